@@ -1,0 +1,28 @@
+// Reading and writing property lists: binary (bplist00), XML, and reading the old text format.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ulv::PropertyList {
+
+enum class Format { binary, xml, openStep };
+
+// Reads bytes in any of the three formats, telling them apart by their content. Outside bytes are
+// read defensively: bad, truncated, cyclic or oversized input gives no value, never a crash.
+std::optional<Plist> read(std::span<const std::uint8_t> bytes, Format* format = nullptr);
+std::optional<Plist> read(std::string_view bytes, Format* format = nullptr);
+
+// The binary format, version 1.0. Every Plist can be written.
+std::vector<std::uint8_t> writeBinary(const Plist& value);
+
+// The XML format (UTF-8, with the standard doctype). None when a text or key holds a character
+// XML 1.0 cannot carry (control characters other than tab, line feed and carriage return).
+std::optional<std::string> writeXml(const Plist& value);
+
+}  // namespace ulv::PropertyList

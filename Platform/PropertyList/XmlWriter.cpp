@@ -1,0 +1,153 @@
+// The XML property-list writer.
+#include "Platform/PropertyList/PropertyList.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace ulv::PropertyList {
+namespace {
+
+bool xmlCarries(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+void escaped(std::string& out, const std::string& s) {
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void base64(std::string& out, const Plist::Data& d, const std::string& indent) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string line;
+    auto flush = [&] {
+        out += indent;
+        out += line;
+        out += '\n';
+        line.clear();
+    };
+    for (std::size_t i = 0; i < d.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(d[i]) << 16;
+        if (i + 1 < d.size()) n |= std::uint32_t(d[i + 1]) << 8;
+        if (i + 2 < d.size()) n |= d[i + 2];
+        line += table[(n >> 18) & 63];
+        line += table[(n >> 12) & 63];
+        line += i + 1 < d.size() ? table[(n >> 6) & 63] : '=';
+        line += i + 2 < d.size() ? table[n & 63] : '=';
+        if (line.size() >= 68) flush();
+    }
+    if (!line.empty()) flush();
+}
+
+std::string realText(double r) {
+    if (std::isnan(r)) return "nan";
+    if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", r);
+    // Shortest text that reads back to the same double.
+    for (int p = 1; p <= 17; ++p) {
+        char trial[40];
+        std::snprintf(trial, sizeof trial, "%.*g", p, r);
+        if (std::strtod(trial, nullptr) == r) return trial;
+    }
+    return buf;
+}
+
+std::string dateText(Date d) {
+    std::time_t t = static_cast<std::time_t>(std::floor(d.unixSeconds()));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+bool write(std::string& out, const Plist& v, int depth) {
+    std::string indent(static_cast<std::size_t>(depth), '\t');
+    switch (v.kind()) {
+        case Plist::Kind::dictionary: {
+            const auto& d = *v.asDictionary();
+            if (d.empty()) {
+                out += indent + "<dict/>\n";
+                return true;
+            }
+            out += indent + "<dict>\n";
+            for (const auto& [key, item] : d) {
+                if (!xmlCarries(key)) return false;
+                out += indent + "\t<key>";
+                escaped(out, key);
+                out += "</key>\n";
+                if (!write(out, item, depth + 1)) return false;
+            }
+            out += indent + "</dict>\n";
+            return true;
+        }
+        case Plist::Kind::array: {
+            const auto& a = *v.asArray();
+            if (a.empty()) {
+                out += indent + "<array/>\n";
+                return true;
+            }
+            out += indent + "<array>\n";
+            for (const auto& item : a)
+                if (!write(out, item, depth + 1)) return false;
+            out += indent + "</array>\n";
+            return true;
+        }
+        case Plist::Kind::text: {
+            const auto& s = *v.asText();
+            if (!xmlCarries(s)) return false;
+            out += indent + "<string>";
+            escaped(out, s);
+            out += "</string>\n";
+            return true;
+        }
+        case Plist::Kind::integer: {
+            const auto& i = *v.asInteger();
+            out += indent + "<integer>";
+            out += i.isUnsignedHigh() ? std::to_string(i.rawBits()) : std::to_string(*i.asSigned());
+            out += "</integer>\n";
+            return true;
+        }
+        case Plist::Kind::real:
+            out += indent + "<real>" + realText(*v.asReal()) + "</real>\n";
+            return true;
+        case Plist::Kind::boolean:
+            out += indent + (*v.asBoolean() ? "<true/>\n" : "<false/>\n");
+            return true;
+        case Plist::Kind::data:
+            out += indent + "<data>\n";
+            base64(out, *v.asData(), indent);
+            out += indent + "</data>\n";
+            return true;
+        case Plist::Kind::date:
+            out += indent + "<date>" + dateText(*v.asDate()) + "</date>\n";
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> writeXml(const Plist& value) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    if (!write(out, value, 0)) return std::nullopt;
+    out += "</plist>\n";
+    return out;
+}
+
+}  // namespace ulv::PropertyList

@@ -1,0 +1,4 @@
+// Entry of Dulmere.
+#include "CommonKit/AppShell.h"
+
+int main(int argc, char** argv) { return ulv::AppShell::run(argc, argv); }

@@ -1,0 +1,44 @@
+# ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder.
+# Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp (label "live").
+# Live tests listed in a module's ULV_DESKTOP variable run each under its own virtual desktop.
+function(ulv_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    # A module whose first code has not landed yet: headers only.
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR} ${parent})
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  target_compile_definitions(${name} ${scope} ULV_FLAVOR_${ULV_FLAVOR_UPPER}=1)
+
+  if(NOT ULV_TESTS)
+    return()
+  endif()
+  file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(unit_tests)
+    add_executable(${name}Tests ${unit_tests})
+    target_link_libraries(${name}Tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}Tests PRIVATE ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+  endif()
+  file(GLOB live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/live/*.cpp)
+  if(live_tests)
+    add_executable(${name}LiveTests ${live_tests})
+    target_link_libraries(${name}LiveTests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}LiveTests PRIVATE
+      ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      ULV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Every live test gets its own X display, window manager and session bus.
+    set_target_properties(${name}LiveTests PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
+    gtest_discover_tests(${name}LiveTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS live TIMEOUT 300)
+  endif()
+endfunction()
