@@ -30,8 +30,8 @@ void makePipe() {
 
 }  // namespace
 
-SignalSource::SignalSource(std::vector<int> signals, std::function<void(int)> handler)
-    : signals_(std::move(signals)), handler_(std::move(handler)) {
+SignalSource::SignalSource(std::vector<int> signalNumbers, std::function<void(int)> handler)
+    : signals_(std::move(signalNumbers)), handler_(std::move(handler)) {
     makePipe();
     if (pipeEnds[0] < 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);

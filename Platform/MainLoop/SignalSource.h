@@ -13,7 +13,7 @@ namespace ulv {
 class SignalSource {
 public:
     // Starts catching the given signals; `handler` runs on the main thread with the signal number.
-    SignalSource(std::vector<int> signals, std::function<void(int)> handler);
+    SignalSource(std::vector<int> signalNumbers, std::function<void(int)> handler);
     ~SignalSource();
     SignalSource(const SignalSource&) = delete;
     SignalSource& operator=(const SignalSource&) = delete;
