@@ -1,6 +1,6 @@
 # ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder.
-# Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp (label "live").
-# Live tests listed in a module's ULV_DESKTOP variable run each under its own virtual desktop.
+# Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
+# need an X desktop, tests/desktop/*.cpp (label "live").
 function(ulv_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -27,18 +27,28 @@ function(ulv_module name)
     target_compile_definitions(${name}Tests PRIVATE ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
   endif()
-  file(GLOB live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/live/*.cpp)
-  if(live_tests)
-    add_executable(${name}LiveTests ${live_tests})
-    target_link_libraries(${name}LiveTests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name}LiveTests PRIVATE
+  # Live tests run against the real component; those in tests/desktop/ each get their own
+  # X display, window manager and session bus.
+  foreach(kind live desktop)
+    file(GLOB live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind}/*.cpp)
+    if(NOT live_tests)
+      continue()
+    endif()
+    if(kind STREQUAL "live")
+      set(exe ${name}LiveTests)
+    else()
+      set(exe ${name}DesktopTests)
+    endif()
+    add_executable(${exe} ${live_tests})
+    target_link_libraries(${exe} PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE
       ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ULV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    # Every live test gets its own X display, window manager and session bus.
-    set_target_properties(${name}LiveTests PROPERTIES
-      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
-    gtest_discover_tests(${name}LiveTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    if(kind STREQUAL "desktop")
+      set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS live TIMEOUT 300)
-  endif()
+  endforeach()
 endfunction()
