@@ -19,6 +19,8 @@ struct PaceCase {
     std::vector<Said> said;
 };
 
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandPaceTest : public testing::TestWithParam<PaceCase> {};
 
 TEST_P(CommandPaceTest, ActsOncePerInterval) {
