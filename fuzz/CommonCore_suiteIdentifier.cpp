@@ -1,0 +1,20 @@
+// Feeds arbitrary texts to the reader of suite bundle identifiers and command words, which other
+// processes' bundles and notifications hand us: whatever is accepted must build back to itself.
+#include "CommonCore/ControlProtocol.h"
+#include "CommonCore/Suite.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto read = ulv::Suite::reading(text)) {
+        if (ulv::Suite::identifier(read->app, read->flavor) != text) std::abort();
+    }
+    if (auto command = ulv::ControlProtocol::fromRaw(text)) {
+        if (ulv::ControlProtocol::rawValue(*command) != text) std::abort();
+    }
+    (void)ulv::Suite::name(text);
+    return 0;
+}
