@@ -38,14 +38,23 @@ function(ulv_bundle)
   endforeach()
   string(REPLACE ";" "|" carried_arg "${carried}")
   set(resources ${CMAKE_CURRENT_SOURCE_DIR}/Resources)
+  # Release bundles are sealed with the key named by ULV_SIGNING_KEY at build time; development and
+  # test bundles stay unsealed.
+  set(sign_tool "")
+  set(sign_dep "")
+  if(ULV_FLAVOR STREQUAL "release")
+    set(sign_tool $<TARGET_FILE:ulv-sign>)
+    set(sign_dep ulv-sign)
+  endif()
   add_custom_target(${ARG_TARGET}Bundle ALL
     COMMAND ${CMAKE_COMMAND}
       -DBUNDLE=${bundle} -DEXECUTABLE=$<TARGET_FILE:${ARG_TARGET}> -DCODE_NAME=${ARG_CODE_NAME}
       -DRESOURCES=${resources} -DCARRIED=${carried_arg}
       -DINFO_TOOL=$<TARGET_FILE:ulv-bundle-info>
+      -DSIGN_TOOL=${sign_tool} -DBUNDLE_ID=${id}
       -DINFO_ARGS=CFBundleIdentifier=${id}|CFBundleExecutable=${ARG_CODE_NAME}|CFBundleName=${ARG_DISPLAY_NAME}|SuiteAppName=${ARG_DISPLAY_NAME}|SuiteCodeName=${ARG_CODE_NAME}|SourceCommit=${ULV_SOURCE_COMMIT}|CFBundleShortVersionString=${PROJECT_VERSION}|CFBundleVersion=${ULV_BUILD_NUMBER}|CFBundlePackageType=APPL|CFBundleIconFile=AppIcon
       -P ${PROJECT_SOURCE_DIR}/cmake/AssembleBundle.cmake
-    DEPENDS ${ARG_TARGET} ulv-bundle-info ${ARG_CARRIES}
+    DEPENDS ${ARG_TARGET} ulv-bundle-info ${sign_dep} ${ARG_CARRIES}
     COMMENT "Assembling ${ARG_DISPLAY_NAME}.app"
     VERBATIM)
   set_target_properties(${ARG_TARGET}Bundle PROPERTIES ULV_BUNDLE_PATH ${bundle} ULV_BUNDLE_ID ${id})

@@ -1,0 +1,237 @@
+// Reading /proc, launching detached and signalling through pidfds.
+#include "Platform/Processes/Processes.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/BundleInfo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ulv::Processes {
+namespace fs = std::filesystem;
+namespace {
+
+std::string procPath(pid_t pid, const char* leaf) { return "/proc/" + std::to_string(pid) + "/" + leaf; }
+
+struct Stat {
+    char state = '?';
+    std::uint64_t startTicks = 0;
+};
+
+std::optional<Stat> statOf(pid_t pid) {
+    std::ifstream in(procPath(pid, "stat"));
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    // The command name stands in parentheses and may hold blanks and parentheses itself.
+    auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream rest(line.substr(close + 1));
+    Stat s;
+    rest >> s.state;
+    std::string field;
+    // Fields 4 to 21 come before the start time (field 22).
+    for (int i = 4; i <= 21 && rest >> field; ++i) {
+    }
+    if (!(rest >> s.startTicks)) return std::nullopt;
+    return s;
+}
+
+std::optional<double> bootTimeUnix() {
+    static const std::optional<double> boot = []() -> std::optional<double> {
+        std::ifstream in("/proc/stat");
+        std::string key;
+        while (in >> key) {
+            if (key == "btime") {
+                double t = 0;
+                if (in >> t) return t;
+                return std::nullopt;
+            }
+            in.ignore(1 << 20, '\n');
+        }
+        return std::nullopt;
+    }();
+    return boot;
+}
+
+std::optional<uid_t> ownerOf(pid_t pid) {
+    std::ifstream in(procPath(pid, "status"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Uid:", 0) == 0) {
+            std::istringstream fields(line.substr(4));
+            long real = -1;
+            if (fields >> real && real >= 0) return static_cast<uid_t>(real);
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+}  // namespace
+
+std::optional<Identity> identityOf(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    auto s = statOf(pid);
+    if (!s) return std::nullopt;
+    return Identity{pid, s->startTicks};
+}
+
+std::optional<Date> launchDateOf(pid_t pid) {
+    auto s = statOf(pid);
+    auto boot = bootTimeUnix();
+    if (!s || !boot) return std::nullopt;
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (ticks <= 0) return std::nullopt;
+    return Date::fromUnix(*boot + static_cast<double>(s->startTicks) / static_cast<double>(ticks));
+}
+
+bool isSameProcess(const Identity& identity) {
+    if (identity.pid <= 0) return false;
+    // An ended process that nobody reaped yet (a zombie) no longer counts as running.
+    auto s = statOf(identity.pid);
+    return s && s->startTicks == identity.startTicks && s->state != 'Z' && s->state != 'X';
+}
+
+std::optional<RunningApp> runningApp(pid_t pid) {
+    auto s = statOf(pid);
+    auto uid = ownerOf(pid);
+    if (!s || !uid) return std::nullopt;
+    RunningApp app;
+    app.identity = Identity{pid, s->startTicks};
+    app.uid = *uid;
+    app.terminated = s->state == 'Z' || s->state == 'X';
+    app.launchDate = launchDateOf(pid);
+    std::error_code ec;
+    app.executable = fs::read_symlink(procPath(pid, "exe"), ec);
+    if (!ec) {
+        // A replaced or deleted executable keeps its old path with this ending.
+        auto text = app.executable.string();
+        const std::string deleted = " (deleted)";
+        if (text.size() > deleted.size() && text.compare(text.size() - deleted.size(), deleted.size(), deleted) == 0)
+            app.executable = text.substr(0, text.size() - deleted.size());
+        if (auto root = Bundle::bundleRootOf(app.executable.string())) {
+            app.bundlePath = *root;
+            if (auto info = BundleInfo::read(*root)) app.bundleIdentifier = info->identifier();
+        }
+    }
+    return app;
+}
+
+std::vector<RunningApp> runningApps() {
+    std::vector<RunningApp> apps;
+    const uid_t me = ::getuid();
+    DIR* dir = ::opendir("/proc");
+    if (!dir) return apps;
+    std::vector<pid_t> pids;
+    while (auto* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (end && *end == '\0' && pid > 0) pids.push_back(static_cast<pid_t>(pid));
+    }
+    ::closedir(dir);
+    std::sort(pids.begin(), pids.end());
+    for (pid_t pid : pids) {
+        auto uid = ownerOf(pid);
+        if (!uid || *uid != me) continue;
+        auto app = runningApp(pid);
+        if (app && app->bundlePath) apps.push_back(std::move(*app));
+    }
+    return apps;
+}
+
+std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments) {
+    std::vector<std::string> storage;
+    storage.push_back(executable.string());
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    // The grandchild reports its pid, then either nothing (exec closed the pipe) or its errno.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::string("a pipe could not be made: ") + std::strerror(errno);
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        int e = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::string("the process could not be forked: ") + std::strerror(e);
+    }
+    if (middle == 0) {
+        // Only async-signal-safe calls from here on: the parent may have other threads.
+        ::close(report[0]);
+        ::setsid();
+        pid_t child = ::fork();
+        if (child < 0) {
+            int e = errno;
+            pid_t none = -1;
+            [[maybe_unused]] auto a = ::write(report[1], &none, sizeof none);
+            [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);
+            ::_exit(1);
+        }
+        if (child > 0) {
+            [[maybe_unused]] auto a = ::write(report[1], &child, sizeof child);
+            ::_exit(0);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(argv[0], argv.data());
+        int e = errno;
+        [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_t child = -1;
+    int error = 0;
+    auto readAll = [&](void* into, std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            auto r = ::read(report[0], static_cast<char*>(into) + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        return got == n;
+    };
+    bool gotPid = readAll(&child, sizeof child);
+    bool gotError = readAll(&error, sizeof error);
+    ::close(report[0]);
+    if (!gotPid) return std::string("the process could not be started");
+    if (gotError || child < 0)
+        return std::string(child < 0 ? "the process could not be forked: " : "the program could not be run: ") +
+               std::strerror(error);
+    return child;
+}
+
+int openEndDescriptor(pid_t pid) {
+    if (pid <= 0) return -1;
+    return pidfdOpen(pid);
+}
+
+bool signal(const Identity& identity, int signo) {
+    int fd = pidfdOpen(identity.pid);
+    if (fd < 0) return false;
+    // The pidfd now pins the process; check it is still the one that was identified.
+    bool ok = false;
+    if (isSameProcess(identity)) ok = ::syscall(SYS_pidfd_send_signal, fd, signo, nullptr, 0) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace ulv::Processes

@@ -1,0 +1,60 @@
+// Other processes: who runs (from /proc), since when, launching detached, polite termination and
+// process-end descriptors (pidfd).
+#pragma once
+
+#include "Platform/PropertyList/Date.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <variant>
+#include <vector>
+
+namespace ulv::Processes {
+
+// A process as it was when looked at: its start time in clock ticks since boot tells it apart
+// from a later process that reuses its pid.
+struct Identity {
+    pid_t pid = 0;
+    std::uint64_t startTicks = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+struct RunningApp {
+    Identity identity;
+    uid_t uid = 0;
+    std::filesystem::path executable;                  // what /proc/<pid>/exe names
+    std::optional<std::filesystem::path> bundlePath;   // the <X>.app it runs from, if any
+    std::optional<std::string> bundleIdentifier;       // its CFBundleIdentifier
+    std::optional<Date> launchDate;
+    bool terminated = false;                           // a zombie: ended, not yet reaped
+};
+
+// The identity of a running process; none when it does not exist (or cannot be read).
+std::optional<Identity> identityOf(pid_t pid);
+// When the process started; none when it does not exist.
+std::optional<Date> launchDateOf(pid_t pid);
+// Whether the identity still names the same living process (an unreaped, ended one does not).
+bool isSameProcess(const Identity& identity);
+
+// Every process of this user that runs from an application bundle, in pid order.
+std::vector<RunningApp> runningApps();
+// One process's record, bundled or not; none when it does not exist.
+std::optional<RunningApp> runningApp(pid_t pid);
+
+// Starts a program in a session of its own that this process never has to reap. Gives its pid,
+// or a problem text (for example the exec error) when it could not start.
+std::variant<pid_t, std::string> launchDetached(const std::filesystem::path& executable,
+                                                const std::vector<std::string>& arguments = {});
+
+// A descriptor that becomes readable when the process ends (pidfd); -1 when it cannot be had.
+// The caller closes it. It refers to the process itself, so a reused pid cannot fool it.
+int openEndDescriptor(pid_t pid);
+
+// Sends a signal to exactly the identified process (through a pidfd); false when it is gone or
+// the signal could not be sent.
+bool signal(const Identity& identity, int signo);
+
+}  // namespace ulv::Processes

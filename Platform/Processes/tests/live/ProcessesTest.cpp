@@ -1,0 +1,106 @@
+// Real processes: launching detached, telling a process from a later one with its pid, and
+// finding programs that run from bundles.
+#include "Platform/Processes/Processes.h"
+
+#include "Platform/PropertyList/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace ulv;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "ulv-proc-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    int fd = Processes::openEndDescriptor(pid);
+    if (fd < 0) return !Processes::identityOf(pid);
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(limit.count()));
+    ::close(fd);
+    return r == 1;
+}
+
+fs::path makeBundle(const fs::path& folder, const std::string& identifier) {
+    auto bundle = folder / "Sleeper.app";
+    fs::create_directories(bundle / "Contents/MacOS");
+    fs::copy_file("/bin/sleep", bundle / "Contents/MacOS/Sleeper");
+    auto xml = PropertyList::writeXml(Plist(Plist::Dictionary{{"CFBundleIdentifier", Plist(identifier)},
+                                                              {"CFBundleExecutable", Plist("Sleeper")}}));
+    std::ofstream(bundle / "Contents/Info.plist") << *xml;
+    return bundle / "Contents/MacOS/Sleeper";
+}
+
+}  // namespace
+
+TEST(Processes, aDetachedLaunchRunsInItsOwnSessionAndEndsOnSignal) {
+    auto launched = Processes::launchDetached("/bin/sleep", {"30"});
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
+    pid_t pid = std::get<pid_t>(launched);
+    auto identity = Processes::identityOf(pid);
+    ASSERT_TRUE(identity);
+    EXPECT_NE(::getsid(pid), ::getsid(0)) << "the child runs in a session of its own";
+    EXPECT_NE(::getppid(), pid);
+
+    auto launch = Processes::launchDateOf(pid);
+    ASSERT_TRUE(launch);
+    auto now = Date::fromUnix(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    EXPECT_LT(std::abs(now.since(*launch)), 5.0);
+
+    // A stale identity (same pid, other start) must not reach the process.
+    EXPECT_FALSE(Processes::signal(Processes::Identity{pid, identity->startTicks + 1}, SIGTERM));
+    EXPECT_TRUE(Processes::isSameProcess(*identity));
+    EXPECT_TRUE(Processes::signal(*identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
+    EXPECT_FALSE(Processes::isSameProcess(*identity)) << "no zombie is left to count as running";
+}
+
+TEST(Processes, aProgramThatCannotRunIsReportedNotLaunched) {
+    auto launched = Processes::launchDetached("/nonexistent/program");
+    ASSERT_TRUE(std::holds_alternative<std::string>(launched));
+    EXPECT_NE(std::get<std::string>(launched).find("No such file"), std::string::npos) << std::get<std::string>(launched);
+}
+
+TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
+    TempFolder t;
+    auto exe = makeBundle(t.path, "com.quembly.livetests.sleeper");
+    auto launched = Processes::launchDetached(exe, {"30"});
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
+    pid_t pid = std::get<pid_t>(launched);
+
+    auto apps = Processes::runningApps();
+    auto it = std::find_if(apps.begin(), apps.end(), [&](const auto& a) { return a.identity.pid == pid; });
+    ASSERT_NE(it, apps.end());
+    EXPECT_EQ(it->bundleIdentifier, "com.quembly.livetests.sleeper");
+    EXPECT_EQ(it->bundlePath, t.path / "Sleeper.app");
+    EXPECT_EQ(it->uid, ::getuid());
+    EXPECT_FALSE(it->terminated);
+    // This test program does not run from a bundle, so it is not among them.
+    EXPECT_TRUE(std::none_of(apps.begin(), apps.end(), [](const auto& a) { return a.identity.pid == ::getpid(); }));
+
+    EXPECT_TRUE(Processes::signal(it->identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
+}
+
+TEST(Processes, aMissingProcessHasNoIdentityOrEndDescriptor) {
+    EXPECT_FALSE(Processes::identityOf(0));
+    EXPECT_FALSE(Processes::identityOf(-5));
+    EXPECT_FALSE(Processes::runningApp(999999999));
+    EXPECT_EQ(Processes::openEndDescriptor(999999999), -1);
+}
