@@ -1,0 +1,21 @@
+// The running program's own bundle, when it runs from one.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ulv::MainBundle {
+
+// The program runs from a bundle when /proc/self/exe lies at <Name>.app/Contents/MacOS/<executable>.
+// All is worked out once per process, on first use from any thread; outside a bundle everything is none.
+std::optional<std::string> bundlePath();
+// The Info.plist dictionary; nullptr outside a bundle or when Info.plist does not read as a dictionary.
+const Plist::Dictionary* infoDictionary();
+std::optional<std::string> identifier();
+std::optional<std::string> stringForKey(std::string_view key);
+std::optional<std::string> resourcePath(std::string_view name, std::string_view ext);
+
+}  // namespace ulv::MainBundle

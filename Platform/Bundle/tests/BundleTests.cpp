@@ -1,0 +1,137 @@
+// Telling bundled executables by path, reading a bundle's Info.plist, and the main bundle from inside one.
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Bundle/MainBundle.h"
+
+#include "Platform/PropertyList/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace ulv {
+namespace {
+
+struct RootCase {
+    const char* executable;
+    std::optional<std::string> root;
+    friend void PrintTo(const RootCase& c, std::ostream* os) { *os << c.executable; }
+};
+
+const RootCase rootCases[] = {
+    {"/Applications/Fennic.app/Contents/MacOS/Fennic", "/Applications/Fennic.app"},
+    {"/home/u/Applications/Marrowick.app/Contents/Library/Suite/Zentrel.app/Contents/MacOS/Zentrel",
+     "/home/u/Applications/Marrowick.app/Contents/Library/Suite/Zentrel.app"},
+    {"/home/u/Applications/Marrowick.app/Contents/MacOS/Marrowick", "/home/u/Applications/Marrowick.app"},
+    {"/Fennic.app/Contents/MacOS/Fennic", "/Fennic.app"},
+    {"/opt/My Tool.app/Contents/MacOS/tool (deleted)", "/opt/My Tool.app"},
+    {"Fennic.app/Contents/MacOS/Fennic", "Fennic.app"},
+    {"/usr/bin/xterm", std::nullopt},
+    {"/opt/Fennic.app/Contents/Fennic", std::nullopt},
+    {"/opt/Fennic.app/Contents/MacOS/", std::nullopt},
+    {"/opt/Fennic.app/Contents/MacOS/helpers/Fennic", std::nullopt},
+    {"/opt/Fennic/Contents/MacOS/Fennic", std::nullopt},
+    {"/opt/.app/Contents/MacOS/Fennic", std::nullopt},
+    {"/opt/Fennic.app/contents/macos/Fennic", std::nullopt},
+    {"Contents/MacOS/Fennic", std::nullopt},
+    {"", std::nullopt},
+};
+
+class BundleRoot : public testing::TestWithParam<RootCase> {};
+
+TEST_P(BundleRoot, IsTheInnermostAppFolderOfABundledExecutable) {
+    EXPECT_EQ(Bundle::bundleRootOf(GetParam().executable), GetParam().root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BundleRoot, testing::ValuesIn(rootCases));
+
+class TempBundle : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        app_ = root_ + "/Fennic.app";
+        std::filesystem::create_directories(app_ + "/Contents/MacOS");
+        std::filesystem::create_directories(app_ + "/Contents/Resources");
+        std::ofstream(app_ + "/Contents/Resources/MenuBarIcon.svg") << "<svg/>";
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void writeInfo(const Plist& info) {
+        std::ofstream(app_ + "/Contents/Info.plist") << *PropertyList::writeXml(info);
+    }
+    static Plist fennicInfo() {
+        return Plist(Plist::Dictionary{{"CFBundleIdentifier", Plist("com.quembly.fennic.dev")},
+                                       {"CFBundleName", Plist("Fennic")},
+                                       {"CFBundleExecutable", Plist("Fennic")},
+                                       {"BuildNumber", Plist(12)}});
+    }
+    std::string root_, app_;
+};
+
+TEST_F(TempBundle, InfoPlistIsRead) {
+    writeInfo(fennicInfo());
+    auto info = BundleInfo::read(app_);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->bundlePath(), app_);
+    EXPECT_EQ(Plist(info->infoDictionary()), fennicInfo());
+    EXPECT_EQ(info->identifier(), "com.quembly.fennic.dev");
+    EXPECT_EQ(info->stringForKey("CFBundleName"), "Fennic");
+    EXPECT_EQ(info->stringForKey("BuildNumber"), std::nullopt);  // not a text
+    EXPECT_EQ(info->stringForKey("Absent"), std::nullopt);
+    EXPECT_EQ(info->resourcePath("MenuBarIcon", "svg"), app_ + "/Contents/Resources/MenuBarIcon.svg");
+    EXPECT_EQ(info->resourcePath("MenuBarIcon.svg", ""), app_ + "/Contents/Resources/MenuBarIcon.svg");
+    EXPECT_EQ(info->resourcePath("Absent", "svg"), std::nullopt);
+    EXPECT_EQ(info->resourcePath("../Info", "plist"), std::nullopt);
+    EXPECT_EQ(info->resourcePath("..", ""), std::nullopt);
+}
+
+TEST_F(TempBundle, WithoutADictionaryInInfoPlistIsNotRead) {
+    EXPECT_EQ(BundleInfo::read(app_), std::nullopt);  // no Info.plist
+    writeInfo(Plist(Plist::Array{Plist("not a dictionary")}));
+    EXPECT_EQ(BundleInfo::read(app_), std::nullopt);
+    std::ofstream(app_ + "/Contents/Info.plist") << "<?xml version=\"1.0\"?><plist><dict><key>";
+    EXPECT_EQ(BundleInfo::read(app_), std::nullopt);
+}
+
+std::string runProbe(const std::string& executable) {
+    std::string output;
+    FILE* pipe = popen(("'" + executable + "'").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+TEST_F(TempBundle, MainBundleOfAProgramRunFromItIsThatBundle) {
+    writeInfo(fennicInfo());
+    std::string executable = app_ + "/Contents/MacOS/Fennic";
+    std::filesystem::copy_file(ULV_BUNDLE_PROBE, executable);
+    std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
+    EXPECT_EQ(runProbe(executable), "path=" + app_ + "\ninfo=yes\nidentifier=com.quembly.fennic.dev\nname=Fennic\n"
+                                     "build=(none)\nicon=" + app_ + "/Contents/Resources/MenuBarIcon.svg\n"
+                                     "missing=(none)\n");
+}
+
+TEST_F(TempBundle, MainBundleWithABrokenInfoPlistHasOnlyItsPathAndResources) {
+    std::ofstream(app_ + "/Contents/Info.plist") << "garbage";
+    std::string executable = app_ + "/Contents/MacOS/Fennic";
+    std::filesystem::copy_file(ULV_BUNDLE_PROBE, executable);
+    std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
+    EXPECT_EQ(runProbe(executable), "path=" + app_ + "\ninfo=(none)\nidentifier=(none)\nname=(none)\n"
+                                     "build=(none)\nicon=" + app_ + "/Contents/Resources/MenuBarIcon.svg\n"
+                                     "missing=(none)\n");
+}
+
+TEST(MainBundle, OfAProgramOutsideABundleIsNone) {
+    EXPECT_EQ(runProbe(ULV_BUNDLE_PROBE), "path=(none)\ninfo=(none)\nidentifier=(none)\nname=(none)\n"
+                                          "build=(none)\nicon=(none)\nmissing=(none)\n");
+    EXPECT_EQ(MainBundle::bundlePath(), std::nullopt);
+    EXPECT_EQ(MainBundle::infoDictionary(), nullptr);
+}
+
+}  // namespace
+}  // namespace ulv

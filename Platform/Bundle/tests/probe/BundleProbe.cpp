@@ -1,0 +1,19 @@
+// Prints what the main bundle says about the program, one "field=value" line each, for the bundle tests.
+#include "Platform/Bundle/MainBundle.h"
+
+#include <iostream>
+
+int main() {
+    using namespace ulv;
+    auto show = [](const char* field, const std::optional<std::string>& value) {
+        std::cout << field << '=' << (value ? *value : "(none)") << '\n';
+    };
+    show("path", MainBundle::bundlePath());
+    show("info", MainBundle::infoDictionary() ? std::optional<std::string>("yes") : std::nullopt);
+    show("identifier", MainBundle::identifier());
+    show("name", MainBundle::stringForKey("CFBundleName"));
+    show("build", MainBundle::stringForKey("BuildNumber"));
+    show("icon", MainBundle::resourcePath("MenuBarIcon", "svg"));
+    show("missing", MainBundle::resourcePath("Absent", "txt"));
+    return 0;
+}
