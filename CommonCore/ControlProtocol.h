@@ -1,5 +1,4 @@
-// The vocabulary between the hub and the tool apps: command words and their routes, notification
-// channels, and the keys of every dictionary that travels in a command, an answer or a status.
+// The words, routes, channel names and dictionary keys by which the hub commands the tool apps.
 #pragma once
 
 #include "Platform/PropertyList/Plist.h"

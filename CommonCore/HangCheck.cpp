@@ -1,5 +1,4 @@
-// The decisions of the main-thread watchdog: when to ping, when a slow answer is a hang, and when
-// to blame the watcher's own delay instead.
+// The main-thread watchdog's decisions: when to ping, and whether a slow answer was a hang.
 #include "CommonCore/HangCheck.h"
 
 namespace ulv {

@@ -1,5 +1,4 @@
-// The decisions of the main-thread watchdog: when to ping, when a slow answer is a hang, and when
-// to blame the watcher's own delay instead. Every time is seconds of one monotonic clock.
+// The main-thread watchdog's decisions: when to ping, and whether a slow answer was a hang.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +6,8 @@
 
 namespace ulv {
 
+// It holds no clock: every time passed in is seconds of one monotonic clock, and a slow answer is
+// blamed on the watcher's own delay when one of its ticks came late.
 class HangCheck {
 public:
     // An answer this slow or slower is a hang.

@@ -1,6 +1,8 @@
 // The suite's apps, their bundle identifiers in each build flavor, and the names all programs share.
 #include "CommonCore/Suite.h"
 
+#include "Platform/Bundle/MainBundle.h"
+
 namespace ulv::Suite {
 
 namespace {
@@ -129,10 +131,7 @@ Flavor flavorOf(std::optional<std::string_view> bundleID) {
 
 Flavor suiteFlavor(Flavor own) { return own == Flavor::release ? Flavor::release : Flavor::development; }
 
-std::optional<std::string> bundleIdentifierOfThisProgram() {
-    // Until the main bundle's reader is wired in, a program counts as run outside a bundle.
-    return std::nullopt;
-}
+std::optional<std::string> bundleIdentifierOfThisProgram() { return MainBundle::identifier(); }
 
 Flavor ownFlavor() {
     // A function-local static gives the one-time, thread-safe initialisation the flavor needs.

@@ -1,5 +1,4 @@
-// Feeds arbitrary texts to the reader of suite bundle identifiers and command words, which other
-// processes' bundles and notifications hand us: whatever is accepted must build back to itself.
+// Fuzzes the readers of bundle identifiers and command words that other processes hand us.
 #include "CommonCore/ControlProtocol.h"
 #include "CommonCore/Suite.h"
 
@@ -7,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+// Whatever is accepted must build back to the very text it was read from.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto read = ulv::Suite::reading(text)) {

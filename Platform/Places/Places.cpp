@@ -2,7 +2,7 @@
 #include "Platform/Places/Places.h"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace ulv::Places {
 
@@ -101,21 +101,27 @@ std::vector<std::string> applicationsFolders(const Environment& env) {
     return {"/Applications", join(homeFolder(env), "Applications")};
 }
 
-std::string downloadsFolder(const Environment& env) {
-    std::string home = homeFolder(env);
-    std::ifstream file(join(configHome(env), "user-dirs.dirs"));
-    std::string line;
+std::optional<std::string> downloadsFolderIn(std::string_view userDirs, const std::string& home) {
     std::optional<std::string> found;
-    while (std::getline(file, line)) {
-        std::string_view text = line;
+    while (!userDirs.empty()) {
+        auto end = userDirs.find('\n');
+        std::string_view text = userDirs.substr(0, end);
+        userDirs = end == std::string_view::npos ? std::string_view{} : userDirs.substr(end + 1);
         while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
         constexpr std::string_view key = "XDG_DOWNLOAD_DIR=";
         if (!text.starts_with(key)) continue;
         // The last assignment wins, as when the shell reads the file.
         found = userDirsValue(text.substr(key.size()), home);
     }
-    if (found && !found->empty() && found->front() == '/') return withoutTrailingSlashes(*found);
-    return join(home, "Downloads");
+    if (!found || found->empty() || found->front() != '/') return std::nullopt;
+    return withoutTrailingSlashes(*found);
+}
+
+std::string downloadsFolder(const Environment& env) {
+    std::string home = homeFolder(env);
+    std::ifstream file(join(configHome(env), "user-dirs.dirs"), std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(file), {});
+    return downloadsFolderIn(text, home).value_or(join(home, "Downloads"));
 }
 
 std::vector<std::string> volumesFolders() { return {"/media", "/run/media", "/mnt"}; }

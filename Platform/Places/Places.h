@@ -43,6 +43,9 @@ std::vector<std::string> applicationsFolders(const Environment& env = Environmen
 std::string downloadsFolder(const Environment& env = Environment::live());
 // The mount points of removable and loop-backed volumes.
 std::vector<std::string> volumesFolders();
+// The download folder a user-dirs.dirs text names (its last XDG_DOWNLOAD_DIR line, "$HOME" expanded to
+// home); none when it names none or names a relative one.
+std::optional<std::string> downloadsFolderIn(std::string_view userDirs, const std::string& home);
 // Where login items lie as XDG autostart entries.
 std::string autostartFolder(const Environment& env = Environment::live());
 

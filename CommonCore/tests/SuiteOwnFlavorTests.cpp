@@ -1,0 +1,77 @@
+// A program's own flavor and its suite's flavor, as a real program sees them from inside a bundle.
+#include "Platform/PropertyList/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace ulv {
+namespace {
+
+std::string run(const std::string& executable) {
+    std::string output;
+    FILE* pipe = popen(("'" + executable + "'").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[1024];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+struct FlavorCase {
+    const char* name;
+    std::optional<std::string> bundleID;  // none: run outside a bundle
+    std::string seen;
+    friend void PrintTo(const FlavorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OwnFlavor : public testing::TestWithParam<FlavorCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/suite-flavor-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    // The probe copied into a bundle with the given identifier.
+    std::string bundledProbe(const std::string& bundleID) {
+        std::string app = root_ + "/Dulmere.app";
+        std::filesystem::create_directories(app + "/Contents/MacOS");
+        Plist info(Plist::Dictionary{{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist("Fennic")}});
+        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(info);
+        std::string executable = app + "/Contents/MacOS/Fennic";
+        std::filesystem::copy_file(ULV_SUITE_FLAVOR_PROBE, executable);
+        std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
+        return executable;
+    }
+
+    std::string root_;
+};
+
+TEST_P(OwnFlavor, ComesFromTheBundleIdentifierAndTestTalksToDevelopment) {
+    const FlavorCase& c = GetParam();
+    std::string executable = c.bundleID ? bundledProbe(*c.bundleID) : std::string{ULV_SUITE_FLAVOR_PROBE};
+    EXPECT_EQ(run(executable), c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnFlavor,
+    testing::Values(
+        FlavorCase{"Release", "com.quembly.fennic",
+                   "own=release\nsuite=release\nhub=com.quembly.marrowick\nfirst=com.quembly.gorrish\n"},
+        FlavorCase{"Development", "com.quembly.fennic.dev",
+                   "own=development\nsuite=development\nhub=com.quembly.marrowick.dev\nfirst=com.quembly.gorrish.dev\n"},
+        FlavorCase{"Test", "com.quembly.fennic.dev.test",
+                   "own=test\nsuite=development\nhub=com.quembly.marrowick.dev\nfirst=com.quembly.gorrish.dev\n"},
+        FlavorCase{"NotASuiteIdentifier", "org.example.tool",
+                   "own=development\nsuite=development\nhub=com.quembly.marrowick.dev\nfirst=com.quembly.gorrish.dev\n"},
+        FlavorCase{"OutsideABundle", std::nullopt,
+                   "own=development\nsuite=development\nhub=com.quembly.marrowick.dev\nfirst=com.quembly.gorrish.dev\n"}),
+    [](const testing::TestParamInfo<FlavorCase>& info) { return std::string{info.param.name}; });
+
+}  // namespace
+}  // namespace ulv
