@@ -11,10 +11,12 @@ namespace {
 // Kept between a card and every edge of the screen.
 constexpr double margin = 8;
 
+double midX(const Rect& r) { return (r.minX() + r.maxX()) / 2; }
+double midY(const Rect& r) { return (r.minY() + r.maxY()) / 2; }
+
 double overlap(const Rect& a, const Rect& b) {
-    const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-    const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
-    return width > 0 && height > 0 ? width * height : 0;
+    auto common = a.intersection(b);
+    return common ? common->width() * common->height() : 0;
 }
 
 // When the card is larger than the screen less the margins, the far edge wins.
@@ -35,10 +37,10 @@ Placed place(Size card, Rect beside, Rect on, const std::vector<Rect>& avoiding)
         bool fits;
     };
     const std::array<Candidate, 4> all{{
-        {Side::below, {beside.midX() - w / 2, beside.maxY() + gap}, on.maxY() >= beside.maxY() + gap + h},
-        {Side::above, {beside.midX() - w / 2, beside.minY() - gap - h}, on.minY() <= beside.minY() - gap - h},
-        {Side::right, {beside.maxX() + gap, beside.midY() - h / 2}, on.maxX() >= beside.maxX() + gap + w},
-        {Side::left, {beside.minX() - gap - w, beside.midY() - h / 2}, on.minX() <= beside.minX() - gap - w},
+        {Side::below, {midX(beside) - w / 2, beside.maxY() + gap}, on.maxY() >= beside.maxY() + gap + h},
+        {Side::above, {midX(beside) - w / 2, beside.minY() - gap - h}, on.minY() <= beside.minY() - gap - h},
+        {Side::right, {beside.maxX() + gap, midY(beside) - h / 2}, on.maxX() >= beside.maxX() + gap + w},
+        {Side::left, {beside.minX() - gap - w, midY(beside) - h / 2}, on.minX() <= beside.minX() - gap - w},
     }};
 
     std::vector<Candidate> kept;
@@ -63,8 +65,8 @@ Placed place(Size card, Rect beside, Rect on, const std::vector<Rect>& avoiding)
 }
 
 Point place(Size card, Rect on, bool middle) {
-    const double x = on.midX() - card.width / 2;
-    const double y = middle ? on.midY() - card.height / 2 - on.height() / 10 : on.maxY() - fromBottom - card.height;
+    const double x = midX(on) - card.width / 2;
+    const double y = middle ? midY(on) - card.height / 2 - on.height() / 10 : on.maxY() - fromBottom - card.height;
     return clamped({x, y}, card, on);
 }
 
