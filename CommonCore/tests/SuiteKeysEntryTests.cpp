@@ -1,6 +1,8 @@
 // Shortcut entries: the dictionary an app publishes, reading it back, and reading a status record.
 #include "CommonCore/SuiteKeysEntry.h"
 
+#include "Platform/PropertyList/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -63,7 +65,7 @@ TEST(SuiteKeysEntry, DictionaryHoldsOnlyTheFieldsThatAreSet) {
     EXPECT_EQ(d.at("either"), Plist(true));
 }
 
-TEST(SuiteKeysEntry, DictionaryReadsBackAsAnEqualEntry) {
+TEST(SuiteKeysEntry, DictionaryReadsBackAsAnEqualEntryAlsoThroughABinaryList) {
     Entry either(app, "peek", Kind::held, 6, std::nullopt, std::nullopt, "peek", true, true);
     either.either = true;
     const Entry table[] = {
@@ -77,6 +79,10 @@ TEST(SuiteKeysEntry, DictionaryReadsBackAsAnEqualEntry) {
     for (const auto& entry : table) {
         SCOPED_TRACE(entry.id);
         EXPECT_EQ(Entry::fromPlist(entry.plist(), app), entry);
+        auto bytes = PropertyList::writeBinary(Plist(entry.plist()));
+        auto back = PropertyList::read(std::span<const std::uint8_t>(bytes));
+        ASSERT_TRUE(back && back->asDictionary());
+        EXPECT_EQ(Entry::fromPlist(*back->asDictionary(), app), entry);
     }
 }
 
