@@ -6,6 +6,7 @@
 #include "CommonCore/SystemShortcut.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
