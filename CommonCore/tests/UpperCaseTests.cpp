@@ -1,0 +1,42 @@
+// Full upper-casing of texts, one-to-many mappings included.
+#include "CommonCore/UpperCase.h"
+
+#include <gtest/gtest.h>
+
+namespace ulv {
+namespace {
+
+TEST(UpperCase, UpperCasesEveryScalarWithItsFullMapping) {
+    struct Row {
+        std::string_view text;
+        std::optional<std::string_view> upper;
+    };
+    const Row table[] = {
+        {"", ""},
+        {"a", "A"},
+        {"Ab1;", "AB1;"},
+        {"\u00DF", "SS"},                       // sharp s
+        {"stra\u00DFe", "STRASSE"},
+        {"\uFB01", "FI"},                       // the fi ligature
+        {"\u0149", "\u02BCN"},                  // n preceded by apostrophe
+        {"\u0390", "\u0399\u0308\u0301"},       // iota with dialytika and tonos
+        {"\u00E9", "\u00C9"},
+        {"\u01C6", "\u01C4"},                   // dz with caron
+        {"\u044F", "\u042F"},                   // Cyrillic ya
+        {"\u4E2D", "\u4E2D"},                   // no case
+        {"\xC3", std::nullopt},                 // truncated sequence
+        {"a\xFF", std::nullopt},
+        {"\xED\xA0\x80", std::nullopt},         // an encoded surrogate
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.text));
+        auto upper = upperCased(row.text);
+        ASSERT_EQ(upper.has_value(), row.upper.has_value());
+        if (upper) {
+            EXPECT_EQ(*upper, *row.upper);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ulv
