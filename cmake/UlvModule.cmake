@@ -52,3 +52,16 @@ function(ulv_module name)
       PROPERTIES LABELS live TIMEOUT 300)
   endforeach()
 endfunction()
+
+# ulv_app(<App>): an app folder holds its modules, each a subfolder with its own CMakeLists.txt,
+# and its entry in the subfolder named after the app, added last so it can link them all.
+function(ulv_app app)
+  file(GLOB modules LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(m ${modules})
+    get_filename_component(n ${m} NAME)
+    if(IS_DIRECTORY ${m} AND EXISTS ${m}/CMakeLists.txt AND NOT n STREQUAL app)
+      add_subdirectory(${m})
+    endif()
+  endforeach()
+  add_subdirectory(${app})
+endfunction()
