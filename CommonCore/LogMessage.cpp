@@ -41,7 +41,7 @@ void LogMessage::StringInterpolation::appendPrivate(std::string_view description
     marked_ += privateEnd;
 }
 
-LogMessage::LogMessage(std::string_view literal)
+LogMessage::LogMessage(Literal, std::string_view literal)
     : text_(literal), shareable_(literal), marked_(withoutMarkers(literal)) {}
 
 LogMessage::LogMessage(StringInterpolation builder)

@@ -66,16 +66,18 @@ public:
 
     // A message from a plain literal: the markers are kept in `text` and `shareable` only.
     template <std::size_t N>
-    LogMessage(const char (&literal)[N]) : LogMessage(std::string_view(literal, N > 0 ? N - 1 : 0)) {}
-    explicit LogMessage(std::string_view literal);
+    LogMessage(const char (&literal)[N]) : LogMessage(Literal{}, std::string_view(literal, N > 0 ? N - 1 : 0)) {}
 
     explicit LogMessage(StringInterpolation builder);
 
     // A message built from pieces in order: string literals are literal pieces, `privately(x)`
-    // is a private value, and every other argument is an interpolated value.
-    template <class First, class Second, class... Rest>
-    LogMessage(const First& first, const Second& second, const Rest&... rest)
-        : LogMessage(build(first, second, rest...)) {}
+    // is a private value, and every other argument, texts held in variables included, is an
+    // interpolated value, so that a path in a variable can never pass as a literal.
+    template <class First, class... Rest>
+        requires(sizeof...(Rest) > 0 ||
+                 (!std::is_array_v<First> && !std::is_same_v<First, LogMessage> &&
+                  !std::is_same_v<First, StringInterpolation>))
+    LogMessage(const First& first, const Rest&... rest) : LogMessage(build(first, rest...)) {}
 
     const std::string& text() const { return text_; }
     const std::string& shareable() const { return shareable_; }
@@ -92,6 +94,9 @@ public:
     friend bool operator==(const LogMessage&, const LogMessage&) = default;
 
 private:
+    struct Literal {};
+    LogMessage(Literal, std::string_view literal);
+
     template <class... Pieces>
     static StringInterpolation build(const Pieces&... pieces) {
         StringInterpolation builder(0, sizeof...(Pieces));
