@@ -3,12 +3,37 @@
 
 #include <array>
 
+#include <utf8proc.h>
+
 namespace ulv {
 
 namespace {
 
 // The line breaks other than CR and LF, as UTF-8: U+0085, U+2028, U+2029.
 constexpr std::array<std::string_view, 3> wideBreaks = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Calls `f` with each encoded character of the text. A byte that is not valid UTF-8 is handed on
+// as U+FFFD, as a decoding reader would show it: dropping a marker between two stray fragments
+// must never join them into a new marker, which could end a private span early.
+template <class F>
+void forEachCharacter(std::string_view text, F&& f) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        utf8proc_int32_t codepoint = -1;
+        const utf8proc_ssize_t length =
+            utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &codepoint);
+        if (length <= 0) {
+            f(replacement);
+            ++at;
+        } else {
+            f(text.substr(at, static_cast<std::size_t>(length)));
+            at += static_cast<std::size_t>(length);
+        }
+    }
+}
 
 }  // namespace
 
@@ -53,21 +78,16 @@ std::string LogMessage::shareable(std::string_view fromMarked) {
     std::string result;
     result.reserve(fromMarked.size());
     bool inside = false;
-    std::size_t at = 0;
-    while (at < fromMarked.size()) {
-        std::string_view rest = fromMarked.substr(at);
-        if (rest.starts_with(privateStart)) {
+    forEachCharacter(fromMarked, [&](std::string_view character) {
+        if (character == privateStart) {
             if (!inside) result += hidden;
             inside = true;
-            at += privateStart.size();
-        } else if (rest.starts_with(privateEnd)) {
+        } else if (character == privateEnd) {
             inside = false;
-            at += privateEnd.size();
-        } else {
-            if (!inside) result += fromMarked[at];
-            ++at;
+        } else if (!inside) {
+            result += character;
         }
-    }
+    });
     return result;
 }
 
@@ -104,15 +124,9 @@ std::string LogMessage::blanksForLineBreaks(std::string_view value) {
 std::string LogMessage::withoutMarkers(std::string_view value) {
     std::string result;
     result.reserve(value.size());
-    std::size_t at = 0;
-    while (at < value.size()) {
-        std::string_view rest = value.substr(at);
-        if (rest.starts_with(privateStart) || rest.starts_with(privateEnd)) {
-            at += privateStart.size();
-        } else {
-            result += value[at++];
-        }
-    }
+    forEachCharacter(value, [&](std::string_view character) {
+        if (character != privateStart && character != privateEnd) result += character;
+    });
     return result;
 }
 

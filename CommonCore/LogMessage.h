@@ -84,11 +84,12 @@ public:
     const std::string& marked() const { return marked_; }
 
     // Turns each marked span of a log file's text into "<private>"; an unclosed span hides
-    // everything after its start.
+    // everything after its start. Bytes that are not UTF-8 come out as U+FFFD.
     static std::string shareable(std::string_view fromMarked);
 
     // Every line break character (CR LF counting as one) becomes one blank.
     static std::string blanksForLineBreaks(std::string_view value);
+    // Drops both markers; bytes that are not UTF-8 become U+FFFD, so that no marker can form.
     static std::string withoutMarkers(std::string_view value);
 
     friend bool operator==(const LogMessage&, const LogMessage&) = default;

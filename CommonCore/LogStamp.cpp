@@ -30,9 +30,9 @@ constexpr unsigned daysInMonth(int year, unsigned month) {
     return month == 2 && isLeap(year) ? 29 : days[month - 1];
 }
 
-// The Unix seconds of the first and last second a four-digit year can stamp.
-constexpr double earliest = static_cast<double>(daysFromCivil(1, 1, 2)) * 86400.0;
-constexpr double latest = static_cast<double>(daysFromCivil(9999, 12, 30)) * 86400.0;
+// About 300,000 years either way: beyond that, calendar fields would overflow. Such dates are
+// kept to the bound rather than stamped with garbage.
+constexpr double farthest = 1e13;
 
 std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -48,10 +48,8 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
 
 std::string text(Date date) {
     double unix = std::floor(date.unixSeconds());
-    // Dates no four-digit year can hold are kept to the nearest stampable day rather than
-    // overflowing the conversion.
-    if (!(unix >= earliest)) unix = earliest;
-    if (unix > latest) unix = latest;
+    if (!(unix >= -farthest)) unix = -farthest;
+    if (unix > farthest) unix = farthest;
     const auto seconds = static_cast<std::time_t>(unix);
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return std::string(length, ' ');

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace ulv {
 namespace {
@@ -142,8 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FromMarked>& info) { return std::string(info.param.name); });
 
 TEST(LogMessageShareableFromMarked, AgreesWithTheMessagesOwnShareableForm) {
-    LogMessage message("copied ", absolute, " to ", homeFile, " in ", 3, " s");
-    EXPECT_EQ(LogMessage::shareable(message.marked()), message.shareable());
+    // Stray UTF-8 fragments around a marker must not join into an end marker once it is dropped,
+    // or the rest of the private value would leak from a shared file.
+    const std::string strayAroundStart = "\xE2\x81" + start + "\xA9 rest of the secret";
+    const std::string strayAroundEnd = "\xE2\x81" + end + "\xA8 more";
+    const std::vector<LogMessage> messages = {
+        LogMessage("copied ", absolute, " to ", homeFile, " in ", 3, " s"),
+        LogMessage("k ", privately(strayAroundStart), " done"),
+        LogMessage("k ", privately(strayAroundEnd), " done"),
+    };
+    for (const LogMessage& message : messages) EXPECT_EQ(LogMessage::shareable(message.marked()), message.shareable());
 }
 
 }  // namespace
