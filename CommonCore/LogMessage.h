@@ -14,7 +14,8 @@
 
 namespace ulv {
 
-// Wraps a value so that a message treats it as private whatever it holds.
+// Wraps a value so that a message treats it as private whatever it holds. It refers to the value,
+// so it is meant to be made inside the message's own expression.
 template <class T>
 struct LogPrivate {
     const T& value;
@@ -66,7 +67,7 @@ public:
 
     // A message from a plain literal: the markers are kept in `text` and `shareable` only.
     template <std::size_t N>
-    LogMessage(const char (&literal)[N]) : LogMessage(Literal{}, std::string_view(literal, N > 0 ? N - 1 : 0)) {}
+    LogMessage(const char (&literal)[N]) : LogMessage(Literal{}, upToNul(literal, N)) {}
 
     explicit LogMessage(StringInterpolation builder);
 
@@ -96,6 +97,11 @@ public:
 
 private:
     struct Literal {};
+    // A literal's text, never reading past its array.
+    static constexpr std::string_view upToNul(const char* chars, std::size_t size) {
+        const std::string_view all(chars, size);
+        return all.substr(0, all.find('\0'));
+    }
     LogMessage(Literal, std::string_view literal);
 
     template <class... Pieces>
@@ -107,7 +113,7 @@ private:
     template <class T>
     static void appendPiece(StringInterpolation& builder, const T& piece) {
         if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>)
-            builder.appendLiteral(std::string_view(piece));
+            builder.appendLiteral(upToNul(piece, std::extent_v<T>));
         else
             builder.appendInterpolation(piece);
     }
