@@ -12,16 +12,16 @@ namespace ulv {
 
 struct MenuSnapshot {
     struct Item {
-        std::string title;
+        std::string title{};
         bool enabled = true;
         bool checked = false;
         bool separator = false;
         std::int64_t indent = 0;
         // The submenu; none when the item has none, which differs from an empty one.
-        std::optional<std::vector<Item>> items;
+        std::optional<std::vector<Item>> items{};
         bool header = false;
         // The key equivalent shown beside the item; empty when there is none.
-        std::string key;
+        std::string key{};
         // The platform's device-independent modifier bits of the key equivalent (bits 16 to 31).
         std::int64_t modifiers = 0;
         bool hidden = false;
