@@ -1,0 +1,139 @@
+// Modifier symbols and names, key labels, and how a key combination shows.
+#include "CommonCore/SuiteKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace ulv {
+namespace {
+
+using SuiteKeys::Keys;
+using SuiteKeys::Kind;
+
+TEST(SuiteKeys, SymbolsAndNamesFollowTableOrderAndIgnoreOtherBits) {
+    struct Row {
+        std::int64_t modifiers;
+        std::string_view symbols, names;
+    };
+    const Row table[] = {
+        {0, "", ""},
+        {1, "\u2303", "Control"},
+        {2, "\u2325", "Option"},
+        {4, "\u21E7", "Shift"},
+        {8, "\u2318", "Command"},
+        {6, "\u2325\u21E7", "Option Shift"},
+        {9, "\u2303\u2318", "Control Command"},
+        {12, "\u21E7\u2318", "Shift Command"},
+        {15, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {16, "", ""},
+        {31, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {-1, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.modifiers);
+        EXPECT_EQ(SuiteKeys::symbols(row.modifiers), row.symbols);
+        EXPECT_EQ(SuiteKeys::names(row.modifiers, " "), row.names);
+    }
+    EXPECT_EQ(SuiteKeys::names(3, "+"), "Control+Option");
+}
+
+TEST(SuiteKeys, FixedLabelsWinOverWhatTheKeyTypes) {
+    struct Row {
+        std::int64_t keyCode;
+        std::string_view label;
+    };
+    const Row table[] = {
+        {49, "Space"},  {36, "Return"},  {48, "Tab"},      {51, "Delete"},    {53, "Esc"},
+        {76, "Enter"},  {123, "\u2190"}, {124, "\u2192"},  {125, "\u2193"},   {126, "\u2191"},
+        {122, "F1"},    {120, "F2"},     {99, "F3"},       {118, "F4"},       {96, "F5"},
+        {97, "F6"},     {98, "F7"},      {100, "F8"},      {101, "F9"},       {109, "F10"},
+        {103, "F11"},   {111, "F12"},    {105, "F13"},     {107, "F14"},      {113, "F15"},
+        {106, "F16"},   {64, "F17"},     {79, "F18"},      {80, "F19"},       {90, "F20"},
+        {115, "Home"},  {119, "End"},    {116, "Page Up"}, {121, "Page Down"}, {117, "Forward Delete"},
+        {114, "Help"},
+    };
+    ASSERT_EQ(std::size(table), 36u);
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.keyCode);
+        EXPECT_EQ(SuiteKeys::label(row.keyCode, "x"), row.label);
+        EXPECT_EQ(SuiteKeys::label(row.keyCode, std::nullopt), row.label);
+    }
+    EXPECT_EQ(SuiteKeys::escapeKeyCode, 53);
+}
+
+TEST(SuiteKeys, OtherKeysShowWhatTheyTypeUpperCasedOrTheirCode) {
+    struct Row {
+        std::int64_t keyCode;
+        std::optional<std::string_view> typed;
+        std::string_view label;
+    };
+    const Row table[] = {
+        {0, "a", "A"},
+        {40, "k", "K"},
+        {50, std::nullopt, "Key 50"},
+        {50, "", "Key 50"},
+        {10, "\u00DF", "SS"},           // full upper-casing, one scalar to two
+        {33, "\u00E9", "\u00C9"},
+        {41, ";", ";"},
+        {42, "\t", "Key 42"},           // control character
+        {43, " ", "Key 43"},            // blank
+        {44, "a b", "Key 44"},          // a blank anywhere spoils it
+        {45, "\uF704", "Key 45"},       // the platform's private-use function-key range
+        {46, "\uF8FF", "Key 46"},
+        {47, "\uF6FF", "\uF6FF"},       // just below that range
+        {39, "\xFF", "Key 39"},         // not UTF-8
+        {-3, std::nullopt, "Key -3"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.keyCode);
+        EXPECT_EQ(SuiteKeys::label(row.keyCode, row.typed), row.label);
+    }
+}
+
+TEST(SuiteKeys, KeysKeepOnlyTheFourModifierBits) {
+    EXPECT_EQ(Keys(31).modifiers, 15);
+    EXPECT_EQ(Keys(16, 0).modifiers, 0);
+    EXPECT_EQ(Keys(31, 12, "Q"), Keys(15, 12, "Q"));
+}
+
+TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
+    struct Row {
+        Keys keys;
+        std::string_view display;
+    };
+    const Row table[] = {
+        {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "\u2303\u2325Space"},
+        {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "\u21E7\u2318K"},
+        {Keys(SuiteKeys::control | SuiteKeys::option), "\u2303\u2325"},
+        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "\u2303\u2318Key 40"},
+        {Keys(0, 122, "F1"), "F1"},
+        {Keys(0), ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.display));
+        EXPECT_EQ(row.keys.display(), row.display);
+    }
+}
+
+TEST(SuiteKeys, KeysAreEqualAndHashedOverAllThreeFields) {
+    const Keys a(8, 40, "K");
+    std::unordered_set<Keys> set{a, Keys(8, 40, "K"), Keys(8, 40), Keys(8, 41, "K"), Keys(9, 40, "K")};
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_NE(a, Keys(8, 40, "k"));
+}
+
+TEST(SuiteKeys, KindsReadOnlyTheirThreeRawValues) {
+    ASSERT_EQ(SuiteKeys::allKinds.size(), 3u);
+    const std::pair<Kind, std::string_view> table[] = {
+        {Kind::held, "held"}, {Kind::click, "click"}, {Kind::shortcut, "shortcut"}};
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(SuiteKeys::allKinds[i], table[i].first);
+        EXPECT_EQ(SuiteKeys::rawValue(table[i].first), table[i].second);
+        EXPECT_EQ(SuiteKeys::kindFromRaw(table[i].second), table[i].first);
+    }
+    for (std::string_view raw : {"hold", "Held", "", "shortcut "}) EXPECT_EQ(SuiteKeys::kindFromRaw(raw), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ulv
