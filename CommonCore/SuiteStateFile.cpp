@@ -17,6 +17,19 @@ Plist::Dictionary SuiteStateFile::said(std::string_view by) const {
     return *value->asDictionary();
 }
 
+std::optional<std::vector<SuiteKeys::Entry>> SuiteStateFile::keysSaidBy(std::string_view bundleID) const {
+    return SuiteKeys::said(bundleID, said(bundleID));
+}
+
+std::vector<SuiteKeys::Entry> SuiteStateFile::keysExcept(std::optional<std::string_view> bundleID) const {
+    std::vector<SuiteKeys::Entry> all;
+    for (const auto& app : Suite::apps()) {
+        if (bundleID && app.bundleID == *bundleID) continue;
+        if (auto entries = keysSaidBy(app.bundleID)) all.insert(all.end(), entries->begin(), entries->end());
+    }
+    return all;
+}
+
 std::optional<bool> SuiteStateFile::hidingMinimizes() const { return hidingMinimizes(Suite::hub()); }
 
 std::optional<bool> SuiteStateFile::hidingMinimizes(std::string_view ofHub) const {

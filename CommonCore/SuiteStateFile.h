@@ -1,12 +1,14 @@
 // Typed access to the keys of the shared suite state: status records, requests, the hub's hiding setting.
 #pragma once
 
+#include "CommonCore/SuiteKeysEntry.h"
 #include "CommonCore/SuiteState.h"
 #include "CommonCore/SuiteStateStore.h"
 
 #include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace ulv {
 
@@ -19,6 +21,12 @@ struct SuiteStateFile {
     void say(const Plist::Dictionary& status, std::string_view as);
     // Empty when the key is missing or holds anything but a dictionary.
     Plist::Dictionary said(std::string_view by) const;
+
+    // The shortcuts an app published; empty for an app that takes commands without shortcuts, none
+    // for an app that never published.
+    std::optional<std::vector<SuiteKeys::Entry>> keysSaidBy(std::string_view bundleID) const;
+    // The shortcuts of every suite app in catalogue order, but the one given.
+    std::vector<SuiteKeys::Entry> keysExcept(std::optional<std::string_view> bundleID) const;
 
     std::optional<bool> hidingMinimizes() const;
     std::optional<bool> hidingMinimizes(std::string_view ofHub) const;

@@ -123,6 +123,28 @@ TEST_F(SuiteStateFileTest, HidingMinimizesIsABooleanInTheHubsDomain) {
     EXPECT_EQ(file.hidingMinimizes(hub), std::nullopt);
 }
 
+TEST_F(SuiteStateFileTest, KeysSaidByReadTheStatusRecordsShortcuts) {
+    EXPECT_EQ(file.keysSaidBy(app), std::nullopt);
+    file.say({{"statusProtocol", 10}}, app);
+    EXPECT_EQ(file.keysSaidBy(app), std::vector<SuiteKeys::Entry>{});
+    const SuiteKeys::Entry held(app, "hold", SuiteKeys::Kind::held, 1, std::nullopt, std::nullopt, "roll up", true, true);
+    file.say({{"statusProtocol", 10}, {"statusKeys", Plist::Array{held.plist(), "broken"}}}, app);
+    EXPECT_EQ(file.keysSaidBy(app), std::vector{held});
+}
+
+TEST_F(SuiteStateFileTest, KeysExceptJoinsTheOtherAppsInCatalogueOrder) {
+    auto published = [&](const std::string& id, const char* name) {
+        SuiteKeys::Entry e(id, name, SuiteKeys::Kind::held, 1, std::nullopt, std::nullopt, name, true, true);
+        file.say({{"statusKeys", Plist::Array{e.plist()}}}, id);
+        return e;
+    };
+    auto fennic = published(Suite::identifier(Suite::App::fennic), "shade");
+    auto zentrel = published(Suite::identifier(Suite::App::zentrel), "box");
+    auto orrelan = published(Suite::identifier(Suite::App::orrelan), "wheel");
+    EXPECT_EQ(file.keysExcept(std::nullopt), (std::vector{zentrel, orrelan, fennic}));
+    EXPECT_EQ(file.keysExcept(Suite::identifier(Suite::App::orrelan)), (std::vector{zentrel, fennic}));
+}
+
 TEST(SuiteStateMemory, KeysAreSortedWhateverTheOrderTheyWereSetIn) {
     SuiteStateMemory memory;
     for (const char* key : {"status.b", "requests.a", "status.a", "settings.x"}) memory.set(Plist(1), key, "d");
