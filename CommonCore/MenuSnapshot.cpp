@@ -71,17 +71,12 @@ std::optional<MenuSnapshot::Item> readItem(const Plist::Dictionary& d, int depth
     item.checked = isTrue(d, "checked");
     item.header = isTrue(d, "header");
     item.hidden = isTrue(d, "hidden");
-    if (const auto* indent = integerAt(d, "indent")) {
-        if (indent->isNegative())
-            item.indent = 0;
-        else if (auto s = indent->asSigned())
-            item.indent = std::min(*s, MenuSnapshot::mostIndent);
-        else
-            item.indent = MenuSnapshot::mostIndent;
-    }
+    // Integers beyond the signed 64-bit range are no integers the menu could have written.
+    if (const auto* indent = integerAt(d, "indent"))
+        item.indent = std::clamp(indent->asSigned().value_or(0), std::int64_t{0}, MenuSnapshot::mostIndent);
     if (const auto* key = textAt(d, "key")) item.key = UserCharacters::prefix(*key, 1);
-    if (const auto* modifiers = integerAt(d, "modifiers"); modifiers && !modifiers->isNegative())
-        item.modifiers = static_cast<std::int64_t>(modifiers->rawBits() & static_cast<std::uint64_t>(MenuSnapshot::modifierBits));
+    if (const auto* modifiers = integerAt(d, "modifiers"))
+        item.modifiers = std::max(modifiers->asSigned().value_or(0), std::int64_t{0}) & MenuSnapshot::modifierBits;
     return item;
 }
 
