@@ -28,7 +28,16 @@ std::string setAside(std::string_view key, const Plist::Data& bytes, SettingsSto
     if (auto latest = store.string(latestKey)) {
         if (auto kept = store.data(*latest); kept && *kept == bytes) return *latest;
     }
-    std::string asideKey = keptAside(key, now);
+    // Two different sets of bad bytes kept aside within one second would share a key; the later one
+    // takes the next free numbered key instead of overwriting the earlier copy.
+    const std::string base = keptAside(key, now);
+    std::string asideKey = base;
+    for (int n = 2;; ++n) {
+        auto kept = store.data(asideKey);
+        if (!kept && !store.object(asideKey)) break;
+        if (kept && *kept == bytes) return asideKey;
+        asideKey = base + "-" + std::to_string(n);
+    }
     store.batch([&] {
         store.set(Plist(bytes), asideKey);
         store.set(Plist(asideKey), latestKey);

@@ -113,6 +113,21 @@ TEST_F(SavedListTest, OtherBadBytesGetACopyOfTheirOwn) {
     EXPECT_EQ(store.string("parkedUnreadableLatest"), "parkedUnreadable-2025-03-03-1406-09");
 }
 
+TEST_F(SavedListTest, OtherBadBytesWithinTheSameSecondDoNotOverwriteTheFirstCopy) {
+    MemoryStore store({{"parked", Plist(bytes("garbage"))}});
+    SavedList::load<Parked>("parked", "windows", store, march3);
+    store.set(Plist(bytes("other garbage")), "parked");
+    auto second = SavedList::load<Parked>("parked", "windows", store, march3);
+    store.set(Plist(bytes("third garbage")), "parked");
+    SavedList::load<Parked>("parked", "windows", store, march3);
+    EXPECT_EQ(store.data("parkedUnreadable-2025-03-03-1405-09"), bytes("garbage"));
+    EXPECT_EQ(store.data("parkedUnreadable-2025-03-03-1405-09-2"), bytes("other garbage"));
+    EXPECT_EQ(store.data("parkedUnreadable-2025-03-03-1405-09-3"), bytes("third garbage"));
+    ASSERT_TRUE(second.problem);
+    EXPECT_NE(second.problem->find("(parkedUnreadable-2025-03-03-1405-09-2)"), std::string::npos);
+    EXPECT_EQ(store.string("parkedUnreadableLatest"), "parkedUnreadable-2025-03-03-1405-09-3");
+}
+
 TEST_F(SavedListTest, ReadCountsRecordsThatDoNotDecode) {
     auto got = SavedList::read<Parked>(bytes(R"([{"title":"a","window":1},5,null])"));
     ASSERT_TRUE(got);
