@@ -1,10 +1,10 @@
 // The XML property-list writer.
 #include "Platform/PropertyList/PropertyList.h"
+#include "Platform/PropertyList/UtcCalendar.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace ulv::PropertyList {
 namespace {
@@ -63,12 +63,19 @@ std::string realText(double r) {
     return buf;
 }
 
-std::string dateText(Date d) {
-    std::time_t t = static_cast<std::time_t>(std::floor(d.unixSeconds()));
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+// None for dates the four-digit year of the text cannot hold (and for NaN).
+std::optional<std::string> dateText(Date d) {
+    static constexpr double first = -62167219200.0;  // 0000-01-01T00:00:00Z
+    static constexpr double last = 253402300799.0;   // 9999-12-31T23:59:59Z
+    double seconds = std::floor(d.unixSeconds());
+    if (!(seconds >= first && seconds <= last)) return std::nullopt;
+    auto whole = static_cast<std::int64_t>(seconds);
+    std::int64_t days = whole >= 0 ? whole / 86400 : -((-whole + 86399) / 86400);
+    std::int64_t inDay = whole - days * 86400;
+    auto date = UtcCalendar::civilFromDays(days);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(date.year), date.month, date.day,
+                  static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     return buf;
 }
 
@@ -130,9 +137,12 @@ bool write(std::string& out, const Plist& v, int depth) {
             base64(out, *v.asData(), indent);
             out += indent + "</data>\n";
             return true;
-        case Plist::Kind::date:
-            out += indent + "<date>" + dateText(*v.asDate()) + "</date>\n";
+        case Plist::Kind::date: {
+            auto text = dateText(*v.asDate());
+            if (!text) return false;
+            out += indent + "<date>" + *text + "</date>\n";
             return true;
+        }
     }
     return false;
 }
