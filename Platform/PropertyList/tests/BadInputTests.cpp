@@ -126,6 +126,7 @@ const std::vector<BadInput>& badInputs() {
         {"TextLoneSurrogateEscape", text("\"\\UD83D\"")},
         {"TextNotUtf8", text("\"\xFF\"")},
         {"TextUnclosedDictionary", text("{ a = { b = c; };")},
+        {"TextNestingBeyondTheLimit", text(std::string(600, '(') + std::string(600, ')'))},
     };
     return table;
 }

@@ -48,7 +48,7 @@ const std::vector<Readable>& readables() {
         {"XmlLaterOfTwoEqualKeysWins", xml("<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>"),
          Plist(D{{"k", Plist(2)}}), Format::xml},
         {"XmlAfterByteOrderMarkAndSpace", "\xEF\xBB\xBF\n  <plist><true/></plist>", Plist(true), Format::xml},
-        {"XmlWithDoctypeFirst", "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\"><plist><false/></plist>",
+        {"XmlWithDoctypeFirst", "<!DOCTYPE plist SYSTEM \"plist.dtd\"><plist><false/></plist>",
          Plist(false), Format::xml},
         {"XmlValueWithoutPlistElement", "<?xml version=\"1.0\"?><array><string>a</string></array>", list({Plist("a")}),
          Format::xml},
