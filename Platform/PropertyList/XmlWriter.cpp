@@ -2,9 +2,9 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/PropertyList/UtcCalendar.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace ulv::PropertyList {
 namespace {
@@ -52,15 +52,10 @@ void base64(std::string& out, const Plist::Data& d, const std::string& indent) {
 std::string realText(double r) {
     if (std::isnan(r)) return "nan";
     if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
+    // The shortest text that reads back to the same double, with a point whatever the C locale says.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", r);
-    // Shortest text that reads back to the same double.
-    for (int p = 1; p <= 17; ++p) {
-        char trial[40];
-        std::snprintf(trial, sizeof trial, "%.*g", p, r);
-        if (std::strtod(trial, nullptr) == r) return trial;
-    }
-    return buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
+    return std::string(buf, end);
 }
 
 // None for dates the four-digit year of the text cannot hold (and for NaN).
