@@ -23,8 +23,8 @@ std::optional<Plist> read(std::string_view bytes, Format* format = nullptr);
 // written as U+FFFD.
 std::vector<std::uint8_t> writeBinary(const Plist& value);
 
-// The XML format (UTF-8, with the standard doctype). None when a text or key holds a character
-// XML 1.0 cannot carry (control characters other than tab, line feed and carriage return), or a date
+// The XML format (UTF-8, with the standard doctype). None when a text or key is not UTF-8 or holds a
+// character XML 1.0 cannot carry (control characters other than tab, line feed and carriage return), or a date
 // lies outside the years 0000 to 9999 its text can show.
 std::optional<std::string> writeXml(const Plist& value);
 

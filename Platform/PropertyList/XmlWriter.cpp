@@ -1,5 +1,6 @@
 // The XML property-list writer.
 #include "Platform/PropertyList/PropertyList.h"
+#include "Platform/PropertyList/TextCoding.h"
 #include "Platform/PropertyList/UtcCalendar.h"
 
 #include <charconv>
@@ -10,6 +11,7 @@ namespace ulv::PropertyList {
 namespace {
 
 bool xmlCarries(const std::string& s) {
+    if (!TextCoding::isValidUtf8(s)) return false;  // the document says it is UTF-8
     for (unsigned char c : s)
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
     return true;

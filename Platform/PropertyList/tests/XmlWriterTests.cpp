@@ -1,4 +1,5 @@
-// Dates in XML: whole seconds in UTC with a four-digit year; dates that text cannot show make no XML.
+// What the XML writer can carry: texts that are UTF-8 without control characters, and dates as whole UTC
+// seconds with a four-digit year; anything else makes no XML rather than a document no reader takes.
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,35 @@ TEST_P(XmlDates, AreWrittenInUtcWithAFourDigitYearAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, XmlDates, ::testing::ValuesIn(dateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    bool carried;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(XmlTexts, AreCarriedOnlyWhenXmlCanHoldThem) {
+    const auto& c = GetParam();
+    for (const Plist& value : {Plist(c.text), Plist(Plist::Dictionary{{c.text, Plist(1)}})}) {
+        auto xml = PropertyList::writeXml(value);
+        ASSERT_EQ(xml.has_value(), c.carried);
+        if (xml) {
+            EXPECT_EQ(PropertyList::read(*xml), value);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, XmlTexts,
+                         ::testing::Values(TextCase{"TabLineFeedAndCarriageReturn", "a\tb\nc\rd", true},
+                                           TextCase{"MarkupCharacters", "<a href=\"x\">&amp;</a>", true},
+                                           TextCase{"NonAscii", "Gr\xC3\xBC\xC3\x9F\xF0\x9F\x98\x80", true},
+                                           TextCase{"ControlCharacter", "a\x01" "b", false},
+                                           TextCase{"NotUtf8", "a\xFF" "b", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
