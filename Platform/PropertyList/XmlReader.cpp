@@ -1,6 +1,7 @@
 // The XML property-list reader: pugixml for the markup, our own checks for every element's content.
 #include "Platform/PropertyList/Readers.h"
 #include "Platform/PropertyList/TextCoding.h"
+#include "Platform/PropertyList/UtcCalendar.h"
 
 #include <pugixml.hpp>
 
@@ -156,16 +157,6 @@ int digits(std::string_view s, std::size_t at, std::size_t count) {
     return v;
 }
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-    y -= m <= 2;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 std::optional<Plist> utcDate(std::string_view s) {
     s = trimmed(s);
     // YYYY-MM-DDTHH:MM:SSZ
@@ -179,7 +170,7 @@ std::optional<Plist> utcDate(std::string_view s) {
     static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > monthDays[month - 1] + (month == 2 && leap)) return std::nullopt;
-    std::int64_t unix = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    std::int64_t unix = UtcCalendar::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return Plist(Date::fromUnix(static_cast<double>(unix)));
 }
 

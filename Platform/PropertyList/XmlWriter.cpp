@@ -1,15 +1,17 @@
 // The XML property-list writer.
 #include "Platform/PropertyList/PropertyList.h"
+#include "Platform/PropertyList/TextCoding.h"
+#include "Platform/PropertyList/UtcCalendar.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace ulv::PropertyList {
 namespace {
 
 bool xmlCarries(const std::string& s) {
+    if (!TextCoding::isValidUtf8(s)) return false;  // the document says it is UTF-8
     for (unsigned char c : s)
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
     return true;
@@ -52,23 +54,25 @@ void base64(std::string& out, const Plist::Data& d, const std::string& indent) {
 std::string realText(double r) {
     if (std::isnan(r)) return "nan";
     if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
+    // The shortest text that reads back to the same double, with a point whatever the C locale says.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", r);
-    // Shortest text that reads back to the same double.
-    for (int p = 1; p <= 17; ++p) {
-        char trial[40];
-        std::snprintf(trial, sizeof trial, "%.*g", p, r);
-        if (std::strtod(trial, nullptr) == r) return trial;
-    }
-    return buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
+    return std::string(buf, end);
 }
 
-std::string dateText(Date d) {
-    std::time_t t = static_cast<std::time_t>(std::floor(d.unixSeconds()));
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+// None for dates the four-digit year of the text cannot hold (and for NaN).
+std::optional<std::string> dateText(Date d) {
+    static constexpr double first = -62167219200.0;  // 0000-01-01T00:00:00Z
+    static constexpr double last = 253402300799.0;   // 9999-12-31T23:59:59Z
+    double seconds = std::floor(d.unixSeconds());
+    if (!(seconds >= first && seconds <= last)) return std::nullopt;
+    auto whole = static_cast<std::int64_t>(seconds);
+    std::int64_t days = whole >= 0 ? whole / 86400 : -((-whole + 86399) / 86400);
+    std::int64_t inDay = whole - days * 86400;
+    auto date = UtcCalendar::civilFromDays(days);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(date.year), date.month, date.day,
+                  static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     return buf;
 }
 
@@ -130,9 +134,12 @@ bool write(std::string& out, const Plist& v, int depth) {
             base64(out, *v.asData(), indent);
             out += indent + "</data>\n";
             return true;
-        case Plist::Kind::date:
-            out += indent + "<date>" + dateText(*v.asDate()) + "</date>\n";
+        case Plist::Kind::date: {
+            auto text = dateText(*v.asDate());
+            if (!text) return false;
+            out += indent + "<date>" + *text + "</date>\n";
             return true;
+        }
     }
     return false;
 }
