@@ -80,6 +80,11 @@ struct ToleranceCase {
     double kept;
 };
 
+std::string toleranceCaseName(const testing::TestParamInfo<ToleranceCase>& info) {
+    const char* names[] = {"Default", "Given", "Zero", "NegativeTakenAsZero"};
+    return names[info.index];
+}
+
 class TimerTolerance : public testing::TestWithParam<ToleranceCase> {};
 
 TEST_P(TimerTolerance, IsKeptAndSeenByTheHandlerOnTheMainThread) {
@@ -99,7 +104,8 @@ TEST_P(TimerTolerance, IsKeptAndSeenByTheHandlerOnTheMainThread) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerTolerance,
                          testing::Values(ToleranceCase{0.2, std::nullopt, 0.02}, ToleranceCase{0.05, 0.5, 0.5},
-                                         ToleranceCase{0.05, 0.0, 0.0}, ToleranceCase{0.05, -1.0, 0.0}));
+                                         ToleranceCase{0.05, 0.0, 0.0}, ToleranceCase{0.05, -1.0, 0.0}),
+                         toleranceCaseName);
 
 TEST(Timer, DefaultToleranceIsATenthOfTheInterval) {
     Timer timer(2, true, std::nullopt, [](Timer&) {});
@@ -348,7 +354,8 @@ TEST_P(QuitSignal, ReachesOnlyItsSourceOnTheMainThreadWhileTheWorkerBlocksIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitSignal,
-                         testing::Values(SignalCase{SIGTERM}, SignalCase{SIGINT}, SignalCase{SIGHUP}));
+                         testing::Values(SignalCase{SIGTERM}, SignalCase{SIGINT}, SignalCase{SIGHUP}),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param.sent)); });
 
 TEST(SignalSource, StoppingTheLastSourceGivesBackTheEarlierDisposition) {
     struct sigaction before {};
