@@ -4,8 +4,8 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/PropertyList/PropertyList.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
