@@ -1,11 +1,16 @@
 // A program the live tests place inside a temporary bundle, to see the app's description, its log
 // and its crash handling as a bundled program does. The first argument names what to do.
 #include "CommonKit/AppInfo.h"
+#include "CommonKit/CrashHandler.h"
+#include "CommonKit/CrashReports.h"
 #include "CommonKit/Log.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/PropertyList/PropertyList.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -64,6 +69,21 @@ int main(int argc, char** argv) {
     } else if (what == "trim" && argc > 2) {
         Log::trim(std::stoul(argv[2]));
         log("after trim");
+    } else if (what == "crash-abort") {
+        CrashHandler::install();
+        std::abort();
+    } else if (what == "crash-fault") {
+        CrashHandler::install();
+        // A page that may not be touched: a real memory fault that no sanitizer steps in for.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+    } else if (what == "crash-trap") {
+        CrashHandler::install();
+        std::raise(SIGTRAP);
+    } else if (what == "intake") {
+        CrashReports::takeIn();
+        // Waits for the first pass only; a second one would come a minute later.
+        CrashReports::queue().sync([] {});
     } else {
         std::cerr << "unknown request\n";
         return 2;
