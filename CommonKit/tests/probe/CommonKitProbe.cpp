@@ -4,9 +4,13 @@
 #include "CommonKit/CrashHandler.h"
 #include "CommonKit/CrashReports.h"
 #include "CommonKit/Log.h"
+#include "CommonKit/MenuBar.h"
+#include "CommonKit/TestHook.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/PropertyList/PropertyList.h"
+
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdlib>
@@ -69,6 +73,16 @@ int main(int argc, char** argv) {
     } else if (what == "trim" && argc > 2) {
         Log::trim(std::stoul(argv[2]));
         log("after trim");
+    } else if (what == "menu-icon" && argc > 2) {
+        QGuiApplication application(argc, argv);
+        std::optional<QImage> image = MenuBar::resourceImage(argv[2]);
+        if (image)
+            std::cout << "image " << image->width() << "x" << image->height() << " at " << image->devicePixelRatio() << '\n';
+        else
+            std::cout << "none\n";
+    } else if (what == "hook") {
+        std::cout << "variable=" << TestHook::variable() << " testBuild=" << TestHook::isTestBuild()
+                  << " on=" << TestHook::isOn() << '\n';
     } else if (what == "crash-abort") {
         CrashHandler::install();
         std::abort();
