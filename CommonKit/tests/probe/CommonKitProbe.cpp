@@ -4,6 +4,7 @@
 #include "CommonKit/CrashHandler.h"
 #include "CommonKit/CrashReports.h"
 #include "CommonKit/Log.h"
+#include "CommonKit/LoginItem.h"
 #include "CommonKit/MenuBar.h"
 #include "CommonKit/TestHook.h"
 #include "Platform/Bundle/MainBundle.h"
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
             std::cout << "image " << image->width() << "x" << image->height() << " at " << image->devicePixelRatio() << '\n';
         else
             std::cout << "none\n";
+    } else if (what == "login" && argc > 2) {
+        std::string_view change = argv[2];
+        if (change != "status") {
+            std::optional<std::string> failure = LoginItem::set(change == "on");
+            std::cout << "failure=" << failure.value_or("(none)") << '\n';
+        }
+        std::cout << "on=" << LoginItem::isOn() << " approval=" << LoginItem::needsApproval()
+                  << " note=" << LoginItem::note().value_or("(none)") << '\n';
     } else if (what == "hook") {
         std::cout << "variable=" << TestHook::variable() << " testBuild=" << TestHook::isTestBuild()
                   << " on=" << TestHook::isOn() << '\n';
