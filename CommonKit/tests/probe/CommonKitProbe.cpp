@@ -1,5 +1,6 @@
 // A program the live tests place inside a temporary bundle, to see the app's description, its log
 // and its crash handling as a bundled program does. The first argument names what to do.
+#include "CommonKit/Activation.h"
 #include "CommonKit/AppInfo.h"
 #include "CommonKit/CrashHandler.h"
 #include "CommonKit/CrashReports.h"
@@ -11,7 +12,10 @@
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/PropertyList/PropertyList.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -89,6 +93,27 @@ int main(int argc, char** argv) {
         }
         std::cout << "on=" << LoginItem::isOn() << " approval=" << LoginItem::needsApproval()
                   << " note=" << LoginItem::note().value_or("(none)") << '\n';
+    } else if (what == "activation") {
+        // Shows a window, waits to be told that another program is in front, then comes forward.
+        QApplication application(argc, argv);
+        QWidget window;
+        window.setWindowTitle("activation probe");
+        window.resize(320, 200);
+        window.show();
+        auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!window.isActiveWindow() && waited.elapsed() < 5000) application.processEvents(QEventLoop::AllEvents, 50);
+        };
+        settle();
+        std::cout << "shown" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        application.processEvents();
+        Activation::bringForward();
+        settle();
+        std::cout << "active=" << window.isActiveWindow() << std::endl;
+        std::getline(std::cin, line);
     } else if (what == "hook") {
         std::cout << "variable=" << TestHook::variable() << " testBuild=" << TestHook::isTestBuild()
                   << " on=" << TestHook::isOn() << '\n';
