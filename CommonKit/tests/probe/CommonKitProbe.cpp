@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
         // A page that may not be touched: a real memory fault that no sanitizer steps in for.
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
+    } else if (what == "crash-on-a-thread") {
+        CrashHandler::install();
+        std::thread([] { std::abort(); }).join();
     } else if (what == "crash-trap") {
         CrashHandler::install();
         std::raise(SIGTRAP);
