@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -76,6 +78,18 @@ int main(int argc, char** argv) {
         Log::setFile(std::nullopt);
         log("after none");
         std::cout << "file=" << Log::file().value_or("(none)") << '\n';
+    } else if (what == "log-threads") {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([t] {
+                for (int i = 0; i < 200; ++i) log(LogMessage("thread ", t, " line ", i));
+            });
+        for (auto& thread : threads) thread.join();
+    } else if (what == "log-removed") {
+        log("before removal");
+        // Another program (an uninstall, an export) removes the file while this one runs.
+        unlink(Log::file()->c_str());
+        log("after removal");
     } else if (what == "trim" && argc > 2) {
         Log::trim(std::stoul(argv[2]));
         log("after trim");
