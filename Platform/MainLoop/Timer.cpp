@@ -25,8 +25,9 @@ Timer::~Timer() {
     MainThread::assertOn();
     qtimer_->stop();
     qtimer_->disconnect();
-    // The handler may be deleting us from inside the QTimer's own signal.
-    qtimer_->deleteLater();
+    // Also right from inside the QTimer's own signal (a handler deleting its timer): Qt allows a
+    // sender to be deleted by a slot it is calling.
+    delete qtimer_;
 }
 
 std::unique_ptr<Timer> Timer::onMain(double after, bool repeats, std::optional<double> tolerance,
