@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,13 +14,11 @@ namespace ulv {
 ProcessHandle::ProcessHandle(pid_t pid) : pid_(pid) {
     if (pid <= 0) return;
     long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0) {
+    // The descriptor comes close-on-exec, so started programs do not inherit the watch.
+    if (fd >= 0)
         fd_ = static_cast<int>(fd);
-        // pidfd_open does not take O_CLOEXEC; children must not inherit the watch.
-        ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    } else if (errno == ESRCH) {
+    else if (errno == ESRCH)
         endedBefore_ = true;
-    }
 }
 
 ProcessHandle::~ProcessHandle() {

@@ -50,7 +50,8 @@ bool Watcher::isWatching() const { return watcher_ != nullptr; }
 void Watcher::stop() {
     if (!watcher_) return;
     MainThread::assertOn();
-    watcher_->disconnect();
+    // Destroyed, not disconnected first: cutting every connection of a QDBusServiceWatcher also cuts
+    // the bus's own, which crashes the bus thread later.
     watcher_.reset();
 }
 

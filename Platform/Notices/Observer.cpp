@@ -25,9 +25,13 @@ public:
     NoticeReceiver(std::string name, std::optional<std::string> object, Observer::Handler handler)
         : name_(std::move(name)), object_(std::move(object)), handler_(std::move(handler)) {}
 
+    // The bus's match rules quote values in apostrophes and Qt does not escape them: a value holding
+    // one is left out of the rule (the program then wakes for more) and checked here instead.
     QStringList argumentMatch() const {
-        QStringList match{QString::fromStdString(name_)};
-        if (object_) match << QString::fromStdString(*object_);
+        QStringList match;
+        if (name_.find('\'') != std::string::npos) return match;
+        match << QString::fromStdString(name_);
+        if (object_ && object_->find('\'') == std::string::npos) match << QString::fromStdString(*object_);
         return match;
     }
 

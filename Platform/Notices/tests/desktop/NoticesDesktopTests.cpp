@@ -222,6 +222,26 @@ TEST(Notices, PostingProcessReceivesItsOwnNoticeOnTheMainThread) {
     EXPECT_TRUE(onMain);
 }
 
+TEST(Notices, NameOrObjectWithAnApostropheIsStillDeliveredAndFilteredExactly) {
+    const std::string name = "com.quembly.it's";
+    std::vector<std::string> got;
+    bool done = false;
+    Notices::Observer observer, byObject, marker;
+    auto record = [&](const std::string& n, const std::optional<std::string>& o, const std::optional<Plist>& u) {
+        got.push_back(line(n, o, u));
+    };
+    ASSERT_TRUE(observer.observe(name, std::nullopt, record));
+    ASSERT_TRUE(byObject.observe(shading, "o'clock", record));
+    ASSERT_TRUE(marker.observe(doneName, std::nullopt, [&](auto&&...) { done = true; }));
+    ASSERT_TRUE(Notices::post(name, "a"));
+    ASSERT_TRUE(Notices::post("com.quembly.it", "b"));
+    ASSERT_TRUE(Notices::post(shading, "o'clock"));
+    ASSERT_TRUE(Notices::post(shading, "o"));
+    ASSERT_TRUE(Notices::post(doneName));
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(got, (std::vector<std::string>{line(name, "a", std::nullopt), line(shading, "o'clock", std::nullopt)}));
+}
+
 TEST(Notices, StoppedObserverHearsNothingMore) {
     int calls = 0;
     Notices::Observer observer, marker;
