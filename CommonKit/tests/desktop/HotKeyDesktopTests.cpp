@@ -86,6 +86,19 @@ TEST_F(HotKeyDesktop, SecondRegistrationOfACombinationIsRefusedAndLogged) {
     EXPECT_EQ(first.says(), "released");
 }
 
+TEST_F(HotKeyDesktop, HotKeyDroppedOnAnotherThreadGivesItsKeyBack) {
+    ProbeApp first(home, fennic());
+    ASSERT_EQ(first.says(), "ready");
+    ASSERT_EQ(first.says(controlOptionK), "registered 1 id 1");
+    ASSERT_EQ(first.says("drop-elsewhere"), "dropped");
+    // Answered on the main loop, so the work handed to it before has been done.
+    ASSERT_EQ(first.says("ping"), "pong");
+
+    ProbeApp second(home, orrelan());
+    ASSERT_EQ(second.says(), "ready");
+    EXPECT_EQ(second.says(controlOptionK), "registered 1 id 1");
+}
+
 TEST_F(HotKeyDesktop, HeldKeyIsReleasedOnceThroughItsAutoRepeat) {
     ASSERT_EQ(std::system("xset r on && xset r rate 200 30"), 0);
     ProbeApp app(home, fennic());

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +75,12 @@ void command(const std::string& line) {
     } else if (verb == "stop") {
         KeysRecording::end();
         say("stopped");
+    } else if (verb == "drop-elsewhere") {
+        // The hot keys go on a worker thread; their grabs are given back on the main thread.
+        std::thread([keys = std::move(hotKeys)]() mutable { keys.clear(); }).join();
+        hotKeys.clear();
+        wanted.clear();
+        say("dropped");
     } else if (verb == "ping") {
         say("pong");
     } else if (verb == "quit") {
