@@ -5,6 +5,7 @@
 #include "CommonKit/KeysRecording.h"
 #include "CommonKit/ModifierFlags.h"
 #include "CommonKit/StandDownWatch.h"
+#include "Platform/Notices/Notices.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -94,6 +95,7 @@ void command(const std::string& line) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    Notices::start();
     std::string pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
