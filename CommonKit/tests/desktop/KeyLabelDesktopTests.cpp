@@ -55,18 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppsThatCount, AreTheSuiteAppsThatRunNow) {
     Home home;
-    const std::string fennic = Suite::identifier(Suite::App::fennic, Suite::flavor());
-    const std::string orrelan = Suite::identifier(Suite::App::orrelan, Suite::flavor());
-    EXPECT_EQ(SuiteKeys::appsThatCount().count(fennic), 0u);
-
-    ProbeApp running(home, home.bundle("Dulmere", "Fennic", fennic));
+    // An app no other test runs, since tests run side by side under the same user.
+    const std::string kestley = Suite::identifier(Suite::App::kestley, Suite::flavor());
+    ProbeApp running(home, home.bundle("Kestley", "Kestley", kestley));
     ProbeApp stranger(home, home.bundle("Stranger", "Stranger", "org.example.stranger"));
     ASSERT_EQ(running.says(), "ready");
     ASSERT_EQ(stranger.says(), "ready");
     auto counting = SuiteKeys::appsThatCount();
-    EXPECT_EQ(counting.count(fennic), 1u);
-    EXPECT_EQ(counting.count(orrelan), 0u);
+    EXPECT_EQ(counting.count(kestley), 1u);
     EXPECT_EQ(counting.count("org.example.stranger"), 0u);
+
+    running.kill();
+    EXPECT_EQ(SuiteKeys::appsThatCount().count(kestley), 0u);
 }
 
 }  // namespace
