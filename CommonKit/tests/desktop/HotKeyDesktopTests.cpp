@@ -169,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(Table, StandDownAcrossApps,
                                          EndingCase{"RecorderNeverStops", Ending::backstop, "standdown 1.5"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HotKeyDesktop, KeysStillReachTheRecordingAppsOwnWindow) {
+    ProbeApp recorder(home, orrelan());
+    ASSERT_EQ(recorder.says(), "ready");
+    ASSERT_EQ(recorder.says("window"), "window active");
+    ASSERT_EQ(recorder.says("record"), "recording");
+    ASSERT_TRUE(keys.keyboardIsTaken());
+    keys.type({'k'});
+    EXPECT_EQ(recorder.says(), "typed 40 K");
+    keys.type({0xFF0D});
+    EXPECT_EQ(recorder.says(), "typed 36 Return");
+}
+
 TEST_F(HotKeyDesktop, AppStartingDuringARecordingAsksAndStandsDown) {
     ProbeApp recorder(home, orrelan());
     ASSERT_EQ(recorder.says(), "ready");

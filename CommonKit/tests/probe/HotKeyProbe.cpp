@@ -2,12 +2,16 @@
 // keys-recording channel says, and records keys, as told line by line on its standard input.
 // Each event is one line on its standard output.
 #include "CommonKit/HotKey.h"
+#include "CommonKit/KeyLabel.h"
 #include "CommonKit/KeysRecording.h"
 #include "CommonKit/ModifierFlags.h"
 #include "CommonKit/StandDownWatch.h"
 #include "Platform/Notices/Notices.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 #include <QSocketNotifier>
 
 #include <iostream>
@@ -27,11 +31,20 @@ struct Wanted {
     int modifiers;
 };
 
+void say(const std::string& line) { std::cout << line << std::endl; }
+
 std::vector<Wanted> wanted;
 std::vector<std::unique_ptr<HotKey>> hotKeys;
 std::unique_ptr<StandDownWatch> watch;
 
-void say(const std::string& line) { std::cout << line << std::endl; }
+// A window that reports the keys typed into it, as a key recorder's would see them.
+class KeysWindow : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        say("typed " + std::to_string(KeyLabel::keyCode(*event)) + " " + KeyLabel::of(*event));
+    }
+};
+std::unique_ptr<KeysWindow> window;
 
 void registerKey(const Wanted& key) {
     auto hotKey = std::make_unique<HotKey>(
@@ -70,6 +83,16 @@ void command(const std::string& line) {
             KeysRecording::standDown(standDownHandler);
         }
         say("watching");
+    } else if (verb == "window") {
+        window = std::make_unique<KeysWindow>();
+        window->resize(200, 100);
+        window->show();
+        window->activateWindow();
+        window->windowHandle()->requestActivate();
+        auto reportActive = [] {
+            if (QGuiApplication::focusWindow() == window->windowHandle()) say("window active");
+        };
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, reportActive);
     } else if (verb == "record") {
         KeysRecording::begin(KeysRecording::Outside::live());
         say("recording");
@@ -116,5 +139,6 @@ int main(int argc, char** argv) {
     int status = app.exec();
     hotKeys.clear();
     watch.reset();
+    window.reset();
     return status;
 }
