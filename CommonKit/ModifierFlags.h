@@ -1,0 +1,20 @@
+// The keyboard modifiers as the toolkit reports them, as the suite stores them and as the X server
+// grabs them. Only Control, Option (Alt), Shift and Command (Super) pass in any direction.
+#pragma once
+
+#include <Qt>
+
+#include <cstdint>
+
+namespace ulv::ModifierFlags {
+
+// The suite's modifier bits of the flags.
+int suiteKeys(Qt::KeyboardModifiers flags);
+
+// Flags from suite bits.
+Qt::KeyboardModifiers fromSuiteKeys(int suiteKeys);
+
+// The X modifier mask a global key is grabbed with: Control, Mod1, Shift and Mod4.
+std::uint16_t x11Flags(Qt::KeyboardModifiers flags);
+
+}  // namespace ulv::ModifierFlags

@@ -1,0 +1,144 @@
+// A suite app in miniature for the desktop tests: it registers hot keys, stands them down as the
+// keys-recording channel says, and records keys, as told line by line on its standard input.
+// Each event is one line on its standard output.
+#include "CommonKit/HotKey.h"
+#include "CommonKit/KeyLabel.h"
+#include "CommonKit/KeysRecording.h"
+#include "CommonKit/ModifierFlags.h"
+#include "CommonKit/StandDownWatch.h"
+#include "Platform/Notices/Notices.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QSocketNotifier>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace ulv;
+
+struct Wanted {
+    std::int64_t keyCode;
+    int modifiers;
+};
+
+void say(const std::string& line) { std::cout << line << std::endl; }
+
+std::vector<Wanted> wanted;
+std::vector<std::unique_ptr<HotKey>> hotKeys;
+std::unique_ptr<StandDownWatch> watch;
+
+// A window that reports the keys typed into it, as a key recorder's would see them.
+class KeysWindow : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        say("typed " + std::to_string(KeyLabel::keyCode(*event)) + " " + KeyLabel::of(*event));
+    }
+};
+std::unique_ptr<KeysWindow> window;
+
+void registerKey(const Wanted& key) {
+    auto hotKey = std::make_unique<HotKey>(
+        key.keyCode, ModifierFlags::fromSuiteKeys(key.modifiers), [] { say("released"); }, [] { say("pressed"); });
+    say("registered " + std::to_string(hotKey->isRegistered()) + " id " + std::to_string(hotKey->id()));
+    hotKeys.push_back(std::move(hotKey));
+}
+
+// What an app's shortcut registry does: drop its hot keys, and make them again.
+void standDownHandler(bool down) {
+    if (down) {
+        hotKeys.clear();
+        say("down");
+    } else {
+        say("up");
+        for (const Wanted& key : wanted) registerKey(key);
+    }
+}
+
+void command(const std::string& line) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (verb == "hotkey") {
+        Wanted key{};
+        words >> key.keyCode >> key.modifiers;
+        wanted.push_back(key);
+        registerKey(key);
+    } else if (verb == "standdown") {
+        // With a number: a watch of its own with that backstop; without: the process's shared one.
+        double backstop = 0;
+        if (words >> backstop) {
+            watch = std::make_unique<StandDownWatch>(StandDownWatch::Seams::live(), backstop);
+            watch->addHandler(standDownHandler);
+        } else {
+            KeysRecording::standDown(standDownHandler);
+        }
+        say("watching");
+    } else if (verb == "window") {
+        window = std::make_unique<KeysWindow>();
+        window->resize(200, 100);
+        window->show();
+        window->activateWindow();
+        window->windowHandle()->requestActivate();
+        auto reportActive = [] {
+            if (QGuiApplication::focusWindow() == window->windowHandle()) say("window active");
+        };
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, reportActive);
+    } else if (verb == "record") {
+        KeysRecording::begin(KeysRecording::Outside::live());
+        say("recording");
+    } else if (verb == "stop") {
+        KeysRecording::end();
+        say("stopped");
+    } else if (verb == "drop-elsewhere") {
+        // The hot keys go on a worker thread; their grabs are given back on the main thread.
+        std::thread([keys = std::move(hotKeys)]() mutable { keys.clear(); }).join();
+        hotKeys.clear();
+        wanted.clear();
+        say("dropped");
+    } else if (verb == "ping") {
+        say("pong");
+    } else if (verb == "quit") {
+        QCoreApplication::quit();
+    } else {
+        say("unknown " + verb);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Notices::start();
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            command(line);
+        }
+    });
+    say("ready");
+    int status = app.exec();
+    hotKeys.clear();
+    watch.reset();
+    window.reset();
+    return status;
+}

@@ -1,0 +1,200 @@
+// The keyboard connection: keyboard map, Num Lock's modifier, detectable auto-repeat and the reading
+// of key events for the grabs.
+#include "Platform/Input/Keyboard.h"
+
+#include "Platform/Input/KeyGrab.h"
+#include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ulv::Input {
+
+namespace {
+
+constexpr std::uint32_t numLockKeysym = 0xFF7F;
+
+template <class T>
+struct Freed {
+    T* p;
+    ~Freed() { std::free(p); }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+}  // namespace
+
+Keyboard* Keyboard::shared() {
+    MainThread::assertOn();
+    static Keyboard* instance = [] () -> Keyboard* {
+        int screenNumber = 0;
+        xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return nullptr;
+        }
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+        if (it.rem == 0) {
+            xcb_disconnect(c);
+            return nullptr;
+        }
+        // Made once and kept for the life of the process, like the display connection it stands for.
+        return new Keyboard(c, it.data->root);
+    }();
+    return instance;
+}
+
+Keyboard::Keyboard(xcb_connection_t* connection, std::uint32_t root) : connection_(connection), root_(root) {
+    // Without this a held key reports a release before every repeated press, and a grab's
+    // release handler would run many times for one hold.
+    Freed<xcb_xkb_use_extension_reply_t> xkb{
+        xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr)};
+    if (xkb && xkb->supported) {
+        const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        Freed<xcb_xkb_per_client_flags_reply_t> flags{xcb_xkb_per_client_flags_reply(
+            connection_,
+            xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
+            nullptr)};
+        detectableAutoRepeat_ = flags && (flags->value & flag);
+    }
+    readMap();
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+Keyboard::~Keyboard() {
+    notifier_.reset();
+    xcb_disconnect(connection_);
+}
+
+void Keyboard::readMap() {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    minKeycode_ = setup->min_keycode;
+    const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    Freed<xcb_get_keyboard_mapping_reply_t> map{xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, minKeycode_, count), nullptr)};
+    keysyms_.clear();
+    keysymsPerKeycode_ = 0;
+    if (map) {
+        keysymsPerKeycode_ = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.p);
+        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.p));
+    }
+
+    numLock_ = 0;
+    Freed<xcb_get_modifier_mapping_reply_t> mods{
+        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr)};
+    if (!mods) return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.p);
+    const int perModifier = mods->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8 && !numLock_; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t code = codes[modifier * perModifier + i];
+            if (code == 0) continue;
+            for (int level = 0; level < keysymsPerKeycode_; ++level) {
+                if (keysym(code, level) == numLockKeysym) {
+                    numLock_ = static_cast<std::uint16_t>(1u << modifier);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::optional<std::uint32_t> Keyboard::keysym(std::uint8_t keycode, int level) const {
+    if (keycode < minKeycode_ || level < 0 || level >= keysymsPerKeycode_) return std::nullopt;
+    const std::size_t index = static_cast<std::size_t>(keycode - minKeycode_) * keysymsPerKeycode_ +
+                              static_cast<std::size_t>(level);
+    if (index >= keysyms_.size() || keysyms_[index] == 0) return std::nullopt;
+    return keysyms_[index];
+}
+
+std::optional<std::uint8_t> Keyboard::keycode(std::uint32_t wanted) const {
+    for (int level = 0; level < std::min<int>(2, keysymsPerKeycode_); ++level) {
+        const std::size_t keys = keysymsPerKeycode_ ? keysyms_.size() / keysymsPerKeycode_ : 0;
+        for (std::size_t k = 0; k < keys; ++k) {
+            const auto code = static_cast<std::uint8_t>(minKeycode_ + k);
+            if (keysym(code, level) == wanted) return code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Keyboard::typed(std::uint8_t keycode) const {
+    auto sym = keysym(keycode, 0);
+    if (!sym) return {};
+    char buffer[16] = {};
+    const int written = xkb_keysym_to_utf8(*sym, buffer, sizeof buffer);
+    // The count includes the terminating zero; 0 means the symbol types nothing.
+    return written > 1 ? std::string(buffer, static_cast<std::size_t>(written - 1)) : std::string();
+}
+
+std::vector<std::uint16_t> Keyboard::lockVariants() const {
+    std::vector<std::uint16_t> variants{0, Mask::lock};
+    if (numLock_ && numLock_ != Mask::lock) {
+        variants.push_back(numLock_);
+        variants.push_back(static_cast<std::uint16_t>(numLock_ | Mask::lock));
+    }
+    return variants;
+}
+
+std::uint16_t Keyboard::withoutLocks(std::uint16_t state) const {
+    return static_cast<std::uint16_t>(state & Mask::modifiers & ~(Mask::lock | numLock_));
+}
+
+void Keyboard::drainSoon() {
+    if (drainPosted_) return;
+    drainPosted_ = true;
+    MainQueue::post([this] {
+        drainPosted_ = false;
+        readEvents();
+    });
+}
+
+void Keyboard::readEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            const std::uint8_t code = key->detail;
+            const std::uint16_t state = key->state;
+            std::free(event);
+            handleKey(code, state, type == XCB_KEY_PRESS);
+            continue;
+        }
+        if (type == XCB_MAPPING_NOTIFY) readMap();
+        std::free(event);
+    }
+    if (xcb_connection_has_error(connection_)) notifier_->setEnabled(false);
+}
+
+void Keyboard::handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed) {
+    KeyGrab* target = nullptr;
+    for (KeyGrab* grab : grabs_) {
+        if (grab->keycode_ != keycode) continue;
+        // A release counts for the grab whose press was seen, whatever modifiers are left by then.
+        if (pressed ? grab->modifiers_ == withoutLocks(state) : grab->held_) {
+            target = grab;
+            break;
+        }
+    }
+    if (!target) return;
+    if (pressed && target->held_) return;  // auto-repeat of a held key
+    target->held_ = pressed;
+    // The handler may release or destroy the grab, so nothing touches it afterwards.
+    auto handler = target->handler_;
+    if (handler) handler(pressed);
+}
+
+}  // namespace ulv::Input

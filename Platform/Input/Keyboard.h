@@ -1,0 +1,81 @@
+// The process's own connection to the X keyboard, read on the main thread: the keyboard map, the
+// lock-key modifiers, and the key events of the grabs made through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace ulv::Input {
+
+// X modifier bits (the core protocol's key-button mask).
+namespace Mask {
+inline constexpr std::uint16_t shift = 1;
+inline constexpr std::uint16_t lock = 2;
+inline constexpr std::uint16_t control = 4;
+inline constexpr std::uint16_t mod1 = 8;   // Alt
+inline constexpr std::uint16_t mod4 = 64;  // Super
+inline constexpr std::uint16_t modifiers = 0xFF;
+}  // namespace Mask
+
+class KeyGrab;
+
+class Keyboard {
+public:
+    // The connection of this process, made on first use on the main thread; none when there is no
+    // X display to talk to.
+    static Keyboard* shared();
+
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+    ~Keyboard();
+
+    xcb_connection_t* connection() const { return connection_; }
+    std::uint32_t root() const { return root_; }
+
+    // The key that types `keysym` in the first group, unshifted keys before shifted ones; none
+    // when the keyboard has no such key.
+    std::optional<std::uint8_t> keycode(std::uint32_t keysym) const;
+    // What the key types at a level of the first group (0 unshifted, 1 shifted); none for no symbol.
+    std::optional<std::uint32_t> keysym(std::uint8_t keycode, int level) const;
+    // The text the key types with no modifiers; empty when it types none.
+    std::string typed(std::uint8_t keycode) const;
+    // The modifier bit that carries Num Lock; 0 when no modifier carries it.
+    std::uint16_t numLockMask() const { return numLock_; }
+    // The lock-key states a grab must cover so that the key works whatever locks are on.
+    std::vector<std::uint16_t> lockVariants() const;
+    // The modifiers of an event state without the lock keys and the pointer buttons.
+    std::uint16_t withoutLocks(std::uint16_t state) const;
+
+    // Whether the server sends one release per held key (auto-repeat gives only repeated presses).
+    bool detectsAutoRepeat() const { return detectableAutoRepeat_; }
+
+    // Reads what the server sent after a round trip that may have queued events unseen.
+    void drainSoon();
+
+private:
+    friend class KeyGrab;
+    Keyboard(xcb_connection_t* connection, std::uint32_t root);
+    void readMap();
+    void readEvents();
+    void handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed);
+
+    xcb_connection_t* connection_;
+    std::uint32_t root_;
+    std::uint8_t minKeycode_ = 8;
+    std::uint8_t keysymsPerKeycode_ = 0;
+    std::vector<std::uint32_t> keysyms_;
+    std::uint16_t numLock_ = 0;
+    bool detectableAutoRepeat_ = false;
+    bool drainPosted_ = false;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<KeyGrab*> grabs_;
+};
+
+}  // namespace ulv::Input

@@ -1,0 +1,43 @@
+// Taking the whole keyboard on the root window and giving it back.
+#include "Platform/Input/KeyboardGrab.h"
+
+#include "Platform/Input/Keyboard.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace ulv::Input {
+
+std::unique_ptr<KeyboardGrab> KeyboardGrab::take(xcb_connection_t* connection) {
+    MainThread::assertOn();
+    Keyboard* own = nullptr;
+    if (!connection) {
+        own = Keyboard::shared();
+        if (!own) return nullptr;
+        connection = own->connection();
+    }
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (it.rem == 0) return nullptr;
+    // Owner events keep the keys typed into this client's own windows flowing to them.
+    auto cookie = xcb_grab_keyboard(connection, 1, it.data->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC);
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, cookie, nullptr);
+    if (own) own->drainSoon();
+    const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    if (!granted) return nullptr;
+    return std::unique_ptr<KeyboardGrab>(new KeyboardGrab(connection));
+}
+
+KeyboardGrab::~KeyboardGrab() { release(); }
+
+void KeyboardGrab::release() {
+    if (!connection_) return;
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    connection_ = nullptr;
+}
+
+}  // namespace ulv::Input
