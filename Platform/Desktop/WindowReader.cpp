@@ -115,19 +115,18 @@ std::optional<xcb_window_t> activeWindow(Connection& x, Deadline deadline) {
     return *w;
 }
 
-std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<xcb_window_t>& windows,
-                                              Deadline deadline) {
-    std::vector<xcb_get_property_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (xcb_window_t w : windows) cookies.push_back(ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1));
-    std::vector<std::optional<std::int32_t>> result(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        auto r = x.reply<xcb_get_property_reply_t>(cookies[i], deadline);
-        if (auto v = X11::cardinal(r.get()); v && *v != 0 && *v <= 0x7FFFFFFFu) result[i] = static_cast<std::int32_t>(*v);
-    }
-    if (!x.hasResources()) return result;
+namespace {
 
-    // Windows that do not say their pid: ask the server which local process made them.
+std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
+    auto v = X11::cardinal(r);
+    if (!v || *v == 0 || *v > 0x7FFFFFFFu) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+// For windows that do not say their pid: ask the server which local process made them.
+void askResources(Connection& x, const std::vector<xcb_window_t>& windows,
+                  std::vector<std::optional<std::int32_t>>& result, Deadline deadline) {
+    if (!x.hasResources()) return;
     std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> asked;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (result[i]) continue;
@@ -145,6 +144,19 @@ std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<x
             }
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<xcb_window_t>& windows,
+                                              Deadline deadline) {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t w : windows) cookies.push_back(ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1));
+    std::vector<std::optional<std::int32_t>> result(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        result[i] = pidIn(x.reply<xcb_get_property_reply_t>(cookies[i], deadline).get());
+    askResources(x, windows, result, deadline);
     return result;
 }
 
@@ -154,7 +166,7 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t netName, wmName, wmClass, type, state, desktop, opacity, extents;
+        xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
     };
     std::vector<Asked> asked;
     asked.reserve(windows.size());
@@ -163,6 +175,7 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
             xcb_get_window_attributes(x.raw(), w),
             xcb_get_geometry(x.raw(), w),
             xcb_translate_coordinates(x.raw(), w, x.root(), 0, 0),
+            ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1),
             ask(x, w, Atom::_NET_WM_NAME, x.atom(Atom::UTF8_STRING), longest),
             ask(x, w, Atom::WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longest),
             ask(x, w, Atom::WM_CLASS, XCB_ATOM_STRING, longest),
@@ -179,6 +192,7 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         auto attributes = x.reply<xcb_get_window_attributes_reply_t>(a.attributes, deadline);
         auto geometry = x.reply<xcb_get_geometry_reply_t>(a.geometry, deadline);
         auto origin = x.reply<xcb_translate_coordinates_reply_t>(a.origin, deadline);
+        auto pid = x.reply<xcb_get_property_reply_t>(a.pid, deadline);
         auto netName = x.reply<xcb_get_property_reply_t>(a.netName, deadline);
         auto wmName = x.reply<xcb_get_property_reply_t>(a.wmName, deadline);
         auto wmClass = x.reply<xcb_get_property_reply_t>(a.wmClass, deadline);
@@ -191,6 +205,7 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
 
         WindowFacts f;
         f.number = windows[i];
+        f.pid = pidIn(pid.get());
         f.overrideRedirect = attributes->override_redirect != 0;
         f.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         f.client = ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
@@ -206,11 +221,15 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         result[i] = std::move(f);
     }
 
-    // The owner of each window found, in one more batch for all of them.
+    // The owners of windows that do not name them, in one more batch for all of them.
     std::vector<xcb_window_t> found;
-    for (const auto& f : result)
-        if (f) found.push_back(f->number);
-    auto owners = pids(x, found, deadline);
+    std::vector<std::optional<std::int32_t>> owners;
+    for (const auto& f : result) {
+        if (!f) continue;
+        found.push_back(f->number);
+        owners.push_back(f->pid);
+    }
+    askResources(x, found, owners, deadline);
     std::size_t k = 0;
     for (auto& f : result) {
         if (!f) continue;
