@@ -6,6 +6,8 @@
 #include "Platform/Desktop/Accessibility.h"
 #include "Xterms.h"
 
+#include <xcb/xcb.h>
+
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -204,6 +206,32 @@ TEST(EnhancedInterfaceOnX11, isOffSoWorkRunsWithoutAnyReport) {
     const int own = EnhancedUI::whileOff(::getpid(), std::nullopt, [&](EnhancedUI::Said) { ++reports; }, [] { return 7; });
     EXPECT_EQ(own, 7);
     EXPECT_EQ(reports, 0);
+}
+
+// While another client holds the server grabbed, nothing answers: every question gives up at its
+// time-out and reads as no value; once the grab ends the same questions answer again.
+TEST(AXWindowsOfXterms, aMissedDeadlineReadsAsNoValue) {
+    Xterm x("patience", "80x24+100+100");
+    ASSERT_TRUE(x.opened());
+    AXUIElement w = windowOf(x);
+    AX::setMessagingTimeout(w, 0.3f);
+    ASSERT_TRUE(AXWindows::position(w));
+
+    xcb_connection_t* grabber = xcb_connect(nullptr, nullptr);
+    xcb_grab_server(grabber);
+    std::free(xcb_get_input_focus_reply(grabber, xcb_get_input_focus(grabber), nullptr));
+    EXPECT_FALSE(AXWindows::position(w));
+    EXPECT_FALSE(AXRead::string(w, "AXTitle"));
+    EXPECT_FALSE(AXWindows::windows(x.pid(), 0.3f));
+    AXUIElement system = AX::createSystemWide();
+    AX::setMessagingTimeout(system, 0.3f);
+    EXPECT_TRUE(WindowList::all().empty());
+    AX::setMessagingTimeout(system, 0);
+    xcb_ungrab_server(grabber);
+    xcb_disconnect(grabber);
+
+    EXPECT_EQ(AXWindows::position(w), (Point{100, 100}));
+    EXPECT_EQ(AXRead::string(w, "AXTitle"), "patience");
 }
 
 }  // namespace

@@ -89,24 +89,28 @@ TEST(WindowListOfXterms, alphaFollowsTheWindowOpacity) {
     }));
 }
 
-// A window of our own that declares itself the desktop.
-class DesktopWindow {
+// A window of our own, declaring itself the desktop or not, naming its pid or not.
+class OwnWindow {
 public:
-    DesktopWindow() {
+    explicit OwnWindow(bool desktopType, bool namesPid = true) {
         c_ = xcb_connect(nullptr, nullptr);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         window_ = xcb_generate_id(c_);
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 400, 300, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE");
-        const xcb_atom_t desktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, type, XCB_ATOM_ATOM, 32, 1, &desktop);
-        const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        if (desktopType) {
+            const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE");
+            const xcb_atom_t desktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, type, XCB_ATOM_ATOM, 32, 1, &desktop);
+        }
+        if (namesPid) {
+            const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        }
         xcb_map_window(c_, window_);
         xcb_flush(c_);
     }
-    ~DesktopWindow() { xcb_disconnect(c_); }
+    ~OwnWindow() { xcb_disconnect(c_); }
     std::uint32_t number() const { return window_; }
 
 private:
@@ -121,7 +125,7 @@ private:
 };
 
 TEST(WindowListOfDesktop, onScreenWithoutDesktopElementsLeavesOutTheDesktopWindow) {
-    DesktopWindow desktop;
+    OwnWindow desktop(true);
     ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(true), desktop.number()) >= 0; }));
     auto w = listed(WindowList::onScreen(true), desktop.number());
     ASSERT_TRUE(w);
@@ -129,6 +133,15 @@ TEST(WindowListOfDesktop, onScreenWithoutDesktopElementsLeavesOutTheDesktopWindo
     EXPECT_EQ(w->pid, ::getpid());
     EXPECT_LT(placeOf(WindowList::onScreen(false), desktop.number()), 0);
     EXPECT_LT(placeOf(WindowList::all(), desktop.number()), 0);
+}
+
+TEST(WindowListOwner, isAskedOfTheServerWhenTheWindowDoesNotNameIt) {
+    OwnWindow silent(false, false);
+    ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(false), silent.number()) >= 0; }));
+    auto w = listed(WindowList::onScreen(false), silent.number());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->pid, ::getpid());
+    EXPECT_EQ(w->layer, 0);
 }
 
 }  // namespace
