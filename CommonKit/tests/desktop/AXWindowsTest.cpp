@@ -8,7 +8,9 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <memory>
 #include <unistd.h>
 
@@ -232,6 +234,28 @@ TEST(AXWindowsOfXterms, aMissedDeadlineReadsAsNoValue) {
 
     EXPECT_EQ(AXWindows::position(w), (Point{100, 100}));
     EXPECT_EQ(AXRead::string(w, "AXTitle"), "patience");
+}
+
+// The one shared connection answers threads that ask at the same time, each its own answers.
+TEST(AXWindowsOfXterms, threadsAskingAtOnceAllGetTheirAnswers) {
+    Xterm x("crowd", "80x24+100+100");
+    ASSERT_TRUE(x.opened());
+    const AXUIElement w = windowOf(x);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 15; ++i) {
+                if (t % 2 == 0) {
+                    if (AXWindows::position(w) != Point{100, 100}) ++wrong;
+                } else if (!listed(WindowList::all(), x.number())) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
