@@ -1,0 +1,138 @@
+// Real xterm windows for the desktop tests: opened with a title and geometry, waited for until the
+// window list names them, and ended with the test.
+#pragma once
+
+#include "CommonKit/WindowList.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace ulv {
+
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+inline void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << "x" << r.size.height << ")";
+}
+
+}  // namespace ulv
+
+namespace ulv::testing {
+
+// Polls the condition until it holds or the time passes (generous: many desktops may share the machine).
+inline bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return condition();
+}
+
+inline int run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a window manager has announced itself on the root window.
+inline bool managerRuns() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool runs = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char* name = "_NET_SUPPORTING_WM_CHECK";
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        if (atom && atom->atom != XCB_NONE) {
+            auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            runs = p && xcb_get_property_value_length(p) == 4;
+            std::free(p);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return runs;
+}
+
+class Xterm {
+public:
+    // The geometry is xterm's: columns x rows + x + y.
+    Xterm(std::string title, std::string geometry) : title_(std::move(title)) {
+        std::vector<std::string> args{"xterm", "-T", title_, "-geometry", geometry, "-e", "sleep", "600"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // A window manager that is still starting up would leave the window unlisted.
+        eventually(managerRuns, std::chrono::seconds(30));
+        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        eventually([&] {
+            for (const ListedWindow& w : WindowList::all())
+                if (w.pid == pid_) number_ = w.number;
+            return number_ != 0;
+        });
+    }
+    ~Xterm() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Xterm(const Xterm&) = delete;
+    Xterm& operator=(const Xterm&) = delete;
+
+    bool opened() const { return pid_ > 0 && number_ != 0; }
+    std::int32_t pid() const { return pid_; }
+    std::uint32_t number() const { return number_; }
+    const std::string& title() const { return title_; }
+
+    // Whether the program has ended (reaping it when it has).
+    bool ended() {
+        if (pid_ <= 0) return true;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = 0;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string title_;
+    pid_t pid_ = 0;
+    std::uint32_t number_ = 0;
+};
+
+inline std::optional<ListedWindow> listed(const std::vector<ListedWindow>& list, std::uint32_t number) {
+    for (const ListedWindow& w : list)
+        if (w.number == number) return w;
+    return std::nullopt;
+}
+
+// The place of a window in a front-to-back list; -1 when absent.
+inline int placeOf(const std::vector<ListedWindow>& list, std::uint32_t number) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].number == number) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace ulv::testing

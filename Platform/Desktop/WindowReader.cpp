@@ -1,0 +1,253 @@
+// Pipelined reads of window facts: every request of a batch is sent before the first reply is awaited.
+#include "Platform/Desktop/WindowReader.h"
+
+#include <xcb/res.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace ulv::WindowReader {
+
+using X11::Atom;
+using X11::Connection;
+using X11::Deadline;
+
+namespace {
+
+constexpr std::uint32_t longest = 4096;  // in 32-bit units: list and title lengths read at most
+
+xcb_get_property_cookie_t ask(Connection& x, xcb_window_t w, Atom property, xcb_atom_t type, std::uint32_t length) {
+    return xcb_get_property(x.raw(), 0, w, x.atom(property), type, 0, length);
+}
+
+std::vector<xcb_atom_t> atoms(const xcb_get_property_reply_t* r) {
+    auto v = X11::cardinals(r);
+    return std::vector<xcb_atom_t>(v.begin(), v.end());
+}
+
+std::vector<WindowType> typesOf(Connection& x, const std::vector<xcb_atom_t>& declared) {
+    static constexpr std::pair<Atom, WindowType> known[] = {
+        {Atom::_NET_WM_WINDOW_TYPE_DESKTOP, WindowType::desktop},
+        {Atom::_NET_WM_WINDOW_TYPE_DOCK, WindowType::dock},
+        {Atom::_NET_WM_WINDOW_TYPE_TOOLBAR, WindowType::toolbar},
+        {Atom::_NET_WM_WINDOW_TYPE_MENU, WindowType::menu},
+        {Atom::_NET_WM_WINDOW_TYPE_UTILITY, WindowType::utility},
+        {Atom::_NET_WM_WINDOW_TYPE_SPLASH, WindowType::splash},
+        {Atom::_NET_WM_WINDOW_TYPE_DIALOG, WindowType::dialog},
+        {Atom::_NET_WM_WINDOW_TYPE_DROPDOWN_MENU, WindowType::dropdownMenu},
+        {Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU, WindowType::popupMenu},
+        {Atom::_NET_WM_WINDOW_TYPE_TOOLTIP, WindowType::tooltip},
+        {Atom::_NET_WM_WINDOW_TYPE_NOTIFICATION, WindowType::notification},
+        {Atom::_NET_WM_WINDOW_TYPE_COMBO, WindowType::combo},
+        {Atom::_NET_WM_WINDOW_TYPE_DND, WindowType::dnd},
+        {Atom::_NET_WM_WINDOW_TYPE_NORMAL, WindowType::normal},
+    };
+    std::vector<WindowType> types;
+    for (xcb_atom_t a : declared)
+        for (const auto& [atom, type] : known)
+            if (a == x.atom(atom)) types.push_back(type);
+    return types;
+}
+
+WindowStates statesOf(Connection& x, const std::vector<xcb_atom_t>& set) {
+    const auto has = [&](Atom a) { return std::find(set.begin(), set.end(), x.atom(a)) != set.end(); };
+    return WindowStates{has(Atom::_NET_WM_STATE_HIDDEN), has(Atom::_NET_WM_STATE_ABOVE),
+                        has(Atom::_NET_WM_STATE_FULLSCREEN)};
+}
+
+// WM_CLASS holds the instance and the class, each ending in a zero; the class names the program.
+std::string classOf(const std::optional<std::string>& wmClass) {
+    if (!wmClass) return {};
+    const std::size_t cut = wmClass->find('\0');
+    if (cut == std::string::npos) return {};
+    std::string rest = wmClass->substr(cut + 1);
+    if (auto end = rest.find('\0'); end != std::string::npos) rest.resize(end);
+    return WindowRules::titleText(rest, false);
+}
+
+std::string commandOf(std::int32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+}  // namespace
+
+std::optional<std::vector<xcb_window_t>> clientsFrontToBack(Connection& x, Deadline deadline) {
+    auto r = x.reply<xcb_get_property_reply_t>(
+        ask(x, x.root(), Atom::_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, longest), deadline);
+    if (!r) return std::nullopt;
+    auto v = X11::cardinals(r.get());
+    return std::vector<xcb_window_t>(v.rbegin(), v.rend());
+}
+
+std::optional<std::vector<xcb_window_t>> popUpsFrontToBack(Connection& x, Deadline deadline) {
+    auto tree = x.reply<xcb_query_tree_reply_t>(xcb_query_tree(x.raw(), x.root()), deadline);
+    if (!tree) return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int n = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(x.raw(), children[i]));
+    std::vector<xcb_window_t> popUps;
+    for (int i = n - 1; i >= 0; --i) {
+        auto a = x.reply<xcb_get_window_attributes_reply_t>(cookies[static_cast<std::size_t>(i)], deadline);
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+            a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            popUps.push_back(children[i]);
+    }
+    return popUps;
+}
+
+std::optional<std::uint32_t> currentDesktop(Connection& x, Deadline deadline) {
+    auto r = x.reply<xcb_get_property_reply_t>(ask(x, x.root(), Atom::_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1),
+                                               deadline);
+    return X11::cardinal(r.get());
+}
+
+std::optional<xcb_window_t> activeWindow(Connection& x, Deadline deadline) {
+    auto r = x.reply<xcb_get_property_reply_t>(ask(x, x.root(), Atom::_NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
+                                               deadline);
+    auto w = X11::cardinal(r.get());
+    if (!w || *w == XCB_NONE) return std::nullopt;
+    return *w;
+}
+
+namespace {
+
+std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
+    auto v = X11::cardinal(r);
+    if (!v || *v == 0 || *v > 0x7FFFFFFFu) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+// For windows that do not say their pid: ask the server which local process made them.
+void askResources(Connection& x, const std::vector<xcb_window_t>& windows,
+                  std::vector<std::optional<std::int32_t>>& result, Deadline deadline) {
+    if (!x.hasResources()) return;
+    std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> asked;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (result[i]) continue;
+        xcb_res_client_id_spec_t spec{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.emplace_back(i, xcb_res_query_client_ids(x.raw(), 1, &spec));
+    }
+    for (auto& [i, cookie] : asked) {
+        auto r = x.reply<xcb_res_query_client_ids_reply_t>(cookie, deadline);
+        if (!r) continue;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
+                const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+                if (pid != 0 && pid <= 0x7FFFFFFFu) result[i] = static_cast<std::int32_t>(pid);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<xcb_window_t>& windows,
+                                              Deadline deadline) {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t w : windows) cookies.push_back(ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1));
+    std::vector<std::optional<std::int32_t>> result(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        result[i] = pidIn(x.reply<xcb_get_property_reply_t>(cookies[i], deadline).get());
+    askResources(x, windows, result, deadline);
+    return result;
+}
+
+std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<xcb_window_t>& windows,
+                                              Deadline deadline) {
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (xcb_window_t w : windows) {
+        asked.push_back(Asked{
+            xcb_get_window_attributes(x.raw(), w),
+            xcb_get_geometry(x.raw(), w),
+            xcb_translate_coordinates(x.raw(), w, x.root(), 0, 0),
+            ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1),
+            ask(x, w, Atom::_NET_WM_NAME, x.atom(Atom::UTF8_STRING), longest),
+            ask(x, w, Atom::WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longest),
+            ask(x, w, Atom::WM_CLASS, XCB_ATOM_STRING, longest),
+            ask(x, w, Atom::_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
+            ask(x, w, Atom::_NET_WM_STATE, XCB_ATOM_ATOM, 64),
+            ask(x, w, Atom::_NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1),
+            ask(x, w, Atom::_NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL, 1),
+            ask(x, w, Atom::_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4),
+        });
+    }
+    std::vector<std::optional<WindowFacts>> result(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Asked& a = asked[i];
+        auto attributes = x.reply<xcb_get_window_attributes_reply_t>(a.attributes, deadline);
+        auto geometry = x.reply<xcb_get_geometry_reply_t>(a.geometry, deadline);
+        auto origin = x.reply<xcb_translate_coordinates_reply_t>(a.origin, deadline);
+        auto pid = x.reply<xcb_get_property_reply_t>(a.pid, deadline);
+        auto netName = x.reply<xcb_get_property_reply_t>(a.netName, deadline);
+        auto wmName = x.reply<xcb_get_property_reply_t>(a.wmName, deadline);
+        auto wmClass = x.reply<xcb_get_property_reply_t>(a.wmClass, deadline);
+        auto type = x.reply<xcb_get_property_reply_t>(a.type, deadline);
+        auto state = x.reply<xcb_get_property_reply_t>(a.state, deadline);
+        auto desktop = x.reply<xcb_get_property_reply_t>(a.desktop, deadline);
+        auto opacity = x.reply<xcb_get_property_reply_t>(a.opacity, deadline);
+        auto extents = x.reply<xcb_get_property_reply_t>(a.extents, deadline);
+        if (!attributes || !geometry || !origin) continue;
+
+        WindowFacts f;
+        f.number = windows[i];
+        f.pid = pidIn(pid.get());
+        f.overrideRedirect = attributes->override_redirect != 0;
+        f.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        f.client = ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
+                              static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
+        f.types = typesOf(x, atoms(type.get()));
+        f.states = statesOf(x, atoms(state.get()));
+        f.desktop = X11::cardinal(desktop.get());
+        f.opacity = X11::cardinal(opacity.get());
+        if (auto e = X11::cardinals(extents.get()); e.size() >= 4) f.extents = FrameExtents{e[0], e[1], e[2], e[3]};
+        if (auto n = X11::bytes(netName.get())) f.name = WindowRules::titleText(*n, true);
+        else if (auto n = X11::bytes(wmName.get())) f.name = WindowRules::titleText(*n, wmName->type == x.atom(Atom::UTF8_STRING));
+        f.ownerName = classOf(X11::bytes(wmClass.get()));
+        result[i] = std::move(f);
+    }
+
+    // The owners of windows that do not name them, in one more batch for all of them.
+    std::vector<xcb_window_t> found;
+    std::vector<std::optional<std::int32_t>> owners;
+    for (const auto& f : result) {
+        if (!f) continue;
+        found.push_back(f->number);
+        owners.push_back(f->pid);
+    }
+    askResources(x, found, owners, deadline);
+    std::size_t k = 0;
+    for (auto& f : result) {
+        if (!f) continue;
+        f->pid = owners[k++];
+        if (f->ownerName.empty() && f->pid) f->ownerName = commandOf(*f->pid);
+    }
+    return result;
+}
+
+std::optional<xcb_window_t> frameOf(Connection& x, xcb_window_t window, Deadline deadline) {
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = x.reply<xcb_query_tree_reply_t>(xcb_query_tree(x.raw(), current), deadline);
+        if (!tree) return std::nullopt;
+        if (tree->parent == x.root() || tree->parent == XCB_NONE) return current;
+        current = tree->parent;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ulv::WindowReader

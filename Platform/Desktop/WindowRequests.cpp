@@ -1,0 +1,201 @@
+// Client messages to the root window, as the window-manager conventions describe them, watched on
+// a connection of our own so that the shared connection never holds events.
+#include "Platform/Desktop/WindowRequests.h"
+
+#include "Platform/Desktop/WindowReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace ulv::WindowRequests {
+
+using X11::Atom;
+using X11::Connection;
+using X11::Deadline;
+
+namespace {
+
+constexpr std::uint32_t sourcePager = 2;  // requests on behalf of the user, as a pager sends them
+constexpr std::uint32_t iconicState = 3;
+constexpr std::uint32_t northWestGravity = 1;
+
+void sendToRoot(Connection& x, xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = x.atom(type);
+    std::copy(data.begin(), data.end(), e.data.data32);
+    xcb_send_event(x.raw(), 0, x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(x.raw());
+}
+
+std::optional<WindowFacts> factsOf(Connection& x, xcb_window_t w, Deadline d) {
+    auto f = WindowReader::facts(x, {w}, d);
+    return f.empty() ? std::nullopt : f.front();
+}
+
+enum Watch : unsigned { configure = 1, windowProperty = 2, rootProperty = 4 };
+
+// Sends the request while a connection of our own watches the window (and its frame, and the
+// root), then waits for an event of interest after which `settled` holds. False at the deadline.
+bool sendAndWatch(Connection& x, xcb_window_t client, unsigned watch, const std::function<void()>& send,
+                  const std::function<bool()>& settled, Deadline deadline) {
+    auto watcher = Connection::open(deadline);
+    if (!watcher) {
+        send();
+        return false;
+    }
+    std::uint32_t clientMask = 0;
+    if (watch & configure) clientMask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (watch & windowProperty) clientMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watcher->raw(), client, XCB_CW_EVENT_MASK, &clientMask);
+    if (watch & configure) {
+        if (auto frame = WindowReader::frameOf(x, client, deadline); frame && *frame != client) {
+            const std::uint32_t frameMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(watcher->raw(), *frame, XCB_CW_EVENT_MASK, &frameMask);
+        }
+    }
+    if (watch & rootProperty) {
+        const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(watcher->raw(), watcher->root(), XCB_CW_EVENT_MASK, &rootMask);
+    }
+    // The selections must be in force before the window manager can act on the request.
+    if (!watcher->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(watcher->raw()), deadline)) {
+        send();
+        return false;
+    }
+    send();
+    while (auto event = watcher->waitEvent(deadline)) {
+        const std::uint8_t kind = event->response_type & 0x7F;
+        const bool interesting = ((watch & configure) && kind == XCB_CONFIGURE_NOTIFY) ||
+                                 ((watch & (windowProperty | rootProperty)) && kind == XCB_PROPERTY_NOTIFY);
+        if (interesting && settled()) return true;
+    }
+    return false;
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 0.5; }
+
+}  // namespace
+
+ScreenSize clientSize(ScreenSize frame, std::uint32_t left, std::uint32_t right, std::uint32_t top,
+                      std::uint32_t bottom) {
+    return ScreenSize{std::max(1.0, frame.width - left - right), std::max(1.0, frame.height - top - bottom)};
+}
+
+bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::optional<ScreenSize> size,
+                Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    auto before = factsOf(*x, client, deadline);
+    if (!before) return false;
+    const ScreenRect was = WindowRules::frame(before->client, before->extents);
+    const FrameExtents e = before->extents;
+
+    std::uint32_t flags = northWestGravity | (sourcePager << 12);
+    std::array<std::uint32_t, 5> data{};
+    if (origin) {
+        flags |= (1u << 8) | (1u << 9);
+        data[1] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->x)));
+        data[2] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->y)));
+    }
+    if (size) {
+        const ScreenSize inner = clientSize(*size, e.left, e.right, e.top, e.bottom);
+        flags |= (1u << 10) | (1u << 11);
+        data[3] = static_cast<std::uint32_t>(std::lround(inner.width));
+        data[4] = static_cast<std::uint32_t>(std::lround(inner.height));
+    }
+    data[0] = flags;
+    const auto send = [&] { sendToRoot(*x, client, Atom::_NET_MOVERESIZE_WINDOW, data); };
+
+    const bool there = (!origin || (near(was.x, origin->x) && near(was.y, origin->y))) &&
+                       (!size || (near(was.width, size->width) && near(was.height, size->height)));
+    if (there) {
+        send();
+        return true;
+    }
+    // Settled once the frame has changed at all: the window manager may well refuse part of it.
+    sendAndWatch(*x, client, configure, send,
+                 [&] {
+                     auto now = factsOf(*x, client, deadline);
+                     return !now || WindowRules::frame(now->client, now->extents) != was;
+                 },
+                 deadline);
+    return true;
+}
+
+bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    auto before = factsOf(*x, client, deadline);
+    if (!before) return false;
+    const auto send = [&] {
+        if (minimized) sendToRoot(*x, client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+        else sendToRoot(*x, client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    };
+    if (before->states.hidden == minimized) {
+        send();
+        return true;
+    }
+    sendAndWatch(*x, client, windowProperty, send,
+                 [&] {
+                     auto now = factsOf(*x, client, deadline);
+                     return !now || now->states.hidden == minimized;
+                 },
+                 deadline);
+    return true;
+}
+
+bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    auto before = factsOf(*x, client, deadline);
+    if (!before) return false;
+    const auto send = [&] {
+        sendToRoot(*x, client, Atom::_NET_WM_STATE,
+                   {fullScreen ? 1u : 0u, x->atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
+    };
+    if (before->states.fullScreen == fullScreen) {
+        send();
+        return true;
+    }
+    sendAndWatch(*x, client, windowProperty | configure, send,
+                 [&] {
+                     auto now = factsOf(*x, client, deadline);
+                     return !now || now->states.fullScreen == fullScreen;
+                 },
+                 deadline);
+    return true;
+}
+
+bool raise(xcb_window_t client, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    const auto leads = [&] {
+        auto order = WindowReader::clientsFrontToBack(*x, deadline);
+        return !order || (!order->empty() && order->front() == client);
+    };
+    const auto send = [&] {
+        sendToRoot(*x, client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    };
+    if (leads()) {
+        send();
+        return true;
+    }
+    sendAndWatch(*x, client, rootProperty, send, leads, deadline);
+    return true;
+}
+
+bool close(xcb_window_t client) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    sendToRoot(*x, client, Atom::_NET_CLOSE_WINDOW, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
+    return true;
+}
+
+}  // namespace ulv::WindowRequests

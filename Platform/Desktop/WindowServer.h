@@ -1,0 +1,24 @@
+// The window server's list of windows: records under the "kCGWindow…" keys, front to back.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ulv::WindowServer {
+
+// Options of a list, as bits.
+inline constexpr std::uint32_t optionAll = 0;
+inline constexpr std::uint32_t optionOnScreenOnly = 1;
+inline constexpr std::uint32_t excludeDesktopElements = 16;
+
+// Managed windows front to back, with the mapped pop-ups (menus, tooltips) in front of them;
+// none when there is no display or it did not answer in time.
+std::optional<Plist::Array> copyWindowInfo(std::uint32_t options);
+
+// The records of the given windows, in the order asked, leaving out those that do not exist.
+std::optional<Plist::Array> descriptionsOf(const std::vector<std::uint32_t>& windows);
+
+}  // namespace ulv::WindowServer
