@@ -1,0 +1,16 @@
+// Counting and cutting UTF-8 texts by the characters a user sees (grapheme clusters).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace ulv::Graphemes {
+
+// The number of grapheme clusters in the text. A byte that is not valid UTF-8 counts as one.
+std::size_t count(std::string_view text);
+
+// The length in bytes of the first `n` grapheme clusters; none when the text holds fewer.
+std::optional<std::size_t> prefixBytes(std::string_view text, std::size_t n);
+
+}  // namespace ulv::Graphemes
