@@ -1,0 +1,28 @@
+// The main thread's hand-over through the Qt application's event queue.
+#include "CommonKit/MainHandOver.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace ulv::MainHandOver {
+
+void wait(const std::function<void()>& work) {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
+void post(std::function<void()> work) {
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+}  // namespace ulv::MainHandOver
