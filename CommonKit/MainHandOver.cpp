@@ -1,6 +1,8 @@
 // The main thread's hand-over through the Qt application's event queue.
 #include "CommonKit/MainHandOver.h"
 
+#include "Platform/MainLoop/MainQueue.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -17,12 +19,11 @@ void wait(const std::function<void()>& work) {
 }
 
 void post(std::function<void()> work) {
-    auto* app = QCoreApplication::instance();
-    if (!app) {
+    if (!QCoreApplication::instance()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    MainQueue::post(std::move(work));
 }
 
 }  // namespace ulv::MainHandOver
