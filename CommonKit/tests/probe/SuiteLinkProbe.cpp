@@ -153,13 +153,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     if (what == "listen") {
-        // listen <path> <echo|slow|big> <link|refuse>
+        // listen <path> <echo|slow|big> <link|refuse|accept>
         const std::string handler = arg(2);
         const bool refuse = arg(3) == "refuse";
+        const bool acceptAnyone = arg(3) == "accept";
         SocketReceiver receiver(
             arg(1),
-            [refuse](const SuitePeer::Token& token) -> std::optional<std::string> {
+            [refuse, acceptAnyone](const SuitePeer::Token& token) -> std::optional<std::string> {
                 if (refuse) return "refused as the test asked";
+                if (acceptAnyone) return std::nullopt;
                 return SuiteLink::check(token, SuiteLink::expectedSenders());
             },
             [](const std::string& text) { say("refused: " + text); }, [](const std::string& text) { say("late: " + text); },
