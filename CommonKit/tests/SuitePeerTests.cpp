@@ -20,6 +20,8 @@ struct RequirementCase {
 const std::string clause =
     "certificate 1[field.1.2.840.113635.100.6.2.6] exists and certificate leaf[field.1.2.840.113635.100.6.1.13] exists";
 
+void PrintTo(const RequirementCase& c, std::ostream* out) { *out << c.name; }
+
 class RequirementTest : public ::testing::TestWithParam<RequirementCase> {};
 
 TEST_P(RequirementTest, QuotesOnlyNamesThatCannotBreakOut) {
