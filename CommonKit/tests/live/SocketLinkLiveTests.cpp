@@ -51,7 +51,8 @@ protected:
 
     // One exchange from this process with the link's own checks (or a refusal of our own).
     LinkResult exchange(const std::string& word, Plist::Data values = {}, const std::string& path = "",
-                        std::optional<std::string> ownRefusal = std::nullopt) {
+                        std::optional<std::string> ownRefusal = std::nullopt, SocketSender::WhoIsThere whoIsThere = {}) {
+        if (!whoIsThere) whoIsThere = [](int socket) { return SuitePeer::token(socket); };
         SocketSender sender(
             std::nullopt,
             [ownRefusal](const SuitePeer::Token& token, const std::string& bundleID) -> std::optional<std::string> {
@@ -62,7 +63,7 @@ protected:
                 std::lock_guard guard(lock_);
                 refusals_.push_back(bundleID + ": " + text);
             },
-            [](int socket) { return SuitePeer::token(socket); });
+            whoIsThere);
         return sender.exchange(SuiteCommand(word, std::move(values)), fennic, path.empty() ? path_ : path);
     }
 
@@ -138,6 +139,47 @@ TEST_F(SocketLinkTest, ASendersOwnRefusalIsRefusedAndNothingIsCarriedOut) {
     EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": not the app"});
     probe->stop();
     EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, APeerWhoseTokenIsUnknownOrChangesIsRefusedAtEitherEnd) {
+    struct Case {
+        std::string mode;
+        std::string line;
+    };
+    for (const auto& c : std::vector<Case>{{"no-token", "refused: Linux did not say who it is (3)"},
+                                           {"token-shifts", "refused: what wrote the command is not what was checked"}}) {
+        auto probe = receiver("echo", c.mode);
+        EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer)) << c.mode;
+        EXPECT_TRUE(probe->waitFor(c.line)) << c.mode;
+        probe->stop();
+        EXPECT_FALSE(probe->saw("served")) << c.mode;
+    }
+
+    auto probe = receiver();
+    auto none = [](int) -> std::optional<SuitePeer::Token> {
+        errno = ESRCH;
+        return std::nullopt;
+    };
+    EXPECT_EQ(exchange("tour", {}, "", std::nullopt, none), LinkResult(LinkFailure::refused));
+    auto calls = std::make_shared<int>(0);
+    auto shifting = [calls](int socket) {
+        auto token = SuitePeer::token(socket);
+        if (token && (*calls)++ == 1) token->back() ^= 1;
+        return token;
+    };
+    EXPECT_EQ(exchange("tour", {}, "", std::nullopt, shifting), LinkResult(LinkFailure::refused));
+    EXPECT_EQ(refusals_, (std::vector<std::string>{fennic + ": Linux did not say who it is (3)",
+                                                   fennic + ": what wrote the answer is not what was checked"}));
+}
+
+TEST_F(SocketLinkTest, AFolderOthersMayWriteIsRefused) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::all);
+    auto probe = receiver();
+    EXPECT_TRUE(probe->saw("failed: the socket's folder is not safe: the folder " + folder_ +
+                           " may be written by others (mode 0777); it is not used"))
+        << (probe->lines().empty() ? "" : probe->lines().front());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
 }
 
 TEST_F(SocketLinkTest, EachBrokenAnswerFailsTheSenderAsItShould) {
@@ -219,13 +261,14 @@ TEST_F(SocketLinkTest, AHandlerTakingFourSecondsIsCarriedOutAfterTheSenderGaveUp
 
 TEST_F(SocketLinkTest, ACommandWhoseSenderClosedIsNotCarriedOut) {
     auto probe = receiver();
-    probe->tell("stall 1");
+    probe->tell("stall 0.5");
     ASSERT_TRUE(probe->waitFor("stalling"));
     auto [socket, r] = rawConnect();
     SuiteSocket::write(*SuiteFrame::frame(join({r, Plist::Data(16, 3), *SuiteFrame::payload(SuiteCommand("tour", {}))})),
                        socket);
     close(socket);
-    EXPECT_TRUE(probe->waitFor("late: tour: come to 0 s after it was read, its sender no longer waiting; not carried out"));
+    EXPECT_TRUE(probe->waitFor("late: tour: come to 0 s after it was read, its sender no longer waiting; not carried out"))
+        << ::testing::PrintToString(probe->lines());
     EXPECT_EQ(exchange("menu"), replyOf("menu"));
     EXPECT_TRUE(probe->waitFor("served menu"));
     EXPECT_FALSE(probe->saw("served tour"));
@@ -233,7 +276,7 @@ TEST_F(SocketLinkTest, ACommandWhoseSenderClosedIsNotCarriedOut) {
 
 TEST_F(SocketLinkTest, ACommandReachingTheMainThreadThreeSecondsLateIsNotCarriedOut) {
     auto probe = receiver();
-    probe->tell("stall 4");
+    probe->tell("stall 3.5");
     ASSERT_TRUE(probe->waitFor("stalling"));
     EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
     EXPECT_TRUE(probe->waitFor("late: tour: come to 3 s after it was read, its sender no longer waiting; not carried out"));
