@@ -1,6 +1,8 @@
 // Starting threads with the quit signals blocked and a name for debuggers and crash reports.
 #include "CommonKit/WorkerThread.h"
 
+#include "Platform/MainLoop/QuitSignals.h"
+
 #include <csignal>
 #include <pthread.h>
 
@@ -8,12 +10,10 @@ namespace ulv::WorkerThread {
 
 std::thread start(const std::string& name, std::function<void()> work) {
     // A new thread inherits the mask of the thread that makes it: block first, then start, then restore.
-    sigset_t quitSignals, previous;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGTERM);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signalNumber : quitSignals) sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     std::thread thread([name = name.substr(0, 15), work = std::move(work)] {
         pthread_setname_np(pthread_self(), name.c_str());
         work();

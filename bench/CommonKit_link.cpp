@@ -1,6 +1,4 @@
-// The round trip of one linked command over the suite link, beside a bare Unix-socket ping-pong of
-// the same bytes: one connection per command in both, so the difference is what the link adds
-// (challenges, peer checks, property lists and the hand-over to the receiver's main thread).
+// One linked command's round trip beside a bare Unix-socket ping-pong of the same bytes.
 #include "CommonCore/SuiteFrame.h"
 #include "CommonKit/SocketReceiver.h"
 #include "CommonKit/SocketSender.h"
@@ -92,6 +90,8 @@ void linkedCommand(benchmark::State& state) {
     waitpid(receiver, nullptr, 0);
 }
 
+// One connection per ping-pong, as the link has one per command: the difference is what the link adds
+// (challenges, peer checks, property lists and the hand-over to the receiver's main thread).
 void linkedCommand_peer(benchmark::State& state) {
     const std::string path = folder + "/echo.sock";
     pid_t echo = startEcho(path);

@@ -1,5 +1,4 @@
-// Fuzzes the reading of frames 2 and 3 of a link exchange: the first 16 input bytes are the challenge
-// the reading end sent, the rest is the payload the other end sent back.
+// Fuzzes the reading of frames 2 and 3: 16 bytes of challenge, then the payload that came back.
 #include "CommonCore/SuiteFrame.h"
 #include "CommonKit/ChallengeFrames.h"
 

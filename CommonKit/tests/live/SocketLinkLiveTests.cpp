@@ -1,8 +1,8 @@
-// The socket link between two processes: a command out and its answer back, and every way an
-// exchange fails, at the end where it fails, with the sentence that end reports.
+// The socket link between two processes: answers, and each failure at the end and with the words it has.
 #include "CommonKit/tests/live/LinkProbe.h"
 
 #include "CommonCore/SuiteFrame.h"
+#include "CommonKit/SocketReceiver.h"
 #include "CommonKit/SocketSender.h"
 #include "CommonKit/SuiteLink.h"
 #include "CommonKit/SuiteSocket.h"
@@ -383,6 +383,38 @@ TEST_F(SocketLinkTest, APeerOfAnotherUserIsRefusedAtEitherEnd) {
     EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": it runs as another user"});
     probe->stop();
     EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, AStoppedReceiverHasNoSocketAndCanStartAgain) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> notes;
+    SocketReceiver receiver(
+        path_, [](const SuitePeer::Token& token) { return SuiteLink::check(token, SuiteLink::expectedSenders()); },
+        [&](const std::string& text) { notes.push_back(text); }, [&](const std::string& text) { notes.push_back(text); },
+        [](int socket) { return SuitePeer::token(socket); });
+    bool onMain = false;
+    auto handler = [&](const SuiteCommand& c) {
+        onMain = MainThread::isMain();
+        return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}});
+    };
+    auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+    for (const std::string word : {"tour", "menu"}) {
+        receiver.start(handler);
+        EXPECT_TRUE(receiver.isListening());
+        LinkProbe sender({"send", path_, word});
+        EXPECT_TRUE(sender.waitFor("reply " + word, 20, pump)) << ::testing::PrintToString(sender.lines());
+        EXPECT_TRUE(onMain);
+        receiver.stop();
+        EXPECT_FALSE(receiver.isListening());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+        receiver.stop();
+    }
+    // Give a stopped accept thread the time to say something it must not say.
+    for (int i = 0; i < 20; ++i) pump();
+    EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
 }
 
 TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {

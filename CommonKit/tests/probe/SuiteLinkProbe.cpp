@@ -1,6 +1,4 @@
-// A program the link's live tests run as the other end of a connection: a receiver or a sender built
-// from the link's own classes, a misbehaving receiver, or a process that only waits. It prints what
-// it was told, one line at a time; the first argument names what to do.
+// The other end of the link's live tests; its first argument names what to do, and it prints what it is told.
 #include "CommonCore/SuiteFrame.h"
 #include "CommonKit/SocketReceiver.h"
 #include "CommonKit/SocketSender.h"
