@@ -112,6 +112,23 @@ TEST_F(SocketLinkTest, ALinkedCommandGoesOutAndItsAnswerComesBack) {
     EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
     EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
 
+    // The receiver accepts on a thread of its own named "SuiteLink", which never takes a quit signal.
+    bool named = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(probe->pid()) + "/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != "SuiteLink") continue;
+        named = true;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0) {
+                unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                for (int s : {SIGTERM, SIGINT, SIGHUP}) EXPECT_TRUE(mask & (1ull << (s - 1))) << s;
+            }
+    }
+    EXPECT_TRUE(named);
+
     EXPECT_EQ(exchange("set-keys"), replyOf("set-keys"));
     EXPECT_EQ(exchange("menu"), replyOf("menu"));
     EXPECT_TRUE(probe->waitFor("served set-keys"));
