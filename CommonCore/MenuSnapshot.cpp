@@ -1,7 +1,7 @@
 // Writing a menu snapshot as a property list, and reading one back within fixed limits.
 #include "CommonCore/MenuSnapshot.h"
 
-#include "CommonCore/UserCharacters.h"
+#include "CommonCore/Graphemes.h"
 
 #include <algorithm>
 
@@ -15,6 +15,11 @@ MenuSnapshot::Item MenuSnapshot::Item::separatorItem() {
 }
 
 namespace {
+
+// The first `most` characters as the user sees them; the whole text when it holds fewer.
+std::string firstCharacters(std::string_view text, std::size_t most) {
+    return std::string(text.substr(0, Graphemes::prefixBytes(text, most).value_or(text.size())));
+}
 
 bool isTrue(const Plist::Dictionary& d, std::string_view key) {
     auto it = d.find(key);
@@ -66,7 +71,7 @@ std::optional<MenuSnapshot::Item> readItem(const Plist::Dictionary& d, int depth
         auto it = d.find("items");
         if (const auto* sub = dictionaries(it == d.end() ? nullptr : &it->second)) item.items = readItems(*sub, depth + 1);
     }
-    item.title = UserCharacters::prefix(*title, MenuSnapshot::longestTitle);
+    item.title = firstCharacters(*title, MenuSnapshot::longestTitle);
     item.enabled = !isFalse(d, "enabled");
     item.checked = isTrue(d, "checked");
     item.header = isTrue(d, "header");
@@ -74,7 +79,7 @@ std::optional<MenuSnapshot::Item> readItem(const Plist::Dictionary& d, int depth
     // Integers beyond the signed 64-bit range are no integers the menu could have written.
     if (const auto* indent = integerAt(d, "indent"))
         item.indent = std::clamp(indent->asSigned().value_or(0), std::int64_t{0}, MenuSnapshot::mostIndent);
-    if (const auto* key = textAt(d, "key")) item.key = UserCharacters::prefix(*key, 1);
+    if (const auto* key = textAt(d, "key")) item.key = firstCharacters(*key, 1);
     if (const auto* modifiers = integerAt(d, "modifiers"))
         item.modifiers = std::max(modifiers->asSigned().value_or(0), std::int64_t{0}) & MenuSnapshot::modifierBits;
     return item;

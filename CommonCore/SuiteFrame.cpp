@@ -2,7 +2,7 @@
 #include "CommonCore/SuiteFrame.h"
 
 #include "CommonCore/SuiteValues.h"
-#include "CommonCore/UserCharacters.h"
+#include "CommonCore/Graphemes.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 namespace ulv::SuiteFrame {
@@ -39,7 +39,7 @@ std::optional<SuiteCommand> command(std::span<const std::uint8_t> from) {
     auto value = PropertyList::read(from);
     if (!value || !value->isDictionary()) return std::nullopt;
     const auto* word = value->find("word");
-    if (!word || !word->isText() || UserCharacters::count(*word->asText()) > longestWord) return std::nullopt;
+    if (!word || !word->isText() || Graphemes::count(*word->asText()) > longestWord) return std::nullopt;
     const auto* values = value->find("values");
     return SuiteCommand(*word->asText(), values && values->isData() ? *values->asData() : Plist::Data{});
 }

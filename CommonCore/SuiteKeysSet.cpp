@@ -2,13 +2,18 @@
 #include "CommonCore/SuiteKeysSet.h"
 
 #include "CommonCore/ControlProtocol.h"
-#include "CommonCore/UserCharacters.h"
+#include "CommonCore/Graphemes.h"
 
 #include <algorithm>
 
 namespace ulv::SuiteKeys {
 
 namespace {
+
+// The first `most` characters as the user sees them; the whole text when it holds fewer.
+std::string firstCharacters(std::string_view text, std::size_t most) {
+    return std::string(text.substr(0, Graphemes::prefixBytes(text, most).value_or(text.size())));
+}
 
 const Plist* entry(const Plist::Dictionary& values, std::string_view key) {
     auto it = values.find(key);
@@ -46,7 +51,7 @@ std::optional<std::string> set(const Plist::Dictionary& from, const std::vector<
         changed.keyCode = keyCode;
         const auto* label = entry(from, Field::label);
         changed.label = label && label->isText()
-                            ? std::optional(UserCharacters::prefix(*label->asText(), longestLabel))
+                            ? std::optional(firstCharacters(*label->asText(), longestLabel))
                             : std::nullopt;
     } else {
         changed.keyCode.reset();

@@ -207,6 +207,17 @@ TEST(SuiteFrame, FrameWrittenElsewhereReads) {
     EXPECT_TRUE(command->values().empty());
 }
 
+TEST(SuiteFrame, FrameOfAnXmlAnswerWrittenElsewhereReadsWithItsBytesKept) {
+    const Data frame = fixture("frame-menu-reply.xml.bin");
+    ASSERT_GE(frame.size(), 4u);
+    ASSERT_EQ(SuiteFrame::length(std::span(frame).first(4)), frame.size() - 4);
+    const auto payload = std::span(frame).subspan(4);
+    auto reply = SuiteFrame::reply(payload);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->plist, Data(payload.begin(), payload.end()));
+    EXPECT_EQ(reply->values(), SuiteReply(fixture("reply-menu.binary.plist")).values());
+}
+
 TEST(SuiteFrame, RepliesWrittenElsewhereInBothFormatsReadAlike) {
     auto binaryReply = SuiteFrame::reply(fixture("reply-menu.binary.plist"));
     auto xmlReply = SuiteFrame::reply(fixture("reply-menu.xml.plist"));

@@ -34,3 +34,6 @@ write("frame-tour.bin", struct.pack(">I", len(tour)) + tour)
 write("reply-menu.binary.plist", plistlib.dumps({"items": menu_items}, fmt=BIN))
 write("reply-menu.xml.plist", plistlib.dumps({"items": menu_items}, fmt=XML))
 write("reply-list.binary.plist", plistlib.dumps(["not", "a", "dictionary"], fmt=BIN))
+
+menu_reply_xml = plistlib.dumps({"items": menu_items}, fmt=XML)
+write("frame-menu-reply.xml.bin", struct.pack(">I", len(menu_reply_xml)) + menu_reply_xml)
