@@ -59,7 +59,7 @@ void windowList(benchmark::State& state) {
     state.counters["windows"] = static_cast<double>(listed);
 }
 
-void bareRoundTrip(benchmark::State& state) {
+void windowList_peer(benchmark::State& state) {
     for (auto _ : state) {
         auto* r = xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr);
         benchmark::DoNotOptimize(r);
@@ -67,7 +67,7 @@ void bareRoundTrip(benchmark::State& state) {
     }
 }
 
-BENCHMARK(bareRoundTrip);
+BENCHMARK(windowList_peer);
 BENCHMARK(windowList);
 
 }  // namespace
