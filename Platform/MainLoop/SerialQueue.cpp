@@ -77,11 +77,8 @@ void SerialQueue::stop() {
         stopping_ = true;
     }
     wake_.notify_one();
-    if (isCurrent()) {
-        // A job stopping its own queue: the thread ends after it; nobody can join from inside.
-        thread_.detach();
-        return;
-    }
+    // A job stopping its own queue: the thread ends after that job, and the destructor joins it.
+    if (isCurrent()) return;
     if (thread_.joinable()) thread_.join();
     std::vector<Entry> dropped;
     {

@@ -34,8 +34,8 @@ public:
     // waiting for itself could never end. False when the queue stopped before running it.
     bool sync(Job job);
 
-    // Lets the running job finish, drops the jobs not yet started and joins the thread. Any thread
-    // but the queue's own.
+    // Lets the running job finish, drops the jobs not yet started and joins the thread. A job may
+    // stop its own queue (the thread then ends after it), but must not destroy it.
     void stop();
 
     // True on this queue's thread.

@@ -1,9 +1,11 @@
 // Posting notices, and the user info's wire form.
 #include "Platform/Notices/Notices.h"
 
+#include "Platform/MainLoop/MainThread.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
@@ -11,6 +13,14 @@
 namespace ulv::Notices {
 
 bool available() { return QDBusConnection::sessionBus().isConnected(); }
+
+bool start() {
+    MainThread::assertOn();
+    bool up = available();
+    // Runs the bus's queued start-up call (the one that lets delivery begin) and whatever else waits.
+    QCoreApplication::processEvents();
+    return up;
+}
 
 bool post(const std::string& name, const std::optional<std::string>& object,
           const std::optional<Plist>& userInfo) {

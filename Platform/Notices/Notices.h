@@ -19,6 +19,12 @@ inline constexpr const char* member = "Notice";
 // Whether the session bus can be reached; when not, posting and observing fail softly.
 bool available();
 
+// Connects to the session bus at launch, on the main thread, before the main loop runs. Qt holds back
+// what the bus delivers until its main loop first turns, and what was held back can then come after
+// later notices; this turns the loop once, so notices keep their order from the start. Gives
+// `available()`.
+bool start();
+
 // Sends the notice to every observer of `name` on the session bus, this program's own included.
 // An empty or absent object is sent as no object. False when it could not be sent (no bus).
 bool post(const std::string& name, const std::optional<std::string>& object = std::nullopt,

@@ -217,6 +217,17 @@ TEST(SerialQueue, StopDropsJobsNotStartedAndRefusesNewOnes) {
     EXPECT_FALSE(ran);
 }
 
+TEST(SerialQueue, JobMayStopItsOwnQueue) {
+    auto queue = std::make_unique<SerialQueue>("suite.test");
+    std::atomic<bool> later = false;
+    EXPECT_TRUE(queue->sync([&] {
+        queue->stop();
+        queue->async([&] { later = true; });
+    }));
+    queue.reset();
+    EXPECT_FALSE(later);
+}
+
 TEST(ProcessEndSource, FiresOnceOnTheMainThreadWhenTheChildEnds) {
     Child child;
     ASSERT_GT(child.pid, 0);

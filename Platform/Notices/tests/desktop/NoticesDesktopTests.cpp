@@ -242,6 +242,23 @@ TEST(Notices, NameOrObjectWithAnApostropheIsStillDeliveredAndFilteredExactly) {
     EXPECT_EQ(got, (std::vector<std::string>{line(name, "a", std::nullopt), line(shading, "o'clock", std::nullopt)}));
 }
 
+TEST(Notices, NoticesToSeveralObserversArriveInTheOrderPosted) {
+    std::vector<int> got;
+    Notices::Observer even, odd;
+    auto record = [&](const std::string&, const std::optional<std::string>& o, const std::optional<Plist>&) {
+        got.push_back(std::stoi(o.value_or("-1")));
+    };
+    ASSERT_TRUE(even.observe("com.quembly.suite.test.even", std::nullopt, record));
+    ASSERT_TRUE(odd.observe("com.quembly.suite.test.odd", std::nullopt, record));
+    std::vector<int> posted;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(Notices::post(i % 2 ? "com.quembly.suite.test.odd" : "com.quembly.suite.test.even", std::to_string(i)));
+        posted.push_back(i);
+    }
+    ASSERT_TRUE(runUntil([&] { return got.size() == posted.size(); }));
+    EXPECT_EQ(got, posted);
+}
+
 TEST(Notices, StoppedObserverHearsNothingMore) {
     int calls = 0;
     Notices::Observer observer, marker;
@@ -304,6 +321,7 @@ TEST(BusName, NameThatIsNotABusNameIsNotClaimed) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ulv::Notices::start();
     if (argc >= 2 && std::strcmp(argv[1], ulv::helperFlag) == 0)
         return ulv::runHelper(std::vector<std::string>(argv + 2, argv + argc));
     testing::InitGoogleTest(&argc, argv);
