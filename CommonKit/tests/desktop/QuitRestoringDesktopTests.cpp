@@ -117,16 +117,14 @@ bool endsWithin(pid_t pid, double seconds) {
     return false;
 }
 
-enum class Copy { none, obeys, ignores };
-
 struct QuitCase {
     const char* title;
-    Copy copy;
-    const char* asking;  // "command" or "polite"
+    std::vector<std::string> copies;  // how each running copy takes the command: "obey" or "ignore"
+    const char* asking;               // "command" or "polite"
     int exitStatus;
     std::string out;
     std::string err;
-    bool copyEnds;
+    std::vector<bool> copiesEnd;
 };
 
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.title; }
@@ -154,51 +152,60 @@ protected:
         variables_ = {{"HOME", root_}, {"XDG_STATE_HOME", root_ + "/state"}, {"XDG_CONFIG_HOME", root_ + "/config"}};
     }
     void TearDown() override {
-        if (copy_.pid > 0) {
-            ::kill(copy_.pid, SIGKILL);
-            finish(copy_);
-        }
+        for (auto& copy : copies_)
+            if (copy.pid > 0) {
+                ::kill(copy.pid, SIGKILL);
+                finish(copy);
+            }
         std::filesystem::remove_all(root_);
     }
 
     std::string root_;
     std::string executable_;
     std::map<std::string, std::string> variables_;
-    Started copy_;
+    std::vector<Started> copies_;
 };
 
 TEST_P(QuitRestoringStart, asksTheRunningCopyWaitsAndSaysHowItWent) {
     const QuitCase& c = GetParam();
-    if (c.copy != Copy::none) {
-        copy_ = start(executable_, {"serve", c.copy == Copy::obeys ? "obey" : "ignore"}, variables_);
-        ASSERT_GT(copy_.pid, 0);
-        ASSERT_EQ(readLine(copy_.out, 20), std::optional<std::string>("ready"));
+    for (const auto& how : c.copies) {
+        copies_.push_back(start(executable_, {"serve", how}, variables_));
+        ASSERT_GT(copies_.back().pid, 0);
+        ASSERT_EQ(readLine(copies_.back().out, 20), std::optional<std::string>("ready"));
     }
     auto variables = variables_;
     variables["LIFE_PROBE_ASKING"] = c.asking;
-    // The ignoring copy would hold the test for the full wait otherwise.
-    variables["LIFE_PROBE_TIMEOUT"] = "1";
-    if (c.copy != Copy::ignores) variables["LIFE_PROBE_TIMEOUT"] = "20";
+    // A copy that ignores the command would hold the test for the full wait otherwise.
+    variables["LIFE_PROBE_TIMEOUT"] = c.exitStatus == 1 ? "1" : "20";
     Ran ran = finish(start(executable_, {"--quit-restoring"}, variables));
     EXPECT_EQ(ran.exitStatus, c.exitStatus);
     EXPECT_EQ(ran.out, c.out);
     EXPECT_EQ(ran.err, c.err);
-    if (c.copy != Copy::none) {
-        bool ended = endsWithin(copy_.pid, c.copyEnds ? 10 : 0.5);
-        EXPECT_EQ(ended, c.copyEnds);
-        if (ended) copy_.pid = -1;
+    ASSERT_EQ(copies_.size(), c.copiesEnd.size());
+    for (std::size_t i = 0; i < copies_.size(); ++i) {
+        bool ended = endsWithin(copies_[i].pid, c.copiesEnd[i] ? 10 : 0.5);
+        EXPECT_EQ(ended, c.copiesEnd[i]) << "copy " << i;
+        if (ended) {
+            ::close(copies_[i].out);
+            ::close(copies_[i].err);
+            copies_[i].pid = -1;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuitRestoringStart,
-    testing::Values(QuitCase{"noCopyRunning", Copy::none, "command", 0, "Lumbrel is not running.\n", "", false},
-                    QuitCase{"aCopyThatQuitsOnTheCommand", Copy::obeys, "command", 0,
-                             "Lumbrel has put everything back and quit.\n", "", true},
-                    QuitCase{"aCopyThatIgnoresTheCommand", Copy::ignores, "command", 1, "",
-                             "Lumbrel was asked to quit, but is still running after 30 seconds.\n", false},
-                    QuitCase{"aCopyAskedPolitely", Copy::ignores, "polite", 0,
-                             "Lumbrel has put everything back and quit.\n", "", true}),
+    testing::Values(QuitCase{"noCopyRunning", {}, "command", 0, "Lumbrel is not running.\n", "", {}},
+                    QuitCase{"aCopyThatQuitsOnTheCommand", {"obey"}, "command", 0,
+                             "Lumbrel has put everything back and quit.\n", "", {true}},
+                    QuitCase{"twoCopiesBothQuit", {"obey", "obey"}, "command", 0,
+                             "Lumbrel has put everything back and quit.\n", "", {true, true}},
+                    QuitCase{"aCopyThatIgnoresTheCommand", {"ignore"}, "command", 1, "",
+                             "Lumbrel was asked to quit, but is still running after 30 seconds.\n", {false}},
+                    QuitCase{"oneOfTwoCopiesIgnoresTheCommand", {"obey", "ignore"}, "command", 1, "",
+                             "Lumbrel was asked to quit, but is still running after 30 seconds.\n", {true, false}},
+                    QuitCase{"aCopyAskedPolitely", {"ignore"}, "polite", 0,
+                             "Lumbrel has put everything back and quit.\n", "", {true}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(QuitRestoringOutsideABundle, refusesWithTheWayToRunItAndStatusTwo) {
