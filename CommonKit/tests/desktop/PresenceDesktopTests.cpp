@@ -1,5 +1,7 @@
 // Presence and the distributed center on the desktop's own session bus, where no login manager is
 // to be had: the screen saver's signal reaches presence, and the missing system bus is said once.
+#include "CommonKit/AwakeTimer.h"
+#include "CommonKit/HangWatch.h"
 #include "CommonKit/Log.h"
 #include "CommonKit/NotificationCenter.h"
 #include "CommonKit/Presence.h"
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -48,6 +52,16 @@ protected:
 
     std::string folder_;
 };
+
+// The screen saver, another program on the bus, telling that it started or stopped.
+void screenSaverActive(bool active) {
+    auto saver = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("screen-saver"));
+    auto message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                              QStringLiteral("org.freedesktop.ScreenSaver"),
+                                              QStringLiteral("ActiveChanged"));
+    message << active;
+    saver.send(message);
+}
 
 TEST_F(OnTheDesktop, theScreenSaversSignalReachesPresence) {
     std::vector<std::pair<std::string, bool>> reports;
@@ -97,6 +111,35 @@ TEST_F(OnTheDesktop, theDistributedCenterDeliversByNameAndObjectOnTheMainThread)
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::string>{"any:enable", "any:report", "report:report", "report:report"}));
     center.removeObserver(one);
+}
+
+TEST_F(OnTheDesktop, theAwakeTimerRestsWhileTheScreenSaverRunsAndActsOnceWhenItStops) {
+    int actions = 0;
+    AwakeTimer timer(3600, [&] { ++actions; });
+    std::vector<bool> saverReports;
+    Presence follower([&](const std::string&, bool began) { saverReports.push_back(began); });
+    screenSaverActive(true);
+    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 1; }));
+    EXPECT_FALSE(timer.isRunning());
+    screenSaverActive(false);
+    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 2; }));
+    EXPECT_TRUE(timer.isRunning());
+    EXPECT_EQ(actions, 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
+}
+
+TEST_F(OnTheDesktop, theHangWatchSaysNothingOfAMainThreadBusyWhileTheScreenSaverRuns) {
+    HangWatch::start();
+    // Observing after the watch, so that by the time this hears the screen saver the watch has.
+    std::vector<bool> saverReports;
+    Presence follower([&](const std::string&, bool began) { saverReports.push_back(began); });
+    screenSaverActive(true);
+    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    testing_loop::runUntil([] { return false; }, 1.2);
+    HangWatch::stop();
+    for (const auto& line : logLines()) EXPECT_EQ(line.find("the main thread"), std::string::npos) << line;
+    QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
 }
 
 }  // namespace
