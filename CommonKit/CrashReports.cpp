@@ -5,6 +5,7 @@
 #include "CommonKit/AppInfo.h"
 #include "CommonKit/Log.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/Files.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/Places.h"
 
@@ -40,44 +41,6 @@ std::optional<Date> changedDate(const std::string& path) {
     return Date::fromUnix(static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9);
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(descriptor);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(descriptor);
-    return content;
-}
-
-// Writes a whole file through a temporary beside it, so readers see the old or the new text.
-bool writeAtomically(const std::string& path, const std::string& content) {
-    std::string temporary = path + ".XXXXXX";
-    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return false;
-    bool good = true;
-    std::string_view rest = content;
-    while (good && !rest.empty()) {
-        ssize_t written = ::write(descriptor, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) good = false;
-        else rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    good = ::close(descriptor) == 0 && good;
-    if (good && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 struct LookedAt {
     bool exists = false;
     std::set<std::string, std::less<>> names;
@@ -87,7 +50,7 @@ LookedAt readLookedAt(const std::string& file) {
     LookedAt list;
     std::error_code error;
     list.exists = fs::exists(fs::symlink_status(file, error));
-    std::optional<std::string> text = readWhole(file);
+    std::optional<std::string> text = Files::readWhole(file);
     if (!text) return list;
     std::size_t start = 0;
     while (start <= text->size()) {
@@ -167,7 +130,7 @@ void saveLookedAt(const std::set<std::string>& names, const std::string& file) {
         first = false;
     }
     text += '\n';
-    writeAtomically(file, text);
+    Files::replaceWhole(file, text);
 }
 
 void prune(const std::string& programFolder) {
@@ -231,7 +194,7 @@ bool lookOnce(const std::vector<std::string>& sources, const std::string& progra
         saveLookedAt(list, listFile);
 
         const std::string& from = remembered.at(name);
-        std::optional<std::string> bytes = readWhole(from);
+        std::optional<std::string> bytes = Files::readWhole(from);
         std::optional<CrashReport> report;
         if (bytes) {
             try {

@@ -5,6 +5,7 @@
 #include "CommonCore/Suite.h"
 #include "CommonKit/AppInfo.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
 #include "Platform/SystemLog/SystemLog.h"
 
@@ -66,42 +67,6 @@ struct Writer {
 Writer& writer() {
     static Writer* const once = new Writer;  // never destroyed: threads may log while the process exits
     return *once;
-}
-
-std::optional<std::string> readWhole(const std::string& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(descriptor);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(descriptor);
-    return content;
-}
-
-// Replaces the file in one step: a reader sees the old or the new content, never a part.
-void replaceWhole(const std::string& path, std::string_view content) {
-    std::string temporary = path + ".trim-XXXXXX";
-    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);  // made with mode 0600
-    if (descriptor < 0) return;
-    bool good = true;
-    while (good && !content.empty()) {
-        ssize_t written = ::write(descriptor, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) good = false;
-        else content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::fsync(descriptor) != 0) good = false;
-    if (::close(descriptor) != 0) good = false;
-    if (!good || std::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 }  // namespace
@@ -188,11 +153,11 @@ void trim(std::size_t limit) {
     std::lock_guard guard(w.lock);
     const std::optional<std::string>& path = w.currentFile();
     if (!path) return;
-    std::optional<std::string> content = readWhole(*path);
+    std::optional<std::string> content = Files::readWhole(*path);
     if (!content) return;
     std::optional<std::string> kept = trimmed(*content, limit);
     if (!kept) return;
-    replaceWhole(*path, *kept);
+    Files::replaceWhole(*path, *kept);
     w.letGo();
 }
 

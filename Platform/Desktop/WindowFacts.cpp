@@ -1,6 +1,8 @@
 // The rules from a window's X facts to its window-list record.
 #include "Platform/Desktop/WindowFacts.h"
 
+#include "Platform/PropertyList/TextCoding.h"
+
 #include <algorithm>
 
 namespace ulv::WindowRules {
@@ -25,24 +27,6 @@ std::optional<std::int64_t> layerOfType(WindowType type) {
     case WindowType::splash: return WindowLevels::normal;
     }
     return std::nullopt;
-}
-
-void appendCodePoint(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The length of the well-formed UTF-8 sequence at i, or 0 when it is not one.
@@ -127,14 +111,14 @@ std::string titleText(const std::string& bytes, bool utf8) {
     while (end > 0 && bytes[end - 1] == '\0') --end;
     for (std::size_t i = 0; i < end;) {
         if (!utf8) {
-            appendCodePoint(out, static_cast<unsigned char>(bytes[i]));
+            PropertyList::TextCoding::appendUtf8(out, static_cast<unsigned char>(bytes[i]));
             ++i;
             continue;
         }
         std::uint32_t cp = 0;
         const std::size_t n = sequenceAt(bytes, i, cp);
         if (n == 0 || i + n > end) {
-            appendCodePoint(out, 0xFFFD);
+            PropertyList::TextCoding::appendUtf8(out, 0xFFFD);
             ++i;
         } else {
             out.append(bytes, i, n);
