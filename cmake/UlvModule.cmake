@@ -1,8 +1,9 @@
 # ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder.
 # Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
-# need an X desktop, tests/desktop/*.cpp (label "live").
+# need an X desktop, tests/desktop/*.cpp (label "live"). OWN_TEST_MAIN: the live and desktop test
+# executables bring their own main (to make the application object first, or to run as a helper).
 function(ulv_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   if(sources)
@@ -29,6 +30,10 @@ function(ulv_module name)
   endif()
   # Live tests run against the real component; those in tests/desktop/ each get their own
   # X display, window manager and session bus.
+  set(live_main GTest::gtest_main)
+  if(ARG_OWN_TEST_MAIN)
+    set(live_main "")
+  endif()
   foreach(kind live desktop)
     file(GLOB live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind}/*.cpp)
     if(NOT live_tests)
@@ -40,7 +45,7 @@ function(ulv_module name)
       set(exe ${name}DesktopTests)
     endif()
     add_executable(${exe} ${live_tests})
-    target_link_libraries(${exe} PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock ${live_main})
     target_compile_definitions(${exe} PRIVATE
       ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

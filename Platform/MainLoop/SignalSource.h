@@ -3,31 +3,30 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-class QSocketNotifier;
 
 namespace ulv {
 
 class SignalSource {
 public:
-    // Starts catching the given signals; `handler` runs on the main thread with the signal number.
+    // Main thread only. Starts catching the given signals and unblocks them on the main thread
+    // (worker threads keep them blocked); `handler` runs on the main thread with the signal number,
+    // only for the signals given here. Several sources may catch the same signal.
     SignalSource(std::vector<int> signalNumbers, std::function<void(int)> handler);
     ~SignalSource();
     SignalSource(const SignalSource&) = delete;
     SignalSource& operator=(const SignalSource&) = delete;
 
-    // Restores the previous dispositions and stops watching.
+    // False when the self-pipe could not be made; no signal is caught then.
+    bool isCatching() const { return catching_; }
+    // Stops watching; when no source catches a signal any more, its earlier disposition returns.
     void stop();
 
 private:
-    void drain();
-
+    friend struct SignalRegistry;
     std::vector<int> signals_;
     std::function<void(int)> handler_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    bool stopped_ = false;
+    bool catching_ = false;
 };
 
 }  // namespace ulv
