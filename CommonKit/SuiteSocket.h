@@ -1,0 +1,44 @@
+// The suite link's socket: where it lies, its address, the patience, the challenge and whole-buffer
+// reads and writes.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <sys/un.h>
+
+namespace ulv::SuiteSocket {
+
+using Bytes = Plist::Data;
+
+// Seconds: each connection's receive and send time-outs, and the age at which a command is late.
+inline constexpr double patience = 3;
+// The most UTF-8 bytes a socket path may have.
+inline constexpr std::size_t longestPath = 103;
+inline constexpr std::size_t challengeLength = 16;
+
+// The folder of the suite's sockets (made 0700 when missing); when it is refused as unsafe, the place
+// it would have been, so that whoever listens there is refused by the receiver's own folder check.
+std::string folder();
+
+// <folder>/<identifier without "com.quembly.">.sock; the default folder when none is given.
+std::string path(const std::string& bundleID, const std::optional<std::string>& in = std::nullopt);
+
+// Whether a command read at `received` is late at `now` (both in seconds on one clock).
+bool isTooLate(double received, double now);
+
+// None when the path has more than 103 UTF-8 bytes.
+std::optional<sockaddr_un> address(const std::string& path);
+
+// 16 bytes from the system's secure random generator.
+Bytes challenge();
+
+// True when every byte was written; never raises SIGPIPE.
+bool write(std::span<const std::uint8_t> bytes, int socket);
+// Exactly `count` bytes; none at end of stream, time-out or error.
+std::optional<Bytes> read(std::size_t count, int socket);
+
+}  // namespace ulv::SuiteSocket

@@ -1,0 +1,158 @@
+// The bundle check: sealed, unsealed, another maker's or changed bundles, in development and release,
+// and the cache that is kept until the bundle's stamp changes.
+#include "CommonKit/SuiteSignature.h"
+
+#include "CommonKit/Log.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/Signing/CodeSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fennic = "com.quembly.fennic.dev";
+const std::string cannotReadOwn = "this app cannot read its own signature, so it can check no one's";
+const std::string mismatch = "the app's signature doesn't match the one this copy of the suite expects";
+
+class SuiteSignatureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/suite-signature-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ours_ = keyFrom("ours.seed");
+        theirs_ = keyFrom("theirs.seed");
+        Log::setFile(root_ + "/test.log");
+    }
+    void TearDown() override {
+        Log::setFile(std::nullopt);
+        fs::remove_all(root_);
+    }
+
+    Signing::Key keyFrom(const std::string& name) {
+        std::ofstream(root_ + "/" + name) << Signing::newSeedText();
+        return *Signing::keyFromSeedFile(root_ + "/" + name);
+    }
+
+    std::string bundle(const std::string& name, const std::string& executableText = "first build") {
+        std::string app = root_ + "/" + name + ".app";
+        fs::create_directories(app + "/Contents/MacOS");
+        fs::create_directories(app + "/Contents/Resources");
+        Plist::Dictionary info{{"CFBundleIdentifier", Plist(fennic)}, {"CFBundleExecutable", Plist("Fennic")}};
+        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
+        std::ofstream(app + "/Contents/MacOS/Fennic") << executableText;
+        std::ofstream(app + "/Contents/Resources/MenuBarIcon.svg") << "<svg/>";
+        return app;
+    }
+    std::string sealed(const std::string& name, const Signing::Key& key, const std::string& identifier = fennic) {
+        auto app = bundle(name);
+        EXPECT_EQ(Signing::sign(app, identifier, key), std::nullopt);
+        return app;
+    }
+    SuitePeer::Own own(Suite::Flavor flavor, bool team = true) const {
+        return SuitePeer::Own{team ? std::optional<std::string>(Signing::teamOf(ours_.publicKey)) : std::nullopt, false, flavor};
+    }
+    std::string logText() const {
+        std::ifstream in(root_ + "/test.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static void touch(const std::string& path, long seconds) {
+        timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
+    std::string root_;
+    Signing::Key ours_, theirs_;
+};
+
+TEST_F(SuiteSignatureTest, ProblemsOfBundlesInEachFlavor) {
+    struct Case {
+        const char* what;
+        std::string bundle;
+        std::string identifier;
+        std::optional<std::string> problem;
+    };
+    auto changed = sealed("Changed", ours_);
+    std::ofstream(changed + "/Contents/Resources/MenuBarIcon.svg") << "<svg>changed</svg>";
+    const std::vector<Case> cases{
+        {"ours", sealed("Ours", ours_), fennic, std::nullopt},
+        {"unsigned", bundle("Unsigned"), fennic, "it isn't signed"},
+        {"another team", sealed("Theirs", theirs_), fennic, mismatch},
+        {"another identifier", sealed("Other", ours_, "com.quembly.gorrish.dev"), fennic, mismatch},
+        {"changed after sealing", changed, fennic, "its signature is invalid (-67054)"},
+        {"nothing there", root_ + "/Missing.app", fennic, "it isn't an app that can be verified"},
+        {"unwritable identifier", sealed("Odd", ours_, "com.quembly.odd_one"), "com.quembly.odd_one",
+         "its identifier couldn't be verified"},
+    };
+    const auto team = Signing::teamOf(ours_.publicKey);
+    for (const auto& c : cases) {
+        for (auto flavor : {Suite::Flavor::development, Suite::Flavor::release}) {
+            EXPECT_EQ(SuiteSignature::problem(c.bundle, c.identifier, team, false, flavor), c.problem) << c.what;
+            EXPECT_EQ(SuiteSignature::isSuites(c.bundle, c.identifier, own(flavor)), !c.problem) << c.what;
+            // Without its own team a development program takes every bundle and a release one none.
+            EXPECT_EQ(SuiteSignature::problem(c.bundle, c.identifier, std::nullopt, false, flavor),
+                      flavor == Suite::Flavor::release ? std::optional<std::string>(cannotReadOwn) : std::nullopt);
+            EXPECT_EQ(SuiteSignature::isSuites(c.bundle, c.identifier, own(flavor, false)),
+                      flavor != Suite::Flavor::release)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(SuiteSignatureTest, ADistributionSealIsAskedForWhenThisProgramHasOne) {
+    auto app = bundle("Plain");
+    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+    const auto team = Signing::teamOf(ours_.publicKey);
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release), mismatch);
+    Signing::SignOptions distribution;
+    distribution.developerID = true;
+    ASSERT_EQ(Signing::sign(app, fennic, ours_, distribution), std::nullopt);
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release), std::nullopt);
+}
+
+TEST_F(SuiteSignatureTest, AnUnchangedBundleKeepsItsAnswerAndItsRefusalIsLoggedOnce) {
+    auto app = bundle("Unsigned");
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
+    const std::string line = "not taken as the suite's: \xE2\x81\xA8Unsigned.app\xE2\x81\xA9, it isn't signed\n";
+    auto text = logText();
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line));
+}
+
+TEST_F(SuiteSignatureTest, ANewInformationDateMakesTheNextCheckLookAgain) {
+    auto app = sealed("Ours", ours_);
+    touch(app + "/Contents/Info.plist", 1700000000);
+    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    // A change the stamp does not cover leaves the kept answer in place...
+    std::ofstream(app + "/Contents/Resources/MenuBarIcon.svg") << "<svg>changed</svg>";
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    // ...until Info.plist has a new modification date.
+    touch(app + "/Contents/Info.plist", 1700000100);
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+}
+
+TEST_F(SuiteSignatureTest, AnExecutableSwappedAfterACheckIsCheckedAgain) {
+    auto app = sealed("Ours", ours_);
+    const std::string executable = app + "/Contents/MacOS/Fennic";
+    touch(executable, 1700000000);
+    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
+    // Same size and date, another file: only its inode tells it apart.
+    std::ofstream(executable + ".new") << "other build";
+    fs::rename(executable + ".new", executable);
+    touch(executable, 1700000000);
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
+}
+
+}  // namespace
+}  // namespace ulv

@@ -1,0 +1,133 @@
+// The link probe run as a child process: its standard output read line by line as it comes, its
+// standard input to tell it things, and an orderly stop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ulv::testing_link {
+
+class LinkProbe {
+public:
+    // Runs `executable` (the probe by default) with the arguments, the caller's environment and `variables` over it.
+    explicit LinkProbe(std::vector<std::string> arguments, const std::map<std::string, std::string>& variables = {},
+                       std::string executable = ULV_LINK_PROBE) {
+        std::map<std::string, std::string> merged;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string text(*entry);
+            auto equals = text.find('=');
+            if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        for (const auto& [name, value] : variables) merged[name] = value;
+        std::vector<std::string> envTexts;
+        for (const auto& [name, value] : merged) envTexts.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& t : envTexts) envp.push_back(t.data());
+        envp.push_back(nullptr);
+        arguments.insert(arguments.begin(), executable);
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int out[2], in[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        if (posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(in[0]);
+        output_ = out[0];
+        input_ = in[1];
+    }
+    ~LinkProbe() {
+        if (pid_ > 0) stop();
+        if (output_ >= 0) close(output_);
+        if (input_ >= 0) close(input_);
+    }
+    LinkProbe(const LinkProbe&) = delete;
+    LinkProbe& operator=(const LinkProbe&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Waits until a line holding `text` has come, or the probe has ended, or a generous guard of
+    // time has passed; true when the line came.
+    bool waitFor(const std::string& text, int guardSeconds = 20) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
+        for (;;) {
+            for (const auto& line : lines_)
+                if (line.find(text) != std::string::npos) return true;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+        }
+    }
+    bool saw(const std::string& text) const {
+        for (const auto& line : lines_)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    void tell(const std::string& line) {
+        std::string text = line + "\n";
+        (void)!write(input_, text.data(), text.size());
+    }
+
+    // SIGTERM, then everything it still says, then its exit status.
+    int stop() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        return wait();
+    }
+    int wait() {
+        while (readSome(20000)) {
+        }
+        int status = -1;
+        if (pid_ > 0) waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    // False at end of output or when nothing came in time.
+    bool readSome(int milliseconds) {
+        if (output_ < 0) return false;
+        pollfd p{output_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n <= 0) {
+            close(output_);
+            output_ = -1;
+            return false;
+        }
+        partial_.append(buffer, static_cast<std::size_t>(n));
+        for (auto end = partial_.find('\n'); end != std::string::npos; end = partial_.find('\n')) {
+            lines_.push_back(partial_.substr(0, end));
+            partial_.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int input_ = -1;
+    std::string partial_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace ulv::testing_link

@@ -1,0 +1,217 @@
+// Peers running from sealed bundles: the peer check on live processes, and the link between a hub and
+// a tool app each sealed as the suite's (or not), in development and in release.
+#include "CommonKit/tests/live/LinkProbe.h"
+
+#include "CommonKit/SuiteLink.h"
+#include "Platform/Places/Places.h"
+#include "Platform/Processes/Processes.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/Signing/CodeSignature.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_link::LinkProbe;
+
+const std::string devHub = "com.quembly.marrowick.dev";
+const std::string devFennic = "com.quembly.fennic.dev";
+
+class SignedPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/signed-peer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        variables_ = {{"HOME", root_ + "/home"},
+                      {"XDG_STATE_HOME", root_ + "/state"},
+                      {"XDG_DATA_HOME", root_ + "/data"},
+                      {"XDG_CONFIG_HOME", root_ + "/config"},
+                      {"XDG_RUNTIME_DIR", root_ + "/run"}};
+        for (const auto& [name, folder] : variables_) fs::create_directories(folder);
+        // The log writer never makes its folder.
+        fs::create_directories(Places::logsFolder(Places::Environment::fromTable(variables_)));
+        ours_ = keyFrom("ours.seed");
+        theirs_ = keyFrom("theirs.seed");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Signing::Key keyFrom(const std::string& name) {
+        std::ofstream(root_ + "/" + name) << Signing::newSeedText();
+        return *Signing::keyFromSeedFile(root_ + "/" + name);
+    }
+    std::string team() const { return Signing::teamOf(ours_.publicKey); }
+
+    // The probe as <root>/<display>.app/Contents/MacOS/<code name>, sealed with the key when one is given.
+    std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID,
+                       const Signing::Key* key, const Signing::SignOptions& options = {}) {
+        const std::string app = root_ + "/" + display + ".app";
+        fs::create_directories(app + "/Contents/MacOS");
+        fs::create_directories(app + "/Contents/Resources");
+        Plist::Dictionary info{{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist(codeName)},
+                               {"CFBundleName", Plist(display)},        {"SuiteAppName", Plist(display)},
+                               {"SuiteCodeName", Plist(codeName)}};
+        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
+        std::ofstream(app + "/Contents/Resources/notes.txt") << "sealed";
+        const std::string executable = app + "/Contents/MacOS/" + codeName;
+        fs::copy_file(ULV_LINK_PROBE, executable, fs::copy_options::overwrite_existing);
+        fs::permissions(executable, fs::perms::owner_all);
+        if (key) {
+            EXPECT_EQ(Signing::sign(app, bundleID, *key, options), std::nullopt);
+        }
+        return executable;
+    }
+    std::unique_ptr<LinkProbe> run(const std::string& executable, std::vector<std::string> args) {
+        return std::make_unique<LinkProbe>(std::move(args), variables_, executable);
+    }
+    static SuitePeer::Token tokenOf(const LinkProbe& probe) {
+        auto identity = Processes::identityOf(probe.pid());
+        return SuitePeer::tokenFor(probe.pid(), identity ? identity->startTicks : 0, geteuid());
+    }
+    std::string logOf(const std::string& codeName) const {
+        auto env = Places::Environment::fromTable(variables_);
+        std::ifstream in(Places::logsFolder(env) + "/" + codeName + ".log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    std::string root_;
+    std::map<std::string, std::string> variables_;
+    Signing::Key ours_, theirs_;
+};
+
+Signing::SignOptions withEntitlement(const char* name, bool value, bool runtime = true) {
+    Signing::SignOptions options;
+    options.entitlements[name] = Plist(value);
+    options.runtime = runtime;
+    return options;
+}
+
+TEST_F(SignedPeerTest, ARunningPeerIsCheckedByItsSealItsImageAndItsEntitlements) {
+    const std::string notHub = "it is not " + devHub + ", signed by this suite's maker";
+    const char* getTaskAllow = SuitePeer::refusedEntitlements[0];
+    const char* libraryValidation = SuitePeer::refusedEntitlements[1];
+    struct Case {
+        std::string what;
+        const Signing::Key* key;
+        Signing::SignOptions options;
+        SuitePeer::Expected expected;
+        std::optional<std::string> problem;
+        std::function<void(const std::string& executable)> afterLaunch;
+    };
+    Signing::SignOptions distribution;
+    distribution.developerID = true;
+    Signing::SignOptions noRuntime;
+    noRuntime.runtime = false;
+    const std::vector<Case> cases{
+        {"ours", &ours_, {}, {devHub, team(), false}, std::nullopt, {}},
+        {"ours as distribution", &ours_, distribution, {devHub, team(), true}, std::nullopt, {}},
+        {"another identifier expected", &ours_, {}, {devFennic, team(), false},
+         "it is not " + devFennic + ", signed by this suite's maker", {}},
+        {"another maker", &theirs_, {}, {devHub, team(), false}, notHub, {}},
+        {"no distribution seal", &ours_, {}, {devHub, team(), true}, notHub, {}},
+        {"unsealed", nullptr, {}, {devHub, team(), false}, "its signature is not valid (-67062)", {}},
+        {"no hardened runtime", &ours_, noRuntime, {devHub, team(), false}, "it runs without the hardened runtime", {}},
+        {"runtime before entitlements", &ours_, withEntitlement(getTaskAllow, true, false), {devHub, team(), false},
+         "it runs without the hardened runtime", {}},
+        {"built for debugging", &ours_, withEntitlement(getTaskAllow, true), {devHub, team(), false},
+         "it is signed with com.apple.security.get-task-allow", {}},
+        {"debugging entitlement false", &ours_, withEntitlement(getTaskAllow, false), {devHub, team(), false}, std::nullopt,
+         {}},
+        {"library validation off", &ours_, withEntitlement(libraryValidation, true), {devHub, team(), false},
+         "it is signed with com.apple.security.cs.disable-library-validation", {}},
+        {"a file changed after launch", &ours_, {}, {devHub, team(), false}, "its signature is not valid (-67054)",
+         [](const std::string& executable) {
+             std::ofstream(fs::path(executable).parent_path().parent_path() / "Resources/notes.txt") << "changed";
+         }},
+        {"its executable replaced after launch", &ours_, {}, {devHub, team(), false}, "its code could not be found",
+         [](const std::string& executable) {
+             fs::copy_file(executable, executable + ".new");
+             fs::rename(executable + ".new", executable);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto executable = bundle("Hub" + std::to_string(n++), "Marrowick", devHub, c.key, c.options);
+        auto probe = run(executable, {"wait"});
+        ASSERT_TRUE(probe->waitFor("waiting")) << c.what;
+        if (c.afterLaunch) c.afterLaunch(executable);
+        EXPECT_EQ(SuitePeer::problem(tokenOf(*probe), c.expected), c.problem) << c.what;
+    }
+    // Not in a bundle at all.
+    LinkProbe plain({"wait"});
+    ASSERT_TRUE(plain.waitFor("waiting"));
+    EXPECT_EQ(SuitePeer::problem(tokenOf(plain), {devHub, team(), false}), "its signature is not valid (-67062)");
+}
+
+TEST_F(SignedPeerTest, TheLinkCheckTriesEachExpectedSenderAndReportsTheFirstProblem) {
+    auto testHub = run(bundle("TestHub", "Marrowick", devHub + ".test", &ours_), {"wait"});
+    auto toolApp = run(bundle("Gorrish", "Gorrish", "com.quembly.gorrish.dev", &ours_), {"wait"});
+    ASSERT_TRUE(testHub->waitFor("waiting"));
+    ASSERT_TRUE(toolApp->waitFor("waiting"));
+    const auto senders = SuiteLink::expectedSenders(Suite::Flavor::development);
+    for (auto flavor : {Suite::Flavor::development, Suite::Flavor::release}) {
+        SuitePeer::Own own{team(), false, flavor};
+        EXPECT_EQ(SuiteLink::check(tokenOf(*testHub), senders, own), std::nullopt);
+        EXPECT_EQ(SuiteLink::check(tokenOf(*toolApp), senders, own),
+                  "it is not " + devHub + ", signed by this suite's maker");
+    }
+}
+
+struct LinkCase {
+    std::string what;
+    std::string fennicID, hubID;
+    bool fennicSealed, hubSealedByUs, fennicSealedByUs;
+    std::string hubSays;
+    std::string fennicLogs;  // a line the tool app must log, if any
+    std::string hubLogs;     // a line the hub must log, if any
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+
+class SignedLinkTest : public SignedPeerTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SignedLinkTest, EachEndTakesOnlyItsCounterpart) {
+    const auto& c = GetParam();
+    const Signing::Key* fennicKey = c.fennicSealed ? (c.fennicSealedByUs ? &ours_ : &theirs_) : nullptr;
+    auto fennic = run(bundle("Dulmere", "Fennic", c.fennicID, fennicKey), {"link-listen", c.fennicID});
+    ASSERT_TRUE(fennic->waitFor("listening")) << (fennic->lines().empty() ? "" : fennic->lines().front());
+    auto hub = run(bundle("Ulvastra", "Marrowick", c.hubID, c.hubSealedByUs ? &ours_ : &theirs_),
+                   {"link-send", c.fennicID, "tour"});
+    EXPECT_EQ(hub->wait(), 0);
+    EXPECT_TRUE(hub->saw(c.hubSays)) << (hub->lines().empty() ? "(nothing)" : hub->lines().front());
+    fennic->stop();
+    if (!c.fennicLogs.empty()) {
+        EXPECT_NE(logOf("Fennic").find(c.fennicLogs), std::string::npos) << logOf("Fennic");
+    }
+    if (!c.hubLogs.empty()) {
+        EXPECT_NE(logOf("Marrowick").find(c.hubLogs), std::string::npos) << logOf("Marrowick");
+    }
+    EXPECT_EQ(fennic->saw("served tour"), c.hubSays == "reply tour");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundles, SignedLinkTest,
+    ::testing::Values(
+        LinkCase{"developmentPair", devFennic, devHub, true, true, true, "reply tour", "", ""},
+        LinkCase{"testHub", devFennic, devHub + ".test", true, true, true, "reply tour", "", ""},
+        LinkCase{"releasePair", "com.quembly.fennic", "com.quembly.marrowick", true, true, true, "reply tour", "", ""},
+        LinkCase{"hubOfAnotherMaker", devFennic, devHub, true, false, true, "failure noAnswer",
+                 "a command was refused: its sender is not Ulvastra (it is not com.quembly.marrowick.dev, signed by "
+                 "this suite's maker)",
+                 ""},
+        LinkCase{"unsealedDevelopmentAppTakesAnyoneButTheHubRefusesIt", devFennic, devHub, false, true, true,
+                 "failure refused", "",
+                 "no command given to Dulmere: what listens in its place is not it (its signature is not valid (-67062))"},
+        LinkCase{"unsealedReleaseAppRefusesEveryone", "com.quembly.fennic", "com.quembly.marrowick", false, true, true,
+                 "failure noAnswer",
+                 "a command was refused: its sender is not Ulvastra (this app cannot read its own signature, so it can "
+                 "check no one's)",
+                 ""},
+        LinkCase{"appOfAnotherMaker", devFennic, devHub, true, true, false, "failure noAnswer", "", ""}),
+    [](const auto& info) { return info.param.what; });
+
+}  // namespace
+}  // namespace ulv

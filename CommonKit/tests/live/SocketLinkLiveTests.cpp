@@ -1,0 +1,374 @@
+// The socket link between two processes: a command out and its answer back, and every way an
+// exchange fails, at the end where it fails, with the sentence that end reports.
+#include "CommonKit/tests/live/LinkProbe.h"
+
+#include "CommonCore/SuiteFrame.h"
+#include "CommonKit/SocketSender.h"
+#include "CommonKit/SuiteLink.h"
+#include "CommonKit/SuiteSocket.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_link::LinkProbe;
+
+const std::string fennic = "com.quembly.fennic.dev";
+const std::string notSaidBackCommand = "refused: its command does not say back what it was asked";
+
+class SocketLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/suite-link-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        folder_ = root_ + "/marrowick";
+        path_ = folder_ + "/fennic.dev.sock";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A receiver probe on `path`, started and listening (or failed, as its first line says).
+    std::unique_ptr<LinkProbe> receiver(const std::string& handler = "echo", const std::string& check = "link",
+                                        const std::string& path = "", bool asNobody = false) {
+        std::vector<std::string> args{"listen", path.empty() ? path_ : path, handler, check};
+        if (asNobody) args.insert(args.begin(), "--as-nobody");
+        auto probe = std::make_unique<LinkProbe>(args);
+        probe->waitFor("listening");
+        return probe;
+    }
+
+    // One exchange from this process with the link's own checks (or a refusal of our own).
+    LinkResult exchange(const std::string& word, Plist::Data values = {}, const std::string& path = "",
+                        std::optional<std::string> ownRefusal = std::nullopt) {
+        SocketSender sender(
+            std::nullopt,
+            [ownRefusal](const SuitePeer::Token& token, const std::string& bundleID) -> std::optional<std::string> {
+                if (ownRefusal) return ownRefusal;
+                return SuiteLink::check(token, {bundleID});
+            },
+            [this](const std::string& bundleID, const std::string& text) {
+                std::lock_guard guard(lock_);
+                refusals_.push_back(bundleID + ": " + text);
+            },
+            [](int socket) { return SuitePeer::token(socket); });
+        return sender.exchange(SuiteCommand(word, std::move(values)), fennic, path.empty() ? path_ : path);
+    }
+
+    static LinkResult replyOf(const std::string& word) {
+        return SuiteReply(Plist::Dictionary{{"echo", Plist(word)}});
+    }
+    static std::string echoOf(const LinkResult& result) {
+        auto* reply = std::get_if<SuiteReply>(&result);
+        if (!reply) return "(failure " + std::to_string(static_cast<int>(std::get<LinkFailure>(result))) + ")";
+        auto values = reply->values();
+        return values.contains("echo") && values.at("echo").asText() ? *values.at("echo").asText() : "(no echo)";
+    }
+
+    // A raw client: connects and reads frame 1; gives the socket and the receiver's challenge.
+    std::pair<int, Plist::Data> rawConnect() {
+        int c = socket(AF_UNIX, SOCK_STREAM, 0);
+        auto address = SuiteSocket::address(path_);
+        EXPECT_EQ(connect(c, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+        auto header = SuiteSocket::read(4, c);
+        EXPECT_EQ(header, (Plist::Data{0, 0, 0, 16}));
+        auto r = SuiteSocket::read(16, c);
+        return {c, r.value_or(Plist::Data{})};
+    }
+    static Plist::Data join(std::initializer_list<Plist::Data> parts) {
+        Plist::Data all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    }
+    static bool closedByPeer(int c) {
+        char byte;
+        return recv(c, &byte, 1, 0) == 0;
+    }
+
+    std::string root_, folder_, path_;
+    std::mutex lock_;
+    std::vector<std::string> refusals_;
+};
+
+TEST_F(SocketLinkTest, ALinkedCommandGoesOutAndItsAnswerComesBack) {
+    auto probe = receiver();
+    ASSERT_TRUE(probe->saw("listening"));
+    struct stat socketInfo {}, folderInfo {};
+    ASSERT_EQ(lstat(path_.c_str(), &socketInfo), 0);
+    ASSERT_EQ(stat(folder_.c_str(), &folderInfo), 0);
+    EXPECT_TRUE(S_ISSOCK(socketInfo.st_mode));
+    EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
+    EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(exchange("set-keys"), replyOf("set-keys"));
+    EXPECT_EQ(exchange("menu"), replyOf("menu"));
+    EXPECT_TRUE(probe->waitFor("served set-keys"));
+    EXPECT_TRUE(refusals_.empty());
+
+    // Stopping removes the socket file and ends the accept thread without a word.
+    EXPECT_EQ(probe->stop(), 0);
+    EXPECT_TRUE(probe->saw("stopped"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+    for (const auto& line : probe->lines()) EXPECT_EQ(line.find("late:"), std::string::npos) << line;
+}
+
+TEST_F(SocketLinkTest, AReceiversRefusalReachesTheSenderAsNoAnswer) {
+    auto probe = receiver("echo", "refuse");
+    EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
+    EXPECT_TRUE(probe->waitFor("refused: refused as the test asked"));
+    probe->stop();
+    EXPECT_FALSE(probe->saw("served"));
+    EXPECT_TRUE(refusals_.empty());
+}
+
+TEST_F(SocketLinkTest, ASendersOwnRefusalIsRefusedAndNothingIsCarriedOut) {
+    auto probe = receiver();
+    EXPECT_EQ(exchange("tour", {}, "", "not the app"), LinkResult(LinkFailure::refused));
+    EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": not the app"});
+    probe->stop();
+    EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, EachBrokenAnswerFailsTheSenderAsItShould) {
+    struct Case {
+        std::string mode;
+        LinkFailure failure;
+        std::vector<std::string> refusals;
+    };
+    const std::string notSaidBack = fennic + ": its answer does not say back what it was asked";
+    const std::vector<Case> cases{
+        {"silent", LinkFailure::noAnswer, {}},
+        {"short-challenge", LinkFailure::noAnswer, {}},
+        {"zero-answer", LinkFailure::refused, {notSaidBack}},
+        {"wrong-echo", LinkFailure::refused, {notSaidBack}},
+        {"withheld", LinkFailure::tooLarge, {}},
+        {"bad-reply", LinkFailure::noAnswer, {}},
+        {"short-answer", LinkFailure::noAnswer, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder_ + "-" + c.mode + ".sock";
+        LinkProbe probe({"misbehave", path, c.mode});
+        ASSERT_TRUE(probe.waitFor("listening")) << c.mode;
+        refusals_.clear();
+        EXPECT_EQ(exchange("tour", {}, path), LinkResult(c.failure)) << c.mode;
+        EXPECT_EQ(refusals_, c.refusals) << c.mode;
+    }
+}
+
+TEST_F(SocketLinkTest, MalformedOrShortCommandFramesAreNeverCarriedOut) {
+    auto probe = receiver();
+    const Plist::Data s(16, 0x5A);
+    const Plist::Data tour = *SuiteFrame::payload(SuiteCommand("tour", {}));
+    struct Case {
+        std::string what;
+        std::function<Plist::Data(const Plist::Data& r)> bytes;
+        std::optional<std::string> line;  // what the receiver says, if anything
+    };
+    const std::vector<Case> cases{
+        {"31 bytes", [&](const Plist::Data& r) { return *SuiteFrame::frame(join({r, Plist::Data(15, 1)})); }, notSaidBackCommand},
+        {"another challenge", [&](const Plist::Data&) { return *SuiteFrame::frame(join({s, s, tour})); }, notSaidBackCommand},
+        {"empty frame", [&](const Plist::Data&) { return Plist::Data{0, 0, 0, 0}; }, notSaidBackCommand},
+        {"over the limit", [&](const Plist::Data&) { return Plist::Data{0, 1, 0, 1}; }, std::nullopt},
+        {"short frame", [&](const Plist::Data& r) { return join({Plist::Data{0, 0, 0, 200}, r, s}); }, std::nullopt},
+        {"unreadable command", [&](const Plist::Data& r) { return *SuiteFrame::frame(join({r, s, Plist::Data{1, 2, 3}})); },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto [socket, r] = rawConnect();
+        ASSERT_EQ(r.size(), 16u);
+        EXPECT_TRUE(SuiteSocket::write(c.bytes(r), socket)) << c.what;
+        if (c.what == "short frame") shutdown(socket, SHUT_WR);
+        EXPECT_TRUE(closedByPeer(socket)) << c.what;
+        close(socket);
+        // A good command after it is served, so everything the receiver said of the bad one came before.
+        EXPECT_EQ(exchange("menu"), replyOf("menu")) << c.what;
+        ASSERT_TRUE(probe->waitFor("served menu"));
+        std::vector<std::string> said;
+        for (const auto& line : probe->lines())
+            if (line != "listening" && line != "served menu") said.push_back(line);
+        EXPECT_EQ(said, c.line ? std::vector<std::string>{*c.line} : std::vector<std::string>{}) << c.what;
+        probe->stop();
+        probe = receiver();
+    }
+}
+
+TEST_F(SocketLinkTest, AnAnswerTooLargeIsWithheldAndTheSenderToldSo) {
+    auto probe = receiver("big");
+    EXPECT_EQ(exchange("menu"), LinkResult(LinkFailure::tooLarge));
+    EXPECT_TRUE(probe->waitFor("late: menu: its answer is too large to send (over 65536 bytes); its sender is told so"));
+}
+
+TEST_F(SocketLinkTest, AHandlerTakingFourSecondsIsCarriedOutAfterTheSenderGaveUp) {
+    auto probe = receiver("slow");
+    EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
+    EXPECT_TRUE(probe->waitFor(
+        "late: tour: carried out, but it took 4 s, and its sender had stopped waiting for the answer"));
+    EXPECT_TRUE(probe->saw("served tour"));
+}
+
+TEST_F(SocketLinkTest, ACommandWhoseSenderClosedIsNotCarriedOut) {
+    auto probe = receiver();
+    probe->tell("stall 1");
+    ASSERT_TRUE(probe->waitFor("stalling"));
+    auto [socket, r] = rawConnect();
+    SuiteSocket::write(*SuiteFrame::frame(join({r, Plist::Data(16, 3), *SuiteFrame::payload(SuiteCommand("tour", {}))})),
+                       socket);
+    close(socket);
+    EXPECT_TRUE(probe->waitFor("late: tour: come to 0 s after it was read, its sender no longer waiting; not carried out"));
+    EXPECT_EQ(exchange("menu"), replyOf("menu"));
+    EXPECT_TRUE(probe->waitFor("served menu"));
+    EXPECT_FALSE(probe->saw("served tour"));
+}
+
+TEST_F(SocketLinkTest, ACommandReachingTheMainThreadThreeSecondsLateIsNotCarriedOut) {
+    auto probe = receiver();
+    probe->tell("stall 4");
+    ASSERT_TRUE(probe->waitFor("stalling"));
+    EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
+    EXPECT_TRUE(probe->waitFor("late: tour: come to 3 s after it was read, its sender no longer waiting; not carried out"));
+    EXPECT_EQ(exchange("menu"), replyOf("menu"));
+    EXPECT_TRUE(probe->waitFor("served menu"));
+    EXPECT_FALSE(probe->saw("served tour"));
+    EXPECT_FALSE(probe->saw("carried out, but"));
+}
+
+TEST_F(SocketLinkTest, AStaleSocketIsReplacedAndAnyOtherFileLeftAlone) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all);
+    {
+        int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+        auto address = SuiteSocket::address(path_);
+        ASSERT_EQ(bind(stale, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+        close(stale);
+    }
+    ASSERT_TRUE(fs::exists(fs::symlink_status(path_)));
+    EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::notReachable));
+    auto probe = receiver();
+    ASSERT_TRUE(probe->saw("listening"));
+    EXPECT_EQ(exchange("tour"), replyOf("tour"));
+    probe->stop();
+
+    std::ofstream(path_) << "not a socket";
+    auto refused = receiver();
+    EXPECT_TRUE(refused->saw("failed: the socket could not be made (98)"));
+    std::ifstream in(path_);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not a socket");
+}
+
+TEST_F(SocketLinkTest, ASecondListenerDoesNotStartAndTheFirstKeepsItsSocket) {
+    auto first = receiver();
+    auto second = receiver();
+    EXPECT_TRUE(second->saw("failed: another copy of the app is listening already"));
+    EXPECT_EQ(second->wait() >> 8, 2);
+    EXPECT_EQ(exchange("tour"), replyOf("tour"));
+    first->stop();
+
+    // A listener of some other program, which holds no lock: the probe connection finds it.
+    int other = socket(AF_UNIX, SOCK_STREAM, 0);
+    auto address = SuiteSocket::address(path_);
+    ASSERT_EQ(bind(other, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+    ASSERT_EQ(listen(other, 8), 0);
+    auto third = receiver();
+    EXPECT_TRUE(third->saw("failed: another copy of the app is listening already"));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path_)));
+    close(other);
+}
+
+TEST_F(SocketLinkTest, APathOf103BytesListensAndOneOf104IsTooLong) {
+    const std::string prefix = root_ + "/";
+    const std::string path103 = prefix + std::string(103 - prefix.size() - 5, 'p') + ".sock";
+    ASSERT_EQ(path103.size(), 103u);
+    const std::string path104 = prefix + std::string(104 - prefix.size() - 5, 'p') + ".sock";
+    auto ok = receiver("echo", "link", path103);
+    ASSERT_TRUE(ok->saw("listening"));
+    EXPECT_EQ(exchange("tour", {}, path103), replyOf("tour"));
+    auto tooLong = receiver("echo", "link", path104);
+    EXPECT_TRUE(tooLong->saw("failed: the socket's path is too long (104 bytes)"));
+    EXPECT_EQ(exchange("tour", {}, path104), LinkResult(LinkFailure::notReachable));
+}
+
+TEST_F(SocketLinkTest, ACommandOfTheLargestSizeIsSentAndOneByteMoreIsNot) {
+    auto valuesFor = [](std::size_t payload) {
+        for (std::size_t n = payload; n > 0; --n)
+            if (SuiteFrame::payload(SuiteCommand("tour", Plist::Data(n, 1)))->size() == payload) return Plist::Data(n, 1);
+        return Plist::Data{};
+    };
+    auto largest = valuesFor(65504);
+    auto over = valuesFor(65505);
+    ASSERT_FALSE(largest.empty());
+    ASSERT_FALSE(over.empty());
+    auto probe = receiver();
+    EXPECT_EQ(exchange("tour", largest), replyOf("tour"));
+    // Nobody listens there: too large is found before any connection.
+    EXPECT_EQ(exchange("tour", over, root_ + "/nobody.sock"), LinkResult(LinkFailure::tooLarge));
+    EXPECT_EQ(exchange("tour", {}, root_ + "/nobody.sock"), LinkResult(LinkFailure::notReachable));
+}
+
+TEST_F(SocketLinkTest, APeerOfAnotherUserIsRefusedAtEitherEnd) {
+    // Let the other user reach the socket at all, so that the link's own check is what refuses it.
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    {
+        auto probe = receiver();
+        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+                                   fs::perms::others_write);
+        LinkProbe sender({"--as-nobody", "send", path_, "tour"});
+        EXPECT_EQ(sender.wait(), 0);
+        EXPECT_TRUE(sender.saw("failure noAnswer"));
+        EXPECT_TRUE(probe->waitFor("refused: it runs as another user"));
+        probe->stop();
+        EXPECT_FALSE(probe->saw("served"));
+    }
+    // A receiver of another user that takes anyone: the sender refuses it.
+    const std::string theirs = root_ + "/nobody";
+    fs::create_directories(theirs);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    auto probe = receiver("echo", "accept", theirs + "/fennic.dev.sock", true);
+    ASSERT_TRUE(probe->saw("listening"));
+    EXPECT_EQ(exchange("tour", {}, theirs + "/fennic.dev.sock"), LinkResult(LinkFailure::refused));
+    EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": it runs as another user"});
+    probe->stop();
+    EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    auto probe = receiver();
+    auto sender = SuiteLink::sender();
+    std::vector<std::string> replies;
+    bool allOnMain = true;
+    QEventLoop loop;
+    auto reply = [&](LinkResult result) {
+        allOnMain = allOnMain && MainThread::isMain();
+        replies.push_back(echoOf(result));
+        if (replies.size() == 3) loop.quit();
+    };
+    // The default folder is the runtime folder's; point this sender's at the probe's socket through it.
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    sender->send(SuiteCommand("tour", {}), fennic, reply);
+    sender->send(SuiteCommand("menu", {}), fennic, reply);
+    sender->send(SuiteCommand("gather", {}), "com.quembly.gorrish.dev", reply);
+    EXPECT_TRUE(replies.empty());
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::sort(replies.begin(), replies.end());
+    EXPECT_EQ(replies, (std::vector<std::string>{"(failure 0)", "menu", "tour"}));
+    EXPECT_TRUE(allOnMain);
+}
+
+}  // namespace
+}  // namespace ulv

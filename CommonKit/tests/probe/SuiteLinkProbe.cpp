@@ -1,0 +1,224 @@
+// A program the link's live tests run as the other end of a connection: a receiver or a sender built
+// from the link's own classes, a misbehaving receiver, or a process that only waits. It prints what
+// it was told, one line at a time; the first argument names what to do.
+#include "CommonCore/SuiteFrame.h"
+#include "CommonKit/SocketReceiver.h"
+#include "CommonKit/SocketSender.h"
+#include "CommonKit/SuiteLink.h"
+#include "CommonKit/SuiteSocket.h"
+#include "Platform/MainLoop/SignalSource.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace ulv;
+
+void say(const std::string& line) {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    std::cout << line << std::endl;
+}
+
+std::string failureName(LinkFailure failure) {
+    switch (failure) {
+        case LinkFailure::notReachable: return "notReachable";
+        case LinkFailure::refused: return "refused";
+        case LinkFailure::noAnswer: return "noAnswer";
+        case LinkFailure::tooLarge: return "tooLarge";
+    }
+    return "?";
+}
+
+void sayResult(const LinkResult& result) {
+    if (const auto* reply = std::get_if<SuiteReply>(&result)) {
+        auto values = reply->values();
+        auto echo = values.find("echo");
+        say("reply " + (echo != values.end() && echo->second.asText() ? *echo->second.asText() : std::string("?")));
+    } else {
+        say("failure " + failureName(std::get<LinkFailure>(result)));
+    }
+}
+
+SuiteReply answer(const SuiteCommand& command, std::string_view handler) {
+    say("served " + command.word);
+    if (handler == "slow") std::this_thread::sleep_for(std::chrono::seconds(4));
+    Plist::Dictionary values{{"echo", Plist(command.word)}};
+    if (handler == "big") values["filler"] = Plist(Plist::Data(SuiteFrame::most, 7));
+    return SuiteReply(values);
+}
+
+// Quits in order on SIGTERM; a line "stall <seconds>" on standard input holds the main thread that long.
+int runLoop(QCoreApplication& app, const std::function<void()>& atQuit) {
+    SignalSource quit({SIGTERM}, [&](int) {
+        atQuit();
+        QCoreApplication::quit();
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        buffer[n] = 0;
+        std::string line(buffer);
+        if (line.rfind("stall ", 0) == 0) {
+            say("stalling");
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::stod(line.substr(6)) * 1000)));
+        }
+    });
+    return app.exec();
+}
+
+void becomeNobody() {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        say("cannot become nobody");
+        std::exit(3);
+    }
+}
+
+// A receiver that breaks the exchange in one way, for the sender's side to meet.
+int misbehave(const std::string& path, std::string_view mode) {
+    auto address = SuiteSocket::address(path);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (!address || ::bind(listening, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::listen(listening, 8) != 0) {
+        say("failed");
+        return 1;
+    }
+    say("listening");
+    for (;;) {
+        int c = ::accept(listening, nullptr, nullptr);
+        if (c < 0) continue;
+        auto send = [&](const Plist::Data& payload) { SuiteSocket::write(*SuiteFrame::frame(payload), c); };
+        auto senderChallenge = [&]() -> Plist::Data {
+            auto header = SuiteSocket::read(4, c);
+            auto length = header ? SuiteFrame::length(*header) : std::nullopt;
+            auto body = length ? SuiteSocket::read(*length, c) : std::nullopt;
+            if (!body || body->size() < 32) return Plist::Data(16, 0);
+            return Plist::Data(body->begin() + 16, body->begin() + 32);
+        };
+        if (mode == "short-challenge") {
+            send(Plist::Data(15, 1));
+        } else if (mode != "silent") {
+            send(SuiteSocket::challenge());
+            Plist::Data s = senderChallenge();
+            if (mode == "zero-answer") {
+                send({});
+            } else if (mode == "wrong-echo") {
+                s[0] ^= 0xff;
+                Plist::Data body = s;
+                auto reply = SuiteFrame::payload(SuiteReply(Plist::Dictionary{{"echo", Plist("x")}}));
+                body.insert(body.end(), reply.begin(), reply.end());
+                send(body);
+            } else if (mode == "withheld") {
+                send(s);
+            } else if (mode == "bad-reply") {
+                s.push_back(1);
+                s.push_back(2);
+                send(s);
+            } else if (mode == "short-answer") {
+                Plist::Data header{0, 0, 0, 100};
+                SuiteSocket::write(header, c);
+                SuiteSocket::write(s, c);
+            }
+        }
+        ::close(c);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--as-nobody") {
+        becomeNobody();
+        args.erase(args.begin());
+    }
+    const std::string what = args.empty() ? "" : args[0];
+    auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
+    QCoreApplication app(argc, argv);
+
+    if (what == "listen") {
+        // listen <path> <echo|slow|big> <link|refuse|accept>
+        const std::string handler = arg(2);
+        const bool refuse = arg(3) == "refuse";
+        const bool acceptAnyone = arg(3) == "accept";
+        SocketReceiver receiver(
+            arg(1),
+            [refuse, acceptAnyone](const SuitePeer::Token& token) -> std::optional<std::string> {
+                if (refuse) return "refused as the test asked";
+                if (acceptAnyone) return std::nullopt;
+                return SuiteLink::check(token, SuiteLink::expectedSenders());
+            },
+            [](const std::string& text) { say("refused: " + text); }, [](const std::string& text) { say("late: " + text); },
+            [](int socket) { return SuitePeer::token(socket); });
+        try {
+            receiver.start([handler](const SuiteCommand& command) { return answer(command, handler); });
+        } catch (const SocketReceiver::Failure& failure) {
+            say("failed: " + failure.description());
+            return 2;
+        }
+        say("listening");
+        int status = runLoop(app, [&] { receiver.stop(); });
+        say("stopped");
+        return status;
+    }
+    if (what == "send") {
+        // send <path> <word> [--refuse]: one exchange with the link's own checks of the peer
+        const bool refuse = arg(3) == "--refuse";
+        SocketSender sender(
+            std::nullopt,
+            [refuse](const SuitePeer::Token& token, const std::string& bundleID) -> std::optional<std::string> {
+                if (refuse) return "refused as the test asked";
+                return SuiteLink::check(token, {bundleID});
+            },
+            [](const std::string& bundleID, const std::string& text) { say("refused: " + bundleID + ": " + text); },
+            [](int socket) { return SuitePeer::token(socket); });
+        sayResult(sender.exchange(SuiteCommand(arg(2), {}), "com.quembly.fennic.dev", arg(1)));
+        return 0;
+    }
+    if (what == "misbehave") return misbehave(arg(1), arg(2));
+    if (what == "link-listen") {
+        // link-listen <bundle id>: the app's own receiver in the default folder, logging to its log file
+        auto receiver = SuiteLink::receiver(arg(1));
+        try {
+            receiver->start([](const SuiteCommand& command) { return answer(command, "echo"); });
+        } catch (const SocketReceiver::Failure& failure) {
+            say("failed: " + failure.description());
+            return 2;
+        }
+        say("listening");
+        int status = runLoop(app, [&] { receiver->stop(); });
+        say("stopped");
+        return status;
+    }
+    if (what == "link-send") {
+        // link-send <bundle id> <word>: the hub's own sender
+        auto sender = SuiteLink::sender();
+        sender->send(SuiteCommand(arg(2), {}), arg(1), [](LinkResult result) {
+            sayResult(result);
+            QCoreApplication::quit();
+        });
+        return app.exec();
+    }
+    if (what == "wait") {
+        say("waiting");
+        return runLoop(app, [] {});
+    }
+    say("unknown");
+    return 64;
+}
