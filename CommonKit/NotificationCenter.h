@@ -1,0 +1,79 @@
+// Notification centers whose observers always run on the main thread: the program's own local
+// center and the distributed one shared by the suite's programs.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ulv {
+
+struct Notification {
+    std::string name;
+    std::optional<std::string> object;  // none when posted without one
+    std::optional<Plist> userInfo;      // a dictionary, or none
+};
+
+// What an observer gives back; the caller keeps it and hands it to `removeObserver` when it stops.
+struct ObserverToken {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(const ObserverToken&, const ObserverToken&) = default;
+};
+
+class NotificationCenter {
+public:
+    using Handler = std::function<void(const Notification&)>;
+
+    virtual ~NotificationCenter() = default;
+
+    // Main thread only. Observes `name` posted with `object` (any object when none); the handler runs
+    // on the main thread. A center that cannot observe (no bus) gives an empty token.
+    virtual ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
+                                 Handler handler) = 0;
+    // Main thread only. After this the observer's handler never runs; an unknown token is ignored.
+    virtual void removeObserver(ObserverToken token) = 0;
+    // Any thread. Reaches every observer of the name (and object) in this center.
+    virtual void post(const Notification& notification) = 0;
+
+    // The program's own center (in-process).
+    static NotificationCenter& defaultCenter();
+    // The suite's center, over the session bus.
+    static NotificationCenter& distributed();
+};
+
+// An in-process center: observers are a list on the main thread. A post on the main thread reaches
+// them before it returns; a post from another thread reaches them from the main queue.
+class LocalNotificationCenter : public NotificationCenter {
+public:
+    LocalNotificationCenter();
+    ~LocalNotificationCenter() override;
+    LocalNotificationCenter(const LocalNotificationCenter&) = delete;
+    LocalNotificationCenter& operator=(const LocalNotificationCenter&) = delete;
+
+    ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
+                         Handler handler) override;
+    void removeObserver(ObserverToken token) override;
+    void post(const Notification& notification) override;
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        std::string name;
+        std::optional<std::string> object;
+        std::shared_ptr<Handler> handler;
+    };
+    void deliver(const Notification& notification);
+
+    std::vector<Entry> entries_;
+    std::uint64_t lastID_ = 0;
+    // Outlives the center for posts still waiting on the main queue.
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace ulv

@@ -1,0 +1,30 @@
+// One application object for a test process, and running its loop until something has happened.
+#pragma once
+
+#include "Platform/MainLoop/Timer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <optional>
+
+namespace ulv::testing_loop {
+
+inline void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "CommonKitTests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+// Runs the main loop until `done` holds; the cap only keeps a broken build from hanging the run.
+template <typename Pred>
+bool runUntil(Pred done, double cap = 20) {
+    QEventLoop loop;
+    bool capped = false;
+    auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
+    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+}  // namespace ulv::testing_loop
