@@ -3,6 +3,7 @@
 
 #include "Platform/MainLoop/Timer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -10,11 +11,14 @@
 
 namespace ulv::testing_loop {
 
+// A widgets application on Qt's offscreen platform, so that tests of menus and windows need no display.
 inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "CommonKitTests";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
 }
 
 // Runs the main loop until `done` holds; the cap only keeps a broken build from hanging the run.
