@@ -12,6 +12,7 @@
 #include "CommonKit/Log.h"
 #include "CommonKit/MemoryLink.h"
 #include "CommonKit/SocketReceiver.h"
+#include "LogFileForTests.h"
 #include "MainLoopForTests.h"
 
 #include <gtest/gtest.h>
@@ -44,25 +45,7 @@ private:
     std::vector<std::string>& calls_;
 };
 
-// The log file of this test process, read back whole.
-struct LogFile {
-    LogFile() {
-        path = std::filesystem::temp_directory_path() / ("listener-" + std::to_string(::getpid()) + ".log");
-        std::filesystem::remove(path);
-        Log::setFile(path.string());
-    }
-    ~LogFile() {
-        Log::setFile(std::nullopt);
-        std::filesystem::remove(path);
-    }
-    std::string text() const {
-        std::ifstream file(path);
-        std::stringstream s;
-        s << file.rdbuf();
-        return s.str();
-    }
-    std::filesystem::path path;
-};
+using testing_log::LogFile;
 
 // Menus want the application object before them.
 struct ApplicationFirst {
