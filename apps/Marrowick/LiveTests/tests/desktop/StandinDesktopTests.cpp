@@ -46,9 +46,13 @@ bool runUntil(Pred done, double cap = 20) {
     QEventLoop loop;
     bool capped = false;
     auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
+    // What some conditions look at (windows, files, other processes) sends no event: look again often.
+    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
     while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
+
+std::string installCopy(const std::string& name, const std::string& identifier);
 
 // HOME and the XDG folders of this process and of every program it starts, in a fresh folder.
 void makeSandbox() {
@@ -61,17 +65,24 @@ void makeSandbox() {
     }
     ::chmod((sandbox / "run").c_str(), 0700);
     fs::create_directories(sandbox / "Applications");
-    const auto bundle = sandbox / "Applications" / "Standin.app";
-    fs::copy(ULV_STANDIN_BUNDLE, bundle, fs::copy_options::recursive);
     id = std::string(ULV_STANDIN_ID) + ".x" + sandbox.filename().string().substr(8);
+    installCopy("Standin", id);
+}
+
+// A copy of the stand-in in the temporary Applications folder under the identifier given; gives its
+// executable.
+std::string installCopy(const std::string& name, const std::string& identifier) {
+    const auto bundle = sandbox / "Applications" / (name + ".app");
+    fs::copy(ULV_STANDIN_BUNDLE, bundle, fs::copy_options::recursive);
     std::ifstream in(bundle / "Contents/Info.plist");
     std::stringstream text;
     text << in.rdbuf();
     auto info = PropertyList::read(text.str());
     if (!info || !info->asDictionary()) std::abort();
     auto changed = *info->asDictionary();
-    changed["CFBundleIdentifier"] = Plist(id);
+    changed["CFBundleIdentifier"] = Plist(identifier);
     std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << PropertyList::writeXml(Plist(changed)).value();
+    return (bundle / "Contents/MacOS/Standin").string();
 }
 
 std::string executable() { return (sandbox / "Applications/Standin.app/Contents/MacOS/Standin").string(); }
@@ -105,6 +116,15 @@ std::string shell(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// The visible windows titled exactly so.
+std::vector<std::string> windowsTitled(const std::string& title) {
+    std::istringstream ids(shell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+    std::vector<std::string> found;
+    std::string window;
+    while (ids >> window) found.push_back(window);
+    return found;
 }
 
 // Whether a window titled "Standin Settings" with the settings window's role is on the desktop.
@@ -150,10 +170,10 @@ protected:
             }
     }
 
-    QProcess& launch(QStringList arguments = {}) {
+    QProcess& launch(QStringList arguments = {}, const std::string& program = executable()) {
         processes.push_back(std::make_unique<QProcess>());
         auto& process = *processes.back();
-        process.setProgram(QString::fromStdString(executable()));
+        process.setProgram(QString::fromStdString(program));
         process.setArguments(arguments);
         process.start();
         return process;
@@ -207,6 +227,10 @@ struct SwitchCase {
     bool enabled;
 };
 
+void PrintTo(const std::vector<SwitchCase>& steps, std::ostream* os) {
+    for (const auto& step : steps) *os << step.word << " ";
+}
+
 class StandinSwitch : public Standin, public testing::WithParamInterface<std::vector<SwitchCase>> {};
 
 TEST_P(StandinSwitch, enableAndDisableByNotificationAreRecordedInTheStatus) {
@@ -220,7 +244,12 @@ TEST_P(StandinSwitch, enableAndDisableByNotificationAreRecordedInTheStatus) {
 INSTANTIATE_TEST_SUITE_P(Sequences, StandinSwitch,
                          testing::Values(std::vector<SwitchCase>{{"disable", false}, {"enable", true}},
                                          std::vector<SwitchCase>{{"disable", false}, {"disable", false}},
-                                         std::vector<SwitchCase>{{"enable", true}, {"disable", false}, {"enable", true}}));
+                                         std::vector<SwitchCase>{{"enable", true}, {"disable", false}, {"enable", true}}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const auto& step : info.param) name += std::string(name.empty() ? "" : "_") + step.word;
+                             return name;
+                         });
 
 TEST_F(Standin, settingsByNotificationShowsTheSettingsWindow) {
     launchAndWait();
@@ -359,6 +388,31 @@ TEST_F(Standin, aSecondCopyQuitsAndTheFirstShowsItsSettings) {
     EXPECT_FALSE(ended(first));
     EXPECT_EQ(quittingHeard->count, 0);
     EXPECT_TRUE(fs::exists(SuiteSocket::path(id)));
+}
+
+// An app of the suite no program here builds, so that no other copy of either flavor runs anywhere.
+TEST_F(Standin, besideTheOtherFlavorACopyAlertsPostsItsQuittingNoticeAndQuits) {
+    const std::string release = installCopy("Release", "com.quembly.kestley");
+    const std::string development = installCopy("Development", "com.quembly.kestley.dev");
+    Heard releaseStatus(ControlProtocol::statusChannel("com.quembly.kestley"));
+    Heard developmentQuitting(ControlProtocol::quittingChannel("com.quembly.kestley.dev"));
+    auto& installed = launch({}, release);
+    ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
+
+    auto& later = launch({}, development);
+    std::vector<std::string> alerts;
+    ASSERT_TRUE(runUntil([&] { return !(alerts = windowsTitled("Standin is already running.")).empty(); }));
+    EXPECT_NE(logText().find("the installed copy of Standin is running, which keeps the same content; this one is "
+                             "quitting. Quit that one first."),
+              std::string::npos);
+    EXPECT_EQ(developmentQuitting.count, 0) << "the notice comes once the alert is closed";
+    EXPECT_FALSE(ended(later));
+
+    shell("xdotool windowactivate --sync " + alerts.front() + " key --clearmodifiers Return");
+    ASSERT_TRUE(runUntil([&] { return ended(later) && developmentQuitting.count > 0; }));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(ControlProtocol::Quitting::isNotTheUsers(developmentQuitting.userInfo));
+    EXPECT_FALSE(ended(installed));
 }
 
 class StandinSignal : public Standin, public testing::WithParamInterface<int> {};
