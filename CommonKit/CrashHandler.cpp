@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -55,6 +57,41 @@ std::string executablePath() {
     if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
     buffer.resize(static_cast<std::size_t>(length));
     return buffer;
+}
+
+// The GNU build identifier of the program's own image, in lower-case hex: it names the exact build
+// that crashed, as a binary's identifier does in a report. Empty when the image carries none.
+std::string buildIdentifier() {
+    std::string found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) -> int {
+            auto& hex = *static_cast<std::string*>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_NOTE) continue;
+                auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + segment.p_vaddr);
+                const unsigned char* end = at + segment.p_memsz;
+                while (at + sizeof(ElfW(Nhdr)) <= end) {
+                    const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
+                    std::size_t nameSize = (note->n_namesz + 3) & ~std::size_t{3};
+                    std::size_t descSize = (note->n_descsz + 3) & ~std::size_t{3};
+                    const unsigned char* name = at + sizeof(ElfW(Nhdr));
+                    const unsigned char* desc = name + nameSize;
+                    if (desc + descSize > end) break;
+                    if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::equal(name, name + 4, "GNU")) {
+                        for (std::size_t b = 0; b < note->n_descsz; ++b) {
+                            hex += "0123456789abcdef"[desc[b] >> 4];
+                            hex += "0123456789abcdef"[desc[b] & 0xf];
+                        }
+                        return 1;
+                    }
+                    at = desc + descSize;
+                }
+            }
+            return 1;  // the first image is the program itself; libraries are not looked at
+        },
+        &found);
+    return found;
 }
 
 std::string systemVersion() {
@@ -308,6 +345,7 @@ Prepared* prepare() {
     if (bundleID) p->headerStart += ",\"bundleID\":" + jsonText(*bundleID);
     if (shortVersion) p->headerStart += ",\"app_version\":" + jsonText(*shortVersion);
     if (build) p->headerStart += ",\"build_version\":" + jsonText(*build);
+    if (std::string binary = buildIdentifier(); !binary.empty()) p->headerStart += ",\"slice_uuid\":" + jsonText(binary);
     p->headerStart += ",\"os_version\":" + jsonText(systemVersion()) + ",\"platform\":\"linux\",\"timestamp\":\"";
 
     p->headerEnd = "\"}\n{\"captureTime\":\"";

@@ -21,8 +21,23 @@ struct CrashCase {
     const char* request;
     int signal;
     std::string exception;
+    std::optional<std::int64_t> thread;  // the main thread is 0; another names none
     friend void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// The GNU build identifier of an executable as binutils reads it; none when it has none.
+std::optional<std::string> buildIdentifierOf(const std::string& executable) {
+    FILE* pipe = popen(("readelf -n '" + executable + "' 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string text;
+    char buffer[1024];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+    pclose(pipe);
+    std::size_t at = text.find("Build ID: ");
+    if (at == std::string::npos) return std::nullopt;
+    at += 10;
+    return text.substr(at, text.find('\n', at) - at);
+}
 
 class CrashFromABundle : public BundledProbe, public testing::WithParamInterface<CrashCase> {
 protected:
@@ -64,7 +79,8 @@ TEST_P(CrashFromABundle, EndsByItsSignalAndLeavesAReportOfThatCrash) {
     EXPECT_EQ(report.build, "212");
     EXPECT_EQ(report.bundle, "Dulmere.app");
     EXPECT_EQ(report.exception, c.exception);
-    EXPECT_EQ(report.thread, 0);
+    EXPECT_EQ(report.thread, c.thread);
+    EXPECT_EQ(report.binary, buildIdentifierOf(probe));
     EXPECT_TRUE(report.pid.has_value() && *report.pid > 0);
     ASSERT_TRUE(report.crashedAt.has_value());
     auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -73,9 +89,11 @@ TEST_P(CrashFromABundle, EndsByItsSignalAndLeavesAReportOfThatCrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CrashFromABundle,
-                         testing::Values(CrashCase{"Abort", "crash-abort", SIGABRT, "EXC_CRASH (SIGABRT)"},
-                                         CrashCase{"MemoryFault", "crash-fault", SIGSEGV, "EXC_BAD_ACCESS (SIGSEGV)"},
-                                         CrashCase{"Trap", "crash-trap", SIGTRAP, "EXC_BREAKPOINT (SIGTRAP)"}),
+                         testing::Values(CrashCase{"Abort", "crash-abort", SIGABRT, "EXC_CRASH (SIGABRT)", 0},
+                                         CrashCase{"MemoryFault", "crash-fault", SIGSEGV, "EXC_BAD_ACCESS (SIGSEGV)", 0},
+                                         CrashCase{"Trap", "crash-trap", SIGTRAP, "EXC_BREAKPOINT (SIGTRAP)", 0},
+                                         CrashCase{"AbortOnAnotherThread", "crash-on-a-thread", SIGABRT,
+                                                   "EXC_CRASH (SIGABRT)", std::nullopt}),
                          [](const testing::TestParamInfo<CrashCase>& info) { return std::string{info.param.name}; });
 
 class CrashIntakeFromABundle : public CrashFromABundle {};

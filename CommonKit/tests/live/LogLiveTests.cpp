@@ -57,6 +57,27 @@ TEST_F(LogFromABundle, AppendsToAnExistingFileAndNeverTruncatesIt) {
     EXPECT_EQ(messagesOf(contentOf(file)), (std::vector<std::string>{"earlier line", "before none"}));
 }
 
+TEST_F(LogFromABundle, LinesFromManyThreadsStayWholeAndInOrderPerThread) {
+    std::filesystem::create_directories(logsFolder());
+    std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev");
+    ASSERT_EQ(run(probe, {"log-threads"}).status, 0);
+    std::vector<int> next(8, 0);
+    for (const std::string& message : messagesOf(contentOf(logsFolder() + "/Fennic.log"))) {
+        int thread = -1, line = -1;
+        ASSERT_EQ(std::sscanf(message.c_str(), "thread %d line %d", &thread, &line), 2) << message;
+        ASSERT_TRUE(thread >= 0 && thread < 8) << message;
+        EXPECT_EQ(line, next[thread]++) << message;
+    }
+    EXPECT_EQ(next, std::vector<int>(8, 200));
+}
+
+TEST_F(LogFromABundle, FileRemovedByAnotherProgramIsMadeAgainByTheNextLine) {
+    std::filesystem::create_directories(logsFolder());
+    std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev");
+    ASSERT_EQ(run(probe, {"log-removed"}).status, 0);
+    EXPECT_EQ(messagesOf(contentOf(logsFolder() + "/Fennic.log")), std::vector<std::string>{"after removal"});
+}
+
 TEST_F(LogFromABundle, LeavesAMissingLogsFolderMissing) {
     std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev");
     Ran ran = run(probe, {"log"});

@@ -20,6 +20,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -75,6 +78,18 @@ int main(int argc, char** argv) {
         Log::setFile(std::nullopt);
         log("after none");
         std::cout << "file=" << Log::file().value_or("(none)") << '\n';
+    } else if (what == "log-threads") {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([t] {
+                for (int i = 0; i < 200; ++i) log(LogMessage("thread ", t, " line ", i));
+            });
+        for (auto& thread : threads) thread.join();
+    } else if (what == "log-removed") {
+        log("before removal");
+        // Another program (an uninstall, an export) removes the file while this one runs.
+        unlink(Log::file()->c_str());
+        log("after removal");
     } else if (what == "trim" && argc > 2) {
         Log::trim(std::stoul(argv[2]));
         log("after trim");
@@ -125,6 +140,9 @@ int main(int argc, char** argv) {
         // A page that may not be touched: a real memory fault that no sanitizer steps in for.
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
+    } else if (what == "crash-on-a-thread") {
+        CrashHandler::install();
+        std::thread([] { std::abort(); }).join();
     } else if (what == "crash-trap") {
         CrashHandler::install();
         std::raise(SIGTRAP);
