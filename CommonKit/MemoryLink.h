@@ -1,5 +1,4 @@
-// Both ends of the suite link inside one process, for tests: a table of handlers, a record of what was
-// sent, and apps made to refuse, stay silent or hold their answers. The socket's frame limits hold.
+// Both ends of the suite link inside one process, for tests, within the socket's frame limits.
 #pragma once
 
 #include "CommonKit/CommandReceiver.h"

@@ -6,6 +6,7 @@
 #include "CommonKit/MainHandOver.h"
 #include "CommonKit/SuiteSocket.h"
 #include "CommonKit/WorkerThread.h"
+#include "Platform/MainLoop/MainThread.h"
 #include "Platform/Places/PrivateFolder.h"
 
 #include <cerrno>
@@ -126,6 +127,8 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
             carriedOut = true;
         }
     });
+    // The application went away before the main thread took the command: the program is ending.
+    if (!answer) return;
     if (carriedOut) {
         const double now = secondsNow();
         if (SuiteSocket::isTooLate(readAt, now))
@@ -207,6 +210,7 @@ bool SocketReceiver::isListening() const {
 void SocketReceiver::serve(int connection, const Handler& handler) const { serveOn(*shared_, connection, handler); }
 
 void SocketReceiver::start(Handler handler) {
+    MainThread::assertOn();
     stop();
     const std::string& path = shared_->path;
     auto address = SuiteSocket::address(path);
@@ -279,6 +283,7 @@ void SocketReceiver::start(Handler handler) {
 }
 
 void SocketReceiver::stop() {
+    MainThread::assertOn();
     std::shared_ptr<Listener> listener;
     {
         std::lock_guard guard(shared_->lock);

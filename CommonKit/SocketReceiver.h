@@ -1,5 +1,4 @@
-// A tool app's end of the suite link: it listens on its socket on a thread of its own and serves one
-// connection at a time.
+// A tool app's end of the suite link: its socket, its accept thread and one connection at a time.
 #pragma once
 
 #include "CommonKit/CommandReceiver.h"

@@ -1,5 +1,4 @@
-// The hub's end of the suite link: each send runs its exchange on the "suite.link" workers and
-// brings the result back to the main thread.
+// The hub's end of the suite link: exchanges on "suite.link" workers, results on the main thread.
 #pragma once
 
 #include "CommonKit/CommandSender.h"

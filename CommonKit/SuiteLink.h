@@ -1,5 +1,4 @@
-// The two ends of the suite link as the programs use them: a tool app's receiver that takes commands
-// from its hub alone, and the hub's sender that talks only to apps sealed as the suite's.
+// The link's two ends as the programs use them, each taking only its counterpart.
 #pragma once
 
 #include "CommonKit/CommandReceiver.h"

@@ -1,5 +1,4 @@
-// Whether a suite app's bundle on disk is sealed as that app by this suite's maker, with each
-// bundle's answer kept until its seal, its information or its main executable change.
+// Whether a suite app's bundle on disk is sealed as that app by this suite's maker, cached by stamp.
 #pragma once
 
 #include "CommonKit/SuitePeer.h"

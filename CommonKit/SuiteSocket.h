@@ -1,5 +1,4 @@
-// The suite link's socket: where it lies, its address, the patience, the challenge and whole-buffer
-// reads and writes.
+// The suite link's socket: path, address, patience, challenge and whole-buffer reads and writes.
 #pragma once
 
 #include "Platform/PropertyList/Plist.h"

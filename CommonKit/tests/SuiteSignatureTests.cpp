@@ -1,5 +1,4 @@
-// The bundle check: sealed, unsealed, another maker's or changed bundles, in development and release,
-// and the cache that is kept until the bundle's stamp changes.
+// The bundle check in development and release, and its cache kept until the bundle's stamp changes.
 #include "CommonKit/SuiteSignature.h"
 
 #include "CommonKit/Log.h"

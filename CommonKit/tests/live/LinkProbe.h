@@ -1,5 +1,4 @@
-// The link probe run as a child process: its standard output read line by line as it comes, its
-// standard input to tell it things, and an orderly stop.
+// The link probe as a child process: its output line by line, its input, and an orderly stop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -67,13 +67,20 @@ public:
 
     // Waits until a line holding `text` has come, or the probe has ended, or a generous guard of
     // time has passed; true when the line came.
-    bool waitFor(const std::string& text, int guardSeconds = 20) {
+    // With `between`, it is called every few milliseconds while waiting (to run this process's main loop).
+    bool waitFor(const std::string& text, int guardSeconds = 20, const std::function<void()>& between = {}) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
         for (;;) {
             for (const auto& line : lines_)
                 if (line.find(text) != std::string::npos) return true;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+            if (left.count() <= 0) return false;
+            if (between) {
+                between();
+                if (!readSome(10) && output_ < 0) return false;
+            } else if (!readSome(static_cast<int>(left.count()))) {
+                return false;
+            }
         }
     }
     bool saw(const std::string& text) const {

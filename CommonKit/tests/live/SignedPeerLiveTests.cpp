@@ -1,5 +1,4 @@
-// Peers running from sealed bundles: the peer check on live processes, and the link between a hub and
-// a tool app each sealed as the suite's (or not), in development and in release.
+// Peers running from sealed bundles: live peer checks, and the link between sealed programs.
 #include "CommonKit/tests/live/LinkProbe.h"
 
 #include "CommonKit/SuiteLink.h"

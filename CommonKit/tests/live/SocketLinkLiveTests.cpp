@@ -1,8 +1,8 @@
-// The socket link between two processes: a command out and its answer back, and every way an
-// exchange fails, at the end where it fails, with the sentence that end reports.
+// The socket link between two processes: answers, and each failure at the end and with the words it has.
 #include "CommonKit/tests/live/LinkProbe.h"
 
 #include "CommonCore/SuiteFrame.h"
+#include "CommonKit/SocketReceiver.h"
 #include "CommonKit/SocketSender.h"
 #include "CommonKit/SuiteLink.h"
 #include "CommonKit/SuiteSocket.h"
@@ -51,7 +51,8 @@ protected:
 
     // One exchange from this process with the link's own checks (or a refusal of our own).
     LinkResult exchange(const std::string& word, Plist::Data values = {}, const std::string& path = "",
-                        std::optional<std::string> ownRefusal = std::nullopt) {
+                        std::optional<std::string> ownRefusal = std::nullopt, SocketSender::WhoIsThere whoIsThere = {}) {
+        if (!whoIsThere) whoIsThere = [](int socket) { return SuitePeer::token(socket); };
         SocketSender sender(
             std::nullopt,
             [ownRefusal](const SuitePeer::Token& token, const std::string& bundleID) -> std::optional<std::string> {
@@ -62,7 +63,7 @@ protected:
                 std::lock_guard guard(lock_);
                 refusals_.push_back(bundleID + ": " + text);
             },
-            [](int socket) { return SuitePeer::token(socket); });
+            whoIsThere);
         return sender.exchange(SuiteCommand(word, std::move(values)), fennic, path.empty() ? path_ : path);
     }
 
@@ -111,6 +112,23 @@ TEST_F(SocketLinkTest, ALinkedCommandGoesOutAndItsAnswerComesBack) {
     EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
     EXPECT_EQ(folderInfo.st_mode & 0777, 0700u);
 
+    // The receiver accepts on a thread of its own named "SuiteLink", which never takes a quit signal.
+    bool named = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(probe->pid()) + "/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != "SuiteLink") continue;
+        named = true;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0) {
+                unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                for (int s : {SIGTERM, SIGINT, SIGHUP}) EXPECT_TRUE(mask & (1ull << (s - 1))) << s;
+            }
+    }
+    EXPECT_TRUE(named);
+
     EXPECT_EQ(exchange("set-keys"), replyOf("set-keys"));
     EXPECT_EQ(exchange("menu"), replyOf("menu"));
     EXPECT_TRUE(probe->waitFor("served set-keys"));
@@ -138,6 +156,47 @@ TEST_F(SocketLinkTest, ASendersOwnRefusalIsRefusedAndNothingIsCarriedOut) {
     EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": not the app"});
     probe->stop();
     EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, APeerWhoseTokenIsUnknownOrChangesIsRefusedAtEitherEnd) {
+    struct Case {
+        std::string mode;
+        std::string line;
+    };
+    for (const auto& c : std::vector<Case>{{"no-token", "refused: Linux did not say who it is (3)"},
+                                           {"token-shifts", "refused: what wrote the command is not what was checked"}}) {
+        auto probe = receiver("echo", c.mode);
+        EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer)) << c.mode;
+        EXPECT_TRUE(probe->waitFor(c.line)) << c.mode;
+        probe->stop();
+        EXPECT_FALSE(probe->saw("served")) << c.mode;
+    }
+
+    auto probe = receiver();
+    auto none = [](int) -> std::optional<SuitePeer::Token> {
+        errno = ESRCH;
+        return std::nullopt;
+    };
+    EXPECT_EQ(exchange("tour", {}, "", std::nullopt, none), LinkResult(LinkFailure::refused));
+    auto calls = std::make_shared<int>(0);
+    auto shifting = [calls](int socket) {
+        auto token = SuitePeer::token(socket);
+        if (token && (*calls)++ == 1) token->back() ^= 1;
+        return token;
+    };
+    EXPECT_EQ(exchange("tour", {}, "", std::nullopt, shifting), LinkResult(LinkFailure::refused));
+    EXPECT_EQ(refusals_, (std::vector<std::string>{fennic + ": Linux did not say who it is (3)",
+                                                   fennic + ": what wrote the answer is not what was checked"}));
+}
+
+TEST_F(SocketLinkTest, AFolderOthersMayWriteIsRefused) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::all);
+    auto probe = receiver();
+    EXPECT_TRUE(probe->saw("failed: the socket's folder is not safe: the folder " + folder_ +
+                           " may be written by others (mode 0777); it is not used"))
+        << (probe->lines().empty() ? "" : probe->lines().front());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
 }
 
 TEST_F(SocketLinkTest, EachBrokenAnswerFailsTheSenderAsItShould) {
@@ -219,13 +278,14 @@ TEST_F(SocketLinkTest, AHandlerTakingFourSecondsIsCarriedOutAfterTheSenderGaveUp
 
 TEST_F(SocketLinkTest, ACommandWhoseSenderClosedIsNotCarriedOut) {
     auto probe = receiver();
-    probe->tell("stall 1");
+    probe->tell("stall 0.5");
     ASSERT_TRUE(probe->waitFor("stalling"));
     auto [socket, r] = rawConnect();
     SuiteSocket::write(*SuiteFrame::frame(join({r, Plist::Data(16, 3), *SuiteFrame::payload(SuiteCommand("tour", {}))})),
                        socket);
     close(socket);
-    EXPECT_TRUE(probe->waitFor("late: tour: come to 0 s after it was read, its sender no longer waiting; not carried out"));
+    EXPECT_TRUE(probe->waitFor("late: tour: come to 0 s after it was read, its sender no longer waiting; not carried out"))
+        << ::testing::PrintToString(probe->lines());
     EXPECT_EQ(exchange("menu"), replyOf("menu"));
     EXPECT_TRUE(probe->waitFor("served menu"));
     EXPECT_FALSE(probe->saw("served tour"));
@@ -233,7 +293,7 @@ TEST_F(SocketLinkTest, ACommandWhoseSenderClosedIsNotCarriedOut) {
 
 TEST_F(SocketLinkTest, ACommandReachingTheMainThreadThreeSecondsLateIsNotCarriedOut) {
     auto probe = receiver();
-    probe->tell("stall 4");
+    probe->tell("stall 3.5");
     ASSERT_TRUE(probe->waitFor("stalling"));
     EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
     EXPECT_TRUE(probe->waitFor("late: tour: come to 3 s after it was read, its sender no longer waiting; not carried out"));
@@ -340,6 +400,38 @@ TEST_F(SocketLinkTest, APeerOfAnotherUserIsRefusedAtEitherEnd) {
     EXPECT_EQ(refusals_, std::vector<std::string>{fennic + ": it runs as another user"});
     probe->stop();
     EXPECT_FALSE(probe->saw("served"));
+}
+
+TEST_F(SocketLinkTest, AStoppedReceiverHasNoSocketAndCanStartAgain) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> notes;
+    SocketReceiver receiver(
+        path_, [](const SuitePeer::Token& token) { return SuiteLink::check(token, SuiteLink::expectedSenders()); },
+        [&](const std::string& text) { notes.push_back(text); }, [&](const std::string& text) { notes.push_back(text); },
+        [](int socket) { return SuitePeer::token(socket); });
+    bool onMain = false;
+    auto handler = [&](const SuiteCommand& c) {
+        onMain = MainThread::isMain();
+        return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}});
+    };
+    auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+    for (const std::string word : {"tour", "menu"}) {
+        receiver.start(handler);
+        EXPECT_TRUE(receiver.isListening());
+        LinkProbe sender({"send", path_, word});
+        EXPECT_TRUE(sender.waitFor("reply " + word, 20, pump)) << ::testing::PrintToString(sender.lines());
+        EXPECT_TRUE(onMain);
+        receiver.stop();
+        EXPECT_FALSE(receiver.isListening());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+        receiver.stop();
+    }
+    // Give a stopped accept thread the time to say something it must not say.
+    for (int i = 0; i < 20; ++i) pump();
+    EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
 }
 
 TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {

@@ -1,6 +1,4 @@
-// A program the link's live tests run as the other end of a connection: a receiver or a sender built
-// from the link's own classes, a misbehaving receiver, or a process that only waits. It prints what
-// it was told, one line at a time; the first argument names what to do.
+// The other end of the link's live tests; its first argument names what to do, and it prints what it is told.
 #include "CommonCore/SuiteFrame.h"
 #include "CommonKit/SocketReceiver.h"
 #include "CommonKit/SocketSender.h"
@@ -11,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <mutex>
@@ -153,7 +152,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     if (what == "listen") {
-        // listen <path> <echo|slow|big> <link|refuse|accept>
+        // listen <path> <echo|slow|big> <link|refuse|accept|token-shifts|no-token>
         const std::string handler = arg(2);
         const bool refuse = arg(3) == "refuse";
         const bool acceptAnyone = arg(3) == "accept";
@@ -165,7 +164,16 @@ int main(int argc, char** argv) {
                 return SuiteLink::check(token, SuiteLink::expectedSenders());
             },
             [](const std::string& text) { say("refused: " + text); }, [](const std::string& text) { say("late: " + text); },
-            [](int socket) { return SuitePeer::token(socket); });
+            [mode = arg(3), calls = std::make_shared<int>(0)](int socket) -> std::optional<SuitePeer::Token> {
+                // Stand-ins for a kernel that does not say, and for a peer that changed under the connection.
+                if (mode == "no-token") {
+                    errno = ESRCH;
+                    return std::nullopt;
+                }
+                auto token = SuitePeer::token(socket);
+                if (mode == "token-shifts" && token && (*calls)++ % 2 == 1) token->back() ^= 1;
+                return token;
+            });
         try {
             receiver.start([handler](const SuiteCommand& command) { return answer(command, handler); });
         } catch (const SocketReceiver::Failure& failure) {
