@@ -11,13 +11,13 @@
 
 namespace ulv::testing_loop {
 
-// A widgets application on Qt's offscreen platform, so that tests of menus and windows need no display.
+// A widgets application; without a display, on Qt's offscreen platform, so that tests of menus need none.
 inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "CommonKitTests";
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
 }
 
@@ -27,6 +27,8 @@ bool runUntil(Pred done, double cap = 20) {
     QEventLoop loop;
     bool capped = false;
     auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
+    // Conditions on files and other processes send no event: look again often.
+    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
     while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
