@@ -47,7 +47,9 @@ protected:
 
 TEST_F(HubKeeperLive, startsTheHubWithTheAppAndAgainAfterItCrashes) {
     testing_log::LogFile logFile;
-    ASSERT_TRUE(seams.runningHubs().empty()) << "a hub of this flavor runs already on this machine";
+    // Other tests may run short-lived programs under the hub's identifier beside this one.
+    ASSERT_TRUE(testing_loop::runUntil([&] { return seams.runningHubs().empty(); }))
+        << "a hub of this flavor keeps running on this machine";
     ASSERT_TRUE(HubKeeper::startHubWith(seams, true, false));
     EXPECT_NE(logFile.text().find("Ulvastra was not running: started with this app"), std::string::npos);
     ASSERT_TRUE(testing_loop::runUntil([&] { return !seams.runningHubs().empty(); }));
