@@ -56,11 +56,16 @@ TEST_F(HubKeeperLive, startsTheHubWithTheAppAndAgainAfterItCrashes) {
     // Its bus name, by which the keeper sees it go, is claimed once it has started.
     ASSERT_TRUE(testing_loop::runUntil([&] { return BusName::isClaimed(Suite::hub()); }));
 
+    EXPECT_TRUE(HubPresence::isRunning());
+    int presenceChanges = 0;
+    auto presence = HubPresence::watch([&] { ++presenceChanges; });
+
     HubKeeper keeper(seams, true);
     keeper.start();
     const auto first = seams.runningHubs();
     for (auto pid : first) ::kill(pid, SIGKILL);
     ASSERT_TRUE(testing_loop::runUntil([&] { return keeper.restarts() == 1; }, 30)) << logFile.text();
+    EXPECT_GE(presenceChanges, 1);
     EXPECT_NE(logFile.text().find("Ulvastra went without quitting: started again"), std::string::npos);
     ASSERT_TRUE(testing_loop::runUntil([&] {
         auto now = seams.runningHubs();
