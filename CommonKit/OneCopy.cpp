@@ -7,6 +7,7 @@
 #include "CommonKit/Log.h"
 #include "CommonKit/Reopen.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/QuitSignals.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Processes/Processes.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace ulv::OneCopy {
@@ -97,6 +100,12 @@ void quitIfAnotherIsRunning(std::optional<std::int32_t> except) {
 
     const std::string which = iAmDevelopment ? "the installed copy" : "the development build";
     log(LogMessage(which, " of ", name, " is running, which keeps the same content; this one is quitting. Quit that one first."));
+    // Nothing of the program runs yet that a quit would have to put back: while the alert waits for
+    // the user, a quit signal (the hub's staged quit) ends this copy as the signal's default does.
+    sigset_t quitting;
+    sigemptyset(&quitting);
+    for (int signalNumber : quitSignals) sigaddset(&quitting, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
     auto words = otherFlavorWords(name, iAmDevelopment);
     QMessageBox alert(QMessageBox::Warning, QString::fromStdString(words.title), QString::fromStdString(words.title),
                       QMessageBox::Ok);

@@ -415,6 +415,18 @@ TEST_F(Standin, besideTheOtherFlavorACopyAlertsPostsItsQuittingNoticeAndQuits) {
     EXPECT_FALSE(ended(installed));
 }
 
+TEST_F(Standin, aQuitSignalEndsACopyWhileItsOtherFlavorAlertWaits) {
+    const std::string release = installCopy("Release", "com.quembly.kestley");
+    const std::string development = installCopy("Development", "com.quembly.kestley.dev");
+    Heard releaseStatus(ControlProtocol::statusChannel("com.quembly.kestley"));
+    launch({}, release);
+    ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
+    auto& later = launch({}, development);
+    ASSERT_TRUE(runUntil([&] { return !windowsTitled("Standin is already running.").empty(); }));
+    ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
+    EXPECT_TRUE(runUntil([&] { return ended(later); }));
+}
+
 class StandinSignal : public Standin, public testing::WithParamInterface<int> {};
 
 TEST_P(StandinSignal, aQuitSignalClosesTheSocketBeforeTheQuittingNotice) {
