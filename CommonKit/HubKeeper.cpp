@@ -32,13 +32,13 @@ constexpr double leavingWindow = 300;
 bool isRelease() { return Suite::ownFlavor() == Suite::Flavor::release; }
 
 // The executable of the hub's bundle in the applications folders (the hub beside its apps folder).
-std::optional<std::string> hubExecutable() {
+std::optional<std::string> hubExecutable(const std::string& hub) {
     std::error_code error;
     for (const auto& folder : Places::applicationsFolders()) {
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             if (entry.path().extension() != ".app") continue;
             auto info = BundleInfo::read(entry.path().string());
-            if (!info || info->identifier() != Suite::hub()) continue;
+            if (!info || info->identifier() != hub) continue;
             auto executable = info->stringForKey("CFBundleExecutable");
             if (!executable || executable->find('/') != std::string::npos) continue;
             return (entry.path() / "Contents" / "MacOS" / *executable).string();
@@ -54,16 +54,16 @@ std::shared_ptr<void> observeOn(NotificationCenter& center, const std::string& n
 
 }  // namespace
 
-HubKeeper::Seams HubKeeper::Seams::live() {
+HubKeeper::Seams HubKeeper::Seams::live(const std::string& hub) {
     Seams seams;
-    seams.runningHubs = [] {
+    seams.runningHubs = [hub] {
         std::set<std::int32_t> pids;
         for (const auto& app : Processes::runningApps())
-            if (!app.terminated && app.bundleIdentifier == Suite::hub()) pids.insert(app.identity.pid);
+            if (!app.terminated && app.bundleIdentifier == hub) pids.insert(app.identity.pid);
         return pids;
     };
-    seams.openHub = [] {
-        auto executable = hubExecutable();
+    seams.openHub = [hub] {
+        auto executable = hubExecutable(hub);
         if (!executable) return false;
         auto started = Processes::launchDetached(*executable);
         if (const auto* problem = std::get_if<std::string>(&started)) {
@@ -79,11 +79,11 @@ HubKeeper::Seams HubKeeper::Seams::live() {
     seams.now = [] {
         return Date{std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
     };
-    seams.watchHubs = [](std::function<void()> handler) -> std::shared_ptr<void> {
-        return std::make_shared<BusName::Watcher>(Suite::hub(), [handler](bool) { handler(); });
+    seams.watchHubs = [hub](std::function<void()> handler) -> std::shared_ptr<void> {
+        return std::make_shared<BusName::Watcher>(hub, [handler](bool) { handler(); });
     };
-    seams.hearQuitting = [](std::function<void()> handler) {
-        return observeOn(NotificationCenter::distributed(), ControlProtocol::quittingChannel(Suite::hub()), handler);
+    seams.hearQuitting = [hub](std::function<void()> handler) {
+        return observeOn(NotificationCenter::distributed(), ControlProtocol::quittingChannel(hub), handler);
     };
     seams.hearPowerOff = [](std::function<void()> handler) {
         return observeOn(Workspace::notificationCenter(), Workspace::willPowerOff, handler);
@@ -161,16 +161,16 @@ void HubKeeper::decide(Date ended) {
 
 namespace HubPresence {
 
-bool isRunning() {
+bool isRunning(const std::string& hub) {
     MainThread::assertOn();
-    if (AppInfo::bundleID() == Suite::hub()) return false;
+    if (AppInfo::bundleID() == hub) return false;
     for (const auto& app : Processes::runningApps())
-        if (!app.terminated && app.bundleIdentifier == Suite::hub()) return true;
+        if (!app.terminated && app.bundleIdentifier == hub) return true;
     return false;
 }
 
-std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler) {
-    return std::make_unique<BusName::Watcher>(Suite::hub(), [handler](bool) { handler(); });
+std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler, const std::string& hub) {
+    return std::make_unique<BusName::Watcher>(hub, [handler](bool) { handler(); });
 }
 
 }  // namespace HubPresence

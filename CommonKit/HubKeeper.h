@@ -2,6 +2,7 @@
 // without saying it quits.
 #pragma once
 
+#include "CommonCore/Suite.h"
 #include "Platform/PropertyList/Date.h"
 
 #include <cstdint>
@@ -35,7 +36,9 @@ public:
         std::function<std::shared_ptr<void>(std::function<void()>)> hearQuitting;
         std::function<std::shared_ptr<void>(std::function<void()>)> hearPowerOff;
 
-        static Seams live();
+        // The platform's, for the hub of the suite flavor; another identifier only for tests that must
+        // not meet other programs running under the hub's.
+        static Seams live(const std::string& hub = Suite::hub());
     };
 
     HubKeeper();
@@ -72,10 +75,10 @@ private:
 namespace HubPresence {
 
 // Main thread. Whether the hub of the suite flavor runs; false inside the hub itself.
-bool isRunning();
+bool isRunning(const std::string& hub = Suite::hub());
 // Main thread. Calls the handler on the main thread each time the hub starts or ends, for as long as
 // the caller keeps what this gives.
-std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler);
+std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler, const std::string& hub = Suite::hub());
 
 }  // namespace HubPresence
 

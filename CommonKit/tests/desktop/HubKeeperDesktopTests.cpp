@@ -4,6 +4,7 @@
 #include "CommonKit/HubKeeper.h"
 #include "CommonKit/Log.h"
 #include "Platform/Notices/BusName.h"
+#include "Platform/PropertyList/PropertyList.h"
 #include "../LogFileForTests.h"
 #include "../MainLoopForTests.h"
 
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 
 namespace ulv {
@@ -25,6 +28,7 @@ protected:
         testing_loop::ensureApplication();
         char folder[] = "/tmp/hub-keeper-XXXXXX";
         sandbox = ::mkdtemp(folder);
+        hub = Suite::hub() + ".x" + sandbox.filename().string().substr(11);
         for (auto [variable, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", "state"},
                                      {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}}) {
             fs::create_directories(sandbox / sub);
@@ -32,8 +36,18 @@ protected:
         }
         fs::permissions(sandbox / "run", fs::perms::owner_all);
         fs::create_directories(sandbox / "home/Applications");
-        fs::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app",
-                 sandbox / "home/Applications/Ulvastra.app", fs::copy_options::recursive);
+        const auto bundle = sandbox / "home/Applications/Ulvastra.app";
+        fs::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app", bundle, fs::copy_options::recursive);
+        // The hub under an identifier of its own: programs of other tests run under the hub's.
+        std::ifstream in(bundle / "Contents/Info.plist");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto info = PropertyList::read(text.str());
+        ASSERT_TRUE(info && info->asDictionary());
+        auto changed = *info->asDictionary();
+        changed["CFBundleIdentifier"] = Plist(hub);
+        std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << PropertyList::writeXml(Plist(changed)).value();
+        seams = HubKeeper::Seams::live(hub);
     }
     void TearDown() override {
         for (auto pid : seams.runningHubs()) ::kill(pid, SIGKILL);
@@ -42,23 +56,22 @@ protected:
     }
 
     fs::path sandbox;
-    HubKeeper::Seams seams = HubKeeper::Seams::live();
+    std::string hub;
+    HubKeeper::Seams seams;
 };
 
 TEST_F(HubKeeperLive, startsTheHubWithTheAppAndAgainAfterItCrashes) {
     testing_log::LogFile logFile;
-    // Other tests may run short-lived programs under the hub's identifier beside this one.
-    ASSERT_TRUE(testing_loop::runUntil([&] { return seams.runningHubs().empty(); }))
-        << "a hub of this flavor keeps running on this machine";
+    ASSERT_TRUE(seams.runningHubs().empty());
     ASSERT_TRUE(HubKeeper::startHubWith(seams, true, false));
     EXPECT_NE(logFile.text().find("Ulvastra was not running: started with this app"), std::string::npos);
     ASSERT_TRUE(testing_loop::runUntil([&] { return !seams.runningHubs().empty(); }));
     // Its bus name, by which the keeper sees it go, is claimed once it has started.
-    ASSERT_TRUE(testing_loop::runUntil([&] { return BusName::isClaimed(Suite::hub()); }));
+    ASSERT_TRUE(testing_loop::runUntil([&] { return BusName::isClaimed(hub); }));
 
-    EXPECT_TRUE(HubPresence::isRunning());
+    EXPECT_TRUE(HubPresence::isRunning(hub));
     int presenceChanges = 0;
-    auto presence = HubPresence::watch([&] { ++presenceChanges; });
+    auto presence = HubPresence::watch([&] { ++presenceChanges; }, hub);
 
     HubKeeper keeper(seams, true);
     keeper.start();
