@@ -71,16 +71,16 @@ ControlListener::Actions basicActions(ToolApp::Shell& shell) {
     return actions;
 }
 
-int runToolApp(int argc, char** argv, ToolApp spec) {
+int runToolApp(int argc, char** argv, ToolApp tool) {
     beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::command);
     QApplication app(argc, argv);
     startTheApplication(app);
     OneCopy::quitIfAnotherIsRunning(std::nullopt);
 
     ToolApp::Shell shell;
-    auto actions = spec.actions ? spec.actions(shell) : basicActions(shell);
+    auto actions = tool.actions ? tool.actions(shell) : basicActions(shell);
     if (auto id = AppInfo::bundleID()) {
-        auto reopen = spec.reopen;
+        auto reopen = tool.reopen;
         auto show = actions.showSettings;
         Reopen::serve(*id, [&shell, reopen, show] {
             if (reopen)
@@ -96,11 +96,11 @@ int runToolApp(int argc, char** argv, ToolApp spec) {
     ControlListener listener(std::move(actions));
     shell.listener = &listener;
     std::unique_ptr<HubKeeper> keeper;
-    if (spec.keepsHub) {
+    if (tool.keepsHub) {
         keeper = std::make_unique<HubKeeper>();
         keeper->start();
     }
-    log(LogMessage(Launched::line(spec.accessibility ? spec.accessibility() : std::nullopt, spec.launchExtra)));
+    log(LogMessage(Launched::line(tool.accessibility ? tool.accessibility() : std::nullopt, tool.launchExtra)));
     int status = app.exec();
     shell.listener = nullptr;
     return afterTheLoop(status);

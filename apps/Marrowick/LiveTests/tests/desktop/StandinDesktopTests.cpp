@@ -415,10 +415,11 @@ TEST_F(Standin, besideTheOtherFlavorACopyAlertsPostsItsQuittingNoticeAndQuits) {
     EXPECT_FALSE(ended(installed));
 }
 
+// Another app than the test above, since the two may run at the same time.
 TEST_F(Standin, aQuitSignalEndsACopyWhileItsOtherFlavorAlertWaits) {
-    const std::string release = installCopy("Release", "com.quembly.kestley");
-    const std::string development = installCopy("Development", "com.quembly.kestley.dev");
-    Heard releaseStatus(ControlProtocol::statusChannel("com.quembly.kestley"));
+    const std::string release = installCopy("Release", "com.quembly.gorrish");
+    const std::string development = installCopy("Development", "com.quembly.gorrish.dev");
+    Heard releaseStatus(ControlProtocol::statusChannel("com.quembly.gorrish"));
     launch({}, release);
     ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
     auto& later = launch({}, development);
