@@ -1,15 +1,21 @@
 // Every built program starts as a windowless application and quits in order on a quit signal.
+#include "Platform/PropertyList/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -23,9 +29,44 @@ struct Program {
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.displayName << " (signal " << p.quitSignal << ")"; }
 
-std::string executableOf(const Program& p) {
-    return std::string(ULV_SOURCE_DIR) + "/apps/" + p.folder + "/build/" + p.displayName +
-           ".app/Contents/MacOS/" + p.folder;
+std::string bundleOf(const Program& p) {
+    return std::string(ULV_SOURCE_DIR) + "/apps/" + p.folder + "/build/" + p.displayName + ".app";
+}
+
+// A copy of the program's bundle under an identifier of its own, in a sandbox whose folders are the
+// program's HOME and XDG folders: another copy of the same program running elsewhere on the machine
+// (a test beside this one) would otherwise make it quit as a second copy, and it would publish into
+// the user's own shared domain.
+std::vector<std::string>& sandboxes() {
+    static std::vector<std::string> made;
+    return made;
+}
+
+std::string sandboxedCopyOf(const Program& p) {
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/program-life-XXXXXX";
+    const fs::path sandbox = ::mkdtemp(folder);
+    sandboxes().push_back(sandbox.string());
+    for (auto [variable, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", "state"},
+                                 {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}}) {
+        fs::create_directories(sandbox / sub);
+        ::setenv(variable, (sandbox / sub).c_str(), 1);
+    }
+    fs::permissions(sandbox / "run", fs::perms::owner_all);
+    const fs::path bundle = sandbox / (std::string(p.displayName) + ".app");
+    fs::copy(bundleOf(p), bundle, fs::copy_options::recursive);
+    std::ifstream in(bundle / "Contents/Info.plist");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto info = ulv::PropertyList::read(text.str());
+    if (info && info->asDictionary()) {
+        auto changed = *info->asDictionary();
+        const auto* id = changed["CFBundleIdentifier"].asText();
+        changed["CFBundleIdentifier"] = ulv::Plist((id ? *id : std::string("program")) + ".x" +
+                                                   sandbox.filename().string().substr(13));
+        std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << ulv::PropertyList::writeXml(ulv::Plist(changed)).value_or("");
+    }
+    return (bundle / "Contents/MacOS" / p.folder).string();
 }
 
 // Waits for the child to end, up to `limit`; gives its wait status, or -1 when it still runs.
@@ -39,10 +80,17 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
-class ProgramLife : public testing::TestWithParam<Program> {};
+class ProgramLife : public testing::TestWithParam<Program> {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& sandbox : sandboxes()) std::filesystem::remove_all(sandbox, ignored);
+        sandboxes().clear();
+    }
+};
 
 TEST_P(ProgramLife, runsUntilAQuitSignalAndThenEndsCleanly) {
-    const auto path = executableOf(GetParam());
+    const auto path = sandboxedCopyOf(GetParam());
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = 0;

@@ -1,4 +1,8 @@
-// Entry of Dulmere.
-#include "CommonKit/AppShell.h"
+// Entry of Dulmere: a tool app that also keeps the hub running.
+#include "CommonKit/AppLife.h"
 
-int main(int argc, char** argv) { return ulv::AppShell::run(argc, argv); }
+int main(int argc, char** argv) {
+    ulv::AppLife::ToolApp app;
+    app.keepsHub = true;
+    return ulv::AppLife::runToolApp(argc, argv, std::move(app));
+}

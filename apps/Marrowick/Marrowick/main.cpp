@@ -1,4 +1,4 @@
 // Entry of Ulvastra.
-#include "CommonKit/AppShell.h"
+#include "CommonKit/AppLife.h"
 
-int main(int argc, char** argv) { return ulv::AppShell::run(argc, argv); }
+int main(int argc, char** argv) { return ulv::AppLife::runHub(argc, argv); }
