@@ -51,13 +51,6 @@ std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string executablePath() {
-    std::string buffer(PATH_MAX, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
-}
 
 // The GNU build identifier of the program's own image, in lower-case hex: it names the exact build
 // that crashed, as a binary's identifier does in a report. Empty when the image carries none.
@@ -354,7 +347,7 @@ Prepared* prepare() {
     if (bundleID) bundleInfo["CFBundleIdentifier"] = *bundleID;
     if (shortVersion) bundleInfo["CFBundleShortVersionString"] = *shortVersion;
     if (build) bundleInfo["CFBundleVersion"] = *build;
-    p->bodyMiddle = "\",\"procName\":" + name + ",\"procPath\":" + jsonText(executablePath()) +
+    p->bodyMiddle = "\",\"procName\":" + name + ",\"procPath\":" + jsonText(MainBundle::executablePath().value_or("")) +
                     ",\"bundleInfo\":" + bundleInfo.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
                     ",\"is_simulated\":false,\"pid\":";
     p->bodyEnd = "}\n";

@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> executablePath() {
-    std::string buffer(PATH_MAX, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
-}
 
 std::string trimmed(std::string_view text) {
     std::size_t start = text.find_first_not_of(" \t");
@@ -174,7 +167,7 @@ std::optional<std::string> set(bool on) {
         if (::unlink(file->c_str()) != 0 && errno != ENOENT) return reason(errno);
         return std::nullopt;
     }
-    std::optional<std::string> executable = executablePath();
+    std::optional<std::string> executable = MainBundle::executablePath();
     if (!executable) return "The program's own executable could not be found.";
     return writeEntry(*file, entryText(AppInfo::name(), *executable));
 }

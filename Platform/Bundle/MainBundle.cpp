@@ -16,14 +16,6 @@ struct Found {
     std::optional<BundleInfo> info;
 };
 
-std::optional<std::string> executablePath() {
-    std::string buffer(PATH_MAX, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
-}
-
 const Found& found() {
     // A function-local static is made once even when several threads ask first.
     static const Found once = [] {
@@ -36,6 +28,15 @@ const Found& found() {
 }
 
 }  // namespace
+
+std::optional<std::string> executablePath() {
+    std::string buffer(PATH_MAX, '\0');
+    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(length));
+    return buffer;
+}
+
 
 std::optional<std::string> bundlePath() { return found().path; }
 

@@ -11,6 +11,8 @@ namespace ulv::MainBundle {
 
 // The program runs from a bundle when /proc/self/exe lies at <Name>.app/Contents/MacOS/<executable>.
 // All is worked out once per process, on first use from any thread; outside a bundle everything is none.
+// What /proc/self/exe names: the running program's executable; none when it cannot be read.
+std::optional<std::string> executablePath();
 std::optional<std::string> bundlePath();
 // The Info.plist dictionary; nullptr outside a bundle or when Info.plist does not read as a dictionary.
 const Plist::Dictionary* infoDictionary();

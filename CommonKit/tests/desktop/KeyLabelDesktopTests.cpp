@@ -55,18 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppsThatCount, AreTheSuiteAppsThatRunNow) {
     Home home;
-    // An app no other test runs, since tests run side by side under the same user.
-    const std::string kestley = Suite::identifier(Suite::App::kestley, Suite::flavor());
-    ProbeApp running(home, home.bundle("Kestley", "Kestley", kestley));
+    // An app no other test runs, since tests run side by side under the same user and a copy of a
+    // suite app beside another of the same app makes one of them quit.
+    const std::string halvane = Suite::identifier(Suite::App::halvane, Suite::flavor());
+    ProbeApp running(home, home.bundle("Halvane", "Halvane", halvane));
     ProbeApp stranger(home, home.bundle("Stranger", "Stranger", "org.example.stranger"));
     ASSERT_EQ(running.says(), "ready");
     ASSERT_EQ(stranger.says(), "ready");
     auto counting = SuiteKeys::appsThatCount();
-    EXPECT_EQ(counting.count(kestley), 1u);
+    EXPECT_EQ(counting.count(halvane), 1u);
     EXPECT_EQ(counting.count("org.example.stranger"), 0u);
 
     running.kill();
-    EXPECT_EQ(SuiteKeys::appsThatCount().count(kestley), 0u);
+    EXPECT_EQ(SuiteKeys::appsThatCount().count(halvane), 0u);
 }
 
 }  // namespace

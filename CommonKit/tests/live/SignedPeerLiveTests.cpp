@@ -145,9 +145,11 @@ TEST_F(SignedPeerTest, ARunningPeerIsCheckedByItsSealItsImageAndItsEntitlements)
     EXPECT_EQ(SuitePeer::problem(tokenOf(plain), {devHub, team(), false}), "its signature is not valid (-67062)");
 }
 
+// The tool app is one no other test runs: a suite app running beside a copy of its other flavor in
+// another test would make that copy quit.
 TEST_F(SignedPeerTest, TheLinkCheckTriesEachExpectedSenderAndReportsTheFirstProblem) {
     auto testHub = run(bundle("TestHub", "Marrowick", devHub + ".test", &ours_), {"wait"});
-    auto toolApp = run(bundle("Gorrish", "Gorrish", "com.quembly.gorrish.dev", &ours_), {"wait"});
+    auto toolApp = run(bundle("Pivvery", "Pivvery", "com.quembly.pivvery.dev", &ours_), {"wait"});
     ASSERT_TRUE(testHub->waitFor("waiting"));
     ASSERT_TRUE(toolApp->waitFor("waiting"));
     const auto senders = SuiteLink::expectedSenders(Suite::Flavor::development);
