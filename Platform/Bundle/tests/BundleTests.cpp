@@ -4,6 +4,7 @@
 #include "Platform/Bundle/MainBundle.h"
 
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BundleRoot, testing::ValuesIn(rootCases));
 class TempBundle : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         app_ = root_ + "/Fennic.app";
         std::filesystem::create_directories(app_ + "/Contents/MacOS");
         std::filesystem::create_directories(app_ + "/Contents/Resources");
         std::ofstream(app_ + "/Contents/Resources/MenuBarIcon.svg") << "<svg/>";
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
     void writeInfo(const Plist& info) {
         std::ofstream(app_ + "/Contents/Info.plist") << *PropertyList::writeXml(info);
     }
@@ -68,7 +65,8 @@ protected:
                                        {"CFBundleExecutable", Plist("Fennic")},
                                        {"BuildNumber", Plist(12)}});
     }
-    std::string root_, app_;
+    TemporaryFolder folder_{"bundle"};
+    std::string root_ = folder_.path(), app_;
 };
 
 TEST_F(TempBundle, InfoPlistIsRead) {

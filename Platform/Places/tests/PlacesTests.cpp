@@ -1,6 +1,8 @@
 // The folders worked out from tables of environments, and the download folder from user-dirs.dirs.
 #include "Platform/Places/Places.h"
 
+#include "TestSupport/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,16 +124,14 @@ class DownloadsFolder : public testing::TestWithParam<DownloadsCase> {};
 
 TEST_P(DownloadsFolder, ComesFromUserDirsElseDefault) {
     const DownloadsCase& c = GetParam();
-    char pattern[] = "/tmp/places-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string root = pattern;
+    TemporaryFolder folder{"places"};
+    const std::string& root = folder.path();
     std::filesystem::create_directories(root + "/config");
     if (c.userDirs) std::ofstream(root + "/config/user-dirs.dirs") << c.userDirs;
     Environment env = Environment::fromTable({{"HOME", root + "/home"}, {"XDG_CONFIG_HOME", root + "/config"}});
     std::string expected = c.expected;
     if (expected.starts_with('~')) expected = root + "/home" + expected.substr(1);
     EXPECT_EQ(downloadsFolder(env), expected);
-    std::filesystem::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DownloadsFolder, testing::ValuesIn(downloadsCases),

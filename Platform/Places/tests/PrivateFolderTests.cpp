@@ -1,6 +1,8 @@
 // The socket folder: made 0700 when missing, refused when it is not ours alone, never silently changed.
 #include "Platform/Places/PrivateFolder.h"
 
+#include "TestSupport/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,16 +14,6 @@
 namespace ulv::Places {
 namespace {
 
-class TempRoot {
-public:
-    TempRoot() {
-        char pattern[] = "/tmp/sockets-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~TempRoot() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 mode_t modeOf(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return 0;
@@ -29,20 +21,20 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(SocketFolder, IsMadeWithMode0700WhenMissing) {
-    TempRoot root;
+    TemporaryFolder root{"sockets"};
     mode_t old = umask(0);
-    PrivateFolder folder = socketFolder(Environment::fromTable({{"HOME", root.path}, {"XDG_RUNTIME_DIR", root.path}}));
+    PrivateFolder folder = socketFolder(Environment::fromTable({{"HOME", root.path()}, {"XDG_RUNTIME_DIR", root.path()}}));
     umask(old);
-    ASSERT_EQ(folder.path, root.path + "/marrowick") << folder.refusal;
+    ASSERT_EQ(folder.path, root.path() + "/marrowick") << folder.refusal;
     EXPECT_TRUE(S_ISDIR(modeOf(*folder.path)));
     EXPECT_EQ(modeOf(*folder.path) & 07777, 0700u);
 }
 
 TEST(SocketFolder, OfOursWithMode0700IsKept) {
-    TempRoot root;
-    std::string path = root.path + "/marrowick";
+    TemporaryFolder root{"sockets"};
+    std::string path = root.path() + "/marrowick";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-    ASSERT_EQ(socketFolder(Environment::fromTable({{"XDG_RUNTIME_DIR", root.path}})).path, path);
+    ASSERT_EQ(socketFolder(Environment::fromTable({{"XDG_RUNTIME_DIR", root.path()}})).path, path);
 }
 
 struct FallbackCase {
@@ -71,9 +63,9 @@ const FallbackCase fallbackCases[] = {
 class SocketFolderFallback : public testing::TestWithParam<FallbackCase> {};
 
 TEST_P(SocketFolderFallback, IsInTheTemporaryFolderNamedByUser) {
-    TempRoot root;
-    PrivateFolder folder = socketFolder(Environment::fromTable(GetParam().variables(root.path)));
-    std::string expected = root.path + "/marrowick-" + std::to_string(geteuid());
+    TemporaryFolder root{"sockets"};
+    PrivateFolder folder = socketFolder(Environment::fromTable(GetParam().variables(root.path())));
+    std::string expected = root.path() + "/marrowick-" + std::to_string(geteuid());
     ASSERT_EQ(folder.path, expected) << folder.refusal;
     EXPECT_EQ(modeOf(expected) & 07777, 0700u);
 }
@@ -121,11 +113,11 @@ const RefusalCase refusalCases[] = {
 class SocketFolderRefused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SocketFolderRefused, LeavesWhatIsThereUntouched) {
-    TempRoot root;
-    std::string path = root.path + "/marrowick";
-    GetParam().prepare(root.path, path);
+    TemporaryFolder root{"sockets"};
+    std::string path = root.path() + "/marrowick";
+    GetParam().prepare(root.path(), path);
     mode_t before = modeOf(path);
-    PrivateFolder folder = socketFolder(Environment::fromTable({{"XDG_RUNTIME_DIR", root.path}, {"TMPDIR", root.path}}));
+    PrivateFolder folder = socketFolder(Environment::fromTable({{"XDG_RUNTIME_DIR", root.path()}, {"TMPDIR", root.path()}}));
     EXPECT_EQ(folder.path, std::nullopt);
     EXPECT_NE(folder.refusal.find(GetParam().refusalMentions), std::string::npos) << folder.refusal;
     EXPECT_NE(folder.refusal.find(path), std::string::npos) << folder.refusal;

@@ -2,6 +2,7 @@
 #include "Platform/Preferences/Preferences.h"
 
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,8 @@ namespace {
 class PreferencesTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/preferences-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         env_ = Places::Environment::fromTable({{"HOME", root_}, {"XDG_CONFIG_HOME", root_ + "/config"}});
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     std::string file() const { return root_ + "/config/Ulvastra/com.quembly.test.plist"; }
     std::string contents() const {
@@ -34,7 +31,8 @@ protected:
         std::ofstream(file(), std::ios::binary) << bytes;
     }
 
-    std::string root_;
+    TemporaryFolder folder_{"preferences"};
+    std::string root_ = folder_.path();
     Places::Environment env_;
 };
 

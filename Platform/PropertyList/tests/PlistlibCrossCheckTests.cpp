@@ -3,6 +3,7 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/PropertyList/tests/Canonical.h"
 #include "Platform/PropertyList/tests/SampleValues.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +57,6 @@ std::optional<std::string> plistlibCheck(const fs::path& in, const fs::path& out
 
 class PlistlibCrossCheck : public ::testing::TestWithParam<SampleValue> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plistlib-check-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-
     // Hands our bytes to plistlib, which must load the expected value and write it back in both formats,
     // which we must read as the expected value.
     void exchange(std::span<const std::uint8_t> ours, const Plist& expected) {
@@ -80,7 +72,8 @@ protected:
         }
     }
 
-    fs::path dir_;
+    TemporaryFolder folder_{"plistlib-check"};
+    fs::path dir_ = folder_.path();
 };
 
 TEST_P(PlistlibCrossCheck, CommittedPlistlibOutputReadsAsTheValue) {

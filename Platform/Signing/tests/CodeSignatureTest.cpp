@@ -2,6 +2,7 @@
 #include "Platform/Signing/CodeSignature.h"
 
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -15,15 +16,6 @@ using namespace ulv;
 using namespace ulv::Signing;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "ulv-sign-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 void writeFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -52,33 +44,33 @@ const std::string seedB(64, 'b');
 }  // namespace
 
 TEST(CodeSignature, teamIsTenBase32CharactersDerivedFromTheKey) {
-    TempFolder t;
-    auto a = keyFromSeed(seedA, t.path);
-    auto b = keyFromSeed(seedB, t.path);
+    TemporaryFolder t{"ulv-sign"};
+    auto a = keyFromSeed(seedA, fs::path(t.path()));
+    auto b = keyFromSeed(seedB, fs::path(t.path()));
     auto team = teamOf(a.publicKey);
     EXPECT_EQ(team.size(), 10u);
     EXPECT_EQ(team.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"), std::string::npos);
-    EXPECT_EQ(team, teamOf(keyFromSeed(seedA, t.path).publicKey));
+    EXPECT_EQ(team, teamOf(keyFromSeed(seedA, fs::path(t.path())).publicKey));
     EXPECT_NE(team, teamOf(b.publicKey));
 }
 
 TEST(CodeSignature, keyFileMustHoldSixtyFourHexDigits) {
-    TempFolder t;
+    TemporaryFolder t{"ulv-sign"};
     for (std::string bad : {std::string(""), std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'g')}) {
-        writeFile(t.path / "seed", bad);
+        writeFile(fs::path(t.path()) / "seed", bad);
         std::string problem;
-        EXPECT_FALSE(keyFromSeedFile(t.path / "seed", &problem)) << bad;
+        EXPECT_FALSE(keyFromSeedFile(fs::path(t.path()) / "seed", &problem)) << bad;
         EXPECT_FALSE(problem.empty());
     }
-    EXPECT_FALSE(keyFromSeedFile(t.path / "missing"));
+    EXPECT_FALSE(keyFromSeedFile(fs::path(t.path()) / "missing"));
     EXPECT_EQ(newSeedText().size(), 64u);
     EXPECT_NE(newSeedText(), newSeedText());
 }
 
 TEST(CodeSignature, aSealedBundleVerifiesWithItsIdentifierAndTeam) {
-    TempFolder t;
-    auto key = keyFromSeed(seedA, t.path);
-    auto bundle = makeBundle(t.path);
+    TemporaryFolder t{"ulv-sign"};
+    auto key = keyFromSeed(seedA, fs::path(t.path()));
+    auto bundle = makeBundle(fs::path(t.path()));
     ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
     auto reading = verify(bundle);
     ASSERT_EQ(reading.check, Check::valid) << reading.detail;
@@ -91,7 +83,7 @@ TEST(CodeSignature, aSealedBundleVerifiesWithItsIdentifierAndTeam) {
     EXPECT_TRUE(meets(s, "com.quembly.fennic", s.team, false));
     EXPECT_FALSE(meets(s, "com.quembly.fennic", s.team, true)) << "not a distribution signature";
     EXPECT_FALSE(meets(s, "com.quembly.orrelan", s.team, false));
-    EXPECT_FALSE(meets(s, "com.quembly.fennic", teamOf(keyFromSeed(seedB, t.path).publicKey), false));
+    EXPECT_FALSE(meets(s, "com.quembly.fennic", teamOf(keyFromSeed(seedB, fs::path(t.path())).publicKey), false));
 }
 
 TEST(CodeSignature, everyChangeAfterSealingIsFound) {
@@ -116,8 +108,8 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
         {"the seal re-signed by another key under the first key's team",
          [](const fs::path& b) {
              // Take the seal apart, put the other key in, keep the team text: the team no longer fits.
-             TempFolder t;
-             auto other = keyFromSeed(seedB, t.path);
+             TemporaryFolder t{"ulv-sign"};
+             auto other = keyFromSeed(seedB, fs::path(t.path()));
              std::ifstream in(b / sealPath, std::ios::binary);
              std::string bytes((std::istreambuf_iterator<char>(in)), {});
              auto seal = PropertyList::read(bytes);
@@ -134,9 +126,9 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
          Check::badSignature},
     };
     for (const auto& c : cases) {
-        TempFolder t;
-        auto bundle = makeBundle(t.path);
-        ASSERT_FALSE(sign(bundle, "com.quembly.fennic", keyFromSeed(seedA, t.path)));
+        TemporaryFolder t{"ulv-sign"};
+        auto bundle = makeBundle(fs::path(t.path()));
+        ASSERT_FALSE(sign(bundle, "com.quembly.fennic", keyFromSeed(seedA, fs::path(t.path()))));
         c.change(bundle);
         auto reading = verify(bundle);
         EXPECT_EQ(reading.check, c.expected) << c.what << ": " << reading.detail;
@@ -145,9 +137,9 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
 }
 
 TEST(CodeSignature, nothingThereIsNotFoundAndAPlainFolderIsUnsigned) {
-    TempFolder t;
-    EXPECT_EQ(verify(t.path / "Missing.app").check, Check::notFound);
-    auto bundle = makeBundle(t.path);
+    TemporaryFolder t{"ulv-sign"};
+    EXPECT_EQ(verify(fs::path(t.path()) / "Missing.app").check, Check::notFound);
+    auto bundle = makeBundle(fs::path(t.path()));
     EXPECT_EQ(verify(bundle).check, Check::unsignedCode);
 }
 

@@ -1,6 +1,8 @@
 // Two processes writing one domain at the same time lose none of each other's keys.
 #include "Platform/Preferences/Preferences.h"
 
+#include "TestSupport/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,8 @@ namespace ulv {
 namespace {
 
 TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
-    char pattern[] = "/tmp/preferences-live-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    TemporaryFolder folder{"preferences-live"};
+    const std::string& root = folder.path();
     const auto env = Places::Environment::fromTable({{"HOME", root}, {"XDG_CONFIG_HOME", root + "/config"}});
     constexpr int keysEach = 500;
 
@@ -47,7 +48,6 @@ TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
     for (int w = 0; w < 2; ++w)
         for (int i = 0; i < keysEach; ++i)
             ASSERT_EQ(prefs.valueForKey("writer" + std::to_string(w) + "." + std::to_string(i)), Plist(i));
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

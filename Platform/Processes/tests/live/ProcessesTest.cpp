@@ -2,7 +2,8 @@
 // finding programs that run from bundles.
 #include "Platform/Processes/Processes.h"
 
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "ulv-proc-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
 bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
     int fd = Processes::openEndDescriptor(pid);
     if (fd < 0) return !Processes::identityOf(pid);
@@ -37,14 +29,9 @@ bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
     return r == 1;
 }
 
-fs::path makeBundle(const fs::path& folder, const std::string& identifier) {
-    auto bundle = folder / "Sleeper.app";
-    fs::create_directories(bundle / "Contents/MacOS");
-    fs::copy_file("/bin/sleep", bundle / "Contents/MacOS/Sleeper");
-    auto xml = PropertyList::writeXml(Plist(Plist::Dictionary{{"CFBundleIdentifier", Plist(identifier)},
-                                                              {"CFBundleExecutable", Plist("Sleeper")}}));
-    std::ofstream(bundle / "Contents/Info.plist") << *xml;
-    return bundle / "Contents/MacOS/Sleeper";
+std::string makeBundle(const std::string& folder, const std::string& identifier) {
+    return TemporaryBundle::make(folder, "Sleeper", "Sleeper", "/bin/sleep",
+                                 {{"CFBundleIdentifier", Plist(identifier)}, {"CFBundleExecutable", Plist("Sleeper")}});
 }
 
 }  // namespace
@@ -78,8 +65,8 @@ TEST(Processes, aProgramThatCannotRunIsReportedNotLaunched) {
 }
 
 TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
-    TempFolder t;
-    auto exe = makeBundle(t.path, "com.quembly.livetests.sleeper");
+    TemporaryFolder t{"ulv-proc"};
+    auto exe = makeBundle(t.path(), "com.quembly.livetests.sleeper");
     auto launched = Processes::launchDetached(exe, {"30"});
     ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
     pid_t pid = std::get<pid_t>(launched);
@@ -88,7 +75,7 @@ TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
     auto it = std::find_if(apps.begin(), apps.end(), [&](const auto& a) { return a.identity.pid == pid; });
     ASSERT_NE(it, apps.end());
     EXPECT_EQ(it->bundleIdentifier, "com.quembly.livetests.sleeper");
-    EXPECT_EQ(it->bundlePath, t.path / "Sleeper.app");
+    EXPECT_EQ(it->bundlePath, fs::path(t.path()) / "Sleeper.app");
     EXPECT_EQ(it->uid, ::getuid());
     EXPECT_FALSE(it->terminated);
     // This test program does not run from a bundle, so it is not among them.

@@ -1,0 +1,33 @@
+// A program laid out as a bundle in a test's folder, so that it runs with the description a test gives it.
+#include "TestSupport/TemporaryBundle.h"
+
+#include "Platform/PropertyList/PropertyList.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace ulv {
+
+std::string TemporaryBundle::make(const std::string& folder, const std::string& name, const std::string& executableName,
+                                  const std::string& program, const Plist::Dictionary& info) {
+    namespace fs = std::filesystem;
+    const std::string app = folder + "/" + name + ".app";
+    fs::create_directories(app + "/Contents/MacOS");
+    auto xml = PropertyList::writeXml(Plist(info));
+    if (!xml) throw std::runtime_error("the Info.plist of " + app + " could not be written");
+    std::ofstream(app + "/Contents/Info.plist", std::ios::trunc) << *xml;
+    const std::string executable = app + "/Contents/MacOS/" + executableName;
+    fs::copy_file(program, executable, fs::copy_options::overwrite_existing);
+    fs::permissions(executable, fs::perms::owner_all);
+    return executable;
+}
+
+Plist::Dictionary TemporaryBundle::suiteAppInfo(const std::string& bundleID, const std::string& displayName,
+                                                const std::string& codeName) {
+    return {{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist(codeName)},
+            {"CFBundleName", Plist(displayName)},    {"SuiteAppName", Plist(displayName)},
+            {"SuiteCodeName", Plist(codeName)}};
+}
+
+}  // namespace ulv

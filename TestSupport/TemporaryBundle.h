@@ -1,0 +1,20 @@
+// A program laid out as a bundle in a test's folder, so that it runs with the description a test gives it.
+#pragma once
+
+#include "Platform/PropertyList/Plist.h"
+
+#include <string>
+
+namespace ulv {
+
+struct TemporaryBundle {
+    // Lays out <folder>/<name>.app with Contents/Info.plist written from `info` and `program` copied to
+    // Contents/MacOS/<executableName> (replacing an earlier copy); gives the executable's path.
+    static std::string make(const std::string& folder, const std::string& name, const std::string& executableName,
+                            const std::string& program, const Plist::Dictionary& info);
+    // The description of a suite app: its identifier, executable, names and code name.
+    static Plist::Dictionary suiteAppInfo(const std::string& bundleID, const std::string& displayName,
+                                          const std::string& codeName);
+};
+
+}  // namespace ulv
