@@ -5,6 +5,7 @@
 #include "CommonCore/WindowHiding.h"
 #include "Platform/Places/Places.h"
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,8 @@ namespace fs = std::filesystem;
 class LiveStores : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/live-stores-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         env_ = Places::Environment::fromTable({{"HOME", root_.string()}, {"XDG_CONFIG_HOME", (root_ / "config").string()}});
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::optional<Plist> fileContents(const std::string& domain) const {
         auto path = Places::preferencesFile(domain, env_);
@@ -35,7 +32,8 @@ protected:
         return PropertyList::read(bytes);
     }
 
-    fs::path root_;
+    TemporaryFolder folder_{"live-stores"};
+    fs::path root_ = folder_.path();
     Places::Environment env_;
 };
 

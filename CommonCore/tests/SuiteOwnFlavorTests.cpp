@@ -1,5 +1,6 @@
 // A program's own flavor and its suite's flavor, as a real program sees them from inside a bundle.
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +31,13 @@ struct FlavorCase {
 
 class OwnFlavor : public testing::TestWithParam<FlavorCase> {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/suite-flavor-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     // The probe copied into a bundle with the given identifier.
     std::string bundledProbe(const std::string& bundleID) {
-        std::string app = root_ + "/Dulmere.app";
-        std::filesystem::create_directories(app + "/Contents/MacOS");
-        Plist info(Plist::Dictionary{{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist("Fennic")}});
-        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(info);
-        std::string executable = app + "/Contents/MacOS/Fennic";
-        std::filesystem::copy_file(ULV_SUITE_FLAVOR_PROBE, executable);
-        std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
-        return executable;
+        return TemporaryBundle::make(folder_.path(), "Dulmere", "Fennic", ULV_SUITE_FLAVOR_PROBE,
+                                     {{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist("Fennic")}});
     }
 
-    std::string root_;
+    TemporaryFolder folder_{"suite-flavor"};
 };
 
 TEST_P(OwnFlavor, ComesFromTheBundleIdentifierAndTestTalksToDevelopment) {
