@@ -35,14 +35,19 @@ void Sandbox::enter() {
 }
 
 std::vector<std::string> Sandbox::childEnvironment(const std::map<std::string, std::string>& extra) const {
+    std::map<std::string, std::string> variables = variables_;
+    for (const auto& [name, value] : extra) variables[name] = value;
+    return environmentWith(variables);
+}
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry; ++entry) {
         std::string text(*entry);
         std::size_t equals = text.find('=');
         if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
     }
-    for (const auto& [name, value] : variables_) merged[name] = value;
-    for (const auto& [name, value] : extra) merged[name] = value;
+    for (const auto& [name, value] : variables) merged[name] = value;
     std::vector<std::string> texts;
     for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
     return texts;

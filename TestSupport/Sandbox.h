@@ -36,6 +36,10 @@ private:
     std::map<std::string, std::optional<std::string>> before_;
 };
 
+// This process's environment with `variables` in place of its own, as NAME=value texts for a child.
+// (A child given a name twice reads the first, so the caller's own must go, not merely be followed.)
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables);
+
 // Pointers into `texts`, ended by a null pointer, as exec and posix_spawn take them.
 std::vector<char*> pointersTo(std::vector<std::string>& texts);
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace ulv {
@@ -21,6 +22,21 @@ std::string TemporaryBundle::make(const std::string& folder, const std::string& 
     fs::copy_file(program, executable, fs::copy_options::overwrite_existing);
     fs::permissions(executable, fs::perms::owner_all);
     return executable;
+}
+
+bool TemporaryBundle::copy(const std::string& bundle, const std::string& to, const std::string& identifier) {
+    namespace fs = std::filesystem;
+    fs::copy(bundle, to, fs::copy_options::recursive);
+    const std::string infoFile = to + "/Contents/Info.plist";
+    std::ifstream in(infoFile, std::ios::binary);
+    auto info = PropertyList::read(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (!info || !info->asDictionary()) return false;
+    auto changed = *info->asDictionary();
+    changed["CFBundleIdentifier"] = Plist(identifier);
+    auto xml = PropertyList::writeXml(Plist(changed));
+    if (!xml) return false;
+    std::ofstream(infoFile, std::ios::trunc) << *xml;
+    return true;
 }
 
 Plist::Dictionary TemporaryBundle::suiteAppInfo(const std::string& bundleID, const std::string& displayName,

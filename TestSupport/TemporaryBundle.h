@@ -12,6 +12,10 @@ struct TemporaryBundle {
     // Contents/MacOS/<executableName> (replacing an earlier copy); gives the executable's path.
     static std::string make(const std::string& folder, const std::string& name, const std::string& executableName,
                             const std::string& program, const Plist::Dictionary& info);
+    // Copies the built bundle `bundle` to `to` (a path ending in .app) under `identifier` in place of its own,
+    // so that what a test starts from the copy meets no program of another test; false when its Info.plist
+    // holds no dictionary.
+    static bool copy(const std::string& bundle, const std::string& to, const std::string& identifier);
     // The description of a suite app: its identifier, executable, names and code name.
     static Plist::Dictionary suiteAppInfo(const std::string& bundleID, const std::string& displayName,
                                           const std::string& codeName);

@@ -4,6 +4,7 @@
 #include "CommonCore/CrashReport.h"
 #include "CommonCore/LogStamp.h"
 #include "CommonKit/Log.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,6 @@ constexpr double day = 86400;
 class IntakePass : public testing::TestWithParam<IntakeCase> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/crash-intake-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         sources_ = {root_ + "/DiagnosticReports", root_ + "/DiagnosticReports/Retired"};
         for (const auto& folder : sources_) fs::create_directories(folder);
         program_ = root_ + "/Marrowick/Reports/Fennic";
@@ -78,10 +76,7 @@ protected:
         now_ = Date::fromUnix(std::floor(
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()));
     }
-    void TearDown() override {
-        Log::setFile(std::nullopt);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { Log::setFile(std::nullopt); }
 
     void place(const std::string& path, const std::string& content, double age) {
         std::ofstream(path, std::ios::binary) << content;
@@ -104,7 +99,8 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
-    std::string root_, program_, logFile_;
+    TemporaryFolder folder_{"crash-intake"};
+    std::string root_ = folder_.path(), program_, logFile_;
     std::vector<std::string> sources_;
     Date now_;
 };
@@ -197,9 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<IntakeCase>& info) { return std::string{info.param.name}; });
 
 TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond) {
-    char pattern[] = "/tmp/crash-intake-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string root = pattern;
+    TemporaryFolder folder{"crash-intake"};
+    const std::string& root = folder.path();
     fs::create_directories(root + "/DiagnosticReports");
     std::ofstream(root + "/DiagnosticReports/" + a) << reportText(Kind::crash);
     std::ofstream(root + "/DiagnosticReports/" + b) << reportText(Kind::crash);  // changed now: settling
@@ -220,7 +215,6 @@ TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond
         << line;
     EXPECT_FALSE(std::getline(in, line)) << "one line only";
     Log::setFile(std::nullopt);
-    fs::remove_all(root);
 }
 
 }  // namespace

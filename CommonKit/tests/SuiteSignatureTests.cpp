@@ -4,6 +4,7 @@
 #include "CommonKit/Log.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,11 @@ const std::string mismatch = "the app's signature doesn't match the one this cop
 class SuiteSignatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/suite-signature-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         ours_ = keyFrom("ours.seed");
         theirs_ = keyFrom("theirs.seed");
         Log::setFile(root_ + "/test.log");
     }
-    void TearDown() override {
-        Log::setFile(std::nullopt);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { Log::setFile(std::nullopt); }
 
     Signing::Key keyFrom(const std::string& name) {
         std::ofstream(root_ + "/" + name) << Signing::newSeedText();
@@ -68,7 +63,8 @@ protected:
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
-    std::string root_;
+    TemporaryFolder folder_{"suite-signature"};
+    std::string root_ = folder_.path();
     Signing::Key ours_, theirs_;
 };
 

@@ -1,6 +1,8 @@
 // Socket paths, addresses, the lateness rule and whole-buffer transfers.
 #include "CommonKit/SuiteSocket.h"
 
+#include "TestSupport/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,14 +29,13 @@ TEST(SuiteSocketTest, PathDropsTheSuitePrefixAndJoinsTheFolder) {
 }
 
 TEST(SuiteSocketTest, DefaultFolderIsTheRuntimeFoldersMarrowick) {
-    char pattern[] = "/tmp/suite-socket-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    TemporaryFolder folder{"suite-socket"};
+    const char* pattern = folder.path().c_str();
     const char* before = getenv("XDG_RUNTIME_DIR");
     std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
     setenv("XDG_RUNTIME_DIR", pattern, 1);
     EXPECT_EQ(SuiteSocket::path("com.quembly.fennic"), std::string(pattern) + "/marrowick/fennic.sock");
     if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(SuiteSocketTest, AddressHoldsAtMost103Bytes) {

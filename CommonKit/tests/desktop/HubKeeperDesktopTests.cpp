@@ -4,7 +4,8 @@
 #include "CommonKit/HubKeeper.h"
 #include "CommonKit/Log.h"
 #include "Platform/Notices/BusName.h"
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
 #include "../LogFileForTests.h"
 #include "../MainLoopForTests.h"
 
@@ -13,8 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <set>
 
 namespace ulv {
@@ -26,36 +25,20 @@ class HubKeeperLive : public testing::Test {
 protected:
     void SetUp() override {
         testing_loop::ensureApplication();
-        char folder[] = "/tmp/hub-keeper-XXXXXX";
-        sandbox = ::mkdtemp(folder);
-        hub = Suite::hub() + ".x" + sandbox.filename().string().substr(11);
-        for (auto [variable, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", "state"},
-                                     {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}}) {
-            fs::create_directories(sandbox / sub);
-            ::setenv(variable, (sandbox / sub).c_str(), 1);
-        }
-        fs::permissions(sandbox / "run", fs::perms::owner_all);
+        home.enter();
+        hub = Suite::hub() + ".x" + home.unique();
         fs::create_directories(sandbox / "home/Applications");
-        const auto bundle = sandbox / "home/Applications/Ulvastra.app";
-        fs::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app", bundle, fs::copy_options::recursive);
         // The hub under an identifier of its own: programs of other tests run under the hub's.
-        std::ifstream in(bundle / "Contents/Info.plist");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto info = PropertyList::read(text.str());
-        ASSERT_TRUE(info && info->asDictionary());
-        auto changed = *info->asDictionary();
-        changed["CFBundleIdentifier"] = Plist(hub);
-        std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << PropertyList::writeXml(Plist(changed)).value();
+        ASSERT_TRUE(TemporaryBundle::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app",
+                                          (sandbox / "home/Applications/Ulvastra.app").string(), hub));
         seams = HubKeeper::Seams::live(hub);
     }
     void TearDown() override {
         for (auto pid : seams.runningHubs()) ::kill(pid, SIGKILL);
-        std::error_code ignored;
-        fs::remove_all(sandbox, ignored);
     }
 
-    fs::path sandbox;
+    Sandbox home{"hub-keeper"};
+    fs::path sandbox = home.path();
     std::string hub;
     HubKeeper::Seams seams;
 };

@@ -6,6 +6,7 @@
 #include "CommonKit/NotificationCenter.h"
 #include "CommonKit/Presence.h"
 #include "CommonKit/Workspace.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "../MainLoopForTests.h"
 
 #include <QDBusConnection>
@@ -33,15 +34,9 @@ protected:
         // There is no system bus here; this makes sure none is found elsewhere either.
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system-bus", 1);
         testing_loop::ensureApplication();
-        char pattern[] = "/tmp/presence-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         Log::setFile(folder_ + "/app.log");
     }
-    void TearDown() override {
-        Log::setFile(std::nullopt);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { Log::setFile(std::nullopt); }
 
     std::vector<std::string> logLines() const {
         std::ifstream in(folder_ + "/app.log");
@@ -50,7 +45,8 @@ protected:
         return lines;
     }
 
-    std::string folder_;
+    TemporaryFolder temporary_{"presence"};
+    std::string folder_ = temporary_.path();
 };
 
 // The screen saver, another program on the bus, telling that it started or stopped.

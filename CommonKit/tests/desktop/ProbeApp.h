@@ -1,7 +1,8 @@
 // A probe program running as a suite app from a bundle of its own, talked to line by line.
 #pragma once
 
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -26,60 +27,29 @@ namespace ulv::testing_probe {
 class Home {
 public:
     Home() {
-        char pattern[] = "/tmp/hotkeys-desktop-XXXXXX";
-        root_ = mkdtemp(pattern) ? pattern : "";
-        variables_ = {{"HOME", root_ + "/home"},          {"XDG_STATE_HOME", root_ + "/state"},
-                      {"XDG_DATA_HOME", root_ + "/data"}, {"XDG_CONFIG_HOME", root_ + "/config"},
-                      {"XDG_RUNTIME_DIR", root_ + "/run"}};
-        for (const auto& [name, folder] : variables_) std::filesystem::create_directories(folder);
-        std::filesystem::permissions(root_ + "/run", std::filesystem::perms::owner_all);
         // The programs make their logs folder at launch; a probe has no launch of that kind.
-        std::filesystem::create_directories(root_ + "/state/Ulvastra/Logs");
+        std::filesystem::create_directories(root() + "/state/Ulvastra/Logs");
     }
-    ~Home() {
-        if (!root_.empty()) std::filesystem::remove_all(root_);
-    }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
 
-    const std::string& root() const { return root_; }
-    const std::map<std::string, std::string>& variables() const { return variables_; }
-    std::string logFile(const std::string& codeName) const { return root_ + "/state/Ulvastra/Logs/" + codeName + ".log"; }
+    const std::string& root() const { return sandbox_.path(); }
+    const Sandbox& sandbox() const { return sandbox_; }
+    std::string logFile(const std::string& codeName) const { return root() + "/state/Ulvastra/Logs/" + codeName + ".log"; }
 
     // The probe as <root>/<display>.app/Contents/MacOS/<code name>.
     std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID) const {
-        std::string app = root_ + "/" + display + ".app";
-        std::filesystem::create_directories(app + "/Contents/MacOS");
-        Plist::Dictionary info = {{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist(codeName)},
-                                  {"CFBundleName", Plist(display)},        {"SuiteAppName", Plist(display)},
-                                  {"SuiteCodeName", Plist(codeName)}};
-        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
-        std::string executable = app + "/Contents/MacOS/" + codeName;
-        std::filesystem::copy_file(ULV_HOTKEY_PROBE, executable, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
-        return executable;
+        return TemporaryBundle::make(root(), display, codeName, ULV_HOTKEY_PROBE,
+                                     TemporaryBundle::suiteAppInfo(bundleID, display, codeName));
     }
 
 private:
-    std::string root_;
-    std::map<std::string, std::string> variables_;
+    Sandbox sandbox_{"hotkeys-desktop"};
 };
 
 class ProbeApp {
 public:
     ProbeApp(const Home& home, const std::string& executable) {
-        std::map<std::string, std::string> merged;
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text(*entry);
-            std::size_t equals = text.find('=');
-            if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        for (const auto& [name, value] : home.variables()) merged[name] = value;
-        std::vector<std::string> envTexts;
-        for (const auto& [name, value] : merged) envTexts.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (auto& text : envTexts) envp.push_back(text.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> envTexts = home.sandbox().childEnvironment();
+        std::vector<char*> envp = pointersTo(envTexts);
         std::string program = executable;
         char* argv[] = {program.data(), nullptr};
 

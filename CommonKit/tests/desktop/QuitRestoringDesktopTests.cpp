@@ -1,6 +1,8 @@
 // The quit-restoring start between real processes on a private session bus: the probe copied into
 // a temporary bundle runs both as the copy to be asked and as the start that asks.
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ulv {
 namespace {
 
@@ -36,12 +36,8 @@ struct Started {
 
 Started start(const std::string& executable, const std::vector<std::string>& arguments,
               const std::map<std::string, std::string>& variables) {
-    std::vector<std::string> envTexts;
-    for (char** entry = environ; *entry; ++entry) envTexts.emplace_back(*entry);
-    for (const auto& [name, value] : variables) envTexts.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& text : envTexts) envp.push_back(text.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> envTexts = environmentWith(variables);
+    std::vector<char*> envp = pointersTo(envTexts);
     std::vector<std::string> argTexts{executable};
     argTexts.insert(argTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -132,23 +128,11 @@ void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.title; }
 class QuitRestoringStart : public testing::TestWithParam<QuitCase> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quit-restoring-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        std::string app = root_ + "/" + displayName + ".app";
-        std::filesystem::create_directories(app + "/Contents/MacOS");
         // Tests run side by side, each on its own bus but all in one process table: each case's
         // copies need an identifier of their own.
         std::string bundleID = std::string("com.quembly.test.lumbrel.") + GetParam().title;
-        Plist::Dictionary info = {{"CFBundleIdentifier", Plist(bundleID)},
-                                  {"CFBundleExecutable", Plist(codeName)},
-                                  {"CFBundleName", Plist(displayName)},
-                                  {"SuiteAppName", Plist(displayName)},
-                                  {"SuiteCodeName", Plist(codeName)}};
-        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
-        executable_ = app + "/Contents/MacOS/" + codeName;
-        std::filesystem::copy_file(ULV_LIFE_PROBE, executable_);
-        std::filesystem::permissions(executable_, std::filesystem::perms::owner_all);
+        executable_ = TemporaryBundle::make(root_, displayName, codeName, ULV_LIFE_PROBE,
+                                            TemporaryBundle::suiteAppInfo(bundleID, displayName, codeName));
         variables_ = {{"HOME", root_}, {"XDG_STATE_HOME", root_ + "/state"}, {"XDG_CONFIG_HOME", root_ + "/config"}};
     }
     void TearDown() override {
@@ -157,10 +141,10 @@ protected:
                 ::kill(copy.pid, SIGKILL);
                 finish(copy);
             }
-        std::filesystem::remove_all(root_);
     }
 
-    std::string root_;
+    TemporaryFolder folder_{"quit-restoring"};
+    std::string root_ = folder_.path();
     std::string executable_;
     std::map<std::string, std::string> variables_;
     std::vector<Started> copies_;

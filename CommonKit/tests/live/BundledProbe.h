@@ -2,7 +2,8 @@
 #pragma once
 
 #include "Platform/Places/Places.h"
-#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ulv::testing_probe {
 
 struct Ran {
@@ -27,20 +26,7 @@ struct Ran {
 
 class BundledProbe : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/commonkit-live-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        variables_ = {{"HOME", root_ + "/home"},
-                      {"XDG_STATE_HOME", root_ + "/state"},
-                      {"XDG_DATA_HOME", root_ + "/data"},
-                      {"XDG_CONFIG_HOME", root_ + "/config"},
-                      {"XDG_RUNTIME_DIR", root_ + "/run"},
-                      {"TZ", "UTC"}};
-        for (const auto& [name, folder] : variables_)
-            if (name != "TZ") std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    void SetUp() override { variables_["TZ"] = "UTC"; }
 
     Places::Environment environment() const { return Places::Environment::fromTable(variables_); }
     std::string logsFolder() const { return Places::logsFolder(environment()); }
@@ -48,35 +34,15 @@ protected:
     // The probe as <root>/<display>.app/Contents/MacOS/<code name>; `extra` joins the Info.plist.
     std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID,
                        Plist::Dictionary extra = {}) {
-        std::string app = root_ + "/" + display + ".app";
-        std::filesystem::create_directories(app + "/Contents/MacOS");
-        Plist::Dictionary info = {{"CFBundleIdentifier", Plist(bundleID)},
-                                  {"CFBundleExecutable", Plist(codeName)},
-                                  {"CFBundleName", Plist(display)},
-                                  {"SuiteAppName", Plist(display)},
-                                  {"SuiteCodeName", Plist(codeName)}};
+        Plist::Dictionary info = TemporaryBundle::suiteAppInfo(bundleID, display, codeName);
         for (auto& [key, value] : extra) info[key] = value;
-        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
-        std::string executable = app + "/Contents/MacOS/" + codeName;
-        std::filesystem::copy_file(ULV_COMMONKIT_PROBE, executable, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(executable, std::filesystem::perms::owner_all);
-        return executable;
+        return TemporaryBundle::make(root_, display, codeName, ULV_COMMONKIT_PROBE, info);
     }
 
     // Runs a program with the test's variables in place of the caller's, and its standard output caught.
     Ran run(const std::string& executable, const std::vector<std::string>& arguments) const {
-        std::map<std::string, std::string> merged;
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text(*entry);
-            std::size_t equals = text.find('=');
-            if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        for (const auto& [name, value] : variables_) merged[name] = value;
-        std::vector<std::string> envTexts;
-        for (const auto& [name, value] : merged) envTexts.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (auto& text : envTexts) envp.push_back(text.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> envTexts = sandbox_.childEnvironment(variables_);
+        std::vector<char*> envp = pointersTo(envTexts);
         std::vector<std::string> argTexts{executable};
         argTexts.insert(argTexts.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -109,8 +75,9 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
-    std::string root_;
-    std::map<std::string, std::string> variables_;
+    Sandbox sandbox_{"commonkit-live"};
+    std::string root_ = sandbox_.path();
+    std::map<std::string, std::string> variables_ = sandbox_.variables();
 };
 
 }  // namespace ulv::testing_probe

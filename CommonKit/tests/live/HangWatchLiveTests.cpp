@@ -4,6 +4,7 @@
 
 #include "CommonCore/LogStamp.h"
 #include "CommonKit/Log.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "../MainLoopForTests.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +38,11 @@ class HangWatchBusyMainThread : public testing::TestWithParam<Busy> {
 protected:
     void SetUp() override {
         testing_loop::ensureApplication();
-        char pattern[] = "/tmp/hang-watch-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         Log::setFile(folder_ + "/watch.log");
     }
     void TearDown() override {
         HangWatch::stop();
         Log::setFile(std::nullopt);
-        std::filesystem::remove_all(folder_);
     }
 
     // The watch's own lines, stamps cut off.
@@ -57,7 +54,8 @@ protected:
         return lines;
     }
 
-    std::string folder_;
+    TemporaryFolder temporary_{"hang-watch"};
+    std::string folder_ = temporary_.path();
 };
 
 TEST_P(HangWatchBusyMainThread, writesWhatTheMainThreadWasUpTo) {
@@ -94,9 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HangWatchQuiet, aMainThreadThatAnswersOnTimeGivesNoLine) {
     testing_loop::ensureApplication();
-    char pattern[] = "/tmp/hang-watch-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::string file = std::string(pattern) + "/watch.log";
+    TemporaryFolder folder{"hang-watch"};
+    std::string file = folder.path() + "/watch.log";
     Log::setFile(file);
     HangWatch::start();
     testing_loop::runUntil([] { return false; }, 2);
@@ -105,7 +102,6 @@ TEST(HangWatchQuiet, aMainThreadThatAnswersOnTimeGivesNoLine) {
     std::ifstream in(file);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content.find("the main thread"), std::string::npos) << content;
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "Platform/Processes/Processes.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,21 +24,11 @@ const std::string devFennic = "com.quembly.fennic.dev";
 class SignedPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/signed-peer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        variables_ = {{"HOME", root_ + "/home"},
-                      {"XDG_STATE_HOME", root_ + "/state"},
-                      {"XDG_DATA_HOME", root_ + "/data"},
-                      {"XDG_CONFIG_HOME", root_ + "/config"},
-                      {"XDG_RUNTIME_DIR", root_ + "/run"}};
-        for (const auto& [name, folder] : variables_) fs::create_directories(folder);
         // The log writer never makes its folder.
         fs::create_directories(Places::logsFolder(Places::Environment::fromTable(variables_)));
         ours_ = keyFrom("ours.seed");
         theirs_ = keyFrom("theirs.seed");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     Signing::Key keyFrom(const std::string& name) {
         std::ofstream(root_ + "/" + name) << Signing::newSeedText();
@@ -47,17 +39,11 @@ protected:
     // The probe as <root>/<display>.app/Contents/MacOS/<code name>, sealed with the key when one is given.
     std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID,
                        const Signing::Key* key, const Signing::SignOptions& options = {}) {
+        const std::string executable = TemporaryBundle::make(root_, display, codeName, ULV_LINK_PROBE,
+                                                             TemporaryBundle::suiteAppInfo(bundleID, display, codeName));
         const std::string app = root_ + "/" + display + ".app";
-        fs::create_directories(app + "/Contents/MacOS");
         fs::create_directories(app + "/Contents/Resources");
-        Plist::Dictionary info{{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist(codeName)},
-                               {"CFBundleName", Plist(display)},        {"SuiteAppName", Plist(display)},
-                               {"SuiteCodeName", Plist(codeName)}};
-        std::ofstream(app + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
         std::ofstream(app + "/Contents/Resources/notes.txt") << "sealed";
-        const std::string executable = app + "/Contents/MacOS/" + codeName;
-        fs::copy_file(ULV_LINK_PROBE, executable, fs::copy_options::overwrite_existing);
-        fs::permissions(executable, fs::perms::owner_all);
         if (key) {
             EXPECT_EQ(Signing::sign(app, bundleID, *key, options), std::nullopt);
         }
@@ -76,8 +62,9 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
-    std::string root_;
-    std::map<std::string, std::string> variables_;
+    Sandbox sandbox_{"signed-peer"};
+    std::string root_ = sandbox_.path();
+    std::map<std::string, std::string> variables_ = sandbox_.variables();
     Signing::Key ours_, theirs_;
 };
 

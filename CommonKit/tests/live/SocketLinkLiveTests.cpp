@@ -7,6 +7,7 @@
 #include "CommonKit/SuiteLink.h"
 #include "CommonKit/SuiteSocket.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,13 +32,9 @@ const std::string notSaidBackCommand = "refused: its command does not say back w
 class SocketLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/suite-link-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         folder_ = root_ + "/marrowick";
         path_ = folder_ + "/fennic.dev.sock";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // A receiver probe on `path`, started and listening (or failed, as its first line says).
     std::unique_ptr<LinkProbe> receiver(const std::string& handler = "echo", const std::string& check = "link",
@@ -97,7 +94,8 @@ protected:
         return recv(c, &byte, 1, 0) == 0;
     }
 
-    std::string root_, folder_, path_;
+    TemporaryFolder temporary_{"suite-link"};
+    std::string root_ = temporary_.path(), folder_, path_;
     std::mutex lock_;
     std::vector<std::string> refusals_;
 };
