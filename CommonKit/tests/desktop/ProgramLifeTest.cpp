@@ -1,5 +1,6 @@
 // Every built program starts as a windowless application and quits in order on a quit signal.
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <ostream>
 #include <spawn.h>
@@ -37,23 +39,16 @@ std::string bundleOf(const Program& p) {
 // program's HOME and XDG folders: another copy of the same program running elsewhere on the machine
 // (a test beside this one) would otherwise make it quit as a second copy, and it would publish into
 // the user's own shared domain.
-std::vector<std::string>& sandboxes() {
-    static std::vector<std::string> made;
+std::optional<ulv::Sandbox>& sandbox() {
+    static std::optional<ulv::Sandbox> made;
     return made;
 }
 
 std::string sandboxedCopyOf(const Program& p) {
     namespace fs = std::filesystem;
-    char folder[] = "/tmp/program-life-XXXXXX";
-    const fs::path sandbox = ::mkdtemp(folder);
-    sandboxes().push_back(sandbox.string());
-    for (auto [variable, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", "state"},
-                                 {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}}) {
-        fs::create_directories(sandbox / sub);
-        ::setenv(variable, (sandbox / sub).c_str(), 1);
-    }
-    fs::permissions(sandbox / "run", fs::perms::owner_all);
-    const fs::path bundle = sandbox / (std::string(p.displayName) + ".app");
+    auto& home = sandbox().emplace("program-life");
+    home.enter();
+    const fs::path bundle = fs::path(home.path()) / (std::string(p.displayName) + ".app");
     fs::copy(bundleOf(p), bundle, fs::copy_options::recursive);
     std::ifstream in(bundle / "Contents/Info.plist");
     std::stringstream text;
@@ -62,8 +57,7 @@ std::string sandboxedCopyOf(const Program& p) {
     if (info && info->asDictionary()) {
         auto changed = *info->asDictionary();
         const auto* id = changed["CFBundleIdentifier"].asText();
-        changed["CFBundleIdentifier"] = ulv::Plist((id ? *id : std::string("program")) + ".x" +
-                                                   sandbox.filename().string().substr(13));
+        changed["CFBundleIdentifier"] = ulv::Plist((id ? *id : std::string("program")) + ".x" + home.unique());
         std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << ulv::PropertyList::writeXml(ulv::Plist(changed)).value_or("");
     }
     return (bundle / "Contents/MacOS" / p.folder).string();
@@ -82,11 +76,7 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
 
 class ProgramLife : public testing::TestWithParam<Program> {
 protected:
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& sandbox : sandboxes()) std::filesystem::remove_all(sandbox, ignored);
-        sandboxes().clear();
-    }
+    void TearDown() override { sandbox().reset(); }
 };
 
 TEST_P(ProgramLife, runsUntilAQuitSignalAndThenEndsCleanly) {

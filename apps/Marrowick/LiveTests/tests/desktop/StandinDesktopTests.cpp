@@ -13,6 +13,8 @@
 #include "Platform/Notices/Observer.h"
 #include "Platform/Places/Places.h"
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -39,6 +42,7 @@ namespace {
 // The copy's own identifier: other runs of these tests on the machine (even beside it, in other
 // sandboxes) then count as other programs, not as copies of this one.
 std::string id;
+std::optional<Sandbox> home;
 fs::path sandbox;
 
 template <typename Pred>
@@ -56,16 +60,11 @@ std::string installCopy(const std::string& name, const std::string& identifier);
 
 // HOME and the XDG folders of this process and of every program it starts, in a fresh folder.
 void makeSandbox() {
-    char folder[] = "/tmp/standin-XXXXXX";
-    sandbox = ::mkdtemp(folder);
-    for (auto [variable, sub] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_STATE_HOME", "state"},
-                                 {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"}}) {
-        fs::create_directories(sandbox / sub);
-        ::setenv(variable, (sandbox / sub).c_str(), 1);
-    }
-    ::chmod((sandbox / "run").c_str(), 0700);
+    home.emplace("standin");
+    home->enter();
+    sandbox = home->path();
     fs::create_directories(sandbox / "Applications");
-    id = std::string(ULV_STANDIN_ID) + ".x" + sandbox.filename().string().substr(8);
+    id = std::string(ULV_STANDIN_ID) + ".x" + home->unique();
     installCopy("Standin", id);
 }
 
@@ -73,15 +72,7 @@ void makeSandbox() {
 // executable.
 std::string installCopy(const std::string& name, const std::string& identifier) {
     const auto bundle = sandbox / "Applications" / (name + ".app");
-    fs::copy(ULV_STANDIN_BUNDLE, bundle, fs::copy_options::recursive);
-    std::ifstream in(bundle / "Contents/Info.plist");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto info = PropertyList::read(text.str());
-    if (!info || !info->asDictionary()) std::abort();
-    auto changed = *info->asDictionary();
-    changed["CFBundleIdentifier"] = Plist(identifier);
-    std::ofstream(bundle / "Contents/Info.plist", std::ios::trunc) << PropertyList::writeXml(Plist(changed)).value();
+    if (!TemporaryBundle::copy(ULV_STANDIN_BUNDLE, bundle.string(), identifier)) std::abort();
     return (bundle / "Contents/MacOS/Standin").string();
 }
 
@@ -454,7 +445,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Notices::start();
     int result = RUN_ALL_TESTS();
-    std::error_code ignored;
-    fs::remove_all(sandbox, ignored);
+    home.reset();
     return result;
 }
