@@ -1,6 +1,8 @@
 // The link probe as a child process: its output line by line, its input, and an orderly stop.
 #pragma once
 
+#include "TestSupport/Sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,8 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ulv::testing_link {
 
 class LinkProbe {
@@ -25,18 +25,8 @@ public:
     // Runs `executable` (the probe by default) with the arguments, the caller's environment and `variables` over it.
     explicit LinkProbe(std::vector<std::string> arguments, const std::map<std::string, std::string>& variables = {},
                        std::string executable = ULV_LINK_PROBE) {
-        std::map<std::string, std::string> merged;
-        for (char** entry = environ; *entry; ++entry) {
-            std::string text(*entry);
-            auto equals = text.find('=');
-            if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        for (const auto& [name, value] : variables) merged[name] = value;
-        std::vector<std::string> envTexts;
-        for (const auto& [name, value] : merged) envTexts.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (auto& t : envTexts) envp.push_back(t.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> envTexts = environmentWith(variables);
+        std::vector<char*> envp = pointersTo(envTexts);
         arguments.insert(arguments.begin(), executable);
         std::vector<char*> argv;
         for (auto& a : arguments) argv.push_back(a.data());
