@@ -3,6 +3,7 @@
 #include "Platform/Session/SessionWatch.h"
 
 #include "Platform/MainLoop/Timer.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -78,10 +79,7 @@ public:
 class PrivateSystemBus {
 public:
     PrivateSystemBus() {
-        char pattern[] = "/tmp/system-bus-XXXXXX";
-        if (!::mkdtemp(pattern)) return;
-        folder_ = pattern;
-        address_ = "unix:path=" + folder_ + "/bus";
+        address_ = "unix:path=" + folder_.path() + "/bus";
         std::string addressArgument = "--address=" + address_;
         char program[] = "dbus-daemon";
         char session[] = "--session";
@@ -94,7 +92,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&daemon_, program, &actions, nullptr, argv.data(), environ) != 0) daemon_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 200 && !std::filesystem::exists(folder_ + "/bus"); ++i)
+        for (int i = 0; i < 200 && !std::filesystem::exists(folder_.path() + "/bus"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
     }
@@ -103,12 +101,11 @@ public:
             ::kill(daemon_, SIGTERM);
             ::waitpid(daemon_, nullptr, 0);
         }
-        std::filesystem::remove_all(folder_);
     }
     const std::string& address() const { return address_; }
 
 private:
-    std::string folder_;
+    TemporaryFolder folder_{"system-bus"};
     std::string address_;
     pid_t daemon_ = -1;
 };
