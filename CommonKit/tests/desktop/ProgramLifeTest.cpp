@@ -1,5 +1,6 @@
 // Every built program starts as a windowless application and quits in order on a quit signal.
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -63,17 +63,6 @@ std::string sandboxedCopyOf(const Program& p) {
     return (bundle / "Contents/MacOS" / p.folder).string();
 }
 
-// Waits for the child to end, up to `limit`; gives its wait status, or -1 when it still runs.
-int waitFor(pid_t pid, std::chrono::milliseconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
 class ProgramLife : public testing::TestWithParam<Program> {
 protected:
     void TearDown() override { sandbox().reset(); }
@@ -87,15 +76,17 @@ TEST_P(ProgramLife, runsUntilAQuitSignalAndThenEndsCleanly) {
     ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
 
     // A program without windows has nothing to wait for: it must simply stay up.
-    EXPECT_EQ(waitFor(pid, std::chrono::milliseconds(1500)), -1) << "the program ended by itself";
+    EXPECT_EQ(ulv::ChildProcess::endWithin(pid, std::chrono::milliseconds(1500)), std::nullopt)
+        << "the program ended by itself";
 
     ::kill(pid, GetParam().quitSignal);
-    int status = waitFor(pid, std::chrono::seconds(20));
-    if (status == -1) {
+    auto ended = ulv::ChildProcess::endWithin(pid, std::chrono::seconds(20));
+    if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         FAIL() << "the program did not quit on the signal";
     }
+    int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -1,5 +1,6 @@
 // The quit-restoring start between real processes on a private session bus: the probe copied into
 // a temporary bundle runs both as the copy to be asked and as the start that asks.
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -18,7 +19,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -103,16 +103,6 @@ Ran finish(Started started) {
     return ran;
 }
 
-// Whether the child ends within `seconds`; it is reaped when it does.
-bool endsWithin(pid_t pid, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 struct QuitCase {
     const char* title;
     std::vector<std::string> copies;  // how each running copy takes the command: "obey" or "ignore"
@@ -167,7 +157,8 @@ TEST_P(QuitRestoringStart, asksTheRunningCopyWaitsAndSaysHowItWent) {
     EXPECT_EQ(ran.err, c.err);
     ASSERT_EQ(copies_.size(), c.copiesEnd.size());
     for (std::size_t i = 0; i < copies_.size(); ++i) {
-        bool ended = endsWithin(copies_[i].pid, c.copiesEnd[i] ? 10 : 0.5);
+        bool ended = ChildProcess::endWithin(copies_[i].pid, std::chrono::milliseconds(c.copiesEnd[i] ? 10000 : 500))
+                         .has_value();
         EXPECT_EQ(ended, c.copiesEnd[i]) << "copy " << i;
         if (ended) {
             ::close(copies_[i].out);

@@ -2,6 +2,7 @@
 #include "CommonKit/ProcessEnd.h"
 
 #include "../MainLoopForTests.h"
+#include "TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,12 @@
 #include <csignal>
 #include <functional>
 #include <ostream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace ulv {
 namespace {
-
-pid_t startSleeper() {
-    char program[] = "/bin/sleep";
-    char seconds[] = "60";
-    char* argv[] = {program, seconds, nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-    return pid;
-}
 
 void endAndReap(pid_t pid) {
     ::kill(pid, SIGKILL);
@@ -35,7 +24,7 @@ void endAndReap(pid_t pid) {
 
 // A process id that named a process a moment ago and names none now.
 pid_t goneProcess() {
-    pid_t pid = startSleeper();
+    pid_t pid = ChildProcess::startSleeper();
     endAndReap(pid);
     return pid;
 }
@@ -86,7 +75,7 @@ protected:
 };
 
 TEST_F(ProcessEndWatch, whenEndsCallsTheHandlerOnceOnTheMainThreadWhenTheProcessEnds) {
-    pid_t child = startSleeper();
+    pid_t child = ChildProcess::startSleeper();
     int calls = 0;
     bool onMain = false;
     auto stop = ProcessEnd::whenEnds(child, [&] {
@@ -111,7 +100,7 @@ TEST_F(ProcessEndWatch, whenEndsTellsOfAProcessThatHadEndedAlready) {
 }
 
 TEST_F(ProcessEndWatch, aStoppedWatchNeverCallsItsHandler) {
-    pid_t child = startSleeper();
+    pid_t child = ChildProcess::startSleeper();
     bool called = false;
     auto stop = ProcessEnd::whenEnds(child, [&] { called = true; });
     stop();
@@ -121,7 +110,7 @@ TEST_F(ProcessEndWatch, aStoppedWatchNeverCallsItsHandler) {
 }
 
 TEST_F(ProcessEndWatch, theWatchGoesOnWhenTheCallerLetsGoOfTheStopClosure) {
-    pid_t child = startSleeper();
+    pid_t child = ChildProcess::startSleeper();
     bool called = false;
     ProcessEnd::whenEnds(child, [&] { called = true; });
     ::kill(child, SIGTERM);
@@ -143,7 +132,7 @@ class ProcessEndWaiting : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(ProcessEndWaiting, waitForEndTellsWhetherTheProcessEndedInTime) {
     const WaitCase& c = GetParam();
-    pid_t child = c.alreadyGone ? goneProcess() : startSleeper();
+    pid_t child = c.alreadyGone ? goneProcess() : ChildProcess::startSleeper();
     bool asked = false;
     bool ended = ProcessEnd::waitForEnd(child, c.atMost, [&] {
         asked = true;

@@ -1,29 +1,19 @@
 // The quit-restoring start's watching, waiting and polite asking, against real processes.
 #include "CommonKit/QuitRestoringCommand.h"
 
+#include "TestSupport/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <ostream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ulv {
 namespace {
-
-pid_t startSleeper() {
-    char program[] = "/bin/sleep";
-    char seconds[] = "60";
-    char* argv[] = {program, seconds, nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-    return pid;
-}
 
 enum class Copy { running, goneBeforeTheWait };
 
@@ -44,7 +34,7 @@ TEST_P(QuitRestoringWait, waitsForEveryCopyWithinOneDeadline) {
     std::vector<pid_t> children;
     QuitRestoring::Seams::Pids pids;
     for (std::size_t i = 0; i < c.copies.size(); ++i) {
-        pid_t pid = startSleeper();
+        pid_t pid = ChildProcess::startSleeper();
         children.push_back(pid);
         pids.push_back(pid);
     }
