@@ -221,9 +221,9 @@ Plist::Dictionary ControlListener::record() const {
         status[std::string(Key::keys)] = Plist(std::move(entries));
     }
     if (actions_.tour) {
-        std::string_view said = actions_.tour->isShowing() ? Tour::showing
-                                : actions_.tour->isDone()  ? Tour::done
-                                                           : Tour::toDo;
+        std::string_view said = actions_.tour->isShowing() ? ControlProtocol::Tour::showing
+                                : actions_.tour->isDone()  ? ControlProtocol::Tour::done
+                                                           : ControlProtocol::Tour::toDo;
         status[std::string(Key::tour)] = Plist(said);
     }
     if (gathered_) status[std::string(Key::gathered)] = Plist(*gathered_);
