@@ -1,6 +1,7 @@
 // Shortcut entries: their dictionary form, written and read back, and the reader of a status record.
 #include "CommonCore/SuiteKeysEntry.h"
 
+#include "CommonCore/ControlProtocol.h"
 #include "CommonCore/HashMix.h"
 
 #include <utility>
@@ -8,9 +9,6 @@
 namespace ulv::SuiteKeys {
 
 namespace {
-
-constexpr std::string_view statusKeys = "statusKeys";
-constexpr std::string_view statusProtocol = "statusProtocol";
 
 const std::string* nonEmptyText(const Plist::Dictionary& d, std::string_view key) {
     auto it = d.find(key);
@@ -109,7 +107,7 @@ std::optional<Entry> Entry::fromPlist(const Plist::Dictionary& plist, std::strin
 }
 
 std::optional<std::vector<Entry>> said(std::string_view app, const Plist::Dictionary& values) {
-    if (const auto* keys = value(values, statusKeys); keys && keys->isArray()) {
+    if (const auto* keys = value(values, ControlProtocol::Key::keys); keys && keys->isArray()) {
         std::vector<Entry> entries;
         for (const auto& element : *keys->asArray()) {
             const auto* d = element.asDictionary();
@@ -118,7 +116,7 @@ std::optional<std::vector<Entry>> said(std::string_view app, const Plist::Dictio
         }
         return entries;
     }
-    if (const auto* protocol = value(values, statusProtocol); protocol && protocol->isInteger())
+    if (const auto* protocol = value(values, ControlProtocol::Key::protocolVersion); protocol && protocol->isInteger())
         return std::vector<Entry>{};
     return std::nullopt;
 }

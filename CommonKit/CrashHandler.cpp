@@ -159,6 +159,21 @@ Civil civilOf(std::int64_t seconds) {
     return c;
 }
 
+// "yyyy-MM-dd", `between`, then hour, minute and second joined by `timeSeparator`.
+void addCivil(Line& line, const Civil& at, const char* between, const char* timeSeparator) {
+    line.number(static_cast<std::uint64_t>(at.year), 4);
+    line.add("-");
+    line.number(at.month, 2);
+    line.add("-");
+    line.number(at.day, 2);
+    line.add(between);
+    line.number(at.hour, 2);
+    line.add(timeSeparator);
+    line.number(at.minute, 2);
+    line.add(timeSeparator);
+    line.number(at.second, 2);
+}
+
 const char* signalName(int signo) {
     switch (signo) {
     case SIGSEGV: return "SIGSEGV";
@@ -227,17 +242,7 @@ void writeReport(int signo, const siginfo_t* info) {
     pid_t pid = ::getpid();
 
     Line stamp;  // 2026-12-21 04:47:00.12 +0000
-    stamp.number(static_cast<std::uint64_t>(at.year), 4);
-    stamp.add("-");
-    stamp.number(at.month, 2);
-    stamp.add("-");
-    stamp.number(at.day, 2);
-    stamp.add(" ");
-    stamp.number(at.hour, 2);
-    stamp.add(":");
-    stamp.number(at.minute, 2);
-    stamp.add(":");
-    stamp.number(at.second, 2);
+    addCivil(stamp, at, " ", ":");
     stamp.add(".");
     stamp.number(static_cast<std::uint64_t>(now.tv_nsec / 10000000), 2);
     stamp.add(" +0000");
@@ -289,15 +294,7 @@ void writeReport(int signo, const siginfo_t* info) {
     stem.add("/");
     stem.add(p.processName);
     stem.add("-");
-    stem.number(static_cast<std::uint64_t>(at.year), 4);
-    stem.add("-");
-    stem.number(at.month, 2);
-    stem.add("-");
-    stem.number(at.day, 2);
-    stem.add("-");
-    stem.number(at.hour, 2);
-    stem.number(at.minute, 2);
-    stem.number(at.second, 2);
+    addCivil(stem, at, "-", "");
     publish(temporary, stem);
 }
 

@@ -8,6 +8,7 @@
 #include "CommonCore/SuiteStatePreferences.h"
 #include "CommonKit/SuiteLink.h"
 #include "CommonKit/SuiteSocket.h"
+#include "CommonKit/tests/MainLoopForTests.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Notices/Observer.h"
@@ -45,16 +46,7 @@ std::string id;
 std::optional<Sandbox> home;
 fs::path sandbox;
 
-template <typename Pred>
-bool runUntil(Pred done, double cap = 20) {
-    QEventLoop loop;
-    bool capped = false;
-    auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
-    // What some conditions look at (windows, files, other processes) sends no event: look again often.
-    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
-    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using testing_loop::runUntil;
 
 std::string installCopy(const std::string& name, const std::string& identifier);
 
