@@ -1,10 +1,20 @@
-# ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder.
+# ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder
+# and its subfolders (a module groups its parts in subfolders by concern; tests/ holds its tests).
 # Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
 # need an X desktop, tests/desktop/*.cpp (label "live"). OWN_TEST_MAIN: the live and desktop test
 # executables bring their own main (to make the application object first, or to run as a helper).
 function(ulv_module name)
   cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # tests/ is the module's tests, not its code; compared as a prefix, not a regex, so any path works.
+  set(tests_prefix "${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  string(LENGTH "${tests_prefix}" tests_prefix_length)
+  foreach(source ${sources})
+    string(SUBSTRING "${source}" 0 ${tests_prefix_length} head)
+    if(head STREQUAL tests_prefix)
+      list(REMOVE_ITEM sources "${source}")
+    endif()
+  endforeach()
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   if(sources)
     add_library(${name} STATIC ${sources})
