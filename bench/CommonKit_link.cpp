@@ -1,9 +1,9 @@
 // One linked command's round trip beside a bare Unix-socket ping-pong of the same bytes.
-#include "CommonCore/SuiteFrame.h"
-#include "CommonKit/SocketReceiver.h"
-#include "CommonKit/SocketSender.h"
-#include "CommonKit/SuiteLink.h"
-#include "CommonKit/SuiteSocket.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
+#include "CommonKit/Link/SocketReceiver.h"
+#include "CommonKit/Link/SocketSender.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Link/SuiteSocket.h"
 
 #include <QCoreApplication>
 

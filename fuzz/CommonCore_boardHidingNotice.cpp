@@ -1,6 +1,6 @@
 // Fuzzes the board-hiding readers and the shared unescaping: what reads must write and read back the same.
-#include "CommonCore/BoardHidingNotice.h"
-#include "CommonCore/NoticeText.h"
+#include "CommonCore/Notices/BoardHidingNotice.h"
+#include "CommonCore/Notices/NoticeText.h"
 
 #include <cstdint>
 #include <cstdlib>

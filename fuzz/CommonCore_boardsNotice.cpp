@@ -1,5 +1,5 @@
 // Fuzzes the boards readers: a list or request that reads must write and read back the same.
-#include "CommonCore/BoardsNotice.h"
+#include "CommonCore/Notices/BoardsNotice.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fuzzes the reading of a command payload from the suite link, and of the values it carries.
-#include "CommonCore/SuiteFrame.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fuzzes reading a crash report: any bytes give a report or Damaged, and a report can always be worded.
-#include "CommonCore/CrashReport.h"
+#include "CommonCore/Crash/CrashReport.h"
 
 #include <cstddef>
 #include <cstdint>

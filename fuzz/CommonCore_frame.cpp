@@ -1,6 +1,6 @@
 // Fuzzes reading one frame from the suite link: its header, and its payload as an answer with a menu.
-#include "CommonCore/MenuSnapshot.h"
-#include "CommonCore/SuiteFrame.h"
+#include "CommonCore/Desktop/MenuSnapshot.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Fuzzes reading log lines back: the stamp reader, the shareable rewrite of marked spans and
 // the character counting they rely on.
-#include "CommonCore/Graphemes.h"
-#include "CommonCore/LogMessage.h"
-#include "CommonCore/LogStamp.h"
+#include "CommonCore/Text/Graphemes.h"
+#include "CommonCore/Log/LogMessage.h"
+#include "CommonCore/Log/LogStamp.h"
 
 #include <cstdint>
 #include <cstdlib>

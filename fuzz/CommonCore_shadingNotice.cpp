@@ -1,5 +1,5 @@
 // Fuzzes the shading readers: a list, request or took text that reads must write and read back the same.
-#include "CommonCore/ShadingNotice.h"
+#include "CommonCore/Notices/ShadingNotice.h"
 
 #include <cstdint>
 #include <cstdlib>

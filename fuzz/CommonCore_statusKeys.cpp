@@ -1,5 +1,5 @@
 // Fuzzes the reading of the shortcuts an app published in its status record, from the record's bytes.
-#include "CommonCore/SuiteKeysEntry.h"
+#include "CommonCore/Keys/SuiteKeysEntry.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzzes the readers of bundle identifiers and command words that other processes hand us.
-#include "CommonCore/ControlProtocol.h"
-#include "CommonCore/Suite.h"
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzzes the reading of frames 2 and 3: 16 bytes of challenge, then the payload that came back.
-#include "CommonCore/SuiteFrame.h"
-#include "CommonKit/ChallengeFrames.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
+#include "CommonKit/Link/ChallengeFrames.h"
 
 #include <cstdint>
 #include <cstdlib>

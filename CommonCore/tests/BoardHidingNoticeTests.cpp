@@ -1,7 +1,7 @@
 // Tests of the board-hiding notice texts: the list of hidden windows and the show-board request.
-#include "CommonCore/BoardHidingNotice.h"
+#include "CommonCore/Notices/BoardHidingNotice.h"
 
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the boards notice texts: the list of boards, show and roll requests, and sights.
-#include "CommonCore/BoardsNotice.h"
+#include "CommonCore/Notices/BoardsNotice.h"
 
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <gtest/gtest.h>
 

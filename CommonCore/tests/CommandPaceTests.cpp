@@ -1,5 +1,5 @@
 // The command pace: paced words said again too soon are dropped, others always pass.
-#include "CommonCore/CommandPace.h"
+#include "CommonCore/Protocol/CommandPace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The control protocol: command words, their routes and paces, channel names and status words.
-#include "CommonCore/ControlProtocol.h"
+#include "CommonCore/Protocol/ControlProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Crash report folders: which names are an app's reports, which to read now or later, which copies go.
-#include "CommonCore/CrashReport.h"
+#include "CommonCore/Crash/CrashReport.h"
 
 #include <gtest/gtest.h>
 

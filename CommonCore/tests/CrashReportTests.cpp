@@ -1,5 +1,5 @@
 // Crash reports: reading good and damaged files, the crash test and the log sentence.
-#include "CommonCore/CrashReport.h"
+#include "CommonCore/Crash/CrashReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 // Window geometry rules: cascading clear of title bars, flipping, parking off screen, out of
 // sight, and refusing absurd values.
-#include "CommonCore/Cascade.h"
-#include "CommonCore/Flip.h"
-#include "CommonCore/OffScreen.h"
-#include "CommonCore/SaneGeometry.h"
+#include "CommonCore/Geometry/Cascade.h"
+#include "CommonCore/Geometry/Flip.h"
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonCore/Geometry/SaneGeometry.h"
 
 #include <gtest/gtest.h>
 

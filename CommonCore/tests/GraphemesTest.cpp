@@ -1,5 +1,5 @@
 // Counting and cutting texts by the characters a user sees.
-#include "CommonCore/Graphemes.h"
+#include "CommonCore/Text/Graphemes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The hang check: pings on time, hangs from slow answers, one still-waiting report, starved pings.
-#include "CommonCore/HangCheck.h"
+#include "CommonCore/Crash/HangCheck.h"
 
 #include <gtest/gtest.h>
 

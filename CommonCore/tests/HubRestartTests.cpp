@@ -1,5 +1,5 @@
 // The hub restart rule: an unannounced end is restarted, but not while leaving or too soon again.
-#include "CommonCore/HubRestart.h"
+#include "CommonCore/Suite/HubRestart.h"
 
 #include <gtest/gtest.h>
 

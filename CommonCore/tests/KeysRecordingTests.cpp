@@ -1,6 +1,6 @@
 // The two recording values: the combination a user finished holding, and who records keys now.
-#include "CommonCore/HeldKeysRecording.h"
-#include "CommonCore/KeysStandDown.h"
+#include "CommonCore/Keys/HeldKeysRecording.h"
+#include "CommonCore/Keys/KeysStandDown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading the window server's list: which records become windows and what missing fields read as.
-#include "CommonCore/ListedWindow.h"
+#include "CommonCore/Geometry/ListedWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The live stores over preferences files: what one writer stores, another reader sees at once.
-#include "CommonCore/SuiteStateFile.h"
-#include "CommonCore/SuiteStatePreferences.h"
-#include "CommonCore/UserDefaultsStore.h"
-#include "CommonCore/WindowHiding.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonCore/State/UserDefaultsStore.h"
+#include "CommonCore/Geometry/WindowHiding.h"
 #include "Platform/Places/Places.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "TestSupport/TemporaryFolder.h"

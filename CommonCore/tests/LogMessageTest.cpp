@@ -1,5 +1,5 @@
 // Log messages: the three renderings, the private test, line breaks and marker rules.
-#include "CommonCore/LogMessage.h"
+#include "CommonCore/Log/LogMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Log stamps: local time with its offset in named time zones, across daylight-saving changes,
 // and reading a stamp back from the start of a log line.
-#include "CommonCore/LogStamp.h"
+#include "CommonCore/Log/LogStamp.h"
 
 #include <gtest/gtest.h>
 

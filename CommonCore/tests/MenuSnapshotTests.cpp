@@ -1,5 +1,5 @@
 // Menu snapshots: the property-list form, reading back within the limits, and items by path.
-#include "CommonCore/MenuSnapshot.h"
+#include "CommonCore/Desktop/MenuSnapshot.h"
 
 #include <gtest/gtest.h>
 

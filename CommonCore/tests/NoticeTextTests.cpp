@@ -1,5 +1,5 @@
 // Tests of the rules every notice text shares: escaping, the version header and marker segments.
-#include "CommonCore/NoticeText.h"
+#include "CommonCore/Notices/NoticeText.h"
 
 #include <gtest/gtest.h>
 

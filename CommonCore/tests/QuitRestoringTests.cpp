@@ -1,5 +1,5 @@
 // The quit-restoring start: recognising the argument, the order of watch and ask, and the outcomes.
-#include "CommonCore/QuitRestoring.h"
+#include "CommonCore/Suite/QuitRestoring.h"
 
 #include <gtest/gtest.h>
 

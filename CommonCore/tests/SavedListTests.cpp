@@ -1,6 +1,6 @@
 // Saved lists: tolerant reading, unreadable bytes kept aside once, and the stamp of kept-aside keys.
-#include "CommonCore/MemoryStore.h"
-#include "CommonCore/SavedList.h"
+#include "CommonCore/State/MemoryStore.h"
+#include "CommonCore/State/SavedList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The settings store's typed reads and the in-memory store.
-#include "CommonCore/MemoryStore.h"
+#include "CommonCore/State/MemoryStore.h"
 
 #include <gtest/gtest.h>
 

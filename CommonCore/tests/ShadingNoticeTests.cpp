@@ -1,7 +1,7 @@
 // Tests of the shading notice texts: the rolled-up windows, shade requests and took texts.
-#include "CommonCore/ShadingNotice.h"
+#include "CommonCore/Notices/ShadingNotice.h"
 
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The small decisions every program words and makes the same way: permission asking, request
 // answers, version text, contrast, the login items pane, the status item and the privacy pane.
-#include "CommonCore/AccessAsking.h"
-#include "CommonCore/AppVersion.h"
-#include "CommonCore/IncreasedContrast.h"
-#include "CommonCore/LoginItemsPane.h"
-#include "CommonCore/MenuBarIcon.h"
-#include "CommonCore/PrivacyPane.h"
-#include "CommonCore/RequestAnswer.h"
+#include "CommonCore/Desktop/AccessAsking.h"
+#include "CommonCore/Suite/AppVersion.h"
+#include "CommonCore/Desktop/IncreasedContrast.h"
+#include "CommonCore/Desktop/LoginItemsPane.h"
+#include "CommonCore/Desktop/MenuBarIcon.h"
+#include "CommonCore/Desktop/PrivacyPane.h"
+#include "CommonCore/Desktop/RequestAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which key combinations may be shortcuts, and which take a key away from every other app.
-#include "CommonCore/ShortcutRule.h"
+#include "CommonCore/Keys/ShortcutRule.h"
 
 #include <gtest/gtest.h>
 

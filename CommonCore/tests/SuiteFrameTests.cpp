@@ -1,6 +1,6 @@
 // Frames, command and answer payloads, and reading what another property-list writer made.
-#include "CommonCore/MenuSnapshot.h"
-#include "CommonCore/SuiteFrame.h"
+#include "CommonCore/Desktop/MenuSnapshot.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Shortcut entries: the dictionary an app publishes, reading it back, and reading a status record.
-#include "CommonCore/SuiteKeysEntry.h"
+#include "CommonCore/Keys/SuiteKeysEntry.h"
 
 #include "Platform/PropertyList/PropertyList.h"
 

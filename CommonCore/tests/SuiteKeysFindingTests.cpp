@@ -1,6 +1,6 @@
 // Overlaps and clashes between the apps' shortcuts: the sentences, the findings and the warning
 // shown while a shortcut is set.
-#include "CommonCore/SuiteKeysFinding.h"
+#include "CommonCore/Keys/SuiteKeysFinding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Set-keys requests: what is refused and why, and the changed entry handed to the app.
-#include "CommonCore/SuiteKeysSet.h"
+#include "CommonCore/Keys/SuiteKeysSet.h"
 
 #include <gtest/gtest.h>
 

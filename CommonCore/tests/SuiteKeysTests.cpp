@@ -1,5 +1,5 @@
 // Modifier symbols and names, key labels, and how a key combination shows.
-#include "CommonCore/SuiteKeys.h"
+#include "CommonCore/Keys/SuiteKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shared suite state: domain names, status records, requests and the hub's hiding setting.
-#include "CommonCore/SuiteStateFile.h"
-#include "CommonCore/SuiteStateMemory.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStateMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Suite identities: bundle identifiers in each flavor, reading them back, and the shared names.
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Cleaning the system's shortcuts into suite modifier bits.
-#include "CommonCore/SystemShortcut.h"
+#include "CommonCore/Keys/SystemShortcut.h"
 
 #include <gtest/gtest.h>
 

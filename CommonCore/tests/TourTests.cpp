@@ -1,7 +1,7 @@
 // Guided tours: steps, moving through a run, resuming, outcomes and where cards go.
-#include "CommonCore/TourOutcome.h"
-#include "CommonCore/TourPlacement.h"
-#include "CommonCore/TourRun.h"
+#include "CommonCore/Tour/TourOutcome.h"
+#include "CommonCore/Tour/TourPlacement.h"
+#include "CommonCore/Tour/TourRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Full upper-casing of texts, one-to-many mappings included.
-#include "CommonCore/UpperCase.h"
+#include "CommonCore/Text/UpperCase.h"
 
 #include <gtest/gtest.h>
 

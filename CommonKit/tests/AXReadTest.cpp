@@ -1,5 +1,5 @@
 // Values already read become elements, points and sizes only when they are of that kind and sane.
-#include "CommonKit/AXRead.h"
+#include "CommonKit/Desktop/AXRead.h"
 
 #include <gtest/gtest.h>
 

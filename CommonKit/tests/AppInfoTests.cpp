@@ -1,5 +1,5 @@
 // How a program's name, code name, version and commit are read from its information dictionary.
-#include "CommonKit/AppInfo.h"
+#include "CommonKit/Life/AppInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The away-aware timer rests while a reason holds and, once the user is back, acts at once and
 // starts again; driven by notices on a local center and a chosen answer to "who is away now".
-#include "CommonKit/AwakeTimer.h"
+#include "CommonKit/Life/AwakeTimer.h"
 
-#include "CommonKit/Workspace.h"
+#include "CommonKit/Notices/Workspace.h"
 #include "MainLoopForTests.h"
 
 #include <gtest/gtest.h>

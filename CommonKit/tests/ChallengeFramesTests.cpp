@@ -1,7 +1,7 @@
 // Reading the challenges said back in frames 2 and 3.
-#include "CommonKit/ChallengeFrames.h"
+#include "CommonKit/Link/ChallengeFrames.h"
 
-#include "CommonCore/SuiteFrame.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The control listener over the memory link, with every platform service a seam: which word is
 // carried out on which route, what it answers, when the status is published, the pace, the waiting
 // requests, the quitting step and the status record.
-#include "CommonKit/ControlListener.h"
+#include "CommonKit/Life/ControlListener.h"
 
-#include "CommonCore/MemoryStore.h"
-#include "CommonCore/MenuSnapshot.h"
-#include "CommonCore/SuiteCommand.h"
-#include "CommonCore/SuiteState.h"
-#include "CommonCore/SuiteStateFile.h"
-#include "CommonCore/SuiteStateMemory.h"
-#include "CommonKit/Log.h"
-#include "CommonKit/MemoryLink.h"
-#include "CommonKit/SocketReceiver.h"
+#include "CommonCore/State/MemoryStore.h"
+#include "CommonCore/Desktop/MenuSnapshot.h"
+#include "CommonCore/Protocol/SuiteCommand.h"
+#include "CommonCore/State/SuiteState.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStateMemory.h"
+#include "CommonKit/Life/Log.h"
+#include "CommonKit/Link/MemoryLink.h"
+#include "CommonKit/Link/SocketReceiver.h"
 #include "LogFileForTests.h"
 #include "MainLoopForTests.h"
 

@@ -1,9 +1,9 @@
 // One pass of the crash-report intake over real folders: what it copies, lists, logs and keeps.
-#include "CommonKit/CrashReports.h"
+#include "CommonKit/Life/CrashReports.h"
 
-#include "CommonCore/CrashReport.h"
-#include "CommonCore/LogStamp.h"
-#include "CommonKit/Log.h"
+#include "CommonCore/Crash/CrashReport.h"
+#include "CommonCore/Log/LogStamp.h"
+#include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

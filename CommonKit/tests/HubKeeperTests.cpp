@@ -1,6 +1,6 @@
 // The hub keeper's stories over its seams: quits, crashes, restarts within a minute, power-off, a
 // hub started again by someone else, and the start with the app.
-#include "CommonKit/HubKeeper.h"
+#include "CommonKit/Life/HubKeeper.h"
 
 #include "LogFileForTests.h"
 

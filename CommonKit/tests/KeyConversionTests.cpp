@@ -1,6 +1,6 @@
 // The key table and the modifier conversions at the edge between the suite and the X server.
-#include "CommonKit/KeyCodeTable.h"
-#include "CommonKit/ModifierFlags.h"
+#include "CommonKit/Desktop/KeyCodeTable.h"
+#include "CommonKit/Desktop/ModifierFlags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Starting and ending a recording: the order of its outside effects, and that a second start or
 // an end without a start changes nothing.
-#include "CommonKit/KeysRecording.h"
+#include "CommonKit/Desktop/KeysRecording.h"
 
 #include <gtest/gtest.h>
 

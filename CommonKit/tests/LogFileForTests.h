@@ -1,7 +1,7 @@
 // The log file of a test process, pointed at a fresh file and read back whole.
 #pragma once
 
-#include "CommonKit/Log.h"
+#include "CommonKit/Life/Log.h"
 
 #include <filesystem>
 #include <fstream>

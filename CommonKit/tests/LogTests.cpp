@@ -1,5 +1,5 @@
 // The log file's line format and the trim rule that keeps a file near its limit.
-#include "CommonKit/Log.h"
+#include "CommonKit/Life/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The login item's states, its note, and the Exec quoting that keeps any path one argument.
-#include "CommonKit/LoginItem.h"
+#include "CommonKit/Life/LoginItem.h"
 
 #include <gtest/gtest.h>
 

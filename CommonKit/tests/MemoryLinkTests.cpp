@@ -1,7 +1,7 @@
 // The in-process link: outcomes in the socket's order, held answers, and the socket's frame limits.
-#include "CommonKit/MemoryLink.h"
+#include "CommonKit/Link/MemoryLink.h"
 
-#include "CommonCore/SuiteFrame.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Status menus read into snapshots, and items chosen by their place and title.
-#include "CommonKit/MenuSnapshotMaker.h"
+#include "CommonKit/Desktop/MenuSnapshotMaker.h"
 
 #include "MainLoopForTests.h"
 

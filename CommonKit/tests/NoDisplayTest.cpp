@@ -1,9 +1,9 @@
 // Without an X display every read is empty and every write fails, and nothing blocks or crashes.
-#include "CommonKit/AXRead.h"
-#include "CommonKit/AXWindows.h"
-#include "CommonKit/EnhancedUI.h"
-#include "CommonKit/Screens.h"
-#include "CommonKit/WindowList.h"
+#include "CommonKit/Desktop/AXRead.h"
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Desktop/EnhancedUI.h"
+#include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Desktop/WindowList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The local center: who hears a notice, observers that come and go while one is delivered, and
 // notices posted from other threads.
-#include "CommonKit/NotificationCenter.h"
+#include "CommonKit/Notices/NotificationCenter.h"
 
 #include "MainLoopForTests.h"
 

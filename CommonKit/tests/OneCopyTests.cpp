@@ -1,6 +1,6 @@
 // Which copy gives way to which, the words of the other-flavor alert, and the launch line.
-#include "CommonKit/Launched.h"
-#include "CommonKit/OneCopy.h"
+#include "CommonKit/Life/Launched.h"
+#include "CommonKit/Life/OneCopy.h"
 
 #include <gtest/gtest.h>
 

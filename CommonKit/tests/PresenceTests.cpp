@@ -1,7 +1,7 @@
 // Presence reports each reason's beginning and end, and follows the application in front.
-#include "CommonKit/Presence.h"
+#include "CommonKit/Life/Presence.h"
 
-#include "CommonKit/Workspace.h"
+#include "CommonKit/Notices/Workspace.h"
 #include "MainLoopForTests.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Where a point lies in a screen frame of bottom-left coordinates.
-#include "CommonKit/Screens.h"
+#include "CommonKit/Desktop/Screens.h"
 
 #include <gtest/gtest.h>
 

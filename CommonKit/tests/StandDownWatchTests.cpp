@@ -1,6 +1,6 @@
 // The stand-down watch driven through its seams: which notices, process ends, backstops and own
 // recordings make the app stand its shortcuts down and take them up again.
-#include "CommonKit/StandDownWatch.h"
+#include "CommonKit/Desktop/StandDownWatch.h"
 
 #include <gtest/gtest.h>
 

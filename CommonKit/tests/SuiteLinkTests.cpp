@@ -1,5 +1,5 @@
 // Who each end of the link accepts, before any signature is read.
-#include "CommonKit/SuiteLink.h"
+#include "CommonKit/Link/SuiteLink.h"
 
 #include <gtest/gtest.h>
 

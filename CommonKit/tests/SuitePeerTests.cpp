@@ -1,5 +1,5 @@
 // Peer checks that need no other process: requirement texts, tokens and the user rule.
-#include "CommonKit/SuitePeer.h"
+#include "CommonKit/Link/SuitePeer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bundle check in development and release, and its cache kept until the bundle's stamp changes.
-#include "CommonKit/SuiteSignature.h"
+#include "CommonKit/Link/SuiteSignature.h"
 
-#include "CommonKit/Log.h"
+#include "CommonKit/Life/Log.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/TemporaryFolder.h"

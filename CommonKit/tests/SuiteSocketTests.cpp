@@ -1,5 +1,5 @@
 // Socket paths, addresses, the lateness rule and whole-buffer transfers.
-#include "CommonKit/SuiteSocket.h"
+#include "CommonKit/Link/SuiteSocket.h"
 
 #include "TestSupport/TemporaryFolder.h"
 

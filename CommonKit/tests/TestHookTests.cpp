@@ -1,5 +1,5 @@
 // When a build counts as a test build, when hooks are on, and which events are the test tools' own.
-#include "CommonKit/TestHook.h"
+#include "CommonKit/Life/TestHook.h"
 
 #include <gtest/gtest.h>
 

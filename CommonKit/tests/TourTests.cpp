@@ -1,7 +1,7 @@
 // A tour's progress in its settings store: done, the step, and reset.
-#include "CommonKit/Tour.h"
+#include "CommonKit/Desktop/Tour.h"
 
-#include "CommonCore/MemoryStore.h"
+#include "CommonCore/State/MemoryStore.h"
 
 #include <gtest/gtest.h>
 

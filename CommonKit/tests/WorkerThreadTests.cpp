@@ -1,5 +1,5 @@
 // Worker threads carry their name and leave the quit signals to the main thread.
-#include "CommonKit/WorkerThread.h"
+#include "CommonKit/Link/WorkerThread.h"
 
 #include "Platform/MainLoop/QuitSignals.h"
 

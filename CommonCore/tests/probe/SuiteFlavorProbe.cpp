@@ -1,5 +1,5 @@
 // Prints the flavors and identifiers a program sees of itself and its suite, for the flavor tests.
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 // Accessibility windows of real xterms: found by pid and number, read, moved, sized, minimized,
 // made full screen, raised and closed.
-#include "CommonKit/AXRead.h"
-#include "CommonKit/AXWindows.h"
-#include "CommonKit/EnhancedUI.h"
+#include "CommonKit/Desktop/AXRead.h"
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Desktop/EnhancedUI.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Xterms.h"
 

@@ -1,8 +1,8 @@
 // The hub keeper's live side on a private desktop: the built hub found in the user's Applications
 // folder and started detached, its end seen on the session bus, and its restart after a crash.
-#include "CommonCore/Suite.h"
-#include "CommonKit/HubKeeper.h"
-#include "CommonKit/Log.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Life/HubKeeper.h"
+#include "CommonKit/Life/Log.h"
 #include "Platform/Notices/BusName.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"

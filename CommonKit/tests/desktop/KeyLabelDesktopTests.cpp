@@ -1,8 +1,8 @@
 // Key events named through the live keyboard map: the suite's key code and label of a key come
 // from its unshifted symbol, and the running suite apps are found among the processes.
-#include "CommonCore/Suite.h"
-#include "CommonKit/AppsThatCount.h"
-#include "CommonKit/KeyLabel.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AppsThatCount.h"
+#include "CommonKit/Desktop/KeyLabel.h"
 #include "FakeKeys.h"
 #include "ProbeApp.h"
 

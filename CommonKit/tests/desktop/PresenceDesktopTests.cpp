@@ -1,11 +1,11 @@
 // Presence and the distributed center on the desktop's own session bus, where no login manager is
 // to be had: the screen saver's signal reaches presence, and the missing system bus is said once.
-#include "CommonKit/AwakeTimer.h"
-#include "CommonKit/HangWatch.h"
-#include "CommonKit/Log.h"
-#include "CommonKit/NotificationCenter.h"
-#include "CommonKit/Presence.h"
-#include "CommonKit/Workspace.h"
+#include "CommonKit/Life/AwakeTimer.h"
+#include "CommonKit/Life/HangWatch.h"
+#include "CommonKit/Life/Log.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+#include "CommonKit/Life/Presence.h"
+#include "CommonKit/Notices/Workspace.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "../MainLoopForTests.h"
 

@@ -1,6 +1,6 @@
 // Displays, the main display's height and the pointer read as the X server has them, also with
 // the screen split into two monitors.
-#include "CommonKit/Screens.h"
+#include "CommonKit/Desktop/Screens.h"
 #include "Xterms.h"
 
 namespace ulv {

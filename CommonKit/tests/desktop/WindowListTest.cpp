@@ -1,5 +1,5 @@
 // The window list names real windows front to back with owner, layer, bounds and on-screen state.
-#include "CommonKit/WindowList.h"
+#include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "Xterms.h"
 

@@ -2,7 +2,7 @@
 // window list names them, and ended with the test.
 #pragma once
 
-#include "CommonKit/WindowList.h"
+#include "CommonKit/Desktop/WindowList.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

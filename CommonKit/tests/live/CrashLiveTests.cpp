@@ -1,8 +1,8 @@
 // A bundled program that crashes leaves a report the reader reads, and its next launch takes it in.
 #include "BundledProbe.h"
 
-#include "CommonCore/CrashReport.h"
-#include "CommonCore/LogStamp.h"
+#include "CommonCore/Crash/CrashReport.h"
+#include "CommonCore/Log/LogStamp.h"
 
 #include <csignal>
 #include <fcntl.h>

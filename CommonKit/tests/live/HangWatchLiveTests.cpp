@@ -1,9 +1,9 @@
 // The hang watch against a real main thread that is kept busy, with its lines read back from the
 // log file.
-#include "CommonKit/HangWatch.h"
+#include "CommonKit/Life/HangWatch.h"
 
-#include "CommonCore/LogStamp.h"
-#include "CommonKit/Log.h"
+#include "CommonCore/Log/LogStamp.h"
+#include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "../MainLoopForTests.h"
 

@@ -1,8 +1,8 @@
 // The log as a program run from a bundle writes it: its file lines, the file's creation and trim.
 #include "BundledProbe.h"
 
-#include "CommonCore/LogMessage.h"
-#include "CommonCore/LogStamp.h"
+#include "CommonCore/Log/LogMessage.h"
+#include "CommonCore/Log/LogStamp.h"
 
 #include <sys/stat.h>
 

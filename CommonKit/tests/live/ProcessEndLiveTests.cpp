@@ -1,5 +1,5 @@
 // Following real processes' ends: children started for the test, this process, and another user's.
-#include "CommonKit/ProcessEnd.h"
+#include "CommonKit/Life/ProcessEnd.h"
 
 #include "../MainLoopForTests.h"
 #include "TestSupport/ChildProcess.h"

@@ -1,5 +1,5 @@
 // The quit-restoring start's watching, waiting and polite asking, against real processes.
-#include "CommonKit/QuitRestoringCommand.h"
+#include "CommonKit/Life/QuitRestoringCommand.h"
 
 #include "TestSupport/ChildProcess.h"
 

@@ -1,7 +1,7 @@
 // Peers running from sealed bundles: live peer checks, and the link between sealed programs.
 #include "CommonKit/tests/live/LinkProbe.h"
 
-#include "CommonKit/SuiteLink.h"
+#include "CommonKit/Link/SuiteLink.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Processes/Processes.h"
 #include "Platform/PropertyList/PropertyList.h"

@@ -1,11 +1,11 @@
 // The socket link between two processes: answers, and each failure at the end and with the words it has.
 #include "CommonKit/tests/live/LinkProbe.h"
 
-#include "CommonCore/SuiteFrame.h"
-#include "CommonKit/SocketReceiver.h"
-#include "CommonKit/SocketSender.h"
-#include "CommonKit/SuiteLink.h"
-#include "CommonKit/SuiteSocket.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
+#include "CommonKit/Link/SocketReceiver.h"
+#include "CommonKit/Link/SocketSender.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Link/SuiteSocket.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "TestSupport/TemporaryFolder.h"
 

@@ -1,11 +1,11 @@
 // A suite app in miniature for the desktop tests: it registers hot keys, stands them down as the
 // keys-recording channel says, and records keys, as told line by line on its standard input.
 // Each event is one line on its standard output.
-#include "CommonKit/HotKey.h"
-#include "CommonKit/KeyLabel.h"
-#include "CommonKit/KeysRecording.h"
-#include "CommonKit/ModifierFlags.h"
-#include "CommonKit/StandDownWatch.h"
+#include "CommonKit/Desktop/HotKey.h"
+#include "CommonKit/Desktop/KeyLabel.h"
+#include "CommonKit/Desktop/KeysRecording.h"
+#include "CommonKit/Desktop/ModifierFlags.h"
+#include "CommonKit/Desktop/StandDownWatch.h"
 #include "Platform/Notices/Notices.h"
 
 #include <QApplication>

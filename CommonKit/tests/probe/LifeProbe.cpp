@@ -4,9 +4,9 @@
 //                                        waiting LIFE_PROBE_TIMEOUT seconds (30 when not set)
 //   LifeProbe serve obey|ignore          observes its control channel, prints "ready", and quits
 //                                        on "quit-restoring" (obey) or stays (ignore)
-#include "CommonCore/ControlProtocol.h"
-#include "CommonKit/NotificationCenter.h"
-#include "CommonKit/QuitRestoringCommand.h"
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+#include "CommonKit/Life/QuitRestoringCommand.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QCoreApplication>

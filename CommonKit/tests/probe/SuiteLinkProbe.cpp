@@ -1,9 +1,9 @@
 // The other end of the link's live tests; its first argument names what to do, and it prints what it is told.
-#include "CommonCore/SuiteFrame.h"
-#include "CommonKit/SocketReceiver.h"
-#include "CommonKit/SocketSender.h"
-#include "CommonKit/SuiteLink.h"
-#include "CommonKit/SuiteSocket.h"
+#include "CommonCore/Protocol/SuiteFrame.h"
+#include "CommonKit/Link/SocketReceiver.h"
+#include "CommonKit/Link/SocketSender.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Link/SuiteSocket.h"
 #include "Platform/MainLoop/SignalSource.h"
 
 #include <QCoreApplication>

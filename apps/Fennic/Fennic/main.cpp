@@ -1,5 +1,5 @@
 // Entry of Dulmere: a tool app that also keeps the hub running.
-#include "CommonKit/AppLife.h"
+#include "CommonKit/Life/AppLife.h"
 
 int main(int argc, char** argv) {
     ulv::AppLife::ToolApp app;

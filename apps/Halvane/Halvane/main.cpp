@@ -1,5 +1,5 @@
 // Entry of Pellinor: a tool app with nothing to switch, answering the hub with fixed answers.
-#include "CommonKit/AppLife.h"
+#include "CommonKit/Life/AppLife.h"
 
 int main(int argc, char** argv) {
     ulv::AppLife::ToolApp app;

@@ -1,9 +1,9 @@
 // A stand-in tool app for the live tests: the shared tool-app life with a shortcut and a status menu,
 // so that every command word has something to act on.
-#include "CommonCore/SuiteKeys.h"
-#include "CommonCore/SuiteKeysEntry.h"
-#include "CommonKit/AppInfo.h"
-#include "CommonKit/AppLife.h"
+#include "CommonCore/Keys/SuiteKeys.h"
+#include "CommonCore/Keys/SuiteKeysEntry.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Life/AppLife.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
 // Entry of Ostravel.
-#include "CommonKit/AppLife.h"
+#include "CommonKit/Life/AppLife.h"
 
 int main(int argc, char** argv) { return ulv::AppLife::runToolApp(argc, argv, {}); }

@@ -1,13 +1,13 @@
 // The stand-in tool app run from a temporary Applications folder on a private desktop: commands by
 // notification and over the link, wrong routes, the status in the shared domain, quit-restoring,
 // a second copy and the quit signals.
-#include "CommonCore/ControlProtocol.h"
-#include "CommonCore/MenuSnapshot.h"
-#include "CommonCore/SuiteCommand.h"
-#include "CommonCore/SuiteState.h"
-#include "CommonCore/SuiteStatePreferences.h"
-#include "CommonKit/SuiteLink.h"
-#include "CommonKit/SuiteSocket.h"
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonCore/Desktop/MenuSnapshot.h"
+#include "CommonCore/Protocol/SuiteCommand.h"
+#include "CommonCore/State/SuiteState.h"
+#include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Link/SuiteSocket.h"
 #include "CommonKit/tests/MainLoopForTests.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/Notices.h"

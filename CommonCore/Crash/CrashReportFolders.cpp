@@ -1,0 +1,74 @@
+// The rules over a folder of crash reports: which files are an app's reports, which to read now or
+// later, and which kept copies to remove.
+#include "CommonCore/Crash/CrashReport.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+namespace ulv {
+
+namespace {
+
+// Unicode's numeric characters, the ASCII digits among them.
+bool startsWithNumeric(std::string_view s) {
+    utf8proc_int32_t code;
+    if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), static_cast<utf8proc_ssize_t>(s.size()),
+                         &code) <= 0) {
+        return false;
+    }
+    switch (utf8proc_category(code)) {
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CrashReport::isNamed(std::string_view name, std::string_view forApp) {
+    if (!name.starts_with(forApp)) return false;
+    std::string_view rest = name.substr(forApp.size());
+    if (!rest.starts_with('-') || !name.ends_with(".ips")) return false;
+    return startsWithNumeric(rest.substr(1));
+}
+
+CrashReport::ToLookAt CrashReport::toLookAt(const std::vector<ReportFile>& files, std::string_view app,
+                                            const std::set<std::string, std::less<>>& lookedAt,
+                                            std::optional<Date> since, Date now, double settle) {
+    std::vector<const ReportFile*> sorted;
+    sorted.reserve(files.size());
+    for (const auto& f : files) sorted.push_back(&f);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ReportFile* a, const ReportFile* b) { return a->changed < b->changed; });
+
+    ToLookAt result;
+    for (const ReportFile* f : sorted) {
+        if (!isNamed(f->name, app) || lookedAt.contains(f->name)) continue;
+        if (since && f->changed < *since) continue;
+        (now.since(f->changed) < settle ? result.later : result.now).push_back(f->name);
+    }
+    return result;
+}
+
+std::vector<std::string> CrashReport::toRemove(const std::vector<ReportFile>& files, std::size_t keep) {
+    if (files.size() <= keep) return {};
+    std::vector<const ReportFile*> sorted;
+    sorted.reserve(files.size());
+    for (const auto& f : files) sorted.push_back(&f);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ReportFile* a, const ReportFile* b) {
+        if (a->changed != b->changed) return a->changed > b->changed;
+        return a->name > b->name;
+    });
+    std::vector<std::string> names;
+    names.reserve(sorted.size() - keep);
+    for (auto it = sorted.begin() + static_cast<std::ptrdiff_t>(keep); it != sorted.end(); ++it) {
+        names.push_back((*it)->name);
+    }
+    return names;
+}
+
+}  // namespace ulv

@@ -1,8 +1,0 @@
-// Status item visibility.
-#include "CommonCore/MenuBarIcon.h"
-
-namespace ulv::MenuBarIcon {
-
-bool shows(bool hidden, bool isHub, bool hubRunning) { return !(hidden && !isHub && hubRunning); }
-
-}  // namespace ulv::MenuBarIcon

@@ -1,0 +1,126 @@
+// The order in which a program starts its services, and the order in which it stops them.
+#include "CommonKit/Life/AppLife.h"
+
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Desktop/BasicSettingsWindow.h"
+#include "CommonKit/Life/CrashHandler.h"
+#include "CommonKit/Life/CrashReports.h"
+#include "CommonKit/Life/HangWatch.h"
+#include "CommonKit/Life/HubKeeper.h"
+#include "CommonKit/Life/Launched.h"
+#include "CommonKit/Life/Log.h"
+#include "CommonKit/Life/LoginItem.h"
+#include "CommonKit/Life/OneCopy.h"
+#include "CommonKit/Life/QuitRestoringCommand.h"
+#include "CommonKit/Life/Reopen.h"
+#include "CommonKit/Life/Termination.h"
+#include "Platform/MainLoop/QuitSignals.h"
+#include "Platform/Notices/BusName.h"
+#include "Platform/Notices/Notices.h"
+
+#include <QApplication>
+
+namespace ulv::AppLife {
+
+namespace {
+
+constexpr std::size_t logLimit = 1'000'000;
+
+// Before the application exists: nothing of the program has started yet.
+void beforeTheApplication(int argc, char** argv, QuitRestoringCommand::Asking asking) {
+    QuitRestoringCommand::runIfAsked(asking, argc, argv);
+    CrashHandler::install();
+    // Every thread made from here on, Qt's own included, leaves the quit signals to the main loop.
+    blockQuitSignalsInThisThread();
+}
+
+void startTheApplication(QApplication& app) {
+    app.setQuitOnLastWindowClosed(false);
+    Notices::start();
+}
+
+// The services every program starts at launch, after the log is trimmed.
+void launchServices() {
+    CrashReports::takeIn();
+    HangWatch::start();
+    Termination::quitProperlyOnSignals();
+}
+
+// After the loop: the hang watch's last check, and the bus's last notices on their way out.
+int afterTheLoop(int status) {
+    HangWatch::stop();
+    if (auto id = AppInfo::bundleID()) BusName::isClaimed(*id);
+    return status;
+}
+
+}  // namespace
+
+ControlListener::Actions basicActions(ToolApp::Shell& shell) {
+    ControlListener::Actions actions;
+    actions.isEnabled = [&shell] { return shell.enabled; };
+    actions.setEnabled = [&shell](bool on) { shell.enabled = on; };
+    actions.showSettings = [&shell] {
+        if (!shell.settings) shell.settings = std::make_unique<BasicSettingsWindow>(AppInfo::name());
+        shell.settings->show();
+    };
+    // No status item is shown yet, so there is nothing to hide beyond the stored setting.
+    actions.setIconHidden = [](bool) {};
+    actions.permissions = [] { return std::string("ok"); };
+    actions.loginItemOn = [] { return LoginItem::isOn(); };
+    return actions;
+}
+
+int runToolApp(int argc, char** argv, ToolApp tool) {
+    beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::command);
+    QApplication app(argc, argv);
+    startTheApplication(app);
+    OneCopy::quitIfAnotherIsRunning(std::nullopt);
+
+    ToolApp::Shell shell;
+    auto actions = tool.actions ? tool.actions(shell) : basicActions(shell);
+    if (auto id = AppInfo::bundleID()) {
+        auto reopen = tool.reopen;
+        auto show = actions.showSettings;
+        Reopen::serve(*id, [&shell, reopen, show] {
+            if (reopen)
+                reopen(shell);
+            else if (show)
+                show();
+        });
+    }
+
+    Log::trim(logLimit);
+    HubKeeper::startHubWithApp();
+    launchServices();
+    ControlListener listener(std::move(actions));
+    shell.listener = &listener;
+    std::unique_ptr<HubKeeper> keeper;
+    if (tool.keepsHub) {
+        keeper = std::make_unique<HubKeeper>();
+        keeper->start();
+    }
+    log(LogMessage(Launched::line(tool.accessibility ? tool.accessibility() : std::nullopt, tool.launchExtra)));
+    int status = app.exec();
+    shell.listener = nullptr;
+    return afterTheLoop(status);
+}
+
+int runHub(int argc, char** argv) {
+    beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::politeQuit);
+    QApplication app(argc, argv);
+    startTheApplication(app);
+    OneCopy::quitIfAnotherIsRunning(std::nullopt);
+    // The hub's window answers a reopen once it exists; until then a second launch only quits.
+    if (auto id = AppInfo::bundleID()) Reopen::serve(*id, nullptr);
+
+    Log::trim(logLimit);
+    launchServices();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        if (auto id = AppInfo::bundleID()) Notices::post(ControlProtocol::quittingChannel(*id));
+    });
+    log(LogMessage(Launched::line(std::nullopt, "")));
+    return afterTheLoop(app.exec());
+}
+
+}  // namespace ulv::AppLife

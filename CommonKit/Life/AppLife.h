@@ -1,0 +1,49 @@
+// The start-up and stop of every program, in the suite's order, shared by the six entries: the
+// quit-restoring command line, one copy, the application, the launch services and the orderly quit.
+#pragma once
+
+#include "CommonKit/Life/ControlListener.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ulv {
+
+class BasicSettingsWindow;
+
+namespace AppLife {
+
+// What a tool app brings to its start; everything else is the same for every tool app.
+struct ToolApp {
+    // The app's actions, made once the application and the launch services run. The shell passed in
+    // offers the plain parts an app without its own yet uses.
+    struct Shell {
+        // The feature's switch, on at start; "enable" and "disable" set it.
+        bool enabled = true;
+        std::unique_ptr<BasicSettingsWindow> settings;
+        // Set once the listener is made, for actions that publish after their own changes.
+        ControlListener* listener = nullptr;
+    };
+    std::function<ControlListener::Actions(Shell&)> actions;
+    // Shown when the user opens the running app again; the settings window when none is given.
+    std::function<void(Shell&)> reopen;
+    // Whether the app keeps the hub running (the shading app).
+    bool keepsHub = false;
+    // For apps that act on windows: whether the permission is granted, for the launch line.
+    std::function<std::optional<bool>()> accessibility;
+    std::string launchExtra;
+};
+
+// The actions of an app that has no feature yet: the shell's switch and plain settings window, the
+// login item, no shortcuts, no menu, no tour.
+ControlListener::Actions basicActions(ToolApp::Shell& shell);
+
+// The whole life of a tool app; gives the exit status.
+int runToolApp(int argc, char** argv, ToolApp app);
+// The whole life of the hub (without its windows and managed apps, which it adds later).
+int runHub(int argc, char** argv);
+
+}  // namespace AppLife
+}  // namespace ulv

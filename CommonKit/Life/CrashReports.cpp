@@ -1,0 +1,247 @@
+// The crash-report intake: one pass at launch, and one more once settling reports are done.
+#include "CommonKit/Life/CrashReports.h"
+
+#include "CommonCore/Crash/CrashReport.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Life/Log.h"
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/Files.h"
+#include "Platform/MainLoop/SerialQueue.h"
+#include "Platform/Places/Places.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ulv::CrashReports {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double settle = 30;
+constexpr double secondPassAfter = 60;
+constexpr const char* listName = "looked-at";
+
+Date currentDate() {
+    return Date::fromUnix(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+std::optional<Date> changedDate(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return Date::fromUnix(static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9);
+}
+
+struct LookedAt {
+    bool exists = false;
+    std::set<std::string, std::less<>> names;
+};
+
+LookedAt readLookedAt(const std::string& file) {
+    LookedAt list;
+    std::error_code error;
+    list.exists = fs::exists(fs::symlink_status(file, error));
+    std::optional<std::string> text = Files::readWhole(file);
+    if (!text) return list;
+    std::size_t start = 0;
+    while (start <= text->size()) {
+        std::size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        if (end > start) list.names.insert(text->substr(start, end - start));
+        start = end + 1;
+    }
+    return list;
+}
+
+// A report file of a folder: its name and content modification date (none when it does not read).
+struct Entry {
+    std::string name;
+    std::string path;
+    std::optional<Date> changed;
+};
+
+std::vector<Entry> entriesOf(const std::string& folder) {
+    std::vector<Entry> entries;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) return entries;
+    for (const fs::directory_entry& entry : it) {
+        std::string path = entry.path().string();
+        entries.push_back({entry.path().filename().string(), path, changedDate(path)});
+    }
+    return entries;
+}
+
+// Copies a report with its modification date, as the kept copies are pruned by that date.
+bool copyReport(const std::string& from, const std::string& to) {
+    std::error_code error;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return false;
+    struct stat status {};
+    if (::stat(from.c_str(), &status) == 0) {
+        struct timespec times[2] = {status.st_atim, status.st_mtim};
+        ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    }
+    return true;
+}
+
+// Lower priority for the intake's thread: it must never compete with the program's own work.
+void runAtUtilityPriority() {
+    thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+}
+
+}  // namespace
+
+const std::string& folder() {
+    static const std::string once = Places::suiteReportsFolder();
+    return once;
+}
+
+const std::vector<std::string>& sources() {
+    static const std::vector<std::string> once = [] {
+        std::string reports = Places::diagnosticReportsFolder();
+        return std::vector<std::string>{reports, reports + "/Retired"};
+    }();
+    return once;
+}
+
+SerialQueue& queue() {
+    static SerialQueue once("suite.crash-reports");
+    return once;
+}
+
+void saveLookedAt(const std::set<std::string>& names, const std::string& file) {
+    std::string text;
+    bool first = true;
+    for (const std::string& name : names) {  // a set is already in ascending order
+        if (!first) text += '\n';
+        text += name;
+        first = false;
+    }
+    text += '\n';
+    Files::replaceWhole(file, text);
+}
+
+void prune(const std::string& programFolder) {
+    std::error_code error;
+    if (!fs::is_directory(programFolder, error)) return;
+    std::vector<CrashReport::ReportFile> copies;
+    for (const Entry& entry : entriesOf(programFolder)) {
+        if (fs::path(entry.name).extension() != ".ips") continue;
+        copies.push_back({entry.name, entry.changed.value_or(Date{std::numeric_limits<double>::lowest()})});
+    }
+    for (const std::string& name : CrashReport::toRemove(copies, keep)) {
+        std::error_code ignored;
+        fs::remove(fs::path(programFolder) / name, ignored);
+    }
+}
+
+bool lookOnce(const std::vector<std::string>& sources, const std::string& programFolder,
+              const std::string& processName, const std::optional<std::string>& bundleID,
+              const std::string& bundleName, Date now) {
+    runAtUtilityPriority();
+    std::string listFile = programFolder + "/" + listName;
+    LookedAt lookedAt = readLookedAt(listFile);
+
+    std::map<std::string, std::string, std::less<>> remembered;  // name → where it lies
+    std::vector<CrashReport::ReportFile> candidates;
+    for (const std::string& source : sources) {
+        for (const Entry& entry : entriesOf(source)) {
+            if (!CrashReport::isNamed(entry.name, processName) || remembered.contains(entry.name)) continue;
+            remembered.emplace(entry.name, entry.path);
+            candidates.push_back({entry.name, entry.changed.value_or(now)});
+        }
+    }
+
+    std::optional<Date> since;
+    if (!lookedAt.exists) since = now.adding(-static_cast<double>(firstRunDays) * 86400);
+    CrashReport::ToLookAt chosen = CrashReport::toLookAt(candidates, processName, lookedAt.names, since, now, settle);
+
+    std::set<std::string> list;
+    for (const std::string& name : lookedAt.names)
+        if (remembered.contains(name)) list.insert(name);
+    if (since)
+        for (const CrashReport::ReportFile& candidate : candidates)
+            if (candidate.changed < *since) list.insert(candidate.name);
+
+    bool waiting = !chosen.later.empty();
+    if (chosen.now.empty() && lookedAt.exists) return waiting;
+
+    std::error_code made;
+    fs::create_directories(programFolder, made);
+    if (made || !fs::is_directory(programFolder)) {
+        std::string description = made ? made.message() : "not a folder";
+        log(LogMessage("the folder for crash reports could not be made: ", privately(description)));
+        return false;
+    }
+    saveLookedAt(list, listFile);
+
+    std::string folderName = fs::path(programFolder).filename().string();
+    int copied = 0;
+    for (const std::string& name : chosen.now) {
+        list.insert(name);
+        saveLookedAt(list, listFile);
+
+        const std::string& from = remembered.at(name);
+        std::optional<std::string> bytes = Files::readWhole(from);
+        std::optional<CrashReport> report;
+        if (bytes) {
+            try {
+                report = CrashReport::read(std::string_view(*bytes), name);
+            } catch (const CrashReport::Damaged&) {
+            }
+        }
+        if (!report) {
+            log(LogMessage("a crash report could not be read, and is left as it is: ", name));
+            continue;
+        }
+        if (!report->isCrash(processName, bundleID, bundleName)) continue;
+
+        std::string to = programFolder + "/" + name;
+        std::error_code ignored;
+        fs::remove(to, ignored);
+        if (!copyReport(from, to)) {
+            log(LogMessage("a crash report could not be copied: ", name));
+            continue;
+        }
+        ++copied;
+        LogMessage::StringInterpolation sentence;
+        sentence.appendLiteral(report->line("Reports/" + folderName + "/" + name));
+        log(LogMessage(std::move(sentence)));
+    }
+    if (copied > 0) prune(programFolder);
+    return waiting;
+}
+
+void takeIn() {
+    std::optional<std::string> bundlePath = MainBundle::bundlePath();
+    if (!bundlePath) return;
+    const std::string& codeName = AppInfo::codeName();
+    // The code name comes from the bundle; one that is no single name could lead out of the folder.
+    if (!Places::isSingleName(codeName)) return;
+    std::string processName = AppInfo::processName();
+    std::optional<std::string> bundleID = MainBundle::identifier();
+    std::string bundleName = fs::path(*bundlePath).filename().string();
+    std::string programFolder = folder() + "/" + codeName;
+    std::vector<std::string> folders = sources();
+
+    queue().async([=] {
+        if (!lookOnce(folders, programFolder, processName, bundleID, bundleName, currentDate())) return;
+        queue().asyncAfter(secondPassAfter, [=] {
+            lookOnce(folders, programFolder, processName, bundleID, bundleName, currentDate());
+        });
+    });
+}
+
+}  // namespace ulv::CrashReports

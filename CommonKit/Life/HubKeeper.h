@@ -1,0 +1,85 @@
+// Starting the hub with a tool app, and, for the shading app, starting it again when it went away
+// without saying it quits.
+#pragma once
+
+#include "CommonCore/Suite/Suite.h"
+#include "Platform/PropertyList/Date.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace ulv {
+
+namespace BusName {
+class Watcher;
+}
+
+class HubKeeper {
+public:
+    struct Seams {
+        // The process ids of the running hubs of the suite flavor.
+        std::function<std::set<std::int32_t>()> runningHubs;
+        // Starts the hub without bringing it forward; false (the reason logged) when it could not start.
+        std::function<bool()> openHub;
+        // Runs the action on the main queue after the delay in seconds.
+        std::function<void(double, std::function<void()>)> after;
+        // A clock that never goes back, so that a clock set back cannot delay a restart.
+        std::function<Date()> now;
+        // Calls the handler on the main thread whenever a hub starts or ends; gives what keeps watching.
+        std::function<std::shared_ptr<void>(std::function<void()>)> watchHubs;
+        // Calls the handler when the hub says it quits, and when the computer announces power-off;
+        // gives what keeps observing.
+        std::function<std::shared_ptr<void>(std::function<void()>)> hearQuitting;
+        std::function<std::shared_ptr<void>(std::function<void()>)> hearPowerOff;
+
+        // The platform's, for the hub of the suite flavor; another identifier only for tests that must
+        // not meet other programs running under the hub's.
+        static Seams live(const std::string& hub = Suite::hub());
+    };
+
+    HubKeeper();
+    explicit HubKeeper(Seams seams, bool release);
+    ~HubKeeper();
+    HubKeeper(const HubKeeper&) = delete;
+    HubKeeper& operator=(const HubKeeper&) = delete;
+
+    // At the start of a tool app's launch: starts the hub when this is a release app and no hub runs.
+    static bool startHubWithApp();
+    static bool startHubWith(Seams& seams, bool release, bool isHub);
+
+    // Main thread. Begins keeping the hub running (release flavor only); a second call does nothing.
+    void start();
+    int restarts() const { return restarts_; }
+
+private:
+    void look();
+    void decide(Date ended);
+
+    Seams seams_;
+    bool release_;
+    std::shared_ptr<void> watch_;
+    std::shared_ptr<void> quittingObserver_;
+    std::shared_ptr<void> powerOffObserver_;
+    std::set<std::int32_t> hubs_;
+    std::optional<Date> saidQuitting_;
+    std::optional<Date> lastRestart_;
+    std::optional<Date> heardLeavingAt_;
+    int restarts_ = 0;
+    std::shared_ptr<HubKeeper*> self_;
+};
+
+namespace HubPresence {
+
+// Main thread. Whether the hub of the suite flavor runs; false inside the hub itself.
+bool isRunning(const std::string& hub = Suite::hub());
+// Main thread. Calls the handler on the main thread each time the hub starts or ends, for as long as
+// the caller keeps what this gives.
+std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler, const std::string& hub = Suite::hub());
+
+}  // namespace HubPresence
+
+}  // namespace ulv

@@ -1,0 +1,165 @@
+// Writing log lines to the journal and the log file, and trimming the file at launch.
+#include "CommonKit/Life/Log.h"
+
+#include "CommonCore/Log/LogStamp.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/Files.h"
+#include "Platform/Places/Places.h"
+#include "Platform/SystemLog/SystemLog.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ulv {
+
+namespace {
+
+struct Writer {
+    std::mutex lock;
+    bool fileKnown = false;
+    std::optional<std::string> file;
+    std::string prefix;
+    // The log file stays open between lines; it is opened again after the file is changed,
+    // trimmed, or removed by another process.
+    int descriptor = -1;
+
+    const std::optional<std::string>& currentFile() {
+        if (!fileKnown) {
+            fileKnown = true;
+            if (MainBundle::bundlePath()) file = Log::defaultFile();
+        }
+        return file;
+    }
+
+    void letGo() {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = -1;
+    }
+
+    bool isStillLinked() {
+        struct stat status {};
+        return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
+    }
+
+    // Appending never truncates, and a missing folder stays missing.
+    void append(const std::string& path, std::string_view bytes) {
+        if (descriptor >= 0 && !isStillLinked()) letGo();
+        if (descriptor < 0) {
+            descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            if (descriptor < 0) return;
+        }
+        while (!bytes.empty()) {
+            ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+};
+
+Writer& writer() {
+    static Writer* const once = new Writer;  // never destroyed: threads may log while the process exits
+    return *once;
+}
+
+}  // namespace
+
+void log(const LogMessage& message) { Log::write(message); }
+
+namespace Log {
+
+const std::string& subsystem() {
+    static const std::string once = [] {
+        if (auto id = MainBundle::identifier()) return *id;
+        std::string lower = AppInfo::codeName();
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return std::string(Suite::prefix) + "." + lower;
+    }();
+    return once;
+}
+
+const std::string& defaultFile() {
+    static const std::string once = Places::logsFolder() + "/" + Suite::logFile(AppInfo::codeName());
+    return once;
+}
+
+std::string fileLine(std::string_view stamp, std::string_view prefix, std::optional<std::string_view> party,
+                     std::string_view marked) {
+    std::string line;
+    line.reserve(stamp.size() + prefix.size() + marked.size() + (party ? party->size() + 3 : 0) + 2);
+    line.append(stamp).append(" ").append(prefix);
+    if (party) line.append("[").append(*party).append("] ");
+    line.append(marked).append("\n");
+    return line;
+}
+
+void write(const LogMessage& message, std::optional<std::string_view> party) {
+    auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string stamp = LogStamp::text(Date::fromUnix(now));
+    const std::string& identifier = subsystem();
+
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    SystemLog::send(identifier, party ? *party : "App", w.prefix + message.shareable());
+    const std::optional<std::string>& path = w.currentFile();
+    if (!path) return;
+    w.append(*path, fileLine(stamp, w.prefix, party, message.marked()));
+}
+
+std::optional<std::string> file() {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    return w.currentFile();
+}
+
+void setFile(std::optional<std::string> file) {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    w.fileKnown = true;
+    w.file = std::move(file);
+    w.letGo();
+}
+
+std::string prefix() {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    return w.prefix;
+}
+
+void setPrefix(std::string prefix) {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    w.prefix = std::move(prefix);
+}
+
+std::optional<std::string> trimmed(std::string_view content, std::size_t limit) {
+    if (content.size() <= limit) return std::nullopt;
+    std::string_view half = content.substr(content.size() - content.size() / 2);
+    std::size_t lineFeed = half.find('\n');
+    if (lineFeed != std::string_view::npos) half.remove_prefix(lineFeed + 1);
+    return std::string(half);
+}
+
+void trim(std::size_t limit) {
+    Writer& w = writer();
+    std::lock_guard guard(w.lock);
+    const std::optional<std::string>& path = w.currentFile();
+    if (!path) return;
+    std::optional<std::string> content = Files::readWhole(*path);
+    if (!content) return;
+    std::optional<std::string> kept = trimmed(*content, limit);
+    if (!kept) return;
+    Files::replaceWhole(*path, *kept);
+    w.letGo();
+}
+
+}  // namespace Log
+}  // namespace ulv

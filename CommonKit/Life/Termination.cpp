@@ -1,0 +1,50 @@
+// The signal sources live for the rest of the process; each signal ends the event loop as a quit.
+#include "CommonKit/Life/Termination.h"
+
+#include "CommonKit/Life/Log.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/QuitSignals.h"
+#include "Platform/MainLoop/SignalSource.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+namespace ulv::Termination {
+
+namespace {
+
+bool signalled = false;
+bool restoring = false;
+// Never destroyed: the sources must outlast every static the process tears down at exit, the
+// signal sources' own registry among them.
+std::vector<std::unique_ptr<SignalSource>>& sources() {
+    static auto* made = new std::vector<std::unique_ptr<SignalSource>>();
+    return *made;
+}
+
+}  // namespace
+
+bool bySignal() { return signalled; }
+bool restoringAsked() { return restoring; }
+
+void quitProperlyOnSignals() {
+    MainThread::assertOn();
+    if (!sources().empty()) return;
+    for (int signalNumber : quitSignals) {
+        sources().push_back(std::make_unique<SignalSource>(std::vector<int>{signalNumber}, [](int) {
+            signalled = true;
+            QCoreApplication::quit();
+        }));
+    }
+}
+
+void quitRestoring() {
+    MainThread::assertOn();
+    restoring = true;
+    log("asked to quit, putting everything back (quit-restoring)");
+    QCoreApplication::quit();
+}
+
+}  // namespace ulv::Termination

@@ -1,0 +1,304 @@
+// Listening on the app's socket, the accept thread, and the receiving side of each exchange.
+#include "CommonKit/Link/SocketReceiver.h"
+
+#include "CommonCore/Protocol/SuiteFrame.h"
+#include "CommonKit/Link/ChallengeFrames.h"
+#include "CommonKit/Link/MainHandOver.h"
+#include "CommonKit/Link/SuiteSocket.h"
+#include "CommonKit/Link/WorkerThread.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/Places/PrivateFolder.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ulv {
+namespace {
+
+// One listening socket; closed when both the receiver and its accept thread are done with it, so the
+// thread never calls accept on a descriptor number that has since been given to something else.
+struct Listener {
+    int socket = -1;
+    dev_t device = 0;
+    ino_t inode = 0;  // of the socket file we bound, so that stop removes ours and nothing else
+    ~Listener() {
+        if (socket >= 0) ::close(socket);
+    }
+};
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(std::floor(seconds))); }
+
+void setPatience(int socket) {
+    timeval patience{static_cast<time_t>(SuiteSocket::patience), 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+}
+
+// Makes each missing folder down to `folder` with 0700; what cannot be made shows up at bind.
+void makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
+        if (!part.empty()) ::mkdir(part.c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
+}  // namespace
+
+struct SocketReceiver::Shared {
+    std::string path;
+    Check check;
+    Note onRefused;
+    Note onTooLate;
+    WhoIsThere whoIsThere;
+    mutable std::mutex lock;
+    std::shared_ptr<Listener> listening;  // under lock
+};
+
+namespace {
+
+void serveOn(const SocketReceiver::Shared& s, int connection, const CommandReceiver::Handler& handler) {
+    setPatience(connection);
+    errno = 0;
+    auto first = s.whoIsThere(connection);
+    if (!first) {
+        s.onRefused("Linux did not say who it is (" + std::to_string(errno) + ")");
+        return;
+    }
+    if (auto problem = s.check(*first)) {
+        s.onRefused(*problem);
+        return;
+    }
+    const auto asked = SuiteSocket::challenge();
+    if (!SuiteSocket::write(*SuiteFrame::frame(asked), connection)) return;
+
+    auto header = SuiteSocket::read(SuiteFrame::headerLength, connection);
+    if (!header) return;
+    auto length = SuiteFrame::length(*header);
+    if (!length) return;
+    const std::string notSaidBack = "its command does not say back what it was asked";
+    if (*length == 0) {
+        s.onRefused(notSaidBack);
+        return;
+    }
+    auto payload = SuiteSocket::read(*length, connection);
+    if (!payload) return;
+    auto part = ChallengeFrames::readCommand(*payload, asked);
+    if (!part) {
+        s.onRefused(notSaidBack);
+        return;
+    }
+    auto second = s.whoIsThere(connection);
+    if (!second || *second != *first) {
+        s.onRefused("what wrote the command is not what was checked");
+        return;
+    }
+    if (!part->command) return;
+    const SuiteCommand& command = *part->command;
+
+    const double readAt = secondsNow();
+    std::optional<SuiteReply> answer;
+    bool carriedOut = false;
+    MainHandOver::wait([&] {
+        const double now = secondsNow();
+        bool late = SuiteSocket::isTooLate(readAt, now);
+        if (!late) {
+            char byte;
+            // End of stream means the sender stopped waiting; a waiting byte, nothing yet or an error do not.
+            late = ::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        }
+        if (late) {
+            s.onTooLate(command.word + ": come to " + wholeSeconds(now - readAt) +
+                        " s after it was read, its sender no longer waiting; not carried out");
+            answer = SuiteReply(Plist::Data{});
+        } else {
+            answer = handler(command);
+            carriedOut = true;
+        }
+    });
+    // The application went away before the main thread took the command: the program is ending.
+    if (!answer) return;
+    if (carriedOut) {
+        const double now = secondsNow();
+        if (SuiteSocket::isTooLate(readAt, now))
+            s.onTooLate(command.word + ": carried out, but it took " + wholeSeconds(now - readAt) +
+                        " s, and its sender had stopped waiting for the answer");
+    }
+
+    Plist::Data body = part->senderChallenge;
+    auto answerBytes = SuiteFrame::payload(*answer);
+    body.insert(body.end(), answerBytes.begin(), answerBytes.end());
+    auto frame = SuiteFrame::frame(body);
+    if (!frame) {
+        s.onTooLate(command.word + ": its answer is too large to send (over " + std::to_string(SuiteFrame::most) +
+                    " bytes); its sender is told so");
+        frame = SuiteFrame::frame(part->senderChallenge);
+    }
+    SuiteSocket::write(*frame, connection);
+    // Wait for the sender to take the answer and close, so it is not cut off by our close.
+    char byte;
+    (void)::recv(connection, &byte, 1, 0);
+}
+
+void acceptLoop(const std::shared_ptr<SocketReceiver::Shared>& s, const std::shared_ptr<Listener>& listener,
+                const CommandReceiver::Handler& handler) {
+    for (;;) {
+        int connection = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            serveOn(*s, connection, handler);
+            ::close(connection);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED) continue;
+        bool stillListening;
+        {
+            std::lock_guard guard(s->lock);
+            stillListening = s->listening == listener;
+        }
+        if (stillListening)
+            s->onTooLate("the link stopped taking commands: accept failed (" + std::to_string(error) + ")");
+        return;
+    }
+}
+
+}  // namespace
+
+SocketReceiver::Failure SocketReceiver::Failure::pathTooLong(std::size_t bytes) {
+    return Failure(Kind::pathTooLong, static_cast<long>(bytes),
+                   "the socket's path is too long (" + std::to_string(bytes) + " bytes)");
+}
+SocketReceiver::Failure SocketReceiver::Failure::couldNotListen(int error) {
+    return Failure(Kind::couldNotListen, error, "the socket could not be made (" + std::to_string(error) + ")");
+}
+SocketReceiver::Failure SocketReceiver::Failure::alreadyListening() {
+    return Failure(Kind::alreadyListening, 0, "another copy of the app is listening already");
+}
+SocketReceiver::Failure SocketReceiver::Failure::unsafeFolder(std::string reason) {
+    return Failure(Kind::unsafeFolder, 0, "the socket's folder is not safe: " + reason);
+}
+
+SocketReceiver::SocketReceiver(std::string path, Check check, Note onRefused, Note onTooLate, WhoIsThere whoIsThere)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->path = std::move(path);
+    shared_->check = std::move(check);
+    shared_->onRefused = std::move(onRefused);
+    shared_->onTooLate = std::move(onTooLate);
+    shared_->whoIsThere = std::move(whoIsThere);
+}
+
+SocketReceiver::~SocketReceiver() { stop(); }
+
+const std::string& SocketReceiver::path() const { return shared_->path; }
+
+bool SocketReceiver::isListening() const {
+    std::lock_guard guard(shared_->lock);
+    return shared_->listening != nullptr;
+}
+
+void SocketReceiver::serve(int connection, const Handler& handler) const { serveOn(*shared_, connection, handler); }
+
+void SocketReceiver::start(Handler handler) {
+    MainThread::assertOn();
+    stop();
+    const std::string& path = shared_->path;
+    auto address = SuiteSocket::address(path);
+    if (!address) throw Failure::pathTooLong(path.size());
+
+    if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+        const std::string folder = path.substr(0, slash);
+        makeFolders(folder);
+        struct stat there {};
+        if (::lstat(folder.c_str(), &there) == 0) {
+            auto checked = Places::privateFolder(folder);
+            if (!checked.path) throw Failure::unsafeFolder(checked.refusal);
+        }
+    }
+
+    // Held from before the look at a stale socket until stop, so that two copies starting at once
+    // cannot both find the socket stale and one remove the other's.
+    const std::string lockPath = path + ".lock";
+    int lockFile = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFile < 0) throw Failure::couldNotListen(errno);
+    if (::flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(lockFile);
+        if (error == EWOULDBLOCK) throw Failure::alreadyListening();
+        throw Failure::couldNotListen(error);
+    }
+    auto fail = [&](Failure failure) {
+        ::close(lockFile);
+        return failure;
+    };
+
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe >= 0) {
+            setPatience(probe);
+            const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+            const int error = errno;
+            ::close(probe);
+            // A listener too busy to take the probe is still a listener.
+            if (answered || error == EAGAIN || error == ETIMEDOUT) throw fail(Failure::alreadyListening());
+            // Only a socket is ever removed: any other file stays, and bind reports it.
+            if (error == ECONNREFUSED && S_ISSOCK(existing.st_mode)) ::unlink(path.c_str());
+        }
+    }
+
+    int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) throw fail(Failure::couldNotListen(errno));
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(socket, 8) != 0) {
+        const int error = errno;
+        ::close(socket);
+        throw fail(Failure::couldNotListen(error));
+    }
+    auto listener = std::make_shared<Listener>();
+    listener->socket = socket;
+    struct stat bound {};
+    if (::lstat(path.c_str(), &bound) == 0) {
+        listener->device = bound.st_dev;
+        listener->inode = bound.st_ino;
+    }
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->listening = listener;
+    }
+    lockFile_ = lockFile;
+    WorkerThread::start("SuiteLink", [shared = shared_, listener, handler = std::move(handler)] {
+        acceptLoop(shared, listener, handler);
+    }).detach();
+}
+
+void SocketReceiver::stop() {
+    MainThread::assertOn();
+    std::shared_ptr<Listener> listener;
+    {
+        std::lock_guard guard(shared_->lock);
+        listener = std::move(shared_->listening);
+        shared_->listening.reset();
+    }
+    if (!listener) return;
+    // Wakes the accept thread, which then finds itself stopped and ends without a word.
+    ::shutdown(listener->socket, SHUT_RDWR);
+    struct stat there {};
+    if (::lstat(shared_->path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode) && there.st_dev == listener->device &&
+        there.st_ino == listener->inode)
+        ::unlink(shared_->path.c_str());
+    if (lockFile_ >= 0) ::close(lockFile_);
+    lockFile_ = -1;
+}
+
+}  // namespace ulv

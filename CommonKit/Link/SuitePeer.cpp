@@ -1,0 +1,171 @@
+// Peer checks over the kernel's peer credentials, /proc and the bundle seals.
+#include "CommonKit/Link/SuitePeer.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Places/Places.h"
+#include "Platform/Processes/Processes.h"
+#include "Platform/Signing/CodeSignature.h"
+
+#include <utf8proc.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ulv::SuitePeer {
+namespace {
+
+constexpr std::string_view developerIDClause =
+    "certificate 1[field.1.2.840.113635.100.6.2.6] exists and certificate leaf[field.1.2.840.113635.100.6.1.13] exists";
+constexpr std::string_view deletedEnding = " (deleted)";
+
+// Letters, marks and digits of any script, "." and "-": nothing that could close a quoted text.
+bool writable(const std::string& text) {
+    if (text.empty()) return false;
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
+    while (left > 0) {
+        utf8proc_int32_t scalar = 0;
+        auto n = utf8proc_iterate(p, left, &scalar);
+        if (n <= 0) return false;
+        p += n;
+        left -= n;
+        if (scalar == '.' || scalar == '-') continue;
+        switch (utf8proc_category(scalar)) {
+            case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+            case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN:
+            case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_ND:
+            case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+                continue;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+void putBigEndian(Token& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t takeBigEndian(const Token& in, std::size_t at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | in[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::string invalid(Signing::Check check) {
+    return "its signature is not valid (" + std::to_string(Signing::statusNumber(check)) + ")";
+}
+
+}  // namespace
+
+const Own& Own::live() {
+    static const Own own = [] {
+        Own o;
+        if (const auto& seal = Signing::ownSignature(); seal && !seal->team.empty()) {
+            o.team = seal->team;
+            o.isDeveloperID = seal->developerID;
+        }
+        o.flavor = Suite::ownFlavor();
+        return o;
+    }();
+    return own;
+}
+
+const std::optional<std::string>& ownTeam() { return Own::live().team; }
+
+bool ownIsDeveloperID() { return Own::live().isDeveloperID; }
+
+std::optional<std::string> requirement(const Expected& expected) {
+    if (!writable(expected.identifier) || !writable(expected.team)) return std::nullopt;
+    std::string text = "anchor apple generic and identifier \"" + expected.identifier +
+                       "\" and certificate leaf[subject.OU] = \"" + expected.team + "\"";
+    if (expected.developerID) text += " and " + std::string(developerIDClause);
+    return text;
+}
+
+Token tokenFor(pid_t pid, std::uint64_t startTicks, uid_t uid) {
+    Token token;
+    putBigEndian(token, static_cast<std::uint32_t>(pid), 4);
+    putBigEndian(token, uid, 4);
+    putBigEndian(token, startTicks, 8);
+    return token;
+}
+
+std::optional<Holder> holderOf(const Token& token) {
+    if (token.size() != 16) return std::nullopt;
+    Holder h;
+    h.pid = static_cast<pid_t>(takeBigEndian(token, 0, 4));
+    h.uid = static_cast<uid_t>(takeBigEndian(token, 4, 4));
+    h.startTicks = takeBigEndian(token, 8, 8);
+    if (h.pid <= 0) return std::nullopt;
+    return h;
+}
+
+std::optional<Token> token(int socket) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    if (length != sizeof credentials || credentials.pid <= 0) {
+        errno = ENOTCONN;
+        return std::nullopt;
+    }
+    auto identity = Processes::identityOf(credentials.pid);
+    if (!identity) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    return tokenFor(identity->pid, identity->startTicks, credentials.uid);
+}
+
+std::optional<std::string> userProblem(const Token& token) {
+    auto holder = holderOf(token);
+    if (!holder || holder->uid != geteuid()) return "it runs as another user";
+    return std::nullopt;
+}
+
+std::optional<std::string> problem(const Token& with, const Expected& expected) {
+    namespace fs = std::filesystem;
+    if (!requirement(expected)) return "who it must be could not be written as a requirement";
+
+    auto holder = holderOf(with);
+    const Processes::Identity identity = holder ? Processes::Identity{holder->pid, holder->startTicks} : Processes::Identity{};
+    if (!holder || !Processes::isSameProcess(identity)) return "its code could not be found";
+    const std::string exeLink = "/proc/" + std::to_string(holder->pid) + "/exe";
+    std::error_code ec;
+    std::string exe = fs::read_symlink(exeLink, ec).string();
+    // A running image whose file was replaced or removed has no sealed bundle to be checked against.
+    if (ec || exe.ends_with(deletedEnding)) return "its code could not be found";
+
+    auto root = Bundle::bundleRootOf(exe);
+    if (!root) return invalid(Signing::Check::unsignedCode);
+    auto reading = Signing::verify(*root);
+    if (reading.check != Signing::Check::valid || !reading.signature) return invalid(reading.check);
+    const auto& seal = *reading.signature;
+
+    // The running image must be the sealed main executable, byte for byte.
+    auto info = BundleInfo::read(*root);
+    auto mainName = info ? info->stringForKey("CFBundleExecutable") : std::nullopt;
+    if (!mainName || !Places::isSingleName(*mainName)) return invalid(Signing::Check::damaged);
+    auto sealed = seal.files.find("Contents/MacOS/" + *mainName);
+    auto running = Signing::hashFile(exeLink);
+    if (!running) return "how it runs could not be read";
+    if (sealed == seal.files.end() || sealed->second != *running) return invalid(Signing::Check::modified);
+
+    if (!Signing::meets(seal, expected.identifier, expected.team, expected.developerID))
+        return "it is not " + expected.identifier + ", signed by this suite's maker";
+    if (!seal.runtime) return "it runs without the hardened runtime";
+    for (const char* name : refusedEntitlements) {
+        auto it = seal.entitlements.find(name);
+        if (it != seal.entitlements.end() && it->second.asBoolean() && *it->second.asBoolean())
+            return "it is signed with " + std::string(name);
+    }
+    // The checks read /proc by pid: the process must still be the one that connected.
+    if (!Processes::isSameProcess(identity)) return "its code could not be found";
+    return std::nullopt;
+}
+
+}  // namespace ulv::SuitePeer

@@ -1,0 +1,42 @@
+// Each observer of the distributed center is one bus observer of its own name and object.
+#include "CommonKit/Notices/DistributedCenter.h"
+
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/Notices/Notices.h"
+#include "Platform/Notices/Observer.h"
+
+namespace ulv {
+
+DistributedCenter::DistributedCenter() = default;
+
+DistributedCenter::~DistributedCenter() = default;
+
+ObserverToken DistributedCenter::onMain(const std::string& name, const std::optional<std::string>& object,
+                                        Handler handler) {
+    MainThread::assertOn();
+    auto observer = std::make_unique<Notices::Observer>();
+    bool observing = observer->observe(
+        name, object,
+        [handler = std::move(handler)](const std::string& name, const std::optional<std::string>& object,
+                                       const std::optional<Plist>& userInfo) {
+            if (handler) handler(Notification{name, object, userInfo});
+        });
+    if (!observing) return ObserverToken{};
+    observers_[++lastID_] = std::move(observer);
+    return ObserverToken{lastID_};
+}
+
+void DistributedCenter::removeObserver(ObserverToken token) {
+    MainThread::assertOn();
+    auto found = observers_.find(token.id);
+    if (found == observers_.end()) return;
+    // Stopping first lets an observer remove itself from inside its own handler.
+    found->second->stop();
+    observers_.erase(found);
+}
+
+void DistributedCenter::post(const Notification& notification) {
+    Notices::post(notification.name, notification.object, notification.userInfo);
+}
+
+}  // namespace ulv

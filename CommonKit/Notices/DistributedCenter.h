@@ -1,0 +1,34 @@
+// The suite's distributed notification center over the session bus, with main-thread observers.
+#pragma once
+
+#include "CommonKit/Notices/NotificationCenter.h"
+
+#include <map>
+#include <memory>
+
+namespace ulv {
+
+namespace Notices {
+class Observer;
+}
+
+class DistributedCenter : public NotificationCenter {
+public:
+    DistributedCenter();
+    ~DistributedCenter() override;
+    DistributedCenter(const DistributedCenter&) = delete;
+    DistributedCenter& operator=(const DistributedCenter&) = delete;
+
+    // An empty token when there is no session bus or the bus refused to deliver the name.
+    ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
+                         Handler handler) override;
+    void removeObserver(ObserverToken token) override;
+    // Sent at once; lost silently when there is no session bus.
+    void post(const Notification& notification) override;
+
+private:
+    std::map<std::uint64_t, std::unique_ptr<Notices::Observer>> observers_;
+    std::uint64_t lastID_ = 0;
+};
+
+}  // namespace ulv
