@@ -3,7 +3,7 @@
 // wheel on screen gives its layers these very transforms, so hit tests match what is drawn.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Layout/WheelLayout.h"
 #include "OrrelanCore/Motion/Transform3D.h"
 

@@ -3,7 +3,7 @@
 // and a ring of `held` places with the others waiting in a row beyond that.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Layout/Scene.h"
 #include "OrrelanCore/Motion/Transform3D.h"
 

@@ -1,7 +1,7 @@
 // Where a window lands when it is brought onto another screen, or centred on one.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pixel size to ask a window's picture at, for the card that shows it.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The window source's rules on listing, sight, states, strips' places, closes and quitting.
 #include "OrrelanCore/Rules/WindowRules.h"
 
-#include "CommonCore/OffScreen.h"
-#include "CommonCore/Suite.h"
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <algorithm>
 

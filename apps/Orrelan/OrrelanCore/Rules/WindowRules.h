@@ -4,8 +4,8 @@
 // may be quit.
 #pragma once
 
-#include "CommonCore/BoardHidingNotice.h"
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
+#include "CommonCore/Notices/BoardHidingNotice.h"
 #include "OrrelanCore/Rules/WindowStateSubset.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 // Where a window lands when the wheel brings it onto a screen or centres it on one.
 #include "OrrelanCore/Motion/ScreenMove.h"
+#include "TestSupport/GeometryPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <vector>
 
 namespace ulv {
-
-void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
-}
-
 namespace {
 
 const Rect left(0, 0, 1440, 900);

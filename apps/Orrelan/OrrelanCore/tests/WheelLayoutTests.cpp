@@ -1,6 +1,7 @@
 // The wheel's layouts on a 1440 × 900 screen: arcs, far sides, whole rings and the row; card sizes;
 // the derived lifts, tilts and caption; and scenes that leave the ring without places.
 #include "OrrelanCore/Layout/WheelLayout.h"
+#include "TestSupport/GeometryPrinting.h"
 
 #include <gtest/gtest.h>
 

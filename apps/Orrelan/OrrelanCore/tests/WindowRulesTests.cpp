@@ -2,7 +2,7 @@
 // displays, window states, rolled-up windows in their strips' places, the close judgement and quitting.
 #include "OrrelanCore/Rules/WindowRules.h"
 
-#include "CommonCore/Suite.h"
+#include "CommonCore/Suite/Suite.h"
 
 #include <gtest/gtest.h>
 
