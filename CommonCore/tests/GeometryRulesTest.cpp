@@ -4,6 +4,7 @@
 #include "CommonCore/Geometry/Flip.h"
 #include "CommonCore/Geometry/OffScreen.h"
 #include "CommonCore/Geometry/SaneGeometry.h"
+#include "TestSupport/GeometryPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace ulv {
-
-void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
-}
 
 namespace {
 

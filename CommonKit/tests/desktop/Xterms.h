@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonKit/Desktop/WindowList.h"
+#include "TestSupport/GeometryPrinting.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -22,16 +23,6 @@
 #include <vector>
 
 extern char** environ;
-
-namespace ulv {
-
-inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
-inline void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << "x" << r.size.height << ")";
-}
-
-}  // namespace ulv
 
 namespace ulv::testing {
 
