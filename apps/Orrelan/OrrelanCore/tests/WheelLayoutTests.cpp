@@ -94,8 +94,11 @@ TEST(WheelLayout, leastRadiusDecidesOnlyForLargeSteps) {
     wide.arcStep = 2.0;
     const WheelLayout l = layoutOf(1, laptop, wide);
     EXPECT_NEAR(l.radius(), 0.95 * 662.4, 1e-9);
-    // The standard scene's largest step still keeps the touching radius above the least.
-    EXPECT_GT(layoutOf(4).radius(), 0.95 * 547.2);
+    // With the standard scene's steps the touching radius is always the larger.
+    for (int count = 0; count <= 12; ++count) {
+        const WheelLayout standard = layoutOf(count);
+        EXPECT_GT(standard.radius(), 0.95 * standard.widest()) << count;
+    }
 }
 
 TEST(WheelLayout, placesAndTheTurnThatBringsOneToTheFront) {
