@@ -56,4 +56,15 @@ std::optional<std::size_t> prefixBytes(std::string_view text, std::size_t n) {
     return std::nullopt;
 }
 
+std::vector<std::size_t> starts(std::string_view text) {
+    std::vector<std::size_t> out;
+    if (text.empty()) return out;
+    out.push_back(0);
+    walk(text, [&](std::size_t offset) {
+        out.push_back(offset);
+        return true;
+    });
+    return out;
+}
+
 }  // namespace ulv::Graphemes

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace ulv {
 namespace {
@@ -40,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Counting{"InvalidBytesStandAlone", "\xFF\xFE" "a", 3, 1},
                     Counting{"TruncatedSequenceThenLetter", "\xE2\x81" "a", 3, 1}),
     [](const testing::TestParamInfo<Counting>& info) { return std::string(info.param.name); });
+
+TEST(GraphemesStarts, EachClusterBeginsWhereTheLastEnded) {
+    EXPECT_EQ(Graphemes::starts(""), std::vector<std::size_t>{});
+    EXPECT_EQ(Graphemes::starts("ab"), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(Graphemes::starts("e\xCC\x81x"), (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(Graphemes::starts("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!"), (std::vector<std::size_t>{0, 8}));
+    EXPECT_EQ(Graphemes::starts("\r\n\xFF"), (std::vector<std::size_t>{0, 2}));
+}
 
 TEST(GraphemesPrefix, NoCharactersIsNoBytes) { EXPECT_EQ(Graphemes::prefixBytes("abc", 0), 0u); }
 

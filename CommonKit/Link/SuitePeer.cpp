@@ -1,6 +1,7 @@
 // Peer checks over the kernel's peer credentials, /proc and the bundle seals.
 #include "CommonKit/Link/SuitePeer.h"
 
+#include "CommonCore/UnicodeText.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
 #include "Platform/Places/Places.h"
@@ -33,15 +34,7 @@ bool writable(const std::string& text) {
         p += n;
         left -= n;
         if (scalar == '.' || scalar == '-') continue;
-        switch (utf8proc_category(scalar)) {
-            case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
-            case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN:
-            case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_ND:
-            case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
-                continue;
-            default:
-                return false;
-        }
+        if (!UnicodeText::isAlphanumeric(scalar)) return false;
     }
     return true;
 }

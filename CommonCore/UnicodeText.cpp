@@ -1,0 +1,70 @@
+// Canonical equivalence, case folding and categories through utf8proc.
+#include "CommonCore/UnicodeText.h"
+
+#include "CommonCore/Graphemes.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace ulv::UnicodeText {
+
+namespace {
+
+// The text mapped by utf8proc with `options`; none when it is not valid UTF-8.
+std::optional<std::string> mapped(std::string_view text, int options) {
+    if (text.empty()) return std::string();
+    utf8proc_uint8_t* out = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &out, static_cast<utf8proc_option_t>(options));
+    if (length < 0) return std::nullopt;
+    std::string result(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length));
+    std::free(out);
+    return result;
+}
+
+constexpr int composed = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
+constexpr int folded = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD;
+
+}  // namespace
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    auto left = mapped(a, composed);
+    auto right = mapped(b, composed);
+    return left && right && *left == *right;
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.empty()) return true;
+    auto haystack = mapped(text, folded);
+    auto needle = mapped(part, folded);
+    if (!haystack || !needle) return text.find(part) != std::string_view::npos;
+    if (needle->empty()) return true;
+    const auto starts = Graphemes::starts(*haystack);
+    auto isBoundary = [&](std::size_t offset) {
+        return offset == haystack->size() || std::binary_search(starts.begin(), starts.end(), offset);
+    };
+    for (auto at = haystack->find(*needle); at != std::string::npos; at = haystack->find(*needle, at + 1)) {
+        if (isBoundary(at) && isBoundary(at + needle->size())) return true;
+    }
+    return false;
+}
+
+bool isAlphanumeric(std::int32_t scalar) {
+    switch (utf8proc_category(scalar)) {
+        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
+        case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME:
+        case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace ulv::UnicodeText

@@ -1,0 +1,24 @@
+// Comparing and searching texts as the user reads them: canonically equivalent spellings are one
+// text, letter case is folded, and a match never splits a character the user sees.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace ulv::UnicodeText {
+
+// True when the two texts are canonically equivalent (the same after NFC), for example an accented
+// letter written as one scalar and as a letter followed by its combining mark. Texts that are not
+// valid UTF-8 are equal only byte for byte.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// True when `part` occurs in `text` once both are case-folded and composed, and the occurrence
+// begins and ends on grapheme-cluster boundaries: "STRASSE" is found in "Straße", but one regional
+// indicator letter is never found inside a flag. An empty part is found everywhere. When either text
+// is not valid UTF-8 the search is byte for byte.
+bool containsIgnoringCase(std::string_view text, std::string_view part);
+
+// True for letters, marks and numbers of every script (Unicode general categories L, M and N).
+bool isAlphanumeric(std::int32_t scalar);
+
+}  // namespace ulv::UnicodeText
