@@ -1,5 +1,5 @@
 // Texts compared and searched as the user reads them.
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <gtest/gtest.h>
 

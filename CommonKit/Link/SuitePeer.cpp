@@ -1,7 +1,7 @@
 // Peer checks over the kernel's peer credentials, /proc and the bundle seals.
 #include "CommonKit/Link/SuitePeer.h"
 
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/UnicodeText.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
 #include "Platform/Places/Places.h"

@@ -1,7 +1,7 @@
 // Timing files dragged over a card: resting over one card long enough switches to its window.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 // The wheel's key table.
 #include "OrrelanCore/Keys/WheelKeys.h"
 
-#include "CommonCore/Graphemes.h"
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/Graphemes.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <utf8proc.h>
 

@@ -1,7 +1,7 @@
 // What each key press means while the wheel is open and owns the keyboard.
 #pragma once
 
-#include "CommonCore/SuiteKeys.h"
+#include "CommonCore/Keys/SuiteKeys.h"
 #include "OrrelanCore/Actions/Action.h"
 #include "OrrelanCore/Windows/Mode.h"
 #include "OrrelanCore/Windows/WindowState.h"

@@ -2,7 +2,7 @@
 // which cards wait in the row below it, and which card leaves and which joins at each step.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Session/SceneSubset.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 // The wheel session's showing, turning, filtering, views and window events.
 #include "OrrelanCore/Session/Session.h"
 
-#include "CommonCore/Graphemes.h"
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/Graphemes.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The wheel's spoken texts.
 #include "OrrelanCore/Spoken/Spoken.h"
 
-#include "CommonCore/Suite.h"
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 namespace ulv::Spoken {
 

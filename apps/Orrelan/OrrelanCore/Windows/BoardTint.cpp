@@ -1,7 +1,7 @@
 // A board's colour as the boards app writes it.
 #include "OrrelanCore/Windows/BoardTint.h"
 
-#include "CommonCore/Graphemes.h"
+#include "CommonCore/Text/Graphemes.h"
 
 #include <cstdint>
 

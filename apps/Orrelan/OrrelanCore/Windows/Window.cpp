@@ -1,7 +1,7 @@
 // The filter's test and the detail line of a card.
 #include "OrrelanCore/Windows/Window.h"
 
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // One card of the wheel: an application window of this desktop, a window put away, or a board.
 #pragma once
 
-#include "CommonCore/Geometry.h"
+#include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Windows/WindowState.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The words, labels and log names of the window states.
 #include "OrrelanCore/Windows/WindowState.h"
 
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <utility>
 

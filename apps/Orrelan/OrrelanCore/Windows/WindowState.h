@@ -1,7 +1,7 @@
 // Where a window of the wheel is, and the names and words the cards and log lines use for it.
 #pragma once
 
-#include "CommonCore/BoardsNotice.h"
+#include "CommonCore/Notices/BoardsNotice.h"
 
 #include <optional>
 #include <string>

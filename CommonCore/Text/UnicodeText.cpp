@@ -1,7 +1,7 @@
 // Canonical equivalence, case folding and categories through utf8proc.
-#include "CommonCore/UnicodeText.h"
+#include "CommonCore/Text/UnicodeText.h"
 
-#include "CommonCore/Graphemes.h"
+#include "CommonCore/Text/Graphemes.h"
 
 #include <utf8proc.h>
 
