@@ -4,7 +4,7 @@
 #pragma once
 
 #include "OrrelanCore/Actions/Action.h"
-#include "OrrelanCore/Interaction/ScrollTurnsSubset.h"
+#include "OrrelanCore/Motion/ScrollTurns.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Notices/BoardHidingNotice.h"
-#include "OrrelanCore/Rules/WindowStateSubset.h"
+#include "OrrelanCore/Windows/WindowState.h"
 
 #include <array>
 #include <cstdint>

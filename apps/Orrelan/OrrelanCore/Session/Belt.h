@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
-#include "OrrelanCore/Session/SceneSubset.h"
+#include "OrrelanCore/Layout/Scene.h"
 
 #include <map>
 #include <optional>

@@ -3,9 +3,9 @@
 // change reports what it changed so that the caller redraws no more than it must.
 #pragma once
 
+#include "OrrelanCore/Layout/Scene.h"
 #include "OrrelanCore/Session/Belt.h"
 #include "OrrelanCore/Session/FilterField.h"
-#include "OrrelanCore/Session/SceneSubset.h"
 #include "OrrelanCore/Windows/Mode.h"
 #include "OrrelanCore/Windows/Window.h"
 
