@@ -3,10 +3,10 @@
 
 #include "CommonCore/Protocol/SuiteFrame.h"
 #include "CommonKit/Link/ChallengeFrames.h"
-#include "CommonKit/Link/MainHandOver.h"
 #include "CommonKit/Link/SuiteSocket.h"
-#include "CommonKit/Link/WorkerThread.h"
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/PrivateFolder.h"
 
 #include <cerrno>
@@ -28,6 +28,12 @@ struct Listener {
     int socket = -1;
     dev_t device = 0;
     ino_t inode = 0;  // of the socket file we bound, so that stop removes ours and nothing else
+    // The accept thread's waits for the main thread, called off by stop so that it can join the thread.
+    MainQueue::Handover handover;
+    // The connection being served, -1 between connections; under `lock`, so that stop can cut it
+    // short without ever touching a descriptor the thread has closed.
+    std::mutex lock;
+    int serving = -1;
     ~Listener() {
         if (socket >= 0) ::close(socket);
     }
@@ -68,7 +74,8 @@ struct SocketReceiver::Shared {
 
 namespace {
 
-void serveOn(const SocketReceiver::Shared& s, int connection, const CommandReceiver::Handler& handler) {
+void serveOn(const SocketReceiver::Shared& s, int connection, const CommandReceiver::Handler& handler,
+             MainQueue::Handover& handover) {
     setPatience(connection);
     errno = 0;
     auto first = s.whoIsThere(connection);
@@ -110,7 +117,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     const double readAt = secondsNow();
     std::optional<SuiteReply> answer;
     bool carriedOut = false;
-    MainHandOver::wait([&] {
+    const bool handedOver = handover.run([&] {
         const double now = secondsNow();
         bool late = SuiteSocket::isTooLate(readAt, now);
         if (!late) {
@@ -127,7 +134,10 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
             carriedOut = true;
         }
     });
-    // The application went away before the main thread took the command: the program is ending.
+    // The receiver stopped, or the application went away, before the main thread took the command:
+    // the program is ending.
+    if (!handedOver && !MainQueue::isRunning())
+        s.onTooLate(command.word + ": not carried out: this program has no main loop to carry it out on");
     if (!answer) return;
     if (carriedOut) {
         const double now = secondsNow();
@@ -156,7 +166,15 @@ void acceptLoop(const std::shared_ptr<SocketReceiver::Shared>& s, const std::sha
     for (;;) {
         int connection = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
-            serveOn(*s, connection, handler);
+            {
+                std::lock_guard guard(listener->lock);
+                listener->serving = connection;
+            }
+            serveOn(*s, connection, handler, listener->handover);
+            {
+                std::lock_guard guard(listener->lock);
+                listener->serving = -1;
+            }
             ::close(connection);
             continue;
         }
@@ -207,7 +225,10 @@ bool SocketReceiver::isListening() const {
     return shared_->listening != nullptr;
 }
 
-void SocketReceiver::serve(int connection, const Handler& handler) const { serveOn(*shared_, connection, handler); }
+void SocketReceiver::serve(int connection, const Handler& handler) const {
+    MainQueue::Handover handover;
+    serveOn(*shared_, connection, handler, handover);
+}
 
 void SocketReceiver::start(Handler handler) {
     MainThread::assertOn();
@@ -277,9 +298,8 @@ void SocketReceiver::start(Handler handler) {
         shared_->listening = listener;
     }
     lockFile_ = lockFile;
-    WorkerThread::start("SuiteLink", [shared = shared_, listener, handler = std::move(handler)] {
-        acceptLoop(shared, listener, handler);
-    }).detach();
+    thread_ = std::make_unique<SerialQueue>("SuiteLink");
+    thread_->async([shared = shared_, listener, handler = std::move(handler)] { acceptLoop(shared, listener, handler); });
 }
 
 void SocketReceiver::stop() {
@@ -291,7 +311,13 @@ void SocketReceiver::stop() {
         shared_->listening.reset();
     }
     if (!listener) return;
-    // Wakes the accept thread, which then finds itself stopped and ends without a word.
+    // Wakes the accept thread, which then finds itself stopped and ends without a word: out of a wait
+    // for the main thread, out of the exchange it serves, and out of accept.
+    listener->handover.callOff();
+    {
+        std::lock_guard guard(listener->lock);
+        if (listener->serving >= 0) ::shutdown(listener->serving, SHUT_RDWR);
+    }
     ::shutdown(listener->socket, SHUT_RDWR);
     struct stat there {};
     if (::lstat(shared_->path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode) && there.st_dev == listener->device &&
@@ -299,6 +325,19 @@ void SocketReceiver::stop() {
         ::unlink(shared_->path.c_str());
     if (lockFile_ >= 0) ::close(lockFile_);
     lockFile_ = -1;
+    joinThread(listener->handover);
+}
+
+void SocketReceiver::joinThread(const MainQueue::Handover& handover) {
+    auto thread = std::move(thread_);
+    if (!thread) return;
+    // Stopped from inside the handler, the thread still waits for this very call to return: it is
+    // joined from the main queue once the handler is over.
+    if (handover.isRunningAJob()) {
+        MainQueue::post([held = std::shared_ptr<SerialQueue>(std::move(thread))] {});
+        return;
+    }
+    thread->stop();
 }
 
 }  // namespace ulv

@@ -12,6 +12,11 @@
 
 namespace ulv {
 
+class SerialQueue;
+namespace MainQueue {
+class Handover;
+}
+
 class SocketReceiver : public CommandReceiver {
 public:
     using Check = std::function<std::optional<std::string>(const SuitePeer::Token&)>;
@@ -50,7 +55,8 @@ public:
 
     // Listens on the path and starts the accept thread "SuiteLink"; throws Failure. Main thread.
     void start(Handler handler) override;
-    // Stops listening and removes the socket file; does nothing when not listening. Main thread.
+    // Stops listening, removes the socket file and joins the accept thread (a command it waits to hand
+    // to the main thread is not carried out); does nothing when not listening. Main thread.
     void stop() override;
 
     const std::string& path() const;
@@ -62,8 +68,11 @@ public:
     struct Shared;
 
 private:
+    void joinThread(const MainQueue::Handover& handover);
+
     std::shared_ptr<Shared> shared_;
     int lockFile_ = -1;
+    std::unique_ptr<SerialQueue> thread_;
 };
 
 }  // namespace ulv

@@ -3,13 +3,19 @@
 
 #include "CommonCore/Protocol/SuiteFrame.h"
 #include "CommonKit/Link/ChallengeFrames.h"
-#include "CommonKit/Link/MainHandOver.h"
 #include "CommonKit/Link/SuiteSocket.h"
-#include "CommonKit/Link/WorkerThread.h"
+#include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/SerialQueue.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ulv {
 
@@ -97,21 +103,98 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
 
 }  // namespace
 
-SocketSender::SocketSender(std::optional<std::string> folder, Check check, Note onRefused, WhoIsThere whoIsThere)
+// The sender's concurrent queue: sends wait in one line, and each worker that is free takes the
+// next, so that one slow app holds up one worker only.
+struct SocketSender::Workers {
+    // Told true to make its exchange, false when the sender went before it was sent.
+    using Work = std::function<void(bool send)>;
+
+    explicit Workers(Limits limits) : limits(limits) {}
+
+    // Main thread. False when the queue is full.
+    bool add(Work work) {
+        std::lock_guard guard(lock);
+        if (waiting.size() + running >= limits.sends) return false;
+        waiting.push_back(std::move(work));
+        for (std::size_t i = 0; i < busy.size(); ++i)
+            if (!busy[i]) return wake(i);
+        if (lanes.size() < limits.workers) {
+            lanes.push_back(std::make_unique<SerialQueue>("suite.link"));
+            busy.push_back(false);
+            return wake(lanes.size() - 1);
+        }
+        return true;  // the next worker to finish takes it
+    }
+
+    // Under the lock.
+    bool wake(std::size_t lane) {
+        busy[lane] = true;
+        lanes[lane]->async([this, lane] { drain(lane); });
+        return true;
+    }
+
+    void drain(std::size_t lane) {
+        std::unique_lock guard(lock);
+        while (!waiting.empty() && !stopping) {
+            Work work = std::move(waiting.front());
+            waiting.pop_front();
+            ++running;
+            guard.unlock();
+            work(true);
+            work = nullptr;
+            guard.lock();
+            --running;
+        }
+        busy[lane] = false;
+    }
+
+    // Main thread. Lets the running exchanges end, joins every worker and gives back what still waits.
+    std::deque<Work> stop() {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        for (auto& lane : lanes) lane->stop();
+        std::lock_guard guard(lock);
+        return std::move(waiting);
+    }
+
+    const Limits limits;
+    std::mutex lock;
+    std::deque<Work> waiting;                   // under lock
+    std::size_t running = 0;                    // under lock
+    std::vector<bool> busy;                     // under lock
+    std::vector<std::unique_ptr<SerialQueue>> lanes;  // grown under lock, by the main thread only
+    bool stopping = false;                      // under lock
+};
+
+SocketSender::SocketSender(std::optional<std::string> folder, Check check, Note onRefused, WhoIsThere whoIsThere,
+                           Limits limits)
     : shared_(std::make_shared<const Shared>(Shared{std::move(folder), std::move(check), std::move(onRefused),
-                                                     std::move(whoIsThere)})) {}
+                                                     std::move(whoIsThere)})),
+      workers_(std::make_unique<Workers>(limits)) {}
+
+SocketSender::~SocketSender() {
+    for (auto& left : workers_->stop()) left(false);
+}
 
 LinkResult SocketSender::exchange(const SuiteCommand& command, const std::string& to, const std::string& path) const {
     return exchangeWith(*shared_, command, to, path);
 }
 
 void SocketSender::send(const SuiteCommand& command, const std::string& to, Reply reply) {
+    MainThread::assertOn();
+    if (!MainQueue::isRunning()) {
+        // The reply could only run on this thread or another; either would break its promise.
+        std::fputs("fatal: a linked command was sent without an application object to take its reply\n", stderr);
+        std::abort();
+    }
     std::string path = SuiteSocket::path(to, shared_->folder);
-    // One worker per send: exchanges run side by side, each bounded by the link's time-outs.
-    WorkerThread::start("suite.link", [shared = shared_, command, to, path = std::move(path), reply = std::move(reply)] {
-        LinkResult result = exchangeWith(*shared, command, to, path);
-        MainHandOver::post([reply, result = std::move(result)] { reply(result); });
-    }).detach();
+    auto answer = [reply](LinkResult result) { MainQueue::post([reply, result = std::move(result)] { reply(result); }); };
+    auto work = [shared = shared_, command, to, path = std::move(path), answer](bool sent) {
+        answer(sent ? exchangeWith(*shared, command, to, path) : LinkResult(LinkFailure::noAnswer));
+    };
+    if (!workers_->add(std::move(work))) answer(LinkFailure::notReachable);
 }
 
 }  // namespace ulv

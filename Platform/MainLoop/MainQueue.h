@@ -1,12 +1,48 @@
-// Handing work to the main thread from any thread, to run in order on the main loop.
+// Handing work to the main thread from any thread, to run in order on the main loop, with or without
+// waiting for it. Work meant for the main thread never runs anywhere else: without an application
+// object there is no main loop, and the work is refused.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace ulv::MainQueue {
 
 // Queues `job` to run on the main loop after the events already waiting; callable from any thread.
 // False, and the job is dropped, when there is no application object to run it.
 bool post(std::function<void()> job);
+
+// Whether there is a main loop to take work (an application object exists).
+bool isRunning();
+
+// A worker's hand-overs to the main thread that wait for the main thread to run them, and that the
+// worker's owner can call off: an owner stopping on the main thread can then join a worker that
+// was waiting for it.
+class Handover {
+public:
+    Handover();
+    ~Handover();
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+    // Runs `job` on the main thread and returns once it has run; on the main thread it runs at once.
+    // False, and `job` never runs, when there is no application object, when the application object
+    // went away first, or when the hand-overs were called off before the main thread took it. A
+    // job the main thread has begun is always waited for.
+    bool run(std::function<void()> job);
+
+    // Releases every waiting worker and refuses every later hand-over. Any thread.
+    void callOff();
+
+    // True on the main thread while it runs one of these jobs (where joining their worker would
+    // wait for ever).
+    bool isRunningAJob() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
 
 }  // namespace ulv::MainQueue

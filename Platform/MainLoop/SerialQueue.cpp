@@ -2,6 +2,7 @@
 #include "Platform/MainLoop/SerialQueue.h"
 
 #include "Platform/MainLoop/QuitSignals.h"
+#include "Platform/MainLoop/SignalStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,15 @@ bool later(const E& a, const E& b) {
 }  // namespace
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
+    // A new thread inherits the mask of the thread that makes it: block, start, then restore ours.
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signalNumber : quitSignals) sigaddset(&blocked, signalNumber);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     thread_ = std::thread([this] { run(); });
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // Named from here, so the name is there once the caller goes on and before any job it posts.
+    ::pthread_setname_np(thread_.native_handle(), label_.substr(0, 15).c_str());
 }
 
 SerialQueue::~SerialQueue() { stop(); }
@@ -91,9 +100,7 @@ void SerialQueue::stop() {
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 void SerialQueue::run() {
-    blockQuitSignalsInThisThread();
-    // The system takes at most 15 bytes for a thread name.
-    ::pthread_setname_np(::pthread_self(), label_.substr(0, 15).c_str());
+    SignalStack signalStack;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;

@@ -1,4 +1,5 @@
-// A named worker thread that runs the jobs posted to it one at a time, in order.
+// A named worker thread that runs the jobs posted to it one at a time, in order: the one way the
+// suite starts a thread.
 #pragma once
 
 #include <chrono>
@@ -16,8 +17,10 @@ class SerialQueue {
 public:
     using Job = std::function<void()>;
 
-    // Starts the thread, named after `label` (the system keeps its first 15 bytes). The thread
-    // blocks the quit signals, so they reach the main loop only.
+    // Starts the thread, named after `label` (the system keeps its first 15 bytes) before it runs
+    // any job. The thread has the quit signals blocked from its first instruction, so they reach the
+    // main loop only, and a signal stack of its own, so that a crash handler can still report a
+    // stack overflow on it.
     explicit SerialQueue(std::string label);
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;

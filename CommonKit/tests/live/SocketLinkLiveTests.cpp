@@ -13,11 +13,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ulv {
@@ -458,6 +461,105 @@ TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {
     std::sort(replies.begin(), replies.end());
     EXPECT_EQ(replies, (std::vector<std::string>{"(failure 0)", "menu", "tour"}));
     EXPECT_TRUE(allOnMain);
+}
+
+TEST_F(SocketLinkTest, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOthersStillAnswer) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    // A listener that never accepts: the one exchange running holds the only worker until it goes.
+    fs::create_directories(folder_);
+    int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    auto address = SuiteSocket::address(path_);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+
+    SocketSender sender(
+        folder_, [](const SuitePeer::Token&, const std::string&) { return std::nullopt; },
+        [](const std::string&, const std::string&) {}, [](int socket) { return SuitePeer::token(socket); },
+        SocketSender::Limits{1, 2});
+    std::vector<std::string> replies;
+    auto replyAs = [&](const std::string& word) {
+        return [&replies, word](LinkResult result) { replies.push_back(word + " " + echoOf(result)); };
+    };
+    auto pumpUntil = [](const std::function<bool()>& done) {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < guard) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    sender.send(SuiteCommand("tour", {}), fennic, replyAs("running"));
+    sender.send(SuiteCommand("menu", {}), fennic, replyAs("waiting"));
+    sender.send(SuiteCommand("gather", {}), fennic, replyAs("beyond"));
+    EXPECT_TRUE(replies.empty()) << "even a refusal comes later, from the main queue";
+    pumpUntil([&] { return !replies.empty(); });
+    EXPECT_EQ(replies, std::vector<std::string>{"beyond (failure 0)"});
+
+    // Once the running one is connected, letting it go answers it, and the waiting one is then sent to
+    // a socket nobody serves.
+    pollfd connected{listening, POLLIN, 0};
+    ASSERT_EQ(poll(&connected, 1, 20000), 1);
+    close(listening);
+    pumpUntil([&] { return replies.size() == 3; });
+    EXPECT_EQ(replies, (std::vector<std::string>{"beyond (failure 0)", "running (failure 2)", "waiting (failure 0)"}));
+}
+
+TEST_F(SocketLinkTest, StoppingWhileACommandWaitsForTheMainThreadJoinsTheLinkAndCarriesNothingOut) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::atomic<int> tokenReads = 0;
+    SocketReceiver receiver(
+        path_, [](const SuitePeer::Token&) { return std::nullopt; }, [](const std::string&) {},
+        [](const std::string&) {},
+        [&](int socket) {
+            ++tokenReads;  // the second read comes once the command is in, just before the hand-over
+            return SuitePeer::token(socket);
+        });
+    bool carriedOut = false;
+    receiver.start([&](const SuiteCommand&) {
+        carriedOut = true;
+        return SuiteReply(Plist::Dictionary{});
+    });
+    LinkProbe sender({"send", path_, "tour"});
+    // The main thread never turns its loop here: the link thread waits for it, and stop must not.
+    while (tokenReads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    receiver.stop();
+    EXPECT_FALSE(receiver.isListening());
+    EXPECT_TRUE(sender.waitFor("failure noAnswer"));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(carriedOut);
+}
+
+TEST_F(SocketLinkTest, AReceiverStoppedFromInsideItsHandlerEndsWithoutWaitingForItself) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    SocketReceiver receiver(
+        path_, [](const SuitePeer::Token&) { return std::nullopt; }, [](const std::string&) {},
+        [](const std::string&) {}, [](int socket) { return SuitePeer::token(socket); });
+    bool handled = false;
+    receiver.start([&](const SuiteCommand& command) {
+        receiver.stop();
+        handled = true;
+        return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}});
+    });
+    LinkProbe sender({"send", path_, "tour"});
+    auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+    EXPECT_TRUE(sender.waitFor("failure noAnswer", 20, pump)) << ::testing::PrintToString(sender.lines());
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(receiver.isListening());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+    // The thread is joined from the main queue once the handler is over, and the receiver starts again.
+    for (int i = 0; i < 20; ++i) pump();
+    receiver.start([](const SuiteCommand& command) { return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}}); });
+    LinkProbe again({"send", path_, "menu"});
+    EXPECT_TRUE(again.waitFor("reply menu", 20, pump)) << ::testing::PrintToString(again.lines());
+    receiver.stop();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Platform/MainLoop/QuitSignals.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/SignalSource.h"
+#include "Platform/MainLoop/SignalStack.h"
 #include "Platform/MainLoop/Timer.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
 #include <pthread.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -177,6 +180,52 @@ TEST(SerialQueue, RunsJobsInOrderOnItsNamedThreadWithQuitSignalsBlocked) {
     EXPECT_FALSE(queue.isCurrent());
 }
 
+TEST(SerialQueue, RunsNamedWithTheQuitSignalsBlockedAndLeavesTheCallersMaskAlone) {
+    std::string name;
+    std::vector<bool> blocked;
+    {
+        SerialQueue queue("suite.link");
+        queue.sync([&] {
+            name = threadName();
+            for (int s : quitSignals) blocked.push_back(isBlockedInThisThread(s));
+        });
+    }
+    EXPECT_EQ(name, "suite.link");
+    EXPECT_EQ(blocked, (std::vector<bool>{true, true, true}));
+    for (int s : quitSignals) EXPECT_FALSE(isBlockedInThisThread(s)) << s;
+}
+
+TEST(SerialQueue, EachWorkerHasASignalStackOfItsOwn) {
+    SerialQueue first("suite.first"), second("suite.second");
+    auto stackOf = [](SerialQueue& queue) {
+        stack_t stack{};
+        queue.sync([&] { ::sigaltstack(nullptr, &stack); });
+        return stack;
+    };
+    stack_t a = stackOf(first), b = stackOf(second);
+    EXPECT_FALSE(a.ss_flags & SS_DISABLE);
+    EXPECT_FALSE(b.ss_flags & SS_DISABLE);
+    EXPECT_GE(a.ss_size, SignalStack::size());
+    EXPECT_NE(a.ss_sp, b.ss_sp);
+}
+
+TEST(SignalStack, GivesTheThreadBackTheStackItHadBefore) {
+    stack_t before{};
+    ::sigaltstack(nullptr, &before);
+    {
+        SignalStack stack;
+        ASSERT_TRUE(stack.isInstalled());
+        stack_t during{};
+        ::sigaltstack(nullptr, &during);
+        EXPECT_FALSE(during.ss_flags & SS_DISABLE);
+        EXPECT_NE(during.ss_sp, before.ss_sp);
+    }
+    stack_t after{};
+    ::sigaltstack(nullptr, &after);
+    EXPECT_EQ(after.ss_sp, before.ss_sp);
+    EXPECT_EQ(after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+}
+
 TEST(SerialQueue, DelayedJobRunsAfterJobsDueBeforeIt) {
     SerialQueue queue("suite.test");
     std::vector<std::string> order;
@@ -226,6 +275,69 @@ TEST(SerialQueue, JobMayStopItsOwnQueue) {
     }));
     queue.reset();
     EXPECT_FALSE(later);
+}
+
+TEST(MainHandover, RunsTheJobOnTheMainThreadWhileTheWorkerWaits) {
+    MainQueue::Handover handover;
+    SerialQueue worker("suite.worker");
+    std::atomic<bool> ran = false, returned = false, onMain = false, answered = false;
+    worker.async([&] {
+        answered = handover.run([&] {
+            onMain = MainThread::isMain();
+            ran = true;
+        });
+        returned = true;
+        MainQueue::post([] {});  // wakes the main loop to look
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(answered);
+    bool atOnce = false;
+    EXPECT_TRUE(handover.run([&] { atOnce = true; }));
+    EXPECT_TRUE(atOnce) << "on the main thread it runs at once";
+}
+
+TEST(MainHandover, CalledOffItReleasesAWaitingWorkerSoTheMainThreadCanJoinIt) {
+    MainQueue::Handover handover;
+    auto worker = std::make_unique<SerialQueue>("suite.worker");
+    std::atomic<bool> waiting = false, ran = false;
+    std::optional<bool> answered;
+    worker->async([&] {
+        waiting = true;
+        answered = handover.run([&] { ran = true; });
+    });
+    while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The main thread does not turn its loop: without the call-off this join would never end.
+    handover.callOff();
+    worker.reset();
+    EXPECT_EQ(answered, false);
+    turnMainLoop(0.05);
+    EXPECT_FALSE(ran) << "a called-off job never runs, also once the main loop turns";
+    EXPECT_FALSE(handover.run([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST(MainHandover, AJobBegunIsWaitedForEvenWhenCalledOffMeanwhile) {
+    MainQueue::Handover handover;
+    SerialQueue worker("suite.worker");
+    std::atomic<bool> returned = false, insideSaysSo = false;
+    std::optional<bool> answered;
+    bool finished = false;
+    worker.async([&] {
+        answered = handover.run([&] {
+            insideSaysSo = handover.isRunningAJob();
+            handover.callOff();
+            finished = true;
+        });
+        returned = true;
+        MainQueue::post([] {});  // wakes the main loop to look
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(answered, true);
+    EXPECT_TRUE(insideSaysSo);
+    EXPECT_FALSE(handover.isRunningAJob());
 }
 
 TEST(ProcessEndSource, FiresOnceOnTheMainThreadWhenTheChildEnds) {
