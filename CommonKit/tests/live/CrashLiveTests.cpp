@@ -5,6 +5,7 @@
 #include "CommonCore/Log/LogStamp.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -63,6 +64,10 @@ protected:
 
 TEST_P(CrashFromABundle, EndsByItsSignalAndLeavesAReportOfThatCrash) {
     const CrashCase& c = GetParam();
+    // The sanitizer gives threads signal stacks of its own, which a release build has not: keep them
+    // out, so that the report rests on the program's own.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    variables_["ASAN_OPTIONS"] = std::string(sanitizerOptions ? sanitizerOptions : "") + ":use_sigaltstack=0";
     std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev", {{"CFBundleVersion", Plist("212")}});
     Ran ran = run(probe, {c.request});
     ASSERT_TRUE(WIFSIGNALED(ran.status));
@@ -93,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CrashFromABundle,
                                          CrashCase{"MemoryFault", "crash-fault", SIGSEGV, "EXC_BAD_ACCESS (SIGSEGV)", 0},
                                          CrashCase{"Trap", "crash-trap", SIGTRAP, "EXC_BREAKPOINT (SIGTRAP)", 0},
                                          CrashCase{"AbortOnAnotherThread", "crash-on-a-thread", SIGABRT,
-                                                   "EXC_CRASH (SIGABRT)", std::nullopt}),
+                                                   "EXC_CRASH (SIGABRT)", std::nullopt},
+                                         CrashCase{"StackOverflowOnAWorker", "crash-overflow-on-a-worker", SIGSEGV,
+                                                   "EXC_BAD_ACCESS (SIGSEGV)", std::nullopt}),
                          [](const testing::TestParamInfo<CrashCase>& info) { return std::string{info.param.name}; });
 
 class CrashIntakeFromABundle : public CrashFromABundle {};

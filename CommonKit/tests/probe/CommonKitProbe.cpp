@@ -55,6 +55,14 @@ void rewriteInfo() {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << *PropertyList::writeXml(Plist(changed));
 }
 
+// Recurses until the thread's stack runs out; each frame holds a page, so that the guard page is met soon.
+int overflow(int depth) {
+    if (depth < 0) return 0;
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    return overflow(depth + 1) + frame[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +151,10 @@ int main(int argc, char** argv) {
     } else if (what == "crash-on-a-thread") {
         CrashHandler::install();
         std::thread([] { std::abort(); }).join();
+    } else if (what == "crash-overflow-on-a-worker") {
+        CrashHandler::install();
+        SerialQueue worker("suite.worker");
+        worker.sync([] { std::cout << overflow(1) << '\n'; });
     } else if (what == "crash-trap") {
         CrashHandler::install();
         std::raise(SIGTRAP);
