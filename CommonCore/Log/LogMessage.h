@@ -73,12 +73,15 @@ public:
 
     // A message built from pieces in order: string literals are literal pieces, `privately(x)`
     // is a private value, and every other argument, texts held in variables included, is an
-    // interpolated value, so that a path in a variable can never pass as a literal.
+    // interpolated value, so that a path in a variable can never pass as a literal. Of one value it
+    // is made only when asked for by name: otherwise any value would pass for a message, and `log(x)`
+    // on a number would write it to the log instead of taking its logarithm.
     template <class First, class... Rest>
         requires(sizeof...(Rest) > 0 ||
                  (!std::is_array_v<First> && !std::is_same_v<First, LogMessage> &&
                   !std::is_same_v<First, StringInterpolation>))
-    LogMessage(const First& first, const Rest&... rest) : LogMessage(build(first, rest...)) {}
+    explicit(sizeof...(Rest) == 0) LogMessage(const First& first, const Rest&... rest)
+        : LogMessage(build(first, rest...)) {}
 
     const std::string& text() const { return text_; }
     const std::string& shareable() const { return shareable_; }

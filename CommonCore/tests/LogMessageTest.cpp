@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace ulv {
@@ -153,6 +154,19 @@ TEST(LogMessageShareableFromMarked, AgreesWithTheMessagesOwnShareableForm) {
         LogMessage("k ", privately(strayAroundEnd), " done"),
     };
     for (const LogMessage& message : messages) EXPECT_EQ(LogMessage::shareable(message.marked()), message.shareable());
+}
+
+// A lone value becomes a message only when asked for by name, so that a call meant for the maths
+// library (`log(x)` on a number) can never pick the log writer instead; a literal still reads as one.
+static_assert(!std::is_convertible_v<double, LogMessage>);
+static_assert(!std::is_convertible_v<int, LogMessage>);
+static_assert(!std::is_convertible_v<std::string, LogMessage>);
+static_assert(std::is_constructible_v<LogMessage, double>);
+static_assert(std::is_convertible_v<const char (&)[6], LogMessage>);
+
+TEST(LogMessageOfOneValue, IsItsDescriptionWhenMadeByName) {
+    EXPECT_EQ(LogMessage(2.5).text(), "2.5");
+    EXPECT_EQ(LogMessage(std::string("/private/path")).shareable(), "<private>");
 }
 
 }  // namespace
