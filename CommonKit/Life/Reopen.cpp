@@ -5,6 +5,7 @@
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Notices/BusName.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,9 +15,14 @@ namespace ulv::Reopen {
 
 namespace {
 
+// Main thread only: read when a request is carried out, so a handler set later takes effect.
+std::function<void()>& currentHandler() {
+    static ProcessWide<std::function<void()>> handler;
+    return *handler;
+}
+
 class ReopenObject : public QDBusVirtualObject {
 public:
-    explicit ReopenObject(std::function<void()> handler) : handler_(std::move(handler)) {}
 
     QString introspect(const QString&) const override {
         return QStringLiteral("<interface name=\"%1\"><method name=\"%2\"/></interface>")
@@ -29,15 +35,13 @@ public:
             message.member() != QLatin1String(method))
             return false;
         connection.send(message.createReply());
-        auto handler = handler_;
-        MainQueue::post([handler] {
+        MainQueue::post([] {
+            // A copy: the handler may set another.
+            auto handler = currentHandler();
             if (handler) handler();
         });
         return true;
     }
-
-private:
-    std::function<void()> handler_;
 };
 
 }  // namespace
@@ -49,17 +53,21 @@ bool serve(const std::string& bundleID, std::function<void()> handler) {
         log(LogMessage("no session bus: a second launch cannot reach this copy"));
         return false;
     }
+    setHandler(std::move(handler));
     // Lives as long as the program: the bus keeps calling it until the end.
-    static ReopenObject* object = nullptr;
-    if (!object) {
-        object = new ReopenObject(std::move(handler));
-        bus.registerVirtualObject(QLatin1String(path), object, QDBusConnection::SingleNode);
-    }
+    static ProcessWide<ReopenObject> object;
+    static const bool registered = bus.registerVirtualObject(QLatin1String(path), object.get(), QDBusConnection::SingleNode);
+    (void)registered;
     if (!BusName::claim(bundleID)) {
         log(LogMessage("the bus name ", bundleID, " is held by another program; a second launch cannot reach this copy"));
         return false;
     }
     return true;
+}
+
+void setHandler(std::function<void()> handler) {
+    MainThread::assertOn();
+    currentHandler() = std::move(handler);
 }
 
 bool ask(const std::string& bundleID) {

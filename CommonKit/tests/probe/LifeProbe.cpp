@@ -4,9 +4,12 @@
 //                                        waiting LIFE_PROBE_TIMEOUT seconds (30 when not set)
 //   LifeProbe serve obey|ignore          observes its control channel, prints "ready", and quits
 //                                        on "quit-restoring" (obey) or stays (ignore)
+//   LifeProbe reopen <bundle id>         asks the program holding the name to reopen, and prints
+//                                        "answered" or "no answer"
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "CommonKit/Life/QuitRestoringCommand.h"
+#include "CommonKit/Life/Reopen.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QCoreApplication>
@@ -28,11 +31,15 @@ int main(int argc, char** argv) {
                                                        : QuitRestoringCommand::Asking::command,
         arguments, timeout ? std::atof(timeout) : QuitRestoring::timeout);
 
-    if (argc < 3 || std::string_view(argv[1]) != "serve") {
+    if (argc < 3 || (std::string_view(argv[1]) != "serve" && std::string_view(argv[1]) != "reopen")) {
         std::fputs("unknown request\n", stderr);
         return 2;
     }
     QCoreApplication app(argc, argv);
+    if (std::string_view(argv[1]) == "reopen") {
+        std::puts(Reopen::ask(argv[2]) ? "answered" : "no answer");
+        return 0;
+    }
     bool obey = std::string_view(argv[2]) == "obey";
     std::string id = MainBundle::identifier().value_or("");
     auto token = NotificationCenter::distributed().onMain(
