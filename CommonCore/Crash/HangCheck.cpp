@@ -3,7 +3,7 @@
 
 namespace ulv {
 
-HangCheck::Tick HangCheck::tick(double now, double late) {
+HangCheck::Tick HangCheck::tick(Uptime now, double late) {
     if (paused_) return Tick::nothing();
     if (!waiting_) {
         if (late > starvedAfter) return Tick::nothing();
@@ -14,19 +14,19 @@ HangCheck::Tick HangCheck::tick(double now, double late) {
     Waiting& open = *waiting_;
     open.starved = open.starved || late > starvedAfter;
     if (open.starved || open.said) return Tick::nothing();
-    if (now - open.sent >= longWait) {
+    if (now.since(open.sent) >= longWait) {
         open.said = true;
         return Tick::stillWaiting(open.sent);
     }
     return Tick::nothing();
 }
 
-std::optional<HangCheck::Hang> HangCheck::answered(std::int64_t id, double ran) {
+std::optional<HangCheck::Hang> HangCheck::answered(std::int64_t id, Uptime ran) {
     if (!waiting_ || waiting_->id != id) return std::nullopt;
     Waiting closed = *waiting_;
     waiting_.reset();
-    if (closed.starved || ran - closed.sent < threshold) return std::nullopt;
-    return Hang{ran - closed.sent, closed.sent, closed.said, false};
+    if (closed.starved || ran.since(closed.sent) < threshold) return std::nullopt;
+    return Hang{ran.since(closed.sent), closed.sent, closed.said, false};
 }
 
 void HangCheck::pause() {
@@ -36,10 +36,10 @@ void HangCheck::pause() {
 
 void HangCheck::resume() { paused_ = false; }
 
-std::optional<HangCheck::Hang> HangCheck::quit(double now) {
+std::optional<HangCheck::Hang> HangCheck::quit(Uptime now) {
     std::optional<Hang> found;
-    if (waiting_ && !waiting_->starved && now - waiting_->sent >= threshold)
-        found = Hang{now - waiting_->sent, waiting_->sent, waiting_->said, true};
+    if (waiting_ && !waiting_->starved && now.since(waiting_->sent) >= threshold)
+        found = Hang{now.since(waiting_->sent), waiting_->sent, waiting_->said, true};
     waiting_.reset();
     paused_ = true;
     return found;

@@ -1,12 +1,14 @@
 // The main-thread watchdog's decisions: when to ping, and whether a slow answer was a hang.
 #pragma once
 
+#include "Platform/Runtime/Uptime.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace ulv {
 
-// It holds no clock: every time passed in is seconds of one monotonic clock, and a slow answer is
+// It holds no clock: every moment passed in is read from the uptime clock, and a slow answer is
 // blamed on the watcher's own delay when one of its ticks came late.
 class HangCheck {
 public:
@@ -22,10 +24,10 @@ public:
         enum class Kind { send, stillWaiting, nothing };
         Kind kind = Kind::nothing;
         std::int64_t id = 0;  // the ping to send
-        double sent = 0;      // when the open ping was sent
+        Uptime sent;          // when the open ping was sent
 
-        static Tick send(std::int64_t id) { return {Kind::send, id, 0}; }
-        static Tick stillWaiting(double sent) { return {Kind::stillWaiting, 0, sent}; }
+        static Tick send(std::int64_t id) { return {Kind::send, id, {}}; }
+        static Tick stillWaiting(Uptime sent) { return {Kind::stillWaiting, 0, sent}; }
         static Tick nothing() { return {}; }
 
         friend bool operator==(const Tick&, const Tick&) = default;
@@ -33,7 +35,7 @@ public:
 
     struct Hang {
         double seconds = 0;  // how long the main thread took
-        double since = 0;    // when the ping was sent
+        Uptime since;        // when the ping was sent
         bool saidAlready = false;
         bool quitting = false;
 
@@ -43,14 +45,14 @@ public:
     HangCheck() = default;
 
     // On every tick of the watcher; `late` is how many seconds later than planned it came.
-    Tick tick(double now, double late);
+    Tick tick(Uptime now, double late);
     // When the main thread ran the answer to ping `id`, at `ran`.
-    std::optional<Hang> answered(std::int64_t id, double ran);
+    std::optional<Hang> answered(std::int64_t id, Uptime ran);
     // Stops checking and forgets the open ping.
     void pause();
     void resume();
     // The last check as the program quits; nothing is sent or found after it.
-    std::optional<Hang> quit(double now);
+    std::optional<Hang> quit(Uptime now);
 
     std::int64_t nextID() const { return nextID_; }
     bool paused() const { return paused_; }
@@ -58,7 +60,7 @@ public:
 private:
     struct Waiting {
         std::int64_t id = 0;
-        double sent = 0;
+        Uptime sent;
         // A tick came late while the ping was open, so a slow answer may be the watcher's fault.
         bool starved = false;
         bool said = false;

@@ -3,7 +3,7 @@
 
 namespace ulv {
 
-bool CommandPace::mayAct(ControlProtocol::Command command, Date at) {
+bool CommandPace::mayAct(ControlProtocol::Command command, Uptime at) {
     auto interval = ControlProtocol::atMostOnceEvery(command);
     if (!interval) return true;
     auto last = lastActed.find(command);

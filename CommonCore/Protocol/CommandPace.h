@@ -2,23 +2,23 @@
 #pragma once
 
 #include "CommonCore/Protocol/ControlProtocol.h"
-#include "Platform/PropertyList/Date.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <map>
 
 namespace ulv {
 
 struct CommandPace {
-    // When each paced command was last acted on, on the clock the owner feeds to `mayAct`.
-    std::map<ControlProtocol::Command, Date> lastActed;
+    // When each paced command was last acted on.
+    std::map<ControlProtocol::Command, Uptime> lastActed;
 
     CommandPace() = default;
 
     // Whether to act on `command` said at `at`; records `at` when it does and the command is paced.
-    // The owner should feed a monotonic clock. When `at` still lies before the recorded moment (a
-    // clock that went back), the command is acted on and the pace starts again from `at`: waiting
-    // for the old moment would block the command for as long as the clock was set back.
-    bool mayAct(ControlProtocol::Command command, Date at);
+    // When `at` still lies before the recorded moment (moments of a clock that went back), the
+    // command is acted on and the pace starts again from `at`: waiting for the old moment would
+    // block the command for as long as the clock was set back.
+    bool mayAct(ControlProtocol::Command command, Uptime at);
 };
 
 }  // namespace ulv

@@ -2,14 +2,16 @@
 #include "CommonCore/State/UserDefaultsStore.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <cerrno>
 
 namespace ulv {
 
 UserDefaultsStore& UserDefaultsStore::standard() {
-    static UserDefaultsStore store(Suite::bundleIdentifierOfThisProgram().value_or(program_invocation_short_name));
-    return store;
+    static ProcessWide<UserDefaultsStore> store(
+        Suite::bundleIdentifierOfThisProgram().value_or(program_invocation_short_name));
+    return *store;
 }
 
 std::optional<Plist> UserDefaultsStore::object(std::string_view forKey) const { return preferences_.valueForKey(forKey); }

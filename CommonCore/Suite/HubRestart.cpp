@@ -3,7 +3,8 @@
 
 namespace ulv::HubRestart {
 
-bool restarts(std::optional<Date> saidQuitting, Date ended, bool leaving, std::optional<Date> lastRestart, Date now) {
+bool restarts(std::optional<Uptime> saidQuitting, Uptime ended, bool leaving, std::optional<Uptime> lastRestart,
+              Uptime now) {
     if (leaving) return false;
     if (saidQuitting && *saidQuitting >= ended.adding(-quittingWindow)) return false;
     if (!lastRestart) return true;

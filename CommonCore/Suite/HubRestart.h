@@ -1,7 +1,7 @@
 // Whether one observed end of the hub calls for starting it again.
 #pragma once
 
-#include "Platform/PropertyList/Date.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <optional>
 
@@ -17,6 +17,7 @@ inline constexpr double quittingWindow = 30;
 
 // No restart while the computer shuts down, after a quit the hub announced, or within `quiet` of
 // this keeper's last restart, so that a hub that keeps failing is left for the user.
-bool restarts(std::optional<Date> saidQuitting, Date ended, bool leaving, std::optional<Date> lastRestart, Date now);
+bool restarts(std::optional<Uptime> saidQuitting, Uptime ended, bool leaving, std::optional<Uptime> lastRestart,
+              Uptime now);
 
 }  // namespace ulv::HubRestart

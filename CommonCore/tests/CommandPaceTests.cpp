@@ -24,7 +24,7 @@ void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 class CommandPaceTest : public testing::TestWithParam<PaceCase> {};
 
 TEST_P(CommandPaceTest, ActsOncePerInterval) {
-    const Date start = Date{800'000'000};
+    const Uptime start = Uptime{800'000'000};
     CommandPace pace;
     for (const Said& said : GetParam().said) {
         SCOPED_TRACE(std::string{ControlProtocol::rawValue(said.command)} + " at " + std::to_string(said.at));
@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandPace, UnpacedCommandsLeaveNoMoment) {
     CommandPace pace;
-    EXPECT_TRUE(pace.mayAct(Command::enable, Date{0}));
+    EXPECT_TRUE(pace.mayAct(Command::enable, Uptime{0}));
     EXPECT_TRUE(pace.lastActed.empty());
-    EXPECT_TRUE(pace.mayAct(Command::tour, Date{3}));
-    EXPECT_EQ(pace.lastActed, (std::map<Command, Date>{{Command::tour, Date{3}}}));
+    EXPECT_TRUE(pace.mayAct(Command::tour, Uptime{3}));
+    EXPECT_EQ(pace.lastActed, (std::map<Command, Uptime>{{Command::tour, Uptime{3}}}));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 namespace ulv {
 
 void PrintTo(const HangCheck::Tick& tick, std::ostream* os) {
-    *os << "Tick{kind " << static_cast<int>(tick.kind) << ", id " << tick.id << ", sent " << tick.sent << "}";
+    *os << "Tick{kind " << static_cast<int>(tick.kind) << ", id " << tick.id << ", sent " << tick.sent.seconds << "}";
 }
 void PrintTo(const HangCheck::Hang& hang, std::ostream* os) {
-    *os << "Hang{" << hang.seconds << " s since " << hang.since << (hang.saidAlready ? ", said" : "")
+    *os << "Hang{" << hang.seconds << " s since " << hang.since.seconds << (hang.saidAlready ? ", said" : "")
         << (hang.quitting ? ", quitting" : "") << "}";
 }
 
@@ -21,16 +21,17 @@ using Tick = HangCheck::Tick;
 using Hang = HangCheck::Hang;
 
 struct TickStep {
-    double now, late;
+    Uptime now;
+    double late;
     Tick expected;
 };
 struct AnswerStep {
     std::int64_t id;
-    double ran;
+    Uptime ran;
     std::optional<Hang> expected;
 };
 struct QuitStep {
-    double now;
+    Uptime now;
     std::optional<Hang> expected;
 };
 struct PauseStep {};
@@ -78,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {TickStep{100, 0, Tick::send(1)}, AnswerStep{1, 102, Hang{2, 100, false, false}}}},
         HangCase{"StillWaitingIsSaidOnceAtTheFirstTickAfterTheLongWait",
                  {TickStep{100, 0, Tick::send(1)}, TickStep{105, 0, nothing}, TickStep{109.5, 0, nothing},
-                  TickStep{110.5, 0, Tick::stillWaiting(100)}, TickStep{111, 0, nothing}, TickStep{130, 0, nothing}}},
-        HangCase{"StillWaitingExactlyAtTheLongWait", {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(100)}}},
+                  TickStep{110.5, 0, Tick::stillWaiting(Uptime{100})}, TickStep{111, 0, nothing}, TickStep{130, 0, nothing}}},
+        HangCase{"StillWaitingExactlyAtTheLongWait", {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(Uptime{100})}}},
         HangCase{"ASaidPingAnsweredLaterIsAHangSaidAlready",
-                 {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(100)},
+                 {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(Uptime{100})},
                   AnswerStep{1, 112, Hang{12, 100, true, false}}}},
         HangCase{"ALateTickWhileOpenExactlyOneSecondLeavesThePingAlone",
                  {TickStep{100, 0, Tick::send(1)}, TickStep{101, 1, nothing}, AnswerStep{1, 103, Hang{3, 100, false, false}}}},
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         HangCase{"QuitWithAStarvedPingIsNoHang",
                  {TickStep{100, 0, Tick::send(1)}, TickStep{102, 3, nothing}, QuitStep{120, std::nullopt}}},
         HangCase{"QuitAfterStillWaitingCarriesTheReport",
-                 {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(100)},
+                 {TickStep{100, 0, Tick::send(1)}, TickStep{110, 0, Tick::stillWaiting(Uptime{100})},
                   QuitStep{115, Hang{15, 100, true, true}}}},
         HangCase{"PingNumbersAreNeverReused",
                  {TickStep{1, 0, Tick::send(1)}, AnswerStep{1, 1.1, std::nullopt}, TickStep{2, 0, Tick::send(2)}, PauseStep{},

@@ -7,8 +7,8 @@ namespace ulv {
 namespace {
 
 TEST(HubRestart, RestartsOnlyAnUnannouncedEndOutsideTheQuietMinute) {
-    const Date ended{800'000'000};
-    const Date now = ended.adding(HubRestart::noticeGrace);
+    const Uptime ended{800'000'000};
+    const Uptime now = ended.adding(HubRestart::noticeGrace);
     struct Row {
         const char* what;
         std::optional<double> saidQuitting;  // seconds from `ended`
@@ -30,8 +30,8 @@ TEST(HubRestart, RestartsOnlyAnUnannouncedEndOutsideTheQuietMinute) {
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
-        std::optional<Date> said = row.saidQuitting ? std::optional(ended.adding(*row.saidQuitting)) : std::nullopt;
-        std::optional<Date> last = row.lastRestart ? std::optional(now.adding(-*row.lastRestart)) : std::nullopt;
+        std::optional<Uptime> said = row.saidQuitting ? std::optional(ended.adding(*row.saidQuitting)) : std::nullopt;
+        std::optional<Uptime> last = row.lastRestart ? std::optional(now.adding(-*row.lastRestart)) : std::nullopt;
         EXPECT_EQ(HubRestart::restarts(said, ended, row.leaving, last, now), row.restarts);
     }
 }

@@ -12,19 +12,19 @@ namespace ulv {
 namespace Recording = ControlProtocol::Recording;
 
 StandDownWatch::StandDownWatch(Seams seams, double backstop)
-    : seams_(std::move(seams)), backstop_(backstop), self_(std::make_shared<StandDownWatch*>(this)) {
+    : seams_(std::move(seams)), backstop_(backstop) {
     MainThread::assertOn();
-    std::weak_ptr<StandDownWatch*> weak = self_;
-    seams_.hear([weak](const Plist& userInfo) {
-        if (auto self = weak.lock()) (*self)->heard(userInfo);
+    hearing_ = seams_.hear([weak = self_.weak()](const Plist& userInfo) {
+        if (auto* self = weak.lock()) self->heard(userInfo);
     });
     seams_.post(Recording::ask);
 }
 
 StandDownWatch::~StandDownWatch() {
-    self_.reset();
-    if (stopProcessWatch_) stopProcessWatch_();
-    if (cancelBackstop_) cancelBackstop_();
+    self_.drop();
+    processWatch_.cancel();
+    backstopTimer_.cancel();
+    hearing_.cancel();
 }
 
 void StandDownWatch::addHandler(std::function<void(bool)> handler) { handlers_.push_back(std::move(handler)); }
@@ -80,28 +80,26 @@ void StandDownWatch::standDown(std::int32_t pid) {
 }
 
 void StandDownWatch::watch(std::optional<std::int32_t> pid) {
-    if (auto stop = std::move(stopProcessWatch_)) stop();
-    if (auto cancel = std::move(cancelBackstop_)) cancel();
-    stopProcessWatch_ = nullptr;
-    cancelBackstop_ = nullptr;
+    processWatch_.cancel();
+    backstopTimer_.cancel();
     watched_ = pid;
     if (!pid || *pid == seams_.ownPID) return;
 
     const std::int32_t recorder = *pid;
-    std::weak_ptr<StandDownWatch*> weak = self_;
-    stopProcessWatch_ = seams_.whenEnds(recorder, [weak, recorder] {
-        auto self = weak.lock();
+    auto weak = self_.weak();
+    processWatch_ = seams_.whenEnds(recorder, [weak, recorder] {
+        auto* self = weak.lock();
         if (!self) return;
-        StandDownWatch& watch = **self;
+        StandDownWatch& watch = *self;
         if (watch.state_.stopped(recorder)) {
             watch.watch(std::nullopt);
             watch.tell(false);
         }
     });
-    cancelBackstop_ = seams_.after(backstop_, [weak, recorder] {
-        auto self = weak.lock();
+    backstopTimer_ = seams_.after(backstop_, [weak, recorder] {
+        auto* self = weak.lock();
         if (!self) return;
-        StandDownWatch& watch = **self;
+        StandDownWatch& watch = *self;
         if (watch.state_.gaveUp()) {
             watch.givenUpOn_.insert(recorder);
             watch.watch(std::nullopt);

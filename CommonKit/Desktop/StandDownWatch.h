@@ -4,6 +4,8 @@
 
 #include "CommonCore/Keys/KeysStandDown.h"
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +24,13 @@ public:
 
     struct Seams {
         std::int32_t ownPID = 0;
-        // Starts listening; the closure receives each notice's user info.
-        std::function<void(std::function<void(const Plist&)>)> hear;
+        // Listens while the watch keeps what it gives; the closure receives each notice's user info.
+        std::function<Subscription(std::function<void(const Plist&)>)> hear;
         std::function<bool(std::int32_t pid)> isSuiteApp;
-        // Runs the closure once the process ends; gives the closure that stops the watch.
-        std::function<std::function<void()>(std::int32_t pid, std::function<void()>)> whenEnds;
-        // Runs the closure after the seconds; gives the closure that cancels it.
-        std::function<std::function<void()>(double seconds, std::function<void()>)> after;
+        // Runs the closure once the process ends, unless what it gives is dropped first.
+        std::function<Subscription(std::int32_t pid, std::function<void()>)> whenEnds;
+        // Runs the closure after the seconds, unless what it gives is dropped first.
+        std::function<Subscription(double seconds, std::function<void()>)> after;
         std::function<bool()> isRecordingHere;
         std::function<void(std::string_view state)> post;
 
@@ -67,12 +69,13 @@ private:
     Seams seams_;
     double backstop_;
     KeysStandDown state_;
-    std::function<void()> cancelBackstop_;
-    std::function<void()> stopProcessWatch_;
+    Subscription hearing_;
+    Subscription backstopTimer_;
+    Subscription processWatch_;
     std::optional<std::int32_t> watched_;
     std::set<std::int32_t> givenUpOn_;
     // The closures handed to the seams hold this weakly: they do nothing once the watch is gone.
-    std::shared_ptr<StandDownWatch*> self_;
+    WeakSelf<StandDownWatch> self_{this};
 };
 
 }  // namespace ulv

@@ -5,11 +5,12 @@
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/KeysRecording.h"
+#include "CommonKit/Life/ProcessEnd.h"
 #include "Platform/MainLoop/MainQueue.h"
-#include "Platform/MainLoop/ProcessEndSource.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/Processes/Processes.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <string>
 #include <unistd.h>
@@ -20,29 +21,28 @@ StandDownWatch::Seams StandDownWatch::Seams::live() {
     Seams seams;
     seams.ownPID = static_cast<std::int32_t>(::getpid());
     seams.hear = [](std::function<void(const Plist&)> heard) {
-        // Kept for the life of the process, as the watch that listens through it is.
-        auto* observer = new Notices::Observer();
+        auto observer = std::make_shared<Notices::Observer>();
         observer->observe(std::string(ControlProtocol::keysRecordingChannel), std::nullopt,
                           [heard = std::move(heard)](const std::string&, const std::optional<std::string>&,
                                                      const std::optional<Plist>& userInfo) {
                               if (userInfo) heard(*userInfo);
                           });
+        return Subscription([observer]() mutable { observer.reset(); });
     };
     seams.isSuiteApp = [](std::int32_t pid) {
         auto app = Processes::runningApp(pid);
         return app && !app->terminated && Suite::reading(app->bundleIdentifier).has_value();
     };
-    seams.whenEnds = [](std::int32_t pid, std::function<void()> ended) -> std::function<void()> {
-        auto source = std::make_shared<ProcessEndSource>(pid, std::move(ended));
-        return [source]() mutable {
-            source->stop();
-            // The stop may come from within the source's own handler; the source goes afterwards.
-            MainQueue::post([source = std::move(source)] {});
-        };
+    seams.whenEnds = [](std::int32_t pid, std::function<void()> ended) {
+        return Subscription(ProcessEnd::whenEnds(pid, std::move(ended)));
     };
-    seams.after = [](double seconds, std::function<void()> fire) -> std::function<void()> {
+    seams.after = [](double seconds, std::function<void()> fire) {
         std::shared_ptr<Timer> timer = Timer::onMain(seconds, false, std::nullopt, [fire = std::move(fire)](Timer&) { fire(); });
-        return [timer]() { timer->stop(); };
+        return Subscription([timer]() {
+            timer->stop();
+            // The cancel may come from within the timer's own handler; the timer goes afterwards.
+            MainQueue::post([timer] {});
+        });
     };
     seams.isRecordingHere = [] { return KeysRecording::isRecording(); };
     seams.post = [](std::string_view state) { KeysRecording::announce(state); };
@@ -51,7 +51,7 @@ StandDownWatch::Seams StandDownWatch::Seams::live() {
 
 StandDownWatch& StandDownWatch::shared() {
     // Lives as long as the process and keeps listening.
-    static StandDownWatch* watch = new StandDownWatch(Seams::live());
+    static ProcessWide<StandDownWatch> watch(Seams::live());
     return *watch;
 }
 

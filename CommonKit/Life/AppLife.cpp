@@ -47,9 +47,11 @@ void launchServices() {
     Termination::quitProperlyOnSignals();
 }
 
-// After the loop: the hang watch's last check, and the bus's last notices on their way out.
+// After the loop: the hang watch's last check, no more crash-report passes, and the bus's last
+// notices on their way out.
 int afterTheLoop(int status) {
     HangWatch::stop();
+    CrashReports::stop();
     if (auto id = AppInfo::bundleID()) BusName::isClaimed(*id);
     return status;
 }

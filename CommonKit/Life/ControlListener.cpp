@@ -36,7 +36,7 @@ ControlListener::ControlListener(Actions actions, std::shared_ptr<CommandReceive
     : ControlListener(std::move(actions), std::move(receiver), Seams::live()) {}
 
 ControlListener::ControlListener(Actions actions, std::shared_ptr<CommandReceiver> receiver, Seams seams)
-    : actions_(std::move(actions)), seams_(std::move(seams)), self_(std::make_shared<ControlListener*>(this)) {
+    : actions_(std::move(actions)), seams_(std::move(seams)) {
     MainThread::assertOn();
     if (actions_.tour) Tour::mine = actions_.tour;
     if (seams_.bundleID) {
@@ -49,17 +49,17 @@ ControlListener::ControlListener(Actions actions, std::shared_ptr<CommandReceive
         auto requests = suite.takeRequests(id);
         if (requests.contains(SuiteState::Request::tourReset) && actions_.tour) actions_.tour->reset();
 
-        std::weak_ptr<ControlListener*> weak = self_;
-        seams_.hear(ControlProtocol::channel(id), [weak](const std::optional<std::string>& object) {
-            if (auto self = weak.lock()) (*self)->heard(object);
+        auto weak = self_.weak();
+        hearing_ = seams_.hear(ControlProtocol::channel(id), [weak](const std::optional<std::string>& object) {
+            if (auto* self = weak.lock()) self->heard(object);
         });
 
         auto link = receiver ? receiver : SuiteLink::receiver(id);
         try {
             link->start([weak](const SuiteCommand& command) {
-                auto self = weak.lock();
+                auto* self = weak.lock();
                 if (!self) return SuiteReply(Plist::Dictionary{});
-                return (*self)->linked(command);
+                return self->linked(command);
             });
             receiver_ = link;
         } catch (const std::exception& failure) {
@@ -71,8 +71,8 @@ ControlListener::ControlListener(Actions actions, std::shared_ptr<CommandReceive
         auto post = seams_.post;
         auto notTheUsers = seams_.quitIsNotTheUsers;
         seams_.whenQuitting([weak, post, notTheUsers, id] {
-            if (auto self = weak.lock())
-                if ((*self)->receiver_) (*self)->receiver_->stop();
+            if (auto* self = weak.lock())
+                if (self->receiver_) self->receiver_->stop();
             post(ControlProtocol::quittingChannel(id),
                  ControlProtocol::Quitting::userInfo(notTheUsers && notTheUsers()));
         });
@@ -80,7 +80,7 @@ ControlListener::ControlListener(Actions actions, std::shared_ptr<CommandReceive
     publish();
 }
 
-ControlListener::~ControlListener() { self_.reset(); }
+ControlListener::~ControlListener() { self_.drop(); }
 
 void ControlListener::heard(const std::optional<std::string>& object) {
     if (!object) return;
@@ -100,7 +100,7 @@ SuiteReply ControlListener::linked(const SuiteCommand& command) {
 }
 
 bool ControlListener::paced(Command command) {
-    if (pace_.mayAct(command, Date{seams_.uptime()})) return true;
+    if (pace_.mayAct(command, seams_.uptime())) return true;
     auto every = ControlProtocol::atMostOnceEvery(command).value_or(0);
     log(LogMessage(word(command), ": said again within ", static_cast<long>(std::lround(every)), " s; nothing done"));
     return false;
@@ -241,12 +241,11 @@ void ControlListener::publish() {
 void ControlListener::publishSoon() {
     if (publishPending_) return;
     publishPending_ = true;
-    std::weak_ptr<ControlListener*> weak = self_;
-    MainQueue::post([weak] {
+    MainQueue::post([weak = self_.weak()] {
         MainThread::assertOn();
-        auto self = weak.lock();
+        auto* self = weak.lock();
         if (!self) return;
-        ControlListener& listener = **self;
+        ControlListener& listener = *self;
         listener.publishPending_ = false;
         if (listener.lastPublished_ && *listener.lastPublished_ == listener.record()) return;
         listener.publish();

@@ -12,6 +12,9 @@
 #include "CommonKit/Desktop/Tour.h"
 #include "Platform/PropertyList/Date.h"
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/Uptime.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <functional>
 #include <memory>
@@ -54,9 +57,11 @@ public:
         std::string appVersion;
         // The wall clock, for the moments the status records.
         std::function<Date()> now;
-        // A clock that never goes back (seconds), for the pace: a clock set back cannot hold a command.
-        std::function<double()> uptime;
-        std::function<void(const std::string& name, std::function<void(const std::optional<std::string>& object)>)> hear;
+        // A clock that never goes back, for the pace: a clock set back cannot hold a command.
+        std::function<Uptime()> uptime;
+        // Hears the notices of a name for as long as the listener keeps what it gives.
+        std::function<Subscription(const std::string& name, std::function<void(const std::optional<std::string>& object)>)>
+            hear;
         std::function<void(const std::string& name, const std::optional<Plist::Dictionary>& userInfo)> post;
         std::function<void(std::function<void()>)> whenQuitting;
         std::function<bool()> settingsWindowIsKey;
@@ -107,8 +112,9 @@ private:
     bool publishPending_ = false;
     std::optional<Plist::Dictionary> lastPublished_;
     std::optional<Plist::Dictionary> gathered_;
-    // What the handlers hold weakly: emptied when the listener goes.
-    std::shared_ptr<ControlListener*> self_;
+    Subscription hearing_;
+    // What the handlers hold weakly: it reads null once the listener goes.
+    WeakSelf<ControlListener> self_{this};
 };
 
 }  // namespace ulv

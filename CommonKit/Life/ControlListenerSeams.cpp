@@ -36,11 +36,9 @@ ControlListener::Seams ControlListener::Seams::live() {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         return Date::fromUnix(std::chrono::duration<double>(since).count());
     };
-    seams.uptime = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
+    seams.uptime = [] { return Uptime::now(); };
     seams.hear = [](const std::string& name, std::function<void(const std::optional<std::string>&)> handler) {
-        NotificationCenter::distributed().onMain(name, std::nullopt, [handler](const Notification& notification) {
+        return NotificationCenter::distributed().onMain(name, std::nullopt, [handler](const Notification& notification) {
             handler(notification.object);
         });
     };

@@ -3,7 +3,9 @@
 
 #include "CommonKit/Life/AppInfo.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/MainLoop/SignalStack.h"
 #include "Platform/Places/Places.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +22,6 @@
 #include <fcntl.h>
 #include <link.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -316,15 +317,14 @@ void onFatalSignal(int signo, siginfo_t* info, void*) {
     ::raise(signo);
 }
 
-Prepared* prepare() {
-    auto* p = new Prepared;
+void prepare(Prepared* p) {
     p->processName = AppInfo::processName();
     p->folder = Places::diagnosticReportsFolder();
     for (std::size_t slash = p->folder.find('/', 1); slash != std::string::npos; slash = p->folder.find('/', slash + 1))
         p->foldersToMake.push_back(p->folder.substr(0, slash));
     p->foldersToMake.push_back(p->folder);
     // The handler builds paths in fixed buffers; a folder too deep for them writes no report.
-    if (p->folder.size() + p->processName.size() + 64 > PATH_MAX) return p;
+    if (p->folder.size() + p->processName.size() + 64 > PATH_MAX) return;
 
     std::optional<std::string> bundleID = MainBundle::identifier();
     std::optional<std::string> shortVersion = MainBundle::stringForKey("CFBundleShortVersionString");
@@ -349,26 +349,18 @@ Prepared* prepare() {
                     ",\"is_simulated\":false,\"pid\":";
     p->bodyEnd = "}\n";
     p->ready = true;
-    return p;
-}
-
-void giveAlternateStack() {
-    // Room for the handler even when the fault was a stack overflow.
-    std::size_t size = std::max<std::size_t>(65536, static_cast<std::size_t>(SIGSTKSZ) * 4);
-    void* stack = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (stack == MAP_FAILED) return;
-    stack_t alternate {};
-    alternate.ss_sp = stack;
-    alternate.ss_size = size;
-    if (::sigaltstack(&alternate, nullptr) != 0) ::munmap(stack, size);
 }
 
 }  // namespace
 
 void install() {
     if (prepared) return;
-    prepared = prepare();
-    giveAlternateStack();
+    // Both for the rest of the process: a crash while it ends is reported as well.
+    static ProcessWide<Prepared> once;
+    prepare(once.get());
+    prepared = once.get();
+    // Room for the handler even when the fault was a stack overflow; every worker has its own.
+    static ProcessWide<SignalStack> mainThreadStack;
     struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;

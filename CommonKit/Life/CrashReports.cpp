@@ -8,6 +8,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/Places.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <cerrno>
 #include <chrono>
@@ -117,9 +118,12 @@ const std::vector<std::string>& sources() {
 }
 
 SerialQueue& queue() {
-    static SerialQueue once("suite.crash-reports");
-    return once;
+    // Process-wide, and stopped by the program's life after its main loop.
+    static ProcessWide<SerialQueue> once("suite.crash-reports");
+    return *once;
 }
+
+void stop() { queue().stop(); }
 
 void saveLookedAt(const std::set<std::string>& names, const std::string& file) {
     std::string text;

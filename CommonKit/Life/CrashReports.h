@@ -30,6 +30,8 @@ void takeIn();
 
 // The serial queue "suite.crash-reports" every pass runs on; made on first use.
 SerialQueue& queue();
+// After the main loop: lets a running pass finish, drops the one still to come and joins the queue.
+void stop();
 
 // One pass over the system folders for the program's own reports, `now` being the pass's moment.
 // True when a report waits to settle.

@@ -27,28 +27,18 @@ namespace {
 constexpr double every = 0.5;
 
 std::mutex dueLock;
-double dueTime = 0;  // guarded by dueLock
+Uptime dueTime;  // guarded by dueLock
 std::mutex checkLock;
 HangCheck check;  // guarded by checkLock
 
 // Main thread only.
 bool running = false;
+// Made by start and joined by stop; its ticks reach it through the pointer they carry.
+std::unique_ptr<SerialQueue> worker;
 std::unique_ptr<Presence> presence;
 std::set<std::string> awayReasons;
 // Each start begins a new chain of ticks; a tick of an older chain ends it.
 std::atomic<std::uint64_t> generation{0};
-
-SerialQueue& queue() {
-    // Never destroyed: the last tick may still be queued when the program ends.
-    static auto* made = new SerialQueue("suite.hang-watch");
-    return *made;
-}
-
-double uptime() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void report(const HangCheck::Hang& hang) {
     if (debuggerAttached()) return;
@@ -71,7 +61,7 @@ void report(const HangCheck::Hang& hang) {
 }
 
 void answer(std::int64_t id) {
-    double ran = uptime();
+    Uptime ran = Uptime::now();
     std::optional<HangCheck::Hang> hang;
     {
         std::lock_guard lock(checkLock);
@@ -80,16 +70,16 @@ void answer(std::int64_t id) {
     if (hang) report(*hang);
 }
 
-void tick(std::uint64_t chain) {
+void tick(SerialQueue* queue, std::uint64_t chain) {
     if (generation.load() != chain) return;
-    double now = uptime();
-    double previous;
+    Uptime now = Uptime::now();
+    Uptime previous;
     {
         std::lock_guard lock(dueLock);
         previous = dueTime;
-        dueTime = now + every;
+        dueTime = now.adding(every);
     }
-    double late = now - previous > 0 ? now - previous : 0;
+    double late = now.since(previous) > 0 ? now.since(previous) : 0;
     HangCheck::Tick asked;
     {
         std::lock_guard lock(checkLock);
@@ -106,7 +96,7 @@ void tick(std::uint64_t chain) {
         break;
     case HangCheck::Tick::Kind::nothing: break;
     }
-    queue().asyncAfter(every, [chain] { tick(chain); });
+    queue->asyncAfter(every, [queue, chain] { tick(queue, chain); });
 }
 
 }  // namespace
@@ -117,7 +107,7 @@ void start() {
     running = true;
     {
         std::lock_guard lock(dueLock);
-        dueTime = uptime() + every;
+        dueTime = Uptime::now().adding(every);
     }
     {
         // A watch started again after a stop checks afresh.
@@ -125,7 +115,8 @@ void start() {
         check = HangCheck();
     }
     std::uint64_t chain = ++generation;
-    queue().asyncAfter(every, [chain] { tick(chain); });
+    worker = std::make_unique<SerialQueue>("suite.hang-watch");
+    worker->asyncAfter(every, [queue = worker.get(), chain] { tick(queue, chain); });
     awayReasons.clear();
     presence = std::make_unique<Presence>([](const std::string& reason, bool began) {
         if (began)
@@ -146,12 +137,14 @@ void stop() {
     if (!running) return;
     running = false;
     ++generation;
+    // The tick running finishes; the next one waiting is dropped.
+    worker.reset();
     if (presence) presence->stop();
     presence.reset();
     std::optional<HangCheck::Hang> hang;
     {
         std::lock_guard lock(checkLock);
-        hang = check.quit(uptime());
+        hang = check.quit(Uptime::now());
     }
     if (hang) report(*hang);
 }
@@ -165,8 +158,8 @@ bool debuggerAttached() {
     return false;
 }
 
-std::string clockTime(double reading) {
-    std::time_t at = std::time(nullptr) + static_cast<std::time_t>(reading - uptime());
+std::string clockTime(Uptime reading) {
+    std::time_t at = std::time(nullptr) + static_cast<std::time_t>(reading.since(Uptime::now()));
     std::tm local{};
     ::localtime_r(&at, &local);
     char text[64];

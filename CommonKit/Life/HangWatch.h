@@ -2,6 +2,8 @@
 // twice a second and every hang of 2 s or more is written to the log.
 #pragma once
 
+#include "Platform/Runtime/Uptime.h"
+
 #include <string>
 
 namespace ulv::HangWatch {
@@ -14,7 +16,7 @@ void stop();
 
 // Whether a debugger traces this process now; the watch writes nothing then.
 bool debuggerAttached();
-// A reading of the uptime clock as the wall-clock time of day, in the locale's time style.
-std::string clockTime(double uptime);
+// A moment of the uptime clock as the wall-clock time of day, in the locale's time style.
+std::string clockTime(Uptime moment);
 
 }  // namespace ulv::HangWatch

@@ -47,9 +47,8 @@ std::optional<std::string> hubExecutable(const std::string& hub) {
     return std::nullopt;
 }
 
-std::shared_ptr<void> observeOn(NotificationCenter& center, const std::string& name, std::function<void()> handler) {
-    auto token = center.onMain(name, std::nullopt, [handler](const Notification&) { handler(); });
-    return std::shared_ptr<void>(nullptr, [&center, token](void*) { center.removeObserver(token); });
+Subscription observeOn(NotificationCenter& center, const std::string& name, std::function<void()> handler) {
+    return center.onMain(name, std::nullopt, [handler](const Notification&) { handler(); });
 }
 
 }  // namespace
@@ -76,11 +75,10 @@ HubKeeper::Seams HubKeeper::Seams::live(const std::string& hub) {
         QTimer::singleShot(std::chrono::milliseconds(static_cast<long long>(delay * 1000)),
                            QCoreApplication::instance(), action);
     };
-    seams.now = [] {
-        return Date{std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
-    };
-    seams.watchHubs = [hub](std::function<void()> handler) -> std::shared_ptr<void> {
-        return std::make_shared<BusName::Watcher>(hub, [handler](bool) { handler(); });
+    seams.now = [] { return Uptime::now(); };
+    seams.watchHubs = [hub](std::function<void()> handler) {
+        auto watcher = std::make_shared<BusName::Watcher>(hub, [handler](bool) { handler(); });
+        return Subscription([watcher]() mutable { watcher.reset(); });
     };
     seams.hearQuitting = [hub](std::function<void()> handler) {
         return observeOn(NotificationCenter::distributed(), ControlProtocol::quittingChannel(hub), handler);
@@ -94,9 +92,9 @@ HubKeeper::Seams HubKeeper::Seams::live(const std::string& hub) {
 HubKeeper::HubKeeper() : HubKeeper(Seams::live(), isRelease()) {}
 
 HubKeeper::HubKeeper(Seams seams, bool release)
-    : seams_(std::move(seams)), release_(release), self_(std::make_shared<HubKeeper*>(this)) {}
+    : seams_(std::move(seams)), release_(release) {}
 
-HubKeeper::~HubKeeper() { self_.reset(); }
+HubKeeper::~HubKeeper() { self_.drop(); }
 
 bool HubKeeper::startHubWithApp() {
     auto seams = Seams::live();
@@ -113,17 +111,18 @@ bool HubKeeper::startHubWith(Seams& seams, bool release, bool isHub) {
 
 void HubKeeper::start() {
     MainThread::assertOn();
-    if (!release_ || watch_) return;
+    if (!release_ || started_) return;
+    started_ = true;
     hubs_ = seams_.runningHubs();
-    std::weak_ptr<HubKeeper*> weak = self_;
+    auto weak = self_.weak();
     quittingObserver_ = seams_.hearQuitting([weak] {
-        if (auto self = weak.lock()) (*self)->saidQuitting_ = (*self)->seams_.now();
+        if (auto* self = weak.lock()) self->saidQuitting_ = self->seams_.now();
     });
     powerOffObserver_ = seams_.hearPowerOff([weak] {
-        if (auto self = weak.lock()) (*self)->heardLeavingAt_ = (*self)->seams_.now();
+        if (auto* self = weak.lock()) self->heardLeavingAt_ = self->seams_.now();
     });
     watch_ = seams_.watchHubs([weak] {
-        if (auto self = weak.lock()) (*self)->look();
+        if (auto* self = weak.lock()) self->look();
     });
 }
 
@@ -135,16 +134,15 @@ void HubKeeper::look() {
     }
     hubs_ = current;
     if (!current.empty()) return;
-    Date ended = seams_.now();
-    std::weak_ptr<HubKeeper*> weak = self_;
-    seams_.after(HubRestart::noticeGrace, [weak, ended] {
-        if (auto self = weak.lock()) (*self)->decide(ended);
+    Uptime ended = seams_.now();
+    seams_.after(HubRestart::noticeGrace, [weak = self_.weak(), ended] {
+        if (auto* self = weak.lock()) self->decide(ended);
     });
 }
 
-void HubKeeper::decide(Date ended) {
+void HubKeeper::decide(Uptime ended) {
     if (!seams_.runningHubs().empty()) return;
-    Date now = seams_.now();
+    Uptime now = seams_.now();
     bool leaving = heardLeavingAt_ && seams_.now().since(*heardLeavingAt_) < leavingWindow;
     if (HubRestart::restarts(saidQuitting_, ended, leaving, lastRestart_, now)) {
         if (!seams_.openHub()) return;
@@ -154,7 +152,7 @@ void HubKeeper::decide(Date ended) {
         return;
     }
     if (leaving) return;
-    if (saidQuitting_ && saidQuitting_->secondsSinceReference >= ended.secondsSinceReference - HubRestart::quittingWindow)
+    if (saidQuitting_ && *saidQuitting_ >= ended.adding(-HubRestart::quittingWindow))
         return;
     log(LogMessage(std::string(Suite::hubName), " went without quitting again within a minute of being started: left for the user"));
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "CommonCore/Suite/Suite.h"
-#include "Platform/PropertyList/Date.h"
+#include "Platform/Runtime/Uptime.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,13 +30,14 @@ public:
         // Runs the action on the main queue after the delay in seconds.
         std::function<void(double, std::function<void()>)> after;
         // A clock that never goes back, so that a clock set back cannot delay a restart.
-        std::function<Date()> now;
-        // Calls the handler on the main thread whenever a hub starts or ends; gives what keeps watching.
-        std::function<std::shared_ptr<void>(std::function<void()>)> watchHubs;
-        // Calls the handler when the hub says it quits, and when the computer announces power-off;
-        // gives what keeps observing.
-        std::function<std::shared_ptr<void>(std::function<void()>)> hearQuitting;
-        std::function<std::shared_ptr<void>(std::function<void()>)> hearPowerOff;
+        std::function<Uptime()> now;
+        // Calls the handler on the main thread whenever a hub starts or ends, while the keeper keeps
+        // what it gives.
+        std::function<Subscription(std::function<void()>)> watchHubs;
+        // Calls the handler when the hub says it quits, and when the computer announces power-off,
+        // while the keeper keeps what they give.
+        std::function<Subscription(std::function<void()>)> hearQuitting;
+        std::function<Subscription(std::function<void()>)> hearPowerOff;
 
         // The platform's, for the hub of the suite flavor; another identifier only for tests that must
         // not meet other programs running under the hub's.
@@ -57,19 +60,20 @@ public:
 
 private:
     void look();
-    void decide(Date ended);
+    void decide(Uptime ended);
 
     Seams seams_;
     bool release_;
-    std::shared_ptr<void> watch_;
-    std::shared_ptr<void> quittingObserver_;
-    std::shared_ptr<void> powerOffObserver_;
+    bool started_ = false;
+    Subscription watch_;
+    Subscription quittingObserver_;
+    Subscription powerOffObserver_;
     std::set<std::int32_t> hubs_;
-    std::optional<Date> saidQuitting_;
-    std::optional<Date> lastRestart_;
-    std::optional<Date> heardLeavingAt_;
+    std::optional<Uptime> saidQuitting_;
+    std::optional<Uptime> lastRestart_;
+    std::optional<Uptime> heardLeavingAt_;
     int restarts_ = 0;
-    std::shared_ptr<HubKeeper*> self_;
+    WeakSelf<HubKeeper> self_{this};
 };
 
 namespace HubPresence {

@@ -7,6 +7,7 @@
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
+#include "Platform/Runtime/ProcessWide.h"
 #include "Platform/SystemLog/SystemLog.h"
 
 #include <cerrno>
@@ -65,7 +66,7 @@ struct Writer {
 };
 
 Writer& writer() {
-    static Writer* const once = new Writer;  // never destroyed: threads may log while the process exits
+    static ProcessWide<Writer> once;  // threads may log while the process exits
     return *once;
 }
 

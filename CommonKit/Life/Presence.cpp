@@ -53,22 +53,21 @@ Presence::Presence(Handler handler, Seams seams) : handler_(std::move(handler)),
     if (!center) return;
     for (const Row& row : rows) {
         std::string reason = row.reason;
-        observers_.emplace_back(center, center->onMain(row.begins, std::nullopt, [this, reason](const Notification&) {
+        observers_.push_back(center->onMain(row.begins, std::nullopt, [this, reason](const Notification&) {
             report(reason, true);
         }));
-        observers_.emplace_back(center, center->onMain(row.ends, std::nullopt, [this, reason](const Notification&) {
+        observers_.push_back(center->onMain(row.ends, std::nullopt, [this, reason](const Notification&) {
             report(reason, false);
         }));
     }
-    observers_.emplace_back(center, center->onMain(Workspace::didActivateApplication, std::nullopt,
-                                                   [this](const Notification& n) { activated(n); }));
+    observers_.push_back(center->onMain(Workspace::didActivateApplication, std::nullopt,
+                                        [this](const Notification& n) { activated(n); }));
 }
 
 Presence::~Presence() { stop(); }
 
 void Presence::stop() {
     MainThread::assertOn();
-    for (auto& [center, token] : observers_) center->removeObserver(token);
     observers_.clear();
     handler_ = nullptr;
 }

@@ -55,7 +55,7 @@ private:
 
     Handler handler_;
     Seams seams_;
-    std::vector<std::pair<NotificationCenter*, ObserverToken>> observers_;
+    std::vector<Subscription> observers_;
     std::optional<std::string> awayAppInFront_;
 };
 

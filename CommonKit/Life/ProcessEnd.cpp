@@ -4,6 +4,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/ProcessEndSource.h"
 #include "Platform/MainLoop/ProcessHandle.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <cerrno>
 #include <chrono>
@@ -42,8 +43,8 @@ bool waitForEnd(std::int32_t pid, double atMost, const std::function<void()>& as
     if (!isRunning(pid)) return true;
     if (process.state() != ProcessHandle::State::unknown) return process.waitForEnd(atMost);
     // Without a handle (out of descriptors) the id is asked about until the time is up.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(atMost);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const Uptime deadline = Uptime::now().adding(atMost);
+    while (Uptime::now() < deadline) {
         if (!isRunning(pid)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

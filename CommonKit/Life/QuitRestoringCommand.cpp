@@ -9,10 +9,11 @@
 #include "Platform/MainLoop/ProcessHandle.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Processes/Processes.h"
+#include "Platform/Runtime/ProcessWide.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -56,13 +57,11 @@ QuitRestoring::Seams seams(Asking asking, const std::string& bundleID) {
         auto handles = std::make_shared<std::vector<std::unique_ptr<ProcessHandle>>>();
         for (auto pid : pids) handles->push_back(std::make_unique<ProcessHandle>(pid));
         return [handles](double seconds) {
-            using clock = std::chrono::steady_clock;
-            const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                                     std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
+            const Uptime deadline = Uptime::now().adding(seconds < 0 ? 0 : seconds);
             bool allEnded = true;
             for (const auto& handle : *handles) {
                 if (!ProcessEnd::isRunning(handle->pid())) continue;
-                double left = std::chrono::duration<double>(deadline - clock::now()).count();
+                double left = deadline.since(Uptime::now());
                 bool ended = handle->state() == ProcessHandle::State::unknown
                                  ? ProcessEnd::waitForEnd(handle->pid(), left < 0 ? 0 : left, nullptr)
                                  : handle->waitForEnd(left < 0 ? 0 : left);
@@ -105,7 +104,7 @@ void runIfAsked(Asking asking, std::span<const std::string> arguments, double ti
     static int appArgc = 1;
     static std::string programName = arguments.empty() ? name : arguments.front();
     static char* appArgv[] = {programName.data(), nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(appArgc, appArgv);
+    if (!QCoreApplication::instance()) static ProcessWide<QCoreApplication> application(appArgc, appArgv);
 
     auto outcome = QuitRestoring::run(seams(asking, *bundleID), timeout);
     end(QuitRestoring::message(outcome, name), outcome == QuitRestoring::Outcome::stillRunning,

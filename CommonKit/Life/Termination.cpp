@@ -5,6 +5,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/QuitSignals.h"
 #include "Platform/MainLoop/SignalSource.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QCoreApplication>
 
@@ -17,10 +18,10 @@ namespace {
 
 bool signalled = false;
 bool restoring = false;
-// Never destroyed: the sources must outlast every static the process tears down at exit, the
-// signal sources' own registry among them.
+// Process-wide: the sources must outlast everything the process tears down at exit, the signal
+// sources' own registry among them.
 std::vector<std::unique_ptr<SignalSource>>& sources() {
-    static auto* made = new std::vector<std::unique_ptr<SignalSource>>();
+    static ProcessWide<std::vector<std::unique_ptr<SignalSource>>> made;
     return *made;
 }
 

@@ -8,9 +8,9 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/PrivateFolder.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <mutex>
@@ -38,10 +38,6 @@ struct Listener {
         if (socket >= 0) ::close(socket);
     }
 };
-
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(std::floor(seconds))); }
 
@@ -114,19 +110,19 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     if (!part->command) return;
     const SuiteCommand& command = *part->command;
 
-    const double readAt = secondsNow();
+    const Uptime readAt = Uptime::now();
     std::optional<SuiteReply> answer;
     bool carriedOut = false;
     const bool handedOver = handover.run([&] {
-        const double now = secondsNow();
-        bool late = SuiteSocket::isTooLate(readAt, now);
+        const Uptime now = Uptime::now();
+        bool late = SuiteSocket::isTooLate(readAt.seconds, now.seconds);
         if (!late) {
             char byte;
             // End of stream means the sender stopped waiting; a waiting byte, nothing yet or an error do not.
             late = ::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
         }
         if (late) {
-            s.onTooLate(command.word + ": come to " + wholeSeconds(now - readAt) +
+            s.onTooLate(command.word + ": come to " + wholeSeconds(now.since(readAt)) +
                         " s after it was read, its sender no longer waiting; not carried out");
             answer = SuiteReply(Plist::Data{});
         } else {
@@ -140,9 +136,9 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onTooLate(command.word + ": not carried out: this program has no main loop to carry it out on");
     if (!answer) return;
     if (carriedOut) {
-        const double now = secondsNow();
-        if (SuiteSocket::isTooLate(readAt, now))
-            s.onTooLate(command.word + ": carried out, but it took " + wholeSeconds(now - readAt) +
+        const Uptime now = Uptime::now();
+        if (SuiteSocket::isTooLate(readAt.seconds, now.seconds))
+            s.onTooLate(command.word + ": carried out, but it took " + wholeSeconds(now.since(readAt)) +
                         " s, and its sender had stopped waiting for the answer");
     }
 

@@ -11,8 +11,8 @@ DistributedCenter::DistributedCenter() = default;
 
 DistributedCenter::~DistributedCenter() = default;
 
-ObserverToken DistributedCenter::onMain(const std::string& name, const std::optional<std::string>& object,
-                                        Handler handler) {
+Subscription DistributedCenter::onMain(const std::string& name, const std::optional<std::string>& object,
+                                       Handler handler) {
     MainThread::assertOn();
     auto observer = std::make_unique<Notices::Observer>();
     bool observing = observer->observe(
@@ -21,14 +21,16 @@ ObserverToken DistributedCenter::onMain(const std::string& name, const std::opti
                                        const std::optional<Plist>& userInfo) {
             if (handler) handler(Notification{name, object, userInfo});
         });
-    if (!observing) return ObserverToken{};
+    if (!observing) return Subscription();
     observers_[++lastID_] = std::move(observer);
-    return ObserverToken{lastID_};
+    return Subscription([self = self_.weak(), id = lastID_] {
+        if (auto* center = self.lock()) center->remove(id);
+    });
 }
 
-void DistributedCenter::removeObserver(ObserverToken token) {
+void DistributedCenter::remove(std::uint64_t id) {
     MainThread::assertOn();
-    auto found = observers_.find(token.id);
+    auto found = observers_.find(id);
     if (found == observers_.end()) return;
     // Stopping first lets an observer remove itself from inside its own handler.
     found->second->stop();

@@ -19,16 +19,18 @@ public:
     DistributedCenter(const DistributedCenter&) = delete;
     DistributedCenter& operator=(const DistributedCenter&) = delete;
 
-    // An empty token when there is no session bus or the bus refused to deliver the name.
-    ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
-                         Handler handler) override;
-    void removeObserver(ObserverToken token) override;
+    // Empty when there is no session bus or the bus refused to deliver the name.
+    Subscription onMain(const std::string& name, const std::optional<std::string>& object,
+                        Handler handler) override;
     // Sent at once; lost silently when there is no session bus.
     void post(const Notification& notification) override;
 
 private:
+    void remove(std::uint64_t id);
+
     std::map<std::uint64_t, std::unique_ptr<Notices::Observer>> observers_;
     std::uint64_t lastID_ = 0;
+    WeakSelf<DistributedCenter> self_{this};
 };
 
 }  // namespace ulv

@@ -4,6 +4,7 @@
 #include "CommonKit/Notices/DistributedCenter.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <algorithm>
 
@@ -19,30 +20,32 @@ std::optional<std::string> filterOf(const std::optional<std::string>& object) {
 }  // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    // Never destroyed: observers may be removed from static destructors after main returns.
-    static auto* center = new LocalNotificationCenter;
+    // Observers may be removed from static destructors after main returns.
+    static ProcessWide<LocalNotificationCenter> center;
     return *center;
 }
 
 NotificationCenter& NotificationCenter::distributed() {
-    static auto* center = new DistributedCenter;
+    static ProcessWide<DistributedCenter> center;
     return *center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter() : alive_(std::make_shared<bool>(true)) {}
+LocalNotificationCenter::LocalNotificationCenter() = default;
 
-LocalNotificationCenter::~LocalNotificationCenter() { *alive_ = false; }
+LocalNotificationCenter::~LocalNotificationCenter() = default;
 
-ObserverToken LocalNotificationCenter::onMain(const std::string& name, const std::optional<std::string>& object,
-                                              Handler handler) {
+Subscription LocalNotificationCenter::onMain(const std::string& name, const std::optional<std::string>& object,
+                                             Handler handler) {
     MainThread::assertOn();
     entries_.push_back({++lastID_, name, filterOf(object), std::make_shared<Handler>(std::move(handler))});
-    return ObserverToken{lastID_};
+    return Subscription([self = self_.weak(), id = lastID_] {
+        if (auto* center = self.lock()) center->remove(id);
+    });
 }
 
-void LocalNotificationCenter::removeObserver(ObserverToken token) {
+void LocalNotificationCenter::remove(std::uint64_t id) {
     MainThread::assertOn();
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.id == token.id; });
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.id == id; });
 }
 
 void LocalNotificationCenter::post(const Notification& notification) {
@@ -50,8 +53,8 @@ void LocalNotificationCenter::post(const Notification& notification) {
         deliver(notification);
         return;
     }
-    MainQueue::post([this, alive = alive_, notification] {
-        if (*alive) deliver(notification);
+    MainQueue::post([self = self_.weak(), notification] {
+        if (auto* center = self.lock()) center->deliver(notification);
     });
 }
 

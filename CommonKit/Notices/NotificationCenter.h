@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,25 +21,18 @@ struct Notification {
     std::optional<Plist> userInfo;      // a dictionary, or none
 };
 
-// What an observer gives back; the caller keeps it and hands it to `removeObserver` when it stops.
-struct ObserverToken {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    friend bool operator==(const ObserverToken&, const ObserverToken&) = default;
-};
-
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;
 
     virtual ~NotificationCenter() = default;
 
-    // Main thread only. Observes `name` posted with `object` (any object when none); the handler runs
-    // on the main thread. A center that cannot observe (no bus) gives an empty token.
-    virtual ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
-                                 Handler handler) = 0;
-    // Main thread only. After this the observer's handler never runs; an unknown token is ignored.
-    virtual void removeObserver(ObserverToken token) = 0;
+    // Main thread only. Observes `name` posted with `object` (any object when none) for as long as
+    // the caller keeps what this gives; the handler runs on the main thread, and never once that is
+    // dropped or cancelled (on the main thread). A center that cannot observe (no bus) gives an
+    // empty subscription.
+    virtual Subscription onMain(const std::string& name, const std::optional<std::string>& object,
+                                Handler handler) = 0;
     // Any thread. Reaches every observer of the name (and object) in this center.
     virtual void post(const Notification& notification) = 0;
 
@@ -56,9 +51,8 @@ public:
     LocalNotificationCenter(const LocalNotificationCenter&) = delete;
     LocalNotificationCenter& operator=(const LocalNotificationCenter&) = delete;
 
-    ObserverToken onMain(const std::string& name, const std::optional<std::string>& object,
-                         Handler handler) override;
-    void removeObserver(ObserverToken token) override;
+    Subscription onMain(const std::string& name, const std::optional<std::string>& object,
+                        Handler handler) override;
     void post(const Notification& notification) override;
 
 private:
@@ -69,11 +63,12 @@ private:
         std::shared_ptr<Handler> handler;
     };
     void deliver(const Notification& notification);
+    void remove(std::uint64_t id);
 
     std::vector<Entry> entries_;
     std::uint64_t lastID_ = 0;
-    // Outlives the center for posts still waiting on the main queue.
-    std::shared_ptr<bool> alive_;
+    // For posts still waiting on the main queue and subscriptions kept longer than the center.
+    WeakSelf<LocalNotificationCenter> self_{this};
 };
 
 }  // namespace ulv

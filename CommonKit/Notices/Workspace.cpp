@@ -3,6 +3,7 @@
 
 #include "CommonKit/Life/Log.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 #include "Platform/Session/SessionWatch.h"
 
 namespace ulv::Workspace {
@@ -28,18 +29,19 @@ const char* nameOf(SessionWatch::Event event) {
 
 NotificationCenter& notificationCenter() {
     MainThread::assertOn();
-    // Never destroyed: it lives as long as the process, as the system's own center would.
-    static auto* center = new LocalNotificationCenter;
-    static auto* watch = [] {
-        auto* made = new SessionWatch([](SessionWatch::Event event) { center->post(Notification{nameOf(event), {}, {}}); });
-        if (!made->watchesLogin())
+    // It lives as long as the process, as the system's own center would.
+    static ProcessWide<LocalNotificationCenter> center;
+    static ProcessWide<SessionWatch> watch(
+        [](SessionWatch::Event event) { center->post(Notification{nameOf(event), {}, {}}); });
+    static const bool told = [] {
+        if (!watch->watchesLogin())
             log("the login manager cannot be reached on the system bus; sleep, power-off, lock and session "
                 "changes are not watched");
-        if (!made->watchesScreenSaver())
+        if (!watch->watchesScreenSaver())
             log("no screen saver service is on the session bus; the screen saver is not watched");
-        return made;
+        return true;
     }();
-    (void)watch;
+    (void)told;
     return *center;
 }
 

@@ -88,9 +88,10 @@ struct Harness : ApplicationFirst {
         if (withBundle) seams.bundleID = app;
         seams.appVersion = "1.2";
         seams.now = [this] { return Date{wallClock}; };
-        seams.uptime = [this] { return uptime; };
+        seams.uptime = [this] { return Uptime{uptime}; };
         seams.hear = [this](const std::string& name, std::function<void(const std::optional<std::string>&)> handler) {
             heard[name] = std::move(handler);
+            return Subscription();
         };
         seams.post = [this](const std::string& name, const std::optional<Plist::Dictionary>& userInfo) {
             posted.push_back({name, userInfo});

@@ -26,18 +26,18 @@ struct World {
             EXPECT_EQ(delay, 1);
             waiting.push_back(std::move(action));
         };
-        seams.now = [this] { return Date{clock}; };
+        seams.now = [this] { return Uptime{clock}; };
         seams.watchHubs = [this](std::function<void()> handler) {
             changed = std::move(handler);
-            return std::make_shared<int>(0);
+            return Subscription([] {});
         };
         seams.hearQuitting = [this](std::function<void()> handler) {
             quitting = std::move(handler);
-            return std::make_shared<int>(0);
+            return Subscription([] {});
         };
         seams.hearPowerOff = [this](std::function<void()> handler) {
             powerOff = std::move(handler);
-            return std::make_shared<int>(0);
+            return Subscription([] {});
         };
     }
 

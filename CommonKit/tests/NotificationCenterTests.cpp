@@ -36,7 +36,7 @@ TEST_P(LocalCenterHearing, deliversOnlyTheNameAndObjectObserved) {
     const Hearing& c = GetParam();
     LocalNotificationCenter center;
     std::vector<Notification> heard;
-    center.onMain(c.observedName, c.observedObject, [&](const Notification& n) { heard.push_back(n); });
+    auto observing = center.onMain(c.observedName, c.observedObject, [&](const Notification& n) { heard.push_back(n); });
     center.post(Notification{c.postedName, c.postedObject, std::nullopt});
     ASSERT_EQ(heard.size(), c.heard ? 1u : 0u);
     if (c.heard) {
@@ -65,10 +65,10 @@ protected:
 TEST_F(LocalCenter, aRemovedObserverIsNeverCalledEvenWhenRemovedDuringTheSameDelivery) {
     LocalNotificationCenter center;
     std::vector<std::string> calls;
-    ObserverToken second;
-    center.onMain("n", std::nullopt, [&](const Notification&) {
+    Subscription second;
+    auto first = center.onMain("n", std::nullopt, [&](const Notification&) {
         calls.push_back("first");
-        center.removeObserver(second);
+        second.cancel();
     });
     second = center.onMain("n", std::nullopt, [&](const Notification&) { calls.push_back("second"); });
     center.post(Notification{"n", {}, {}});
@@ -79,20 +79,38 @@ TEST_F(LocalCenter, aRemovedObserverIsNeverCalledEvenWhenRemovedDuringTheSameDel
 TEST_F(LocalCenter, anObserverMayRemoveItselfWhileItRuns) {
     LocalNotificationCenter center;
     int calls = 0;
-    ObserverToken self;
+    Subscription self;
     self = center.onMain("n", std::nullopt, [&](const Notification&) {
         ++calls;
-        center.removeObserver(self);
+        self.cancel();
     });
     center.post(Notification{"n", {}, {}});
     center.post(Notification{"n", {}, {}});
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(LocalCenter, droppingTheSubscriptionEndsTheObservingAndOneKeptLongerThanItsCenterDoesNothing) {
+    int calls = 0;
+    Subscription outliving;
+    {
+        LocalNotificationCenter center;
+        {
+            auto observing = center.onMain("n", std::nullopt, [&](const Notification&) { ++calls; });
+            center.post(Notification{"n", {}, {}});
+        }
+        center.post(Notification{"n", {}, {}});
+        EXPECT_EQ(calls, 1);
+        outliving = center.onMain("n", std::nullopt, [&](const Notification&) { ++calls; });
+        EXPECT_TRUE(outliving);
+    }
+    outliving.cancel();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(LocalCenter, aNoticePostedOnAnotherThreadArrivesOnTheMainThread) {
     LocalNotificationCenter center;
     std::optional<std::thread::id> ranOn;
-    center.onMain("n", std::nullopt, [&](const Notification&) { ranOn = std::this_thread::get_id(); });
+    auto observing = center.onMain("n", std::nullopt, [&](const Notification&) { ranOn = std::this_thread::get_id(); });
     std::thread([&] { center.post(Notification{"n", {}, {}}); }).join();
     EXPECT_FALSE(ranOn) << "delivered on the posting thread";
     ASSERT_TRUE(testing_loop::runUntil([&] { return ranOn.has_value(); }));

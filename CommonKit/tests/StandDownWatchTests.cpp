@@ -43,16 +43,19 @@ struct World {
     StandDownWatch::Seams seams() {
         StandDownWatch::Seams s;
         s.ownPID = ownPID;
-        s.hear = [this](std::function<void(const Plist&)> heard) { hearing.push_back(std::move(heard)); };
-        s.isSuiteApp = [](std::int32_t pid) { return suiteApps.count(pid) > 0; };
-        s.whenEnds = [this](std::int32_t pid, std::function<void()> action) -> std::function<void()> {
-            processWatches[pid] = std::move(action);
-            return [this, pid] { processWatches.erase(pid); };
+        s.hear = [this](std::function<void(const Plist&)> heard) {
+            hearing.push_back(std::move(heard));
+            return Subscription();
         };
-        s.after = [this](double seconds, std::function<void()> action) -> std::function<void()> {
+        s.isSuiteApp = [](std::int32_t pid) { return suiteApps.count(pid) > 0; };
+        s.whenEnds = [this](std::int32_t pid, std::function<void()> action) {
+            processWatches[pid] = std::move(action);
+            return Subscription([this, pid] { processWatches.erase(pid); });
+        };
+        s.after = [this](double seconds, std::function<void()> action) {
             backstopDelays.push_back(seconds);
             backstop = std::move(action);
-            return [this] { backstop = nullptr; };
+            return Subscription([this] { backstop = nullptr; });
         };
         s.isRecordingHere = [this] { return recordingHere; };
         s.post = [this](std::string_view state) { posted.emplace_back(state); };

@@ -9,13 +9,13 @@
 namespace ulv {
 
 ProcessEndSource::ProcessEndSource(pid_t pid, std::function<void()> handler)
-    : process_(pid), handler_(std::move(handler)), live_(std::make_shared<bool>(true)) {
+    : process_(pid), handler_(std::move(handler)) {
     MainThread::assertOn();
     switch (process_.state()) {
     case ProcessHandle::State::ended:
         // Later, on the main queue: a caller must be able to finish setting up before its handler runs.
-        MainQueue::post([this, live = live_] {
-            if (*live) ended();
+        MainQueue::post([self = self_.weak()] {
+            if (auto* source = self.lock()) source->ended();
         });
         break;
     case ProcessHandle::State::running:
@@ -23,23 +23,23 @@ ProcessEndSource::ProcessEndSource(pid_t pid, std::function<void()> handler)
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ended(); });
         break;
     case ProcessHandle::State::unknown:
-        *live_ = false;
+        watching_ = false;
         break;
     }
 }
 
 ProcessEndSource::~ProcessEndSource() { stop(); }
 
-bool ProcessEndSource::isWatching() const { return *live_; }
+bool ProcessEndSource::isWatching() const { return watching_; }
 
 void ProcessEndSource::stop() {
     MainThread::assertOn();
-    *live_ = false;
+    watching_ = false;
     notifier_.reset();
 }
 
 void ProcessEndSource::ended() {
-    if (!*live_) return;
+    if (!watching_) return;
     stop();
     // A copy: the handler may destroy this source.
     auto handler = std::move(handler_);

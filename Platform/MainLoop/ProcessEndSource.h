@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/MainLoop/ProcessHandle.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +32,9 @@ private:
     ProcessHandle process_;
     std::function<void()> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::shared_ptr<bool> live_;  // shared with the main-queue call-back of an earlier end
+    bool watching_ = true;
+    // For the main-queue call-back of an earlier end.
+    WeakSelf<ProcessEndSource> self_{this};
 };
 
 }  // namespace ulv

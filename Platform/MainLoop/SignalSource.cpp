@@ -3,6 +3,7 @@
 #include "Platform/MainLoop/SignalSource.h"
 
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QSocketNotifier>
 
@@ -36,8 +37,9 @@ struct SignalRegistry {
     std::unique_ptr<QSocketNotifier> notifier;
 
     static SignalRegistry& shared() {
-        static SignalRegistry registry;
-        return registry;
+        // Sources held for the whole process are still stopped by their owners' destructors at exit.
+        static ProcessWide<SignalRegistry> registry;
+        return *registry;
     }
 
     bool ensurePipe() {

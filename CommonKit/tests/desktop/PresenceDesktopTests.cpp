@@ -99,14 +99,14 @@ TEST_F(OnTheDesktop, theDistributedCenterDeliversByNameAndObjectOnTheMainThread)
     center.post(Notification{"com.quembly.test.presence.control", std::string("enable"), std::nullopt});
     center.post(Notification{"com.quembly.test.presence.control", std::string("report"), std::nullopt});
     ASSERT_TRUE(testing_loop::runUntil([&] { return heard.size() >= 3; }));
-    center.removeObserver(any);
+    any.cancel();
     center.post(Notification{"com.quembly.test.presence.control", std::string("report"), std::nullopt});
     ASSERT_TRUE(testing_loop::runUntil([&] { return heard.size() >= 4; }));
     testing_loop::runUntil([] { return false; }, 0.3);
     // Two observers of one notice hear it in no fixed order.
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::string>{"any:enable", "any:report", "report:report", "report:report"}));
-    center.removeObserver(one);
+    one.cancel();
 }
 
 TEST_F(OnTheDesktop, theAwakeTimerRestsWhileTheScreenSaverRunsAndActsOnceWhenItStops) {
