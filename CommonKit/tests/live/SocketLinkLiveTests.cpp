@@ -463,11 +463,25 @@ TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {
     EXPECT_TRUE(allOnMain);
 }
 
-TEST_F(SocketLinkTest, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOthersStillAnswer) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+// The link's ends in this process, with a main loop for their hand-overs.
+class SocketLinkInThisProcess : public SocketLinkTest {
+protected:
+    // A receiver on the test's path that takes every peer and says nothing.
+    std::unique_ptr<SocketReceiver> quietReceiver(SocketReceiver::WhoIsThere whoIsThere = [](int socket) {
+        return SuitePeer::token(socket);
+    }) {
+        return std::make_unique<SocketReceiver>(
+            path_, [](const SuitePeer::Token&) { return std::nullopt; }, [](const std::string&) {},
+            [](const std::string&) {}, std::move(whoIsThere));
+    }
+
+    int argc_ = 1;
+    char name_[5] = "test";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication application_{argc_, argv_};
+};
+
+TEST_F(SocketLinkInThisProcess, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOthersStillAnswer) {
     // A listener that never accepts: the one exchange running holds the only worker until it goes.
     fs::create_directories(folder_);
     int listening = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -506,45 +520,32 @@ TEST_F(SocketLinkTest, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOthersStillA
     EXPECT_EQ(replies, (std::vector<std::string>{"beyond (failure 0)", "running (failure 2)", "waiting (failure 0)"}));
 }
 
-TEST_F(SocketLinkTest, StoppingWhileACommandWaitsForTheMainThreadJoinsTheLinkAndCarriesNothingOut) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+TEST_F(SocketLinkInThisProcess, StoppingWhileACommandWaitsForTheMainThreadJoinsTheLinkAndCarriesNothingOut) {
     std::atomic<int> tokenReads = 0;
-    SocketReceiver receiver(
-        path_, [](const SuitePeer::Token&) { return std::nullopt; }, [](const std::string&) {},
-        [](const std::string&) {},
-        [&](int socket) {
-            ++tokenReads;  // the second read comes once the command is in, just before the hand-over
-            return SuitePeer::token(socket);
-        });
+    auto receiver = quietReceiver([&](int socket) {
+        ++tokenReads;  // the second read comes once the command is in, just before the hand-over
+        return SuitePeer::token(socket);
+    });
     bool carriedOut = false;
-    receiver.start([&](const SuiteCommand&) {
+    receiver->start([&](const SuiteCommand&) {
         carriedOut = true;
         return SuiteReply(Plist::Dictionary{});
     });
     LinkProbe sender({"send", path_, "tour"});
     // The main thread never turns its loop here: the link thread waits for it, and stop must not.
     while (tokenReads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    receiver.stop();
-    EXPECT_FALSE(receiver.isListening());
+    receiver->stop();
+    EXPECT_FALSE(receiver->isListening());
     EXPECT_TRUE(sender.waitFor("failure noAnswer"));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(carriedOut);
 }
 
-TEST_F(SocketLinkTest, AReceiverStoppedFromInsideItsHandlerEndsWithoutWaitingForItself) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    SocketReceiver receiver(
-        path_, [](const SuitePeer::Token&) { return std::nullopt; }, [](const std::string&) {},
-        [](const std::string&) {}, [](int socket) { return SuitePeer::token(socket); });
+TEST_F(SocketLinkInThisProcess, AReceiverStoppedFromInsideItsHandlerEndsWithoutWaitingForItself) {
+    auto receiver = quietReceiver();
     bool handled = false;
-    receiver.start([&](const SuiteCommand& command) {
-        receiver.stop();
+    receiver->start([&](const SuiteCommand& command) {
+        receiver->stop();
         handled = true;
         return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}});
     });
@@ -552,14 +553,14 @@ TEST_F(SocketLinkTest, AReceiverStoppedFromInsideItsHandlerEndsWithoutWaitingFor
     auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
     EXPECT_TRUE(sender.waitFor("failure noAnswer", 20, pump)) << ::testing::PrintToString(sender.lines());
     EXPECT_TRUE(handled);
-    EXPECT_FALSE(receiver.isListening());
+    EXPECT_FALSE(receiver->isListening());
     EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
     // The thread is joined from the main queue once the handler is over, and the receiver starts again.
     for (int i = 0; i < 20; ++i) pump();
-    receiver.start([](const SuiteCommand& command) { return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}}); });
+    receiver->start([](const SuiteCommand& command) { return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}}); });
     LinkProbe again({"send", path_, "menu"});
     EXPECT_TRUE(again.waitFor("reply menu", 20, pump)) << ::testing::PrintToString(again.lines());
-    receiver.stop();
+    receiver->stop();
 }
 
 }  // namespace
