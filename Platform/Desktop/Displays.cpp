@@ -1,7 +1,8 @@
 // Reading RandR monitors, the work area and the pointer.
 #include "Platform/Desktop/Displays.h"
 
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
 
 #include <xcb/randr.h>
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Platform/Desktop/WindowFacts.h"
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
 
 #include <optional>
 #include <vector>
