@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ulv {
@@ -82,7 +83,7 @@ bool isDesktopElement(const std::vector<WindowType>& types);
 Plist record(const WindowFacts& facts, std::optional<std::uint32_t> currentDesktop);
 
 // A title as the client wrote it: UTF-8 kept (invalid bytes replaced), Latin-1 converted.
-std::string titleText(const std::string& bytes, bool utf8);
+std::string titleText(std::string_view bytes, bool utf8);
 
 }  // namespace WindowRules
 

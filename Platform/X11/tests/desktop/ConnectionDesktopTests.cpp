@@ -130,8 +130,9 @@ TEST(X11Connection, waitsForAnEventItSelectedAndReadsItsProperty) {
         xcb_get_property(watcher->raw(), 0, w, watcher->atom(Atom::_NET_WM_DESKTOP), XCB_ATOM_CARDINAL, 0, 4), soon());
     ASSERT_TRUE(r);
     EXPECT_EQ(cardinal(r.get()), 7u);
-    EXPECT_EQ(cardinals(r.get()), (std::vector<std::uint32_t>{7, 0xFFFFFFFFu}));
-    EXPECT_FALSE(bytesIn(r.get()));  // not a format-8 value
+    const auto read = cardinals(r.get());
+    EXPECT_EQ(std::vector<std::uint32_t>(read.begin(), read.end()), (std::vector<std::uint32_t>{7, 0xFFFFFFFFu}));
+    EXPECT_FALSE(bytes(r.get()));  // not a format-8 value
 }
 
 TEST(X11Connection, opensNothingWithoutAReachableDisplay) {
