@@ -119,12 +119,6 @@ bool isPopUp(const xcb_get_window_attributes_reply_t& a) {
     return a.override_redirect && a.map_state == XCB_MAP_STATE_VIEWABLE && a._class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
 }
 
-std::array<unsigned, 12> Facts::sequences() const {
-    return {attributes.sequence, geometry.sequence, origin.sequence, pid.sequence,
-            netName.sequence,    wmName.sequence,   wmClass.sequence, type.sequence,
-            state.sequence,      desktop.sequence,  opacity.sequence, extents.sequence};
-}
-
 Facts askFacts(Connection& x, xcb_window_t w) {
     return Facts{
         xcb_get_window_attributes(x.raw(), w),

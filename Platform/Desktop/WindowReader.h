@@ -8,7 +8,6 @@
 
 #include <xcb/res.h>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -64,7 +63,6 @@ struct Facts {
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
     xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
-    std::array<unsigned, 12> sequences() const;
 };
 Facts askFacts(X11::Connection& x, xcb_window_t w);
 
