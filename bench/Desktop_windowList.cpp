@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -21,19 +21,14 @@ namespace {
 
 constexpr int windowCount = 50;
 
+// The windows' client, apart from the connection the read and its floor use.
+std::shared_ptr<ulv::X11::Connection> windowsClient;
 xcb_connection_t* own = nullptr;
-
-xcb_atom_t atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(own, xcb_intern_atom(own, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
 
 // Opens the windows on a connection of our own, titled and owned like any application's.
 std::vector<xcb_window_t> openWindows() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const xcb_atom_t pidAtom = windowsClient->atom(ulv::X11::Atom::_NET_WM_PID);
     const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
     std::vector<xcb_window_t> windows;
     for (int i = 0; i < windowCount; ++i) {
@@ -147,11 +142,12 @@ int main(int argc, char** argv) {
         std::puts("Desktop_windowList: skipped, no X display ($DISPLAY is unset); run it under scripts/with-desktop");
         return 0;
     }
-    own = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(own)) {
+    windowsClient = ulv::X11::Connection::open(ulv::X11::Deadline::after(10));
+    if (!windowsClient) {
         std::printf("Desktop_windowList: skipped, cannot open the display %s\n", display);
         return 0;
     }
+    own = windowsClient->raw();
     openWindows();
     // The window manager takes the windows in; wait until it lists them all.
     std::size_t listed = 0;
@@ -173,6 +169,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    xcb_disconnect(own);
+    windowsClient.reset();
     return 0;
 }

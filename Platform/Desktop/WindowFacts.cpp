@@ -86,7 +86,7 @@ bool isDesktopElement(const std::vector<WindowType>& types) {
     return std::find(types.begin(), types.end(), WindowType::desktop) != types.end();
 }
 
-Plist record(const WindowFacts& f, std::optional<std::uint32_t> currentDesktop) {
+Plist record(WindowFacts f, std::optional<std::uint32_t> currentDesktop) {
     const ScreenRect outer = f.overrideRedirect ? f.client : frame(f.client, f.extents);
     Plist::Dictionary d;
     d["kCGWindowNumber"] = Plist(PlistInteger(static_cast<std::int64_t>(f.number)));
@@ -98,8 +98,8 @@ Plist record(const WindowFacts& f, std::optional<std::uint32_t> currentDesktop) 
                                               {"Height", Plist(outer.height)}});
     d["kCGWindowAlpha"] = Plist(alpha(f.opacity));
     d["kCGWindowIsOnscreen"] = Plist(isOnScreen(f.viewable, f.states.hidden, f.desktop, currentDesktop));
-    d["kCGWindowOwnerName"] = Plist(f.ownerName);
-    if (f.name) d["kCGWindowName"] = Plist(*f.name);
+    d["kCGWindowOwnerName"] = Plist(std::move(f.ownerName));
+    if (f.name) d["kCGWindowName"] = Plist(std::move(*f.name));
     return Plist(std::move(d));
 }
 

@@ -12,12 +12,12 @@ std::optional<Plist::Array> records(X11::Connection& x, const std::vector<xcb_wi
                                     X11::Deadline deadline) {
     Plist::Array out;
     out.reserve(windows.size());
-    for (const auto& f : WindowReader::facts(x, windows, deadline)) {
+    for (auto& f : WindowReader::facts(x, windows, deadline)) {
         if (!f) continue;
         if ((options & excludeDesktopElements) && WindowRules::isDesktopElement(f->types)) continue;
         if ((options & optionOnScreenOnly) && !WindowRules::isOnScreen(f->viewable, f->states.hidden, f->desktop, desktop))
             continue;
-        out.push_back(WindowRules::record(*f, desktop));
+        out.push_back(WindowRules::record(std::move(*f), desktop));
     }
     return out;
 }
