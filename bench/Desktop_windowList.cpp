@@ -1,13 +1,17 @@
-// A whole window-list read for 50 managed windows, against one bare X round trip in the same run.
+// A whole window-list read for 50 managed windows, against its floor in the same run: a bare reader
+// that pipelines exactly the same X requests on the same connection and only frees the replies.
+// One bare X round trip is the second peer.
+#include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowServer.h"
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -17,19 +21,14 @@ namespace {
 
 constexpr int windowCount = 50;
 
+// The windows' client, apart from the connection the read and its floor use.
+std::shared_ptr<ulv::X11::Connection> windowsClient;
 xcb_connection_t* own = nullptr;
-
-xcb_atom_t atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(own, xcb_intern_atom(own, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
 
 // Opens the windows on a connection of our own, titled and owned like any application's.
 std::vector<xcb_window_t> openWindows() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const xcb_atom_t pidAtom = windowsClient->atom(ulv::X11::Atom::_NET_WM_PID);
     const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
     std::vector<xcb_window_t> windows;
     for (int i = 0; i < windowCount; ++i) {
@@ -59,7 +58,65 @@ void windowList(benchmark::State& state) {
     state.counters["windows"] = static_cast<double>(listed);
 }
 
-void windowList_peer(benchmark::State& state) {
+template <class T>
+T* await(xcb_connection_t* c, unsigned sequence) {
+    return static_cast<T*>(xcb_wait_for_reply(c, sequence, nullptr));
+}
+
+// The read's requests batch for batch, each reply awaited by libxcb alone; the replies are looked
+// at only where the read's next requests depend on them.
+void windowList_peer_pipelined(benchmark::State& state) {
+    namespace Requests = ulv::WindowReader::Requests;
+    auto x = ulv::X11::Connection::shared();
+    xcb_connection_t* c = x->raw();
+    std::vector<xcb_window_t> windows;
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<Requests::Facts> facts;
+    std::vector<xcb_res_query_client_ids_cookie_t> owners;
+    for (auto _ : state) {
+        const auto root = Requests::askRoot(*x);
+        auto* stacking = await<xcb_get_property_reply_t>(c, root.stacking.sequence);
+        auto* tree = await<xcb_query_tree_reply_t>(c, root.tree.sequence);
+        std::free(await<xcb_get_property_reply_t>(c, root.desktop.sequence));
+
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const int n = xcb_query_tree_children_length(tree);
+        attributes.clear();
+        for (int i = 0; i < n; ++i) attributes.push_back(xcb_get_window_attributes(c, children[i]));
+        windows.clear();
+        for (int i = n - 1; i >= 0; --i) {
+            auto* a = await<xcb_get_window_attributes_reply_t>(c, attributes[static_cast<std::size_t>(i)].sequence);
+            if (a && Requests::isPopUp(*a)) windows.push_back(children[i]);
+            std::free(a);
+        }
+        const auto clients = ulv::X11::cardinals(stacking);
+        windows.insert(windows.end(), clients.rbegin(), clients.rend());
+        std::free(stacking);
+        std::free(tree);
+
+        facts.clear();
+        for (xcb_window_t w : windows) facts.push_back(Requests::askFacts(*x, w));
+        owners.clear();
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const Requests::Facts& f = facts[i];
+            void* attributes = xcb_wait_for_reply(c, f.attributes.sequence, nullptr);
+            void* geometry = xcb_wait_for_reply(c, f.geometry.sequence, nullptr);
+            void* origin = xcb_wait_for_reply(c, f.origin.sequence, nullptr);
+            auto* pid = await<xcb_get_property_reply_t>(c, f.pid.sequence);
+            for (const auto& cookie : {f.netName, f.wmName, f.wmClass, f.type, f.state, f.desktop, f.opacity, f.extents})
+                std::free(xcb_wait_for_reply(c, cookie.sequence, nullptr));
+            // The read asks the server for the owner of a window it found that names no pid.
+            if (attributes && geometry && origin && !Requests::pidIn(pid) && x->hasResources())
+                owners.push_back(Requests::askOwner(*x, windows[i]));
+            for (void* r : {attributes, geometry, origin, static_cast<void*>(pid)}) std::free(r);
+        }
+        for (const auto& cookie : owners) std::free(await<xcb_res_query_client_ids_reply_t>(c, cookie.sequence));
+        benchmark::DoNotOptimize(windows.data());
+    }
+    state.counters["windows"] = static_cast<double>(windows.size());
+}
+
+void windowList_peer_roundTrip(benchmark::State& state) {
     for (auto _ : state) {
         auto* r = xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr);
         benchmark::DoNotOptimize(r);
@@ -67,8 +124,15 @@ void windowList_peer(benchmark::State& state) {
     }
 }
 
-BENCHMARK(windowList_peer);
-BENCHMARK(windowList);
+// The figures are medians of runs taken in random order, so that a machine busy for a while weighs
+// on all three alike.
+void measured(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.05)->Repetitions(30)->ReportAggregatesOnly();
+}
+
+BENCHMARK(windowList_peer_roundTrip)->Apply(measured);
+BENCHMARK(windowList_peer_pipelined)->Apply(measured);
+BENCHMARK(windowList)->Apply(measured);
 
 }  // namespace
 
@@ -78,11 +142,12 @@ int main(int argc, char** argv) {
         std::puts("Desktop_windowList: skipped, no X display ($DISPLAY is unset); run it under scripts/with-desktop");
         return 0;
     }
-    own = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(own)) {
+    windowsClient = ulv::X11::Connection::open(ulv::X11::Deadline::after(10));
+    if (!windowsClient) {
         std::printf("Desktop_windowList: skipped, cannot open the display %s\n", display);
         return 0;
     }
+    own = windowsClient->raw();
     openWindows();
     // The window manager takes the windows in; wait until it lists them all.
     std::size_t listed = 0;
@@ -97,9 +162,13 @@ int main(int argc, char** argv) {
     }
     if (listed < windowCount)
         std::fprintf(stderr, "Desktop_windowList: only %zu of the %d windows are listed\n", listed, windowCount);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    xcb_disconnect(own);
+    windowsClient.reset();
     return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace ulv::AX {
@@ -29,13 +28,6 @@ Answer give(AXObject v) { return Answer{AXError::success, std::move(v)}; }
 bool processExists(std::int32_t pid) {
     std::error_code ec;
     return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid), ec);
-}
-
-std::string commandOf(std::int32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
 }
 
 // The facts one question needs, each read at most once and only when asked for.
@@ -137,7 +129,7 @@ private:
         }
         if (name == "AXTitle") {
             if (!processExists(e_.pid())) return fail(AXError::invalidUIElement);
-            return give(commandOf(e_.pid()));
+            return give(WindowReader::commandOf(e_.pid()));
         }
         if (name == "AXFocusedWindow" || name == "AXMainWindow") {
             if (auto w = mainWindow()) return give(windowElement(*w));

@@ -1,7 +1,8 @@
 // Reading RandR monitors, the work area and the pointer.
 #include "Platform/Desktop/Displays.h"
 
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
 
 #include <xcb/randr.h>
 
@@ -34,7 +35,8 @@ std::vector<Display> active() {
     if (x->hasMonitors()) monitorsCookie = xcb_randr_get_monitors(x->raw(), x->root(), 1);
 
     auto desktop = X11::cardinal(x->reply<xcb_get_property_reply_t>(desktopCookie, deadline).get());
-    auto work = X11::cardinals(x->reply<xcb_get_property_reply_t>(workCookie, deadline).get());
+    auto workReply = x->reply<xcb_get_property_reply_t>(workCookie, deadline);
+    auto work = X11::cardinals(workReply.get());
     auto geometry = x->reply<xcb_get_geometry_reply_t>(geometryCookie, deadline);
     X11::Reply<xcb_randr_get_monitors_reply_t> monitors;
     if (monitorsCookie) monitors = x->reply<xcb_randr_get_monitors_reply_t>(*monitorsCookie, deadline);

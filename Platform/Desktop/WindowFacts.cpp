@@ -30,7 +30,7 @@ std::optional<std::int64_t> layerOfType(WindowType type) {
 }
 
 // The length of the well-formed UTF-8 sequence at i, or 0 when it is not one.
-std::size_t sequenceAt(const std::string& s, std::size_t i, std::uint32_t& cp) {
+std::size_t sequenceAt(std::string_view s, std::size_t i, std::uint32_t& cp) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = byte(i);
     std::size_t n = 0;
@@ -86,7 +86,7 @@ bool isDesktopElement(const std::vector<WindowType>& types) {
     return std::find(types.begin(), types.end(), WindowType::desktop) != types.end();
 }
 
-Plist record(const WindowFacts& f, std::optional<std::uint32_t> currentDesktop) {
+Plist record(WindowFacts f, std::optional<std::uint32_t> currentDesktop) {
     const ScreenRect outer = f.overrideRedirect ? f.client : frame(f.client, f.extents);
     Plist::Dictionary d;
     d["kCGWindowNumber"] = Plist(PlistInteger(static_cast<std::int64_t>(f.number)));
@@ -98,12 +98,12 @@ Plist record(const WindowFacts& f, std::optional<std::uint32_t> currentDesktop) 
                                               {"Height", Plist(outer.height)}});
     d["kCGWindowAlpha"] = Plist(alpha(f.opacity));
     d["kCGWindowIsOnscreen"] = Plist(isOnScreen(f.viewable, f.states.hidden, f.desktop, currentDesktop));
-    d["kCGWindowOwnerName"] = Plist(f.ownerName);
-    if (f.name) d["kCGWindowName"] = Plist(*f.name);
+    d["kCGWindowOwnerName"] = Plist(std::move(f.ownerName));
+    if (f.name) d["kCGWindowName"] = Plist(std::move(*f.name));
     return Plist(std::move(d));
 }
 
-std::string titleText(const std::string& bytes, bool utf8) {
+std::string titleText(std::string_view bytes, bool utf8) {
     std::string out;
     out.reserve(bytes.size());
     // Some clients end the property with a terminating zero; it is no part of the title.

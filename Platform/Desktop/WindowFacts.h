@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ulv {
@@ -79,10 +80,10 @@ bool isOnScreen(bool viewable, bool hidden, std::optional<std::uint32_t> desktop
 bool isDesktopElement(const std::vector<WindowType>& types);
 
 // The record under the window-list keys; a window whose owner is unknown has no owner pid entry.
-Plist record(const WindowFacts& facts, std::optional<std::uint32_t> currentDesktop);
+Plist record(WindowFacts facts, std::optional<std::uint32_t> currentDesktop);
 
 // A title as the client wrote it: UTF-8 kept (invalid bytes replaced), Latin-1 converted.
-std::string titleText(const std::string& bytes, bool utf8);
+std::string titleText(std::string_view bytes, bool utf8);
 
 }  // namespace WindowRules
 

@@ -1,11 +1,11 @@
 // Pipelined reads of window facts: every request of a batch is sent before the first reply is awaited.
 #include "Platform/Desktop/WindowReader.h"
 
-#include <xcb/res.h>
-
 #include <algorithm>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace ulv::WindowReader {
 
@@ -21,12 +21,35 @@ xcb_get_property_cookie_t ask(Connection& x, xcb_window_t w, Atom property, xcb_
     return xcb_get_property(x.raw(), 0, w, x.atom(property), type, 0, length);
 }
 
-std::vector<xcb_atom_t> atoms(const xcb_get_property_reply_t* r) {
-    auto v = X11::cardinals(r);
-    return std::vector<xcb_atom_t>(v.begin(), v.end());
+xcb_get_property_cookie_t askStacking(Connection& x) {
+    return ask(x, x.root(), Atom::_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, longest);
 }
 
-std::vector<WindowType> typesOf(Connection& x, const std::vector<xcb_atom_t>& declared) {
+xcb_get_property_cookie_t askDesktop(Connection& x) {
+    return ask(x, x.root(), Atom::_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+}
+
+void appendClients(std::vector<xcb_window_t>& out, const xcb_get_property_reply_t* stacking) {
+    auto v = X11::cardinals(stacking);
+    out.insert(out.end(), v.rbegin(), v.rend());
+}
+
+// The pop-ups among the root's children, front to back: one batch of attribute requests.
+std::vector<xcb_window_t> popUpsIn(Connection& x, const xcb_query_tree_reply_t& tree, Deadline deadline) {
+    const xcb_window_t* children = xcb_query_tree_children(&tree);
+    const int n = xcb_query_tree_children_length(&tree);
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(x.raw(), children[i]));
+    std::vector<xcb_window_t> popUps;
+    for (int i = n - 1; i >= 0; --i) {
+        auto a = x.reply<xcb_get_window_attributes_reply_t>(cookies[static_cast<std::size_t>(i)], deadline);
+        if (a && Requests::isPopUp(*a)) popUps.push_back(children[i]);
+    }
+    return popUps;
+}
+
+std::vector<WindowType> typesOf(Connection& x, std::span<const std::uint32_t> declared) {
     static constexpr std::pair<Atom, WindowType> known[] = {
         {Atom::_NET_WM_WINDOW_TYPE_DESKTOP, WindowType::desktop},
         {Atom::_NET_WM_WINDOW_TYPE_DOCK, WindowType::dock},
@@ -50,89 +73,29 @@ std::vector<WindowType> typesOf(Connection& x, const std::vector<xcb_atom_t>& de
     return types;
 }
 
-WindowStates statesOf(Connection& x, const std::vector<xcb_atom_t>& set) {
+WindowStates statesOf(Connection& x, std::span<const std::uint32_t> set) {
     const auto has = [&](Atom a) { return std::find(set.begin(), set.end(), x.atom(a)) != set.end(); };
     return WindowStates{has(Atom::_NET_WM_STATE_HIDDEN), has(Atom::_NET_WM_STATE_ABOVE),
                         has(Atom::_NET_WM_STATE_FULLSCREEN)};
 }
 
 // WM_CLASS holds the instance and the class, each ending in a zero; the class names the program.
-std::string classOf(const std::optional<std::string>& wmClass) {
+std::string classOf(std::optional<std::string_view> wmClass) {
     if (!wmClass) return {};
     const std::size_t cut = wmClass->find('\0');
-    if (cut == std::string::npos) return {};
-    std::string rest = wmClass->substr(cut + 1);
-    if (auto end = rest.find('\0'); end != std::string::npos) rest.resize(end);
+    if (cut == std::string_view::npos) return {};
+    std::string_view rest = wmClass->substr(cut + 1);
+    if (auto end = rest.find('\0'); end != std::string_view::npos) rest = rest.substr(0, end);
     return WindowRules::titleText(rest, false);
 }
 
-std::string commandOf(std::int32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
-
-}  // namespace
-
-std::optional<std::vector<xcb_window_t>> clientsFrontToBack(Connection& x, Deadline deadline) {
-    auto r = x.reply<xcb_get_property_reply_t>(
-        ask(x, x.root(), Atom::_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, longest), deadline);
-    if (!r) return std::nullopt;
-    auto v = X11::cardinals(r.get());
-    return std::vector<xcb_window_t>(v.rbegin(), v.rend());
-}
-
-std::optional<std::vector<xcb_window_t>> popUpsFrontToBack(Connection& x, Deadline deadline) {
-    auto tree = x.reply<xcb_query_tree_reply_t>(xcb_query_tree(x.raw(), x.root()), deadline);
-    if (!tree) return std::nullopt;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int n = xcb_query_tree_children_length(tree.get());
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    cookies.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(x.raw(), children[i]));
-    std::vector<xcb_window_t> popUps;
-    for (int i = n - 1; i >= 0; --i) {
-        auto a = x.reply<xcb_get_window_attributes_reply_t>(cookies[static_cast<std::size_t>(i)], deadline);
-        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE &&
-            a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            popUps.push_back(children[i]);
-    }
-    return popUps;
-}
-
-std::optional<std::uint32_t> currentDesktop(Connection& x, Deadline deadline) {
-    auto r = x.reply<xcb_get_property_reply_t>(ask(x, x.root(), Atom::_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1),
-                                               deadline);
-    return X11::cardinal(r.get());
-}
-
-std::optional<xcb_window_t> activeWindow(Connection& x, Deadline deadline) {
-    auto r = x.reply<xcb_get_property_reply_t>(ask(x, x.root(), Atom::_NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
-                                               deadline);
-    auto w = X11::cardinal(r.get());
-    if (!w || *w == XCB_NONE) return std::nullopt;
-    return *w;
-}
-
-namespace {
-
-std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
-    auto v = X11::cardinal(r);
-    if (!v || *v == 0 || *v > 0x7FFFFFFFu) return std::nullopt;
-    return static_cast<std::int32_t>(*v);
-}
-
-// For windows that do not say their pid: ask the server which local process made them.
+// For windows that do not say their pid: ask the server which local process made them, in one batch.
 void askResources(Connection& x, const std::vector<xcb_window_t>& windows,
                   std::vector<std::optional<std::int32_t>>& result, Deadline deadline) {
     if (!x.hasResources()) return;
     std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> asked;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (result[i]) continue;
-        xcb_res_client_id_spec_t spec{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        asked.emplace_back(i, xcb_res_query_client_ids(x.raw(), 1, &spec));
-    }
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!result[i]) asked.emplace_back(i, Requests::askOwner(x, windows[i]));
     for (auto& [i, cookie] : asked) {
         auto r = x.reply<xcb_res_query_client_ids_reply_t>(cookie, deadline);
         if (!r) continue;
@@ -148,6 +111,82 @@ void askResources(Connection& x, const std::vector<xcb_window_t>& windows,
 
 }  // namespace
 
+namespace Requests {
+
+Root askRoot(Connection& x) { return Root{askDesktop(x), askStacking(x), xcb_query_tree(x.raw(), x.root())}; }
+
+bool isPopUp(const xcb_get_window_attributes_reply_t& a) {
+    return a.override_redirect && a.map_state == XCB_MAP_STATE_VIEWABLE && a._class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+}
+
+Facts askFacts(Connection& x, xcb_window_t w) {
+    return Facts{
+        xcb_get_window_attributes(x.raw(), w),
+        xcb_get_geometry(x.raw(), w),
+        xcb_translate_coordinates(x.raw(), w, x.root(), 0, 0),
+        ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1),
+        ask(x, w, Atom::_NET_WM_NAME, x.atom(Atom::UTF8_STRING), longest),
+        ask(x, w, Atom::WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longest),
+        ask(x, w, Atom::WM_CLASS, XCB_ATOM_STRING, longest),
+        ask(x, w, Atom::_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
+        ask(x, w, Atom::_NET_WM_STATE, XCB_ATOM_ATOM, 64),
+        ask(x, w, Atom::_NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1),
+        ask(x, w, Atom::_NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL, 1),
+        ask(x, w, Atom::_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4),
+    };
+}
+
+xcb_res_query_client_ids_cookie_t askOwner(Connection& x, xcb_window_t w) {
+    xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(x.raw(), 1, &spec);
+}
+
+std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
+    auto v = X11::cardinal(r);
+    if (!v || *v == 0 || *v > 0x7FFFFFFFu) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+}  // namespace Requests
+
+std::optional<std::vector<xcb_window_t>> clientsFrontToBack(Connection& x, Deadline deadline) {
+    auto r = x.reply<xcb_get_property_reply_t>(askStacking(x), deadline);
+    if (!r) return std::nullopt;
+    std::vector<xcb_window_t> clients;
+    appendClients(clients, r.get());
+    return clients;
+}
+
+std::optional<std::uint32_t> currentDesktop(Connection& x, Deadline deadline) {
+    return X11::cardinal(x.reply<xcb_get_property_reply_t>(askDesktop(x), deadline).get());
+}
+
+std::optional<xcb_window_t> activeWindow(Connection& x, Deadline deadline) {
+    auto r = x.reply<xcb_get_property_reply_t>(ask(x, x.root(), Atom::_NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
+                                               deadline);
+    auto w = X11::cardinal(r.get());
+    if (!w || *w == XCB_NONE) return std::nullopt;
+    return *w;
+}
+
+std::optional<Listed> listed(Connection& x, Deadline deadline) {
+    const auto asked = Requests::askRoot(x);
+    auto stacking = x.reply<xcb_get_property_reply_t>(asked.stacking, deadline);
+    auto tree = x.reply<xcb_query_tree_reply_t>(asked.tree, deadline);
+    auto desktop = x.reply<xcb_get_property_reply_t>(asked.desktop, deadline);
+    if (!stacking || !tree) return std::nullopt;
+    Listed out{popUpsIn(x, *tree, deadline), X11::cardinal(desktop.get())};
+    appendClients(out.windows, stacking.get());
+    return out;
+}
+
+std::string commandOf(std::int32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<xcb_window_t>& windows,
                                               Deadline deadline) {
     std::vector<xcb_get_property_cookie_t> cookies;
@@ -155,40 +194,21 @@ std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<x
     for (xcb_window_t w : windows) cookies.push_back(ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1));
     std::vector<std::optional<std::int32_t>> result(windows.size());
     for (std::size_t i = 0; i < windows.size(); ++i)
-        result[i] = pidIn(x.reply<xcb_get_property_reply_t>(cookies[i], deadline).get());
+        result[i] = Requests::pidIn(x.reply<xcb_get_property_reply_t>(cookies[i], deadline).get());
     askResources(x, windows, result, deadline);
     return result;
 }
 
 std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<xcb_window_t>& windows,
                                               Deadline deadline) {
-    struct Asked {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
-    };
-    std::vector<Asked> asked;
+    std::vector<Requests::Facts> asked;
     asked.reserve(windows.size());
-    for (xcb_window_t w : windows) {
-        asked.push_back(Asked{
-            xcb_get_window_attributes(x.raw(), w),
-            xcb_get_geometry(x.raw(), w),
-            xcb_translate_coordinates(x.raw(), w, x.root(), 0, 0),
-            ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1),
-            ask(x, w, Atom::_NET_WM_NAME, x.atom(Atom::UTF8_STRING), longest),
-            ask(x, w, Atom::WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longest),
-            ask(x, w, Atom::WM_CLASS, XCB_ATOM_STRING, longest),
-            ask(x, w, Atom::_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
-            ask(x, w, Atom::_NET_WM_STATE, XCB_ATOM_ATOM, 64),
-            ask(x, w, Atom::_NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1),
-            ask(x, w, Atom::_NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL, 1),
-            ask(x, w, Atom::_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4),
-        });
-    }
+    for (xcb_window_t w : windows) asked.push_back(Requests::askFacts(x, w));
+    const xcb_atom_t utf8 = x.atom(Atom::UTF8_STRING);
     std::vector<std::optional<WindowFacts>> result(windows.size());
+    bool unowned = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        const Asked& a = asked[i];
+        const Requests::Facts& a = asked[i];
         auto attributes = x.reply<xcb_get_window_attributes_reply_t>(a.attributes, deadline);
         auto geometry = x.reply<xcb_get_geometry_reply_t>(a.geometry, deadline);
         auto origin = x.reply<xcb_translate_coordinates_reply_t>(a.origin, deadline);
@@ -203,38 +223,45 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         auto extents = x.reply<xcb_get_property_reply_t>(a.extents, deadline);
         if (!attributes || !geometry || !origin) continue;
 
-        WindowFacts f;
+        WindowFacts& f = result[i].emplace();
         f.number = windows[i];
-        f.pid = pidIn(pid.get());
+        f.pid = Requests::pidIn(pid.get());
+        unowned = unowned || !f.pid;
         f.overrideRedirect = attributes->override_redirect != 0;
         f.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         f.client = ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
                               static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
-        f.types = typesOf(x, atoms(type.get()));
-        f.states = statesOf(x, atoms(state.get()));
+        f.types = typesOf(x, X11::cardinals(type.get()));
+        f.states = statesOf(x, X11::cardinals(state.get()));
         f.desktop = X11::cardinal(desktop.get());
         f.opacity = X11::cardinal(opacity.get());
         if (auto e = X11::cardinals(extents.get()); e.size() >= 4) f.extents = FrameExtents{e[0], e[1], e[2], e[3]};
         if (auto n = X11::bytes(netName.get())) f.name = WindowRules::titleText(*n, true);
-        else if (auto n = X11::bytes(wmName.get())) f.name = WindowRules::titleText(*n, wmName->type == x.atom(Atom::UTF8_STRING));
+        else if (auto n = X11::bytes(wmName.get())) f.name = WindowRules::titleText(*n, wmName->type == utf8);
         f.ownerName = classOf(X11::bytes(wmClass.get()));
-        result[i] = std::move(f);
     }
 
-    // The owners of windows that do not name them, in one more batch for all of them.
-    std::vector<xcb_window_t> found;
-    std::vector<std::optional<std::int32_t>> owners;
-    for (const auto& f : result) {
-        if (!f) continue;
-        found.push_back(f->number);
-        owners.push_back(f->pid);
+    if (unowned) {
+        // The owners of windows that do not name them, in one more batch for all of them.
+        std::vector<xcb_window_t> found;
+        std::vector<std::optional<std::int32_t>> owners;
+        for (const auto& f : result) {
+            if (!f) continue;
+            found.push_back(f->number);
+            owners.push_back(f->pid);
+        }
+        askResources(x, found, owners, deadline);
+        std::size_t k = 0;
+        for (auto& f : result)
+            if (f) f->pid = owners[k++];
     }
-    askResources(x, found, owners, deadline);
-    std::size_t k = 0;
+    // A program that names no class is named as the system has it, read once for all its windows.
+    std::vector<std::pair<std::int32_t, std::string>> commands;
     for (auto& f : result) {
-        if (!f) continue;
-        f->pid = owners[k++];
-        if (f->ownerName.empty() && f->pid) f->ownerName = commandOf(*f->pid);
+        if (!f || !f->ownerName.empty() || !f->pid) continue;
+        auto known = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == *f->pid; });
+        if (known == commands.end()) known = commands.insert(commands.end(), {*f->pid, commandOf(*f->pid)});
+        f->ownerName = known->second;
     }
     return result;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "Platform/Desktop/WindowFacts.h"
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
+
+#include <xcb/res.h>
 
 #include <optional>
 #include <vector>
@@ -13,13 +16,19 @@ namespace ulv::WindowReader {
 // The managed client windows, front to back (_NET_CLIENT_LIST_STACKING runs bottom to top).
 std::optional<std::vector<xcb_window_t>> clientsFrontToBack(X11::Connection& x, X11::Deadline deadline);
 
-// The mapped override-redirect windows on the root (menus, tooltips, pop-ups), front to back.
-std::optional<std::vector<xcb_window_t>> popUpsFrontToBack(X11::Connection& x, X11::Deadline deadline);
-
 std::optional<std::uint32_t> currentDesktop(X11::Connection& x, X11::Deadline deadline);
 
 // _NET_ACTIVE_WINDOW; none when no window is active.
 std::optional<xcb_window_t> activeWindow(X11::Connection& x, X11::Deadline deadline);
+
+// The windows of a whole list, front to back: the mapped override-redirect windows on the root
+// (menus, tooltips, pop-ups) in front of the managed ones.
+struct Listed {
+    std::vector<xcb_window_t> windows;
+    std::optional<std::uint32_t> currentDesktop;
+};
+// Two round trips: the root's three questions, then the attributes of its children.
+std::optional<Listed> listed(X11::Connection& x, X11::Deadline deadline);
 
 // The facts of each window, in the order asked; none for a window that does not exist (any more)
 // or did not answer before the deadline.
@@ -32,5 +41,35 @@ std::vector<std::optional<std::int32_t>> pids(X11::Connection& x, const std::vec
 
 // The window's frame: its ancestor that is a child of the root (the window itself when unframed).
 std::optional<xcb_window_t> frameOf(X11::Connection& x, xcb_window_t window, X11::Deadline deadline);
+
+// The program's name as the system has it, for windows that do not name their class.
+std::string commandOf(std::int32_t pid);
+
+// The requests behind the reads above, for a reader that must send exactly the same ones.
+namespace Requests {
+
+// What listed() asks the root first.
+struct Root {
+    xcb_get_property_cookie_t desktop, stacking;
+    xcb_query_tree_cookie_t tree;
+};
+Root askRoot(X11::Connection& x);
+// Whether a child of the root, by its attributes, is one of the pop-ups a list shows.
+bool isPopUp(const xcb_get_window_attributes_reply_t& attributes);
+
+// What facts() asks of each window.
+struct Facts {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
+};
+Facts askFacts(X11::Connection& x, xcb_window_t w);
+
+// The pid of a window's client as the server knows it, for windows whose _NET_WM_PID is missing.
+xcb_res_query_client_ids_cookie_t askOwner(X11::Connection& x, xcb_window_t w);
+std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* netWmPid);
+
+}  // namespace Requests
 
 }  // namespace ulv::WindowReader

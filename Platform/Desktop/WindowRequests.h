@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Platform/Desktop/ScreenGeometry.h"
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
 
 #include <optional>
 

@@ -12,12 +12,12 @@ std::optional<Plist::Array> records(X11::Connection& x, const std::vector<xcb_wi
                                     X11::Deadline deadline) {
     Plist::Array out;
     out.reserve(windows.size());
-    for (const auto& f : WindowReader::facts(x, windows, deadline)) {
+    for (auto& f : WindowReader::facts(x, windows, deadline)) {
         if (!f) continue;
         if ((options & excludeDesktopElements) && WindowRules::isDesktopElement(f->types)) continue;
         if ((options & optionOnScreenOnly) && !WindowRules::isOnScreen(f->viewable, f->states.hidden, f->desktop, desktop))
             continue;
-        out.push_back(WindowRules::record(*f, desktop));
+        out.push_back(WindowRules::record(std::move(*f), desktop));
     }
     return out;
 }
@@ -28,15 +28,9 @@ std::optional<Plist::Array> copyWindowInfo(std::uint32_t options) {
     auto x = X11::Connection::shared();
     if (!x) return std::nullopt;
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
-    auto desktopCookie = xcb_get_property(x->raw(), 0, x->root(), x->atom(X11::Atom::_NET_CURRENT_DESKTOP),
-                                          XCB_ATOM_CARDINAL, 0, 1);
-    auto clients = WindowReader::clientsFrontToBack(*x, deadline);
-    auto popUps = WindowReader::popUpsFrontToBack(*x, deadline);
-    auto desktop = X11::cardinal(x->reply<xcb_get_property_reply_t>(desktopCookie, deadline).get());
-    if (!clients || !popUps) return std::nullopt;
-    std::vector<xcb_window_t> windows = *popUps;
-    windows.insert(windows.end(), clients->begin(), clients->end());
-    return records(*x, windows, desktop, options, deadline);
+    auto listed = WindowReader::listed(*x, deadline);
+    if (!listed) return std::nullopt;
+    return records(*x, listed->windows, listed->currentDesktop, options, deadline);
 }
 
 std::optional<Plist::Array> descriptionsOf(const std::vector<std::uint32_t>& windows) {

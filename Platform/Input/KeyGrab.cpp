@@ -3,11 +3,9 @@
 
 #include "Platform/Input/Keyboard.h"
 #include "Platform/MainLoop/MainThread.h"
-
-#include <xcb/xcb.h>
+#include "Platform/X11/Connection.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ulv::Input {
 
@@ -31,29 +29,30 @@ KeyGrab::KeyGrab(std::uint8_t keycode, std::uint16_t modifiers, std::function<vo
         }
     }
 
-    xcb_connection_t* c = keyboard->connection();
+    X11::Connection& x = keyboard->connection();
     std::vector<std::uint16_t> variants = keyboard->lockVariants();
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t variant : variants) {
-        cookies.push_back(xcb_grab_key_checked(c, 0, keyboard->root(), static_cast<std::uint16_t>(modifiers_ | variant),
+        cookies.push_back(xcb_grab_key_checked(x.raw(), 0, x.root(), static_cast<std::uint16_t>(modifiers_ | variant),
                                                keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
     std::vector<std::uint16_t> granted;
+    bool answered = true;
     for (std::size_t i = 0; i < cookies.size(); ++i) {
-        if (xcb_generic_error_t* error = xcb_request_check(c, cookies[i])) {
-            if (!errorCode_) errorCode_ = error->error_code;
-            std::free(error);
-        } else {
-            granted.push_back(variants[i]);
-        }
+        const std::optional<int> error = x.check(cookies[i], deadline);
+        if (!error) answered = false;
+        else if (*error == 0) granted.push_back(variants[i]);
+        else if (!errorCode_) errorCode_ = *error;
     }
     keyboard->drainSoon();
-    if (errorCode_) {
-        // Half a grab would fire in some lock states only; give back what was taken.
-        for (std::uint16_t variant : granted)
-            xcb_ungrab_key(c, keycode_, keyboard->root(), static_cast<std::uint16_t>(modifiers_ | variant));
-        xcb_flush(c);
-        outcome_ = Outcome::taken;
+    if (errorCode_ || !answered) {
+        // Half a grab would fire in some lock states only; give back what was taken. A server that
+        // did not answer may still carry the grabs out, and carries out the ungrabs after them.
+        for (std::uint16_t variant : answered ? granted : variants)
+            xcb_ungrab_key(x.raw(), keycode_, x.root(), static_cast<std::uint16_t>(modifiers_ | variant));
+        xcb_flush(x.raw());
+        outcome_ = answered ? Outcome::taken : Outcome::noKeyboard;
         return;
     }
     keyboard_ = keyboard;
@@ -68,10 +67,10 @@ void KeyGrab::release() {
     handler_ = nullptr;
     if (!keyboard_) return;
     MainThread::assertOn();
-    xcb_connection_t* c = keyboard_->connection();
+    X11::Connection& x = keyboard_->connection();
     for (std::uint16_t variant : variants_)
-        xcb_ungrab_key(c, keycode_, keyboard_->root(), static_cast<std::uint16_t>(modifiers_ | variant));
-    xcb_flush(c);
+        xcb_ungrab_key(x.raw(), keycode_, x.root(), static_cast<std::uint16_t>(modifiers_ | variant));
+    xcb_flush(x.raw());
     auto& grabs = keyboard_->grabs_;
     grabs.erase(std::remove(grabs.begin(), grabs.end(), this), grabs.end());
     keyboard_ = nullptr;

@@ -14,7 +14,7 @@ public:
     enum class Outcome {
         granted,
         taken,       // another client grabs the combination, or this process does already
-        noKeyboard,  // no X display, or the keycode is not on the keyboard
+        noKeyboard,  // no X display, one that did not answer, or the keycode is not on the keyboard
     };
 
     // Main thread only. `handler` runs on the main thread with true when the combination is pressed

@@ -5,6 +5,7 @@
 #include "Platform/Input/KeyGrab.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/X11/Connection.h"
 
 #include <QSocketNotifier>
 
@@ -16,7 +17,6 @@
 #undef explicit
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ulv::Input {
 
@@ -24,79 +24,61 @@ namespace {
 
 constexpr std::uint32_t numLockKeysym = 0xFF7F;
 
-template <class T>
-struct Freed {
-    T* p;
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
+X11::Deadline answerBy() { return X11::Deadline::after(X11::defaultTimeout()); }
 
 }  // namespace
 
 Keyboard* Keyboard::shared() {
     MainThread::assertOn();
     static Keyboard* instance = [] () -> Keyboard* {
-        int screenNumber = 0;
-        xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            return nullptr;
-        }
-        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
-        if (it.rem == 0) {
-            xcb_disconnect(c);
-            return nullptr;
-        }
+        auto x = X11::Connection::open(answerBy());
+        if (!x) return nullptr;
         // Made once and kept for the life of the process, like the display connection it stands for.
-        return new Keyboard(c, it.data->root);
+        return new Keyboard(std::move(x));
     }();
     return instance;
 }
 
-Keyboard::Keyboard(xcb_connection_t* connection, std::uint32_t root) : connection_(connection), root_(root) {
+Keyboard::Keyboard(std::shared_ptr<X11::Connection> x) : x_(std::move(x)) {
+    xcb_connection_t* c = x_->raw();
+    const auto deadline = answerBy();
     // Without this a held key reports a release before every repeated press, and a grab's
     // release handler would run many times for one hold.
-    Freed<xcb_xkb_use_extension_reply_t> xkb{
-        xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr)};
+    auto xkb = x_->reply<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension(c, 1, 0), deadline);
     if (xkb && xkb->supported) {
         const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-        Freed<xcb_xkb_per_client_flags_reply_t> flags{xcb_xkb_per_client_flags_reply(
-            connection_,
-            xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
-            nullptr)};
+        auto flags = x_->reply<xcb_xkb_per_client_flags_reply_t>(
+            xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), deadline);
         detectableAutoRepeat_ = flags && (flags->value & flag);
     }
     readMap();
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    notifier_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
 }
 
-Keyboard::~Keyboard() {
-    notifier_.reset();
-    xcb_disconnect(connection_);
-}
+Keyboard::~Keyboard() { notifier_.reset(); }
 
 void Keyboard::readMap() {
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    xcb_connection_t* c = x_->raw();
+    const xcb_setup_t* setup = xcb_get_setup(c);
     minKeycode_ = setup->min_keycode;
     const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-    Freed<xcb_get_keyboard_mapping_reply_t> map{xcb_get_keyboard_mapping_reply(
-        connection_, xcb_get_keyboard_mapping(connection_, minKeycode_, count), nullptr)};
+    const auto deadline = answerBy();
+    auto mapCookie = xcb_get_keyboard_mapping(c, minKeycode_, count);
+    auto modsCookie = xcb_get_modifier_mapping(c);
+    auto map = x_->reply<xcb_get_keyboard_mapping_reply_t>(mapCookie, deadline);
+    auto mods = x_->reply<xcb_get_modifier_mapping_reply_t>(modsCookie, deadline);
     keysyms_.clear();
     keysymsPerKeycode_ = 0;
     if (map) {
         keysymsPerKeycode_ = map->keysyms_per_keycode;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.p);
-        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.p));
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.get()));
     }
 
     numLock_ = 0;
-    Freed<xcb_get_modifier_mapping_reply_t> mods{
-        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr)};
     if (!mods) return;
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.p);
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
     const int perModifier = mods->keycodes_per_modifier;
     for (int modifier = 0; modifier < 8 && !numLock_; ++modifier) {
         for (int i = 0; i < perModifier; ++i) {
@@ -163,20 +145,19 @@ void Keyboard::drainSoon() {
 }
 
 void Keyboard::readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    while (auto event = x_->pollEvent()) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
             const std::uint8_t code = key->detail;
             const std::uint16_t state = key->state;
-            std::free(event);
+            event.reset();
             handleKey(code, state, type == XCB_KEY_PRESS);
             continue;
         }
         if (type == XCB_MAPPING_NOTIFY) readMap();
-        std::free(event);
     }
-    if (xcb_connection_has_error(connection_)) notifier_->setEnabled(false);
+    if (x_->broken()) notifier_->setEnabled(false);
 }
 
 void Keyboard::handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed) {

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-struct xcb_connection_t;
 class QSocketNotifier;
+
+namespace ulv::X11 {
+class Connection;
+}
 
 namespace ulv::Input {
 
@@ -28,16 +31,15 @@ class KeyGrab;
 
 class Keyboard {
 public:
-    // The connection of this process, made on first use on the main thread; none when there is no
-    // X display to talk to.
+    // The keyboard of this process, on a private connection made on first use on the main thread;
+    // none when there is no X display to talk to.
     static Keyboard* shared();
 
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
     ~Keyboard();
 
-    xcb_connection_t* connection() const { return connection_; }
-    std::uint32_t root() const { return root_; }
+    X11::Connection& connection() const { return *x_; }
 
     // The key that types `keysym` in the first group, unshifted keys before shifted ones; none
     // when the keyboard has no such key.
@@ -61,13 +63,12 @@ public:
 
 private:
     friend class KeyGrab;
-    Keyboard(xcb_connection_t* connection, std::uint32_t root);
+    explicit Keyboard(std::shared_ptr<X11::Connection> x);
     void readMap();
     void readEvents();
     void handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed);
 
-    xcb_connection_t* connection_;
-    std::uint32_t root_;
+    std::shared_ptr<X11::Connection> x_;
     std::uint8_t minKeycode_ = 8;
     std::uint8_t keysymsPerKeycode_ = 0;
     std::vector<std::uint32_t> keysyms_;

@@ -3,10 +3,7 @@
 
 #include "Platform/Input/Keyboard.h"
 #include "Platform/MainLoop/MainThread.h"
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include "Platform/X11/Connection.h"
 
 namespace ulv::Input {
 
@@ -16,18 +13,22 @@ std::unique_ptr<KeyboardGrab> KeyboardGrab::take(xcb_connection_t* connection) {
     if (!connection) {
         own = Keyboard::shared();
         if (!own) return nullptr;
-        connection = own->connection();
+        connection = own->connection().raw();
     }
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     if (it.rem == 0) return nullptr;
     // Owner events keep the keys typed into this client's own windows flowing to them.
     auto cookie = xcb_grab_keyboard(connection, 1, it.data->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC);
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, cookie, nullptr);
+    auto reply = X11::reply<xcb_grab_keyboard_reply_t>(connection, cookie, X11::Deadline::after(X11::defaultTimeout()));
     if (own) own->drainSoon();
-    const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    if (!granted) return nullptr;
+    if (!reply) {
+        // A server that did not answer may still grant the grab later; the ungrab comes after it.
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return nullptr;
+    }
+    if (reply->status != XCB_GRAB_STATUS_SUCCESS) return nullptr;
     return std::unique_ptr<KeyboardGrab>(new KeyboardGrab(connection));
 }
 

@@ -1,0 +1,82 @@
+// A connection to the X server: the process's shared one, or a private one for a single thread's
+// own use. Requests go out through raw(); their replies are awaited against a deadline so that no
+// question blocks longer than its time-out.
+#pragma once
+
+#include "Platform/X11/Atoms.h"
+#include "Platform/X11/Deadline.h"
+#include "Platform/X11/Reply.h"
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ulv::X11 {
+
+class Connection {
+public:
+    // The process's shared connection to $DISPLAY, for any thread; nullptr when there is no display
+    // or it cannot be reached. A connection that broke is replaced at the next call. Its events are
+    // nobody's: a client that selects events opens a private connection.
+    static std::shared_ptr<Connection> shared();
+
+    // A connection of the caller's own, with the atom table interned by the deadline; nullptr when
+    // there is no display or it did not answer in time. Meant for one thread at a time: the one that
+    // reads its events (watching windows, grabs) without disturbing the shared connection.
+    static std::shared_ptr<Connection> open(Deadline deadline);
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    xcb_connection_t* raw() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    int fileDescriptor() const { return xcb_get_file_descriptor(c_); }
+    bool broken() const { return xcb_connection_has_error(c_) != 0; }
+
+    xcb_atom_t atom(Atom a) const { return atoms_[static_cast<std::size_t>(a)]; }
+    // An atom outside the table, interned on first use and remembered; none when the server did not
+    // answer before the deadline.
+    std::optional<xcb_atom_t> intern(std::string_view name, Deadline deadline);
+
+    // The reply to a request sent on this connection (see X11::reply).
+    template <class T, class Cookie>
+    Reply<T> reply(Cookie cookie, Deadline deadline) {
+        return X11::reply<T>(c_, cookie, deadline);
+    }
+    // Drops a reply no one will wait for.
+    template <class Cookie>
+    void discard(Cookie cookie) { xcb_discard_reply(c_, cookie.sequence); }
+
+    // The outcome of a request sent with its _checked form: 0 when the server carried it out, else
+    // the X error code; none when the server did not answer before the deadline.
+    std::optional<int> check(xcb_void_cookie_t cookie, Deadline deadline);
+
+    // The next event, waiting until the deadline; none when it passes.
+    Reply<xcb_generic_event_t> waitEvent(Deadline deadline);
+    // An event already read, or readable without waiting; none otherwise.
+    Reply<xcb_generic_event_t> pollEvent();
+
+    // Whether the resource extension (pids of clients) and RandR 1.5 (monitors) are there.
+    bool hasResources() const { return hasResources_; }
+    bool hasMonitors() const { return hasMonitors_; }
+
+private:
+    Connection() = default;
+    static std::shared_ptr<Connection> connect(Deadline deadline);
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t atoms_[atomCount] = {};
+    bool hasResources_ = false;
+    bool hasMonitors_ = false;
+    std::mutex internedLock_;
+    std::map<std::string, xcb_atom_t, std::less<>> interned_;
+};
+
+}  // namespace ulv::X11
