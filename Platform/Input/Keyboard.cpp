@@ -5,6 +5,7 @@
 #include "Platform/Input/KeyGrab.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 #include "Platform/X11/Connection.h"
 
 #include <QSocketNotifier>
@@ -17,6 +18,7 @@
 #undef explicit
 
 #include <algorithm>
+#include <optional>
 
 namespace ulv::Input {
 
@@ -30,16 +32,17 @@ X11::Deadline answerBy() { return X11::Deadline::after(X11::defaultTimeout()); }
 
 Keyboard* Keyboard::shared() {
     MainThread::assertOn();
+    // Made once and kept for the life of the process, like the display connection it stands for.
+    static ProcessWide<std::optional<Keyboard>> one;
     static Keyboard* instance = [] () -> Keyboard* {
         auto x = X11::Connection::open(answerBy());
         if (!x) return nullptr;
-        // Made once and kept for the life of the process, like the display connection it stands for.
-        return new Keyboard(std::move(x));
+        return &one->emplace(Made{}, std::move(x));
     }();
     return instance;
 }
 
-Keyboard::Keyboard(std::shared_ptr<X11::Connection> x) : x_(std::move(x)) {
+Keyboard::Keyboard(Made, std::shared_ptr<X11::Connection> x) : x_(std::move(x)) {
     xcb_connection_t* c = x_->raw();
     const auto deadline = answerBy();
     // Without this a held key reports a release before every repeated press, and a grab's

@@ -35,6 +35,13 @@ public:
     // none when there is no X display to talk to.
     static Keyboard* shared();
 
+    // Only shared() makes one; the key keeps the constructor out of other hands while letting the
+    // process-wide holder build it in place.
+    class Made {
+        friend class Keyboard;
+        Made() = default;
+    };
+    Keyboard(Made, std::shared_ptr<X11::Connection> x);
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
     ~Keyboard();
@@ -63,7 +70,6 @@ public:
 
 private:
     friend class KeyGrab;
-    explicit Keyboard(std::shared_ptr<X11::Connection> x);
     void readMap();
     void readEvents();
     void handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed);
