@@ -3,6 +3,8 @@
 # Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
 # need an X desktop, tests/desktop/*.cpp (label "live"). OWN_TEST_MAIN: the live and desktop test
 # executables bring their own main (to make the application object first, or to run as a helper).
+# Every test's name begins with its executable's ("CommonKitTests.", "CommonKitDesktopTests."), so
+# that `ctest -R <module>` picks a module's tests.
 function(ulv_module name)
   cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -36,7 +38,7 @@ function(ulv_module name)
     add_executable(${name}Tests ${unit_tests})
     target_link_libraries(${name}Tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}Tests PRIVATE ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+    gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}Tests." PROPERTIES LABELS unit)
   endif()
   # Live tests run against the real component; those in tests/desktop/ each get their own
   # X display, window manager and session bus.
@@ -63,7 +65,7 @@ function(ulv_module name)
     if(kind STREQUAL "desktop")
       set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}."
       PROPERTIES LABELS live TIMEOUT 300)
   endforeach()
 endfunction()
