@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace ulv::KeysRecording {
 
@@ -21,12 +22,21 @@ xcb_connection_t* toolkitConnection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The app's focused window: a grab there leaves the focus in place, where a grab on the root would
+// move it away and the toolkit would take the recorder's window for deactivated. None without one.
+std::uint32_t focusedWindow() {
+    QWindow* window = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
+    return window ? static_cast<std::uint32_t>(window->winId()) : 0;
+}
+
 }  // namespace
 
 Outside Outside::live() {
     Outside outside;
     outside.standMacOSDown = []() -> std::shared_ptr<void> {
-        return std::shared_ptr<Input::KeyboardGrab>(Input::KeyboardGrab::take(toolkitConnection()));
+        // A window id of the toolkit means something on the toolkit's own connection only.
+        xcb_connection_t* toolkit = toolkitConnection();
+        return std::shared_ptr<Input::KeyboardGrab>(Input::KeyboardGrab::take(toolkit, toolkit ? focusedWindow() : 0));
     };
     outside.restoreMacOS = [](std::shared_ptr<void> token) {
         if (token) static_cast<Input::KeyboardGrab*>(token.get())->release();

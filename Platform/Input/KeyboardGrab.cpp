@@ -7,7 +7,7 @@
 
 namespace ulv::Input {
 
-std::unique_ptr<KeyboardGrab> KeyboardGrab::take(xcb_connection_t* connection) {
+std::unique_ptr<KeyboardGrab> KeyboardGrab::take(xcb_connection_t* connection, std::uint32_t window) {
     MainThread::assertOn();
     Keyboard* own = nullptr;
     if (!connection) {
@@ -15,10 +15,13 @@ std::unique_ptr<KeyboardGrab> KeyboardGrab::take(xcb_connection_t* connection) {
         if (!own) return nullptr;
         connection = own->connection().raw();
     }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (it.rem == 0) return nullptr;
+    if (window == 0) {
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        if (it.rem == 0) return nullptr;
+        window = it.data->root;
+    }
     // Owner events keep the keys typed into this client's own windows flowing to them.
-    auto cookie = xcb_grab_keyboard(connection, 1, it.data->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+    auto cookie = xcb_grab_keyboard(connection, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
                                     XCB_GRAB_MODE_ASYNC);
     auto reply = X11::reply<xcb_grab_keyboard_reply_t>(connection, cookie, X11::Deadline::after(X11::defaultTimeout()));
     if (own) own->drainSoon();

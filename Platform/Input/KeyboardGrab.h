@@ -11,10 +11,12 @@ namespace ulv::Input {
 
 class KeyboardGrab {
 public:
-    // Grabs the keyboard on the root window of `connection` (the process's own keyboard connection
-    // when none is given). Key events for that client's own windows still reach them. Main thread
-    // only; none when there is no display or another client holds the keyboard.
-    static std::unique_ptr<KeyboardGrab> take(xcb_connection_t* connection = nullptr);
+    // Grabs the keyboard on `window` of `connection` (the process's own keyboard connection when
+    // none is given; the root window when no window is). Key events for that client's own windows
+    // still reach them. Grabbing on the client's focused window keeps the focus where it is, so its
+    // toolkit does not take the window for deactivated. Main thread only; none when there is no
+    // display, the window is not viewable, or another client holds the keyboard.
+    static std::unique_ptr<KeyboardGrab> take(xcb_connection_t* connection = nullptr, std::uint32_t window = 0);
 
     ~KeyboardGrab();
     KeyboardGrab(const KeyboardGrab&) = delete;
