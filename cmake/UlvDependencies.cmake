@@ -11,3 +11,7 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-randr 
 if(ULV_TESTS OR ULV_BENCH)
   find_package(GTest REQUIRED)
 endif()
+if(ULV_TESTS)
+  # The toolkit's own test clicks and waits, for widgets under test on a real display.
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()
