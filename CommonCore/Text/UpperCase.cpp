@@ -1,4 +1,5 @@
-// Full Unicode upper-casing: utf8proc's one-to-one mapping plus the one-to-many mappings it lacks.
+// Full Unicode upper-casing: utf8proc's one-to-one mapping plus the one-to-many mappings it lacks;
+// lower-casing a first letter needs the one-to-one mapping only.
 #include "CommonCore/Text/UpperCase.h"
 
 #include <utf8proc.h>
@@ -151,6 +152,17 @@ std::optional<std::string> upperCased(std::string_view text) {
             append(out, utf8proc_toupper(scalar));
         }
     }
+    return out;
+}
+
+std::string firstLowerCased(std::string_view text) {
+    utf8proc_int32_t scalar = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                              static_cast<utf8proc_ssize_t>(text.size()), &scalar);
+    if (n <= 0) return std::string(text);
+    std::string out;
+    append(out, utf8proc_tolower(scalar));
+    out.append(text.substr(static_cast<std::size_t>(n)));
     return out;
 }
 

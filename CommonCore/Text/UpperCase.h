@@ -1,4 +1,5 @@
-// Full Unicode upper-casing of a text, as a user expects it (ß becomes SS), without any locale.
+// Full Unicode upper-casing of a text, as a user expects it (ß becomes SS), and lower-casing of a
+// sentence's first letter, without any locale.
 #pragma once
 
 #include <optional>
@@ -10,5 +11,9 @@ namespace ulv {
 // The text upper-cased scalar by scalar with the full (one-to-many) case mappings; none when the
 // text is not valid UTF-8.
 std::optional<std::string> upperCased(std::string_view text);
+
+// The text with its first scalar lower-cased, so that a phrase that begins with a capital can go on a
+// sentence; the rest as it is. A text that does not begin with valid UTF-8 stays as it is.
+std::string firstLowerCased(std::string_view text);
 
 }  // namespace ulv

@@ -1,4 +1,4 @@
-// Full upper-casing of texts, one-to-many mappings included.
+// Full upper-casing of texts, one-to-many mappings included, and lower-casing a first letter.
 #include "CommonCore/Text/UpperCase.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +36,18 @@ TEST(UpperCase, UpperCasesEveryScalarWithItsFullMapping) {
             EXPECT_EQ(*upper, *row.upper);
         }
     }
+}
+
+TEST(UpperCase, LowerCasesTheFirstLetterAlone) {
+    const std::pair<std::string_view, std::string_view> table[] = {
+        {"", ""},
+        {"Roll up the front window", "roll up the front window"},
+        {"roll Up", "roll Up"},
+        {"Étendre All", "étendre All"},  // a first letter of two bytes
+        {"1 Window", "1 Window"},
+        {"ÿWindow", "ÿWindow"},  // not text: left alone
+    };
+    for (const auto& [text, lowered] : table) EXPECT_EQ(firstLowerCased(text), lowered) << text;
 }
 
 }  // namespace
