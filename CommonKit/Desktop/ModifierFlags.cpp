@@ -44,4 +44,11 @@ std::uint16_t x11Flags(Qt::KeyboardModifiers flags) {
     return mask;
 }
 
+Qt::KeyboardModifiers fromX11Flags(std::uint16_t state) {
+    Qt::KeyboardModifiers flags;
+    for (const Row& row : rows)
+        if (state & row.x11) flags |= row.flag;
+    return flags;
+}
+
 }  // namespace ulv::ModifierFlags

@@ -17,4 +17,7 @@ Qt::KeyboardModifiers fromSuiteKeys(int suiteKeys);
 // The X modifier mask a global key is grabbed with: Control, Mod1, Shift and Mod4.
 std::uint16_t x11Flags(Qt::KeyboardModifiers flags);
 
+// Flags from the X modifier state of an event; the lock keys and the other modifiers are dropped.
+Qt::KeyboardModifiers fromX11Flags(std::uint16_t state);
+
 }  // namespace ulv::ModifierFlags

@@ -69,6 +69,7 @@ TEST_P(ModifierConversion, MapsTheFourModifiersInEveryDirection) {
     EXPECT_EQ(ModifierFlags::suiteKeys(c.flags), c.suite);
     EXPECT_EQ(ModifierFlags::fromSuiteKeys(c.suite), c.flags);
     EXPECT_EQ(ModifierFlags::x11Flags(c.flags), c.x11);
+    EXPECT_EQ(ModifierFlags::fromX11Flags(c.x11), c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +86,8 @@ TEST(ModifierConversion, OtherFlagsAndBitsAreDropped) {
     EXPECT_EQ(ModifierFlags::suiteKeys(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier), 4);
     EXPECT_EQ(ModifierFlags::fromSuiteKeys(16 | 32 | 2), Qt::AltModifier);
     EXPECT_EQ(ModifierFlags::x11Flags(Qt::KeypadModifier | Qt::GroupSwitchModifier), 0);
+    // Caps Lock (2), Num Lock (16) and the pointer buttons (256) are no modifier of a gesture.
+    EXPECT_EQ(ModifierFlags::fromX11Flags(2 | 16 | 256 | 64), Qt::MetaModifier);
 }
 
 }  // namespace
