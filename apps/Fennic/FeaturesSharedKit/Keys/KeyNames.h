@@ -1,0 +1,26 @@
+// The four modifier keys of gestures as the toolkit's flags: their mask, their symbols and names, and
+// the X modifier state the input watch reads them from.
+#pragma once
+
+#include <Qt>
+
+#include <cstdint>
+#include <string>
+
+namespace ulv::KeyNames {
+
+// Control, Option, Shift and Command; whatever else an event reports (lock keys, the keypad) is
+// masked away before gestures keep, compare or ask keys.
+inline constexpr Qt::KeyboardModifiers modifiers =
+    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+
+// ⌃⌥⇧⌘ of the modifiers held, in that order, with nothing between them.
+std::string symbols(Qt::KeyboardModifiers flags);
+// Their names in the same order, joined by " + ".
+std::string names(Qt::KeyboardModifiers flags);
+// The X modifier mask of the four modifiers held, and nothing else.
+std::uint16_t cgFlags(Qt::KeyboardModifiers flags);
+// The flags of an X event's modifier state.
+Qt::KeyboardModifiers held(std::uint16_t state);
+
+}  // namespace ulv::KeyNames
