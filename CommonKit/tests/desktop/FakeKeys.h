@@ -63,6 +63,22 @@ public:
         return mask;
     }
 
+    // Whether this client can take the key combination (X modifier mask) as a global key now, as any
+    // other program on the desktop would; what it takes, it gives back at once.
+    bool canGrabKey(std::uint32_t keysym, std::uint16_t modifiers) {
+        auto code = keycode(keysym);
+        if (!code) return false;
+        xcb_generic_error_t* error = xcb_request_check(
+            c_, xcb_grab_key_checked(c_, 1, root_, modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool taken = error != nullptr;
+        std::free(error);
+        if (!taken) {
+            xcb_ungrab_key(c_, *code, root_, modifiers);
+            sync();
+        }
+        return !taken;
+    }
+
     // Whether another client holds the whole keyboard: this one then cannot take it.
     bool keyboardIsTaken() {
         auto* reply = xcb_grab_keyboard_reply(

@@ -1,6 +1,7 @@
 // Hot keys between real processes on a real X server: presses made by the test extension reach the
 // app that registered the keys, whatever lock keys are on; a second app is refused; a held key is
-// released once; and a recording in one app stands the other's hot keys down until it ends.
+// released once; and a recording in one app, bare or through its key recorder, stands the other's
+// hot keys down until it ends.
 #include "FakeKeys.h"
 #include "ProbeApp.h"
 
@@ -179,6 +180,34 @@ TEST_F(HotKeyDesktop, KeysStillReachTheRecordingAppsOwnWindow) {
     EXPECT_EQ(recorder.says(), "typed 40 K");
     keys.type({0xFF0D});
     EXPECT_EQ(recorder.says(), "typed 36 Return");
+}
+
+TEST_F(HotKeyDesktop, RecorderInOneAppLetsAnotherAppsKeysGoUntilItHasItsShortcut) {
+    constexpr std::uint16_t controlOption = 4 | 8;
+    ProbeApp listener(home, fennic());
+    ASSERT_EQ(listener.says(), "ready");
+    ASSERT_EQ(listener.says(controlOptionK), "registered 1 id 1");
+    ASSERT_EQ(listener.says("standdown"), "watching");
+    ASSERT_FALSE(keys.canGrabKey('k', controlOption)) << "the listener does not hold its key";
+
+    ProbeApp settings(home, orrelan());
+    ASSERT_EQ(settings.says(), "ready");
+    ASSERT_EQ(settings.says("recorder"), "recorder active");
+    ASSERT_EQ(settings.says("click-recorder"), "recorder recording");
+    EXPECT_EQ(listener.says(), "down");
+    // Any other program may now have the listener's key.
+    EXPECT_TRUE(keys.canGrabKey('k', controlOption));
+
+    // The shortcut typed into the recorder ends the recording.
+    keys.type({Keysym::controlL, Keysym::altL, 'j'});
+    EXPECT_EQ(settings.says(), "recorder stopped");
+    EXPECT_EQ(settings.says(), "recorder saved \u2303\u2325J");
+    EXPECT_EQ(listener.says(), "up");
+    EXPECT_EQ(listener.says(), "registered 1 id 2");
+    EXPECT_FALSE(keys.canGrabKey('k', controlOption));
+    keys.type(pressingControlOptionK);
+    EXPECT_EQ(listener.says(), "pressed");
+    EXPECT_EQ(listener.says(), "released");
 }
 
 TEST_F(HotKeyDesktop, AppStartingDuringARecordingAsksAndStandsDown) {

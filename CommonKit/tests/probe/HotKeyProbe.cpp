@@ -1,11 +1,13 @@
 // A suite app in miniature for the desktop tests: it registers hot keys, stands them down as the
-// keys-recording channel says, and records keys, as told line by line on its standard input.
-// Each event is one line on its standard output.
+// keys-recording channel says, and records keys, bare or through a key recorder in a window of its
+// own, as told line by line on its standard input. Each event is one line on its standard output.
 #include "CommonKit/Desktop/HotKey.h"
 #include "CommonKit/Desktop/KeyLabel.h"
 #include "CommonKit/Desktop/KeysRecording.h"
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "CommonKit/Desktop/StandDownWatch.h"
+#include "CommonCore/Keys/ShortcutRule.h"
+#include "CommonKit/Ui/ShortcutRecorder.h"
 #include "Platform/Notices/Notices.h"
 
 #include <QApplication>
@@ -45,6 +47,38 @@ protected:
     }
 };
 std::unique_ptr<KeysWindow> window;
+
+// A settings window with one shortcut recorder, whose owner takes every shortcut the rule lets pass.
+std::unique_ptr<QWidget> settings;
+ShortcutRecorder* recorder = nullptr;
+SuiteKeys::Keys recorded;
+
+void showRecorder() {
+    settings = std::make_unique<QWidget>();
+    recorder = new ShortcutRecorder(
+        "Probe.shortcut", "Probe", "com.quembly.probe", 200, [] { return recorded; },
+        [](const SuiteKeys::Keys& keys) { return ShortcutRule::refusal(keys); },
+        [](const SuiteKeys::Keys& keys, KeysRecorder::Reply reply) {
+            recorded = keys;
+            reply(std::nullopt);
+        });
+    recorder->setParent(settings.get());
+    recorder->warningFor = [](const SuiteKeys::Entry&) { return std::nullopt; };
+    recorder->onRecording = [](bool recording) { say(recording ? "recorder recording" : "recorder stopped"); };
+    recorder->onOutcome = [](const KeysRecorderOutcome& outcome) {
+        if (outcome.is == KeysRecorderOutcome::Case::saved) say("recorder saved " + recorded.display());
+        if (outcome.is == KeysRecorderOutcome::Case::refused) say("recorder refused " + outcome.text.value_or(""));
+        if (outcome.is == KeysRecorderOutcome::Case::cancelled) say("recorder cancelled");
+    };
+    settings->resize(240, 60);
+    settings->show();
+    settings->activateWindow();
+    settings->windowHandle()->requestActivate();
+    auto reportActive = [] {
+        if (settings && QGuiApplication::focusWindow() == settings->windowHandle()) say("recorder active");
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, reportActive);
+}
 
 void registerKey(const Wanted& key) {
     auto hotKey = std::make_unique<HotKey>(
@@ -93,6 +127,10 @@ void command(const std::string& line) {
             if (QGuiApplication::focusWindow() == window->windowHandle()) say("window active");
         };
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, reportActive);
+    } else if (verb == "recorder") {
+        showRecorder();
+    } else if (verb == "click-recorder") {
+        recorder->click();
     } else if (verb == "record") {
         KeysRecording::begin(KeysRecording::Outside::live());
         say("recording");
@@ -140,5 +178,6 @@ int main(int argc, char** argv) {
     hotKeys.clear();
     watch.reset();
     window.reset();
+    settings.reset();
     return status;
 }
