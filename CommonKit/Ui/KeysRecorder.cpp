@@ -70,8 +70,8 @@ KeysRecorder::KeysRecorder(std::string id, std::string what, SuiteKeys::Kind kin
 
 KeysRecorder::~KeysRecorder() {
     // The app must not stay marked as recording, with the keyboard held, after its recorder went;
-    // the owner going with it hears of nothing.
-    if (isRecording()) stopRecording();
+    // the owner, which may be going with it, hears of nothing.
+    if (isRecording()) letGo();
 }
 
 KeysRecorder* KeysRecorder::active() { return active_.data(); }
@@ -127,14 +127,18 @@ void KeysRecorder::startRecording() {
 }
 
 void KeysRecorder::stopRecording() {
-    if (monitoring_) qApp->removeEventFilter(this);
+    letGo();
+    if (onRecording) onRecording(false);
+}
+
+void KeysRecorder::letGo() {
+    if (monitoring_ && qApp) qApp->removeEventFilter(this);
     monitoring_ = false;
     QObject::disconnect(resigning_);
     resigning_ = {};
     phase_ = Phase::showing();
     if (active_.data() == this) active_.clear();
     KeysRecording::end();
-    if (onRecording) onRecording(false);
 }
 
 void KeysRecorder::endWithoutChoice() {

@@ -129,6 +129,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Ends the recording's hold on the app's events and keyboard, telling no one.
+    void letGo();
     void endWithoutChoice();
     bool inWindow() const;
     bool takeKeyEvent(QObject* watched, QEvent* event);

@@ -432,6 +432,23 @@ TEST_F(Recorders, RecorderGoneWhileWaitingHearsNothingMore) {
     EXPECT_TRUE(owner.outcomes.empty());
 }
 
+TEST_F(Recorders, RecorderGoneWhileRecordingGivesTheKeyboardBackAndTellsNoOne) {
+    Owner owner;
+    KeysRecorder* recorder = make(Make::held, owner);
+    int told = 0;
+    recorder->onRecording = [&](bool) { ++told; };
+    showActive();
+    click(recorder);
+    ASSERT_TRUE(keys.keyboardIsTaken());
+    told = 0;
+    delete recorder;
+    EXPECT_FALSE(KeysRecording::isRecording());
+    EXPECT_FALSE(keys.keyboardIsTaken());
+    EXPECT_EQ(KeysRecorder::active(), nullptr);
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(owner.outcomes.empty());
+}
+
 TEST_F(Recorders, TitlesAndSpokenTextsThroughARecording) {
     Owner owner;
     owner.answersAtOnce = false;
