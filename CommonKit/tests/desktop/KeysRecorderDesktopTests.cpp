@@ -9,6 +9,7 @@
 #include "CommonKit/Ui/HeldKeysRecorder.h"
 #include "CommonKit/Ui/HeldOrShortcutRecorder.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
+#include "TestSupport/KeysPrinting.h"
 #include "../MainLoopForTests.h"
 #include "FakeKeys.h"
 #include "ProbeApp.h"
@@ -34,12 +35,6 @@
 #include <sstream>
 
 namespace ulv {
-
-namespace SuiteKeys {
-inline void PrintTo(const Keys& k, std::ostream* os) {
-    *os << k.display() << " (" << k.modifiers << ", " << k.keyCode.value_or(-1) << ")";
-}
-}  // namespace SuiteKeys
 
 inline void PrintTo(const KeysRecorderOutcome& o, std::ostream* os) {
     const char* cases[] = {"refused", "saved", "cancelled"};
@@ -174,6 +169,15 @@ protected:
         ASSERT_TRUE(testing_loop::runUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
     }
 
+    // A recorder in the active window, clicked to record.
+    KeysRecorder* recording(Make kind, Owner& owner) {
+        KeysRecorder* recorder = make(kind, owner);
+        showActive();
+        click(recorder);
+        EXPECT_TRUE(recorder->isRecording());
+        return recorder;
+    }
+
     void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton);
         testing_loop::runUntil([] { return true; });
@@ -272,10 +276,7 @@ class EveryRecorder : public Recorders, public testing::WithParamInterface<Make>
 
 TEST_P(EveryRecorder, EscapeCancelsAndGivesTheKeyboardBack) {
     Owner owner;
-    KeysRecorder* recorder = make(GetParam(), owner);
-    showActive();
-    click(recorder);
-    ASSERT_TRUE(recorder->isRecording());
+    KeysRecorder* recorder = recording(GetParam(), owner);
     EXPECT_TRUE(KeysRecording::isRecording());
     EXPECT_TRUE(keys.keyboardIsTaken());
 
@@ -298,10 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryRecorder, testing::Values(Make::shortcut, M
 
 TEST_F(Recorders, ClickingTheRecorderAgainCancels) {
     Owner owner;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    showActive();
-    click(recorder);
-    ASSERT_TRUE(recorder->isRecording());
+    KeysRecorder* recorder = recording(Make::shortcut, owner);
     click(recorder);
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(owner.outcomes, std::vector{KeysRecorderOutcome::cancelled()});
@@ -325,10 +323,7 @@ TEST_F(Recorders, ClickElsewhereInTheAppCancelsAndStillReachesWhatWasClicked) {
 
 TEST_F(Recorders, WindowGoingInactiveCancels) {
     Owner owner;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    showActive();
-    click(recorder);
-    ASSERT_TRUE(recorder->isRecording());
+    KeysRecorder* recorder = recording(Make::shortcut, owner);
 
     QWidget elsewhere;
     elsewhere.setWindowTitle("Elsewhere");
@@ -341,10 +336,7 @@ TEST_F(Recorders, WindowGoingInactiveCancels) {
 
 TEST_F(Recorders, LeavingItsWindowCancels) {
     Owner owner;
-    KeysRecorder* recorder = make(Make::held, owner);
-    showActive();
-    click(recorder);
-    ASSERT_TRUE(recorder->isRecording());
+    KeysRecorder* recorder = recording(Make::held, owner);
     recorder->setParent(nullptr);
     std::unique_ptr<KeysRecorder> gone(recorder);
     EXPECT_FALSE(recorder->isRecording());
@@ -367,14 +359,23 @@ TEST_F(Recorders, SecondRecorderEndsTheFirstBeforeItBegins) {
     EXPECT_TRUE(KeysRecording::isRecording());
 }
 
-TEST_F(Recorders, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
+// A shortcut recorder whose owner answers only when the test says, offered Control-Option-K.
+class Waiting : public Recorders {
+protected:
+    KeysRecorder* offered(double timeout) {
+        owner.answersAtOnce = false;
+        KeysRecorder* recorder = make(Make::shortcut, owner);
+        recorder->answerTimeout = timeout;
+        showActive();
+        click(recorder);
+        play("+ctrl +alt k -alt -ctrl");
+        return recorder;
+    }
     Owner owner;
-    owner.answersAtOnce = false;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    recorder->answerTimeout = 0.5;
-    showActive();
-    click(recorder);
-    play("+ctrl +alt k -alt -ctrl");
+};
+
+TEST_F(Waiting, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
+    KeysRecorder* recorder = offered(0.5);
     ASSERT_TRUE(shows(recorder, "\u2303\u2325K  Setting\u2026"));
     EXPECT_EQ(recorder->phase(), KeysRecorder::Phase::setting(controlOptionK));
     EXPECT_FALSE(recorder->isEnabled());
@@ -392,15 +393,9 @@ TEST_F(Recorders, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
     EXPECT_EQ(owner.outcomes.size(), 1u);
 }
 
-TEST_F(Recorders, AnswerToAnEarlierOfferIsIgnored) {
-    Owner owner;
-    owner.answersAtOnce = false;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    recorder->answerTimeout = 0.3;
+TEST_F(Waiting, AnswerToAnEarlierOfferIsIgnored) {
+    KeysRecorder* recorder = offered(0.3);
     recorder->noAnswer = "Ulvastra did not answer.";
-    showActive();
-    click(recorder);
-    play("+ctrl +alt k -alt -ctrl");
     ASSERT_TRUE(testing_loop::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     EXPECT_EQ(owner.outcomes.back(), KeysRecorderOutcome::refused("Ulvastra did not answer."));
 
@@ -417,14 +412,8 @@ TEST_F(Recorders, AnswerToAnEarlierOfferIsIgnored) {
     EXPECT_EQ(owner.outcomes.size(), 2u) << "one offer was answered twice";
 }
 
-TEST_F(Recorders, RecorderGoneWhileWaitingHearsNothingMore) {
-    Owner owner;
-    owner.answersAtOnce = false;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    recorder->answerTimeout = 0.2;
-    showActive();
-    click(recorder);
-    play("+ctrl +alt k -alt -ctrl");
+TEST_F(Waiting, RecorderGoneWhileWaitingHearsNothingMore) {
+    KeysRecorder* recorder = offered(0.2);
     ASSERT_TRUE(testing_loop::runUntil([&] { return owner.replies.size() == 1; }, 10));
     delete recorder;
     owner.replies[0](std::nullopt);
@@ -483,9 +472,7 @@ TEST_F(Recorders, TitlesAndSpokenTextsThroughARecording) {
 
 TEST_F(Recorders, RefreshWhileRecordingChangesNothing) {
     Owner owner;
-    KeysRecorder* recorder = make(Make::shortcut, owner);
-    showActive();
-    click(recorder);
+    KeysRecorder* recorder = recording(Make::shortcut, owner);
     recorder->refresh();
     EXPECT_EQ(recorder->text().toStdString(), "Press the new shortcut\u2026");
     EXPECT_TRUE(recorder->isRecording());

@@ -38,23 +38,21 @@ TEST_F(Problem, KeysThatTriggerAPairTogether) {
     EXPECT_EQ(gestures.problem(option | command, g), "These keys already trigger Roll and Peek together.");
 }
 
-TEST_F(Problem, KeysThatWithThePartnerFormAnotherGesturesKeys) {
+// Whether the gesture comes first or second in its pair, the text names its partner.
+class PartnerForms : public Gestures, public testing::WithParamInterface<bool> {};
+
+TEST_P(PartnerForms, KeysThatWithThePartnerFormAnotherGesturesKeys) {
     auto g = add(held("Roll"), shift);
     auto b = add(held("Peek"), command);
     add(held("Spin"), option | command);
-    gestures.allowTogether(g, b, std::nullopt, "Roll and peek");
+    const bool gestureFirst = GetParam();
+    gestures.allowTogether(gestureFirst ? g : b, gestureFirst ? b : g, std::nullopt, "Roll and peek");
     EXPECT_EQ(gestures.problem(option, g),
               "These keys and Peek together form \u2325\u2318, which Spin already uses.");
 }
 
-TEST_F(Problem, PartnerIsTheFirstWhenTheGestureComesSecond) {
-    auto a = add(held("Peek"), command);
-    auto g = add(held("Roll"), shift);
-    add(held("Spin"), option | command);
-    gestures.allowTogether(a, g, std::nullopt, "Peek and roll");
-    EXPECT_EQ(gestures.problem(option, g),
-              "These keys and Peek together form \u2325\u2318, which Spin already uses.");
-}
+INSTANTIATE_TEST_SUITE_P(Orders, PartnerForms, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "GestureFirst" : "GestureSecond"); });
 
 TEST_F(Problem, ClashOfAPairWithoutTheGestureIsNotItsProblem) {
     auto a = add(held("Roll"), option);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FeaturesSharedKit/Keys/KeyGestures.h"
+#include "TestSupport/KeysPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 #include <string>
 
 namespace ulv {
-
-namespace SuiteKeys {
-inline void PrintTo(const Keys& k, std::ostream* os) {
-    *os << k.display() << " (" << k.modifiers << ", " << k.keyCode.value_or(-1) << ")";
-}
-}  // namespace SuiteKeys
 
 inline void PrintTo(const KeyGesture& g, std::ostream* os) {
     *os << g.feature << "." << g.name << (g.how == KeyGesture::How::click ? " (click)" : "");

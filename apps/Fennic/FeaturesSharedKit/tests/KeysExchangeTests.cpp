@@ -170,11 +170,6 @@ TEST_F(Exchange, SetKeysForAnIdOfBothAGestureAndAShortcutSetsTheGesture) {
     EXPECT_EQ(plain["Test.Hold"].stored, 0);
 }
 
-inline void PrintTo(const SuiteKeys::Entry& e, std::ostream* os) {
-    *os << e.id << " " << SuiteKeys::rawValue(e.kind) << " " << e.display() << " on " << e.on << " either " << e.either
-        << " changeable " << e.changeable << " warning " << e.appWarning.value_or("-");
-}
-
 TEST_F(Gestures, PublishedKeysListHeldThenPairsThenClicksThenShortcuts) {
     const std::string app = "com.quembly.fennic";
     add(click("Roll"), option, true, true, Keys(sControl | sOption, keyR, "R"), "Roll up by clicking");
