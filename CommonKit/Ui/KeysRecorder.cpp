@@ -11,6 +11,7 @@
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -47,9 +48,13 @@ std::optional<int> modifierKey(int key) {
     }
 }
 
-}  // namespace
+// The recorder of the app that started recording last.
+WeakSelf<KeysRecorder>::Weak& activeRecorder() {
+    static ProcessWide<WeakSelf<KeysRecorder>::Weak> one;
+    return *one;
+}
 
-QPointer<KeysRecorder> KeysRecorder::active_;
+}  // namespace
 
 KeysRecorder::KeysRecorder(std::string id, std::string what, SuiteKeys::Kind kind, std::string app, int width,
                            std::function<SuiteKeys::Keys()> current, Check check, Commit commit)
@@ -72,9 +77,10 @@ KeysRecorder::~KeysRecorder() {
     // The app must not stay marked as recording, with the keyboard held, after its recorder went;
     // the owner, which may be going with it, hears of nothing.
     if (isRecording()) letGo();
+    self_.drop();
 }
 
-KeysRecorder* KeysRecorder::active() { return active_.data(); }
+KeysRecorder* KeysRecorder::active() { return activeRecorder().lock(); }
 
 void KeysRecorder::setAccessibilityName(std::string name) {
     accessibilityName_ = std::move(name);
@@ -104,8 +110,8 @@ void KeysRecorder::clicked() {
 void KeysRecorder::startRecording() {
     MainThread::assertOn();
     if (phase_.is != Phase::Case::showing) return;
-    if (KeysRecorder* other = active_.data(); other && other != this && other->isRecording()) other->endWithoutChoice();
-    active_ = this;
+    if (KeysRecorder* other = active(); other && other != this && other->isRecording()) other->endWithoutChoice();
+    activeRecorder() = self_.weak();
     if (willBegin) willBegin();
     heldKeys_ = HeldKeysRecording{};
     modifiersDown_ = 0;
@@ -114,12 +120,15 @@ void KeysRecorder::startRecording() {
     keyWasPressed_ = false;
     phase_ = Phase::recording();
     qApp->installEventFilter(this);
-    monitoring_ = true;
+    monitor_ = Subscription([this] {
+        if (qApp) qApp->removeEventFilter(this);
+    });
     if (inWindow()) {
-        resigning_ = QObject::connect(window()->windowHandle(), &QWindow::activeChanged, this, [this] {
+        auto connection = QObject::connect(window()->windowHandle(), &QWindow::activeChanged, this, [this] {
             if (QWindow* shown = window()->windowHandle(); shown && !shown->isActive() && isRecording())
                 endWithoutChoice();
         });
+        resigning_ = Subscription([connection] { QObject::disconnect(connection); });
     }
     KeysRecording::begin(outside);
     if (onRecording) onRecording(true);
@@ -132,12 +141,10 @@ void KeysRecorder::stopRecording() {
 }
 
 void KeysRecorder::letGo() {
-    if (monitoring_ && qApp) qApp->removeEventFilter(this);
-    monitoring_ = false;
-    QObject::disconnect(resigning_);
-    resigning_ = {};
+    monitor_.cancel();
+    resigning_.cancel();
     phase_ = Phase::showing();
-    if (active_.data() == this) active_.clear();
+    if (active() == this) activeRecorder() = {};
     KeysRecording::end();
 }
 
@@ -191,14 +198,14 @@ void KeysRecorder::offer(const SuiteKeys::Keys& keys) {
     phase_ = Phase::setting(keys);
     setEnabled(false);
     showTitles(true);
-    QPointer<KeysRecorder> weak(this);
+    auto weak = self_.weak();
     answerWait_ = Timer::onMain(answerTimeout, false, 0.0, [weak, attempt, keys](Timer&) {
-        if (weak) weak->takeAnswer(attempt, keys, weak->noAnswer);
+        if (KeysRecorder* self = weak.lock()) self->takeAnswer(attempt, keys, self->noAnswer);
     });
     if (!commit_) return;
     commit_(keys, [weak, attempt, keys](std::optional<std::string> answer) {
         MainThread::assertOn();
-        if (weak) weak->takeAnswer(attempt, keys, std::move(answer));
+        if (KeysRecorder* self = weak.lock()) self->takeAnswer(attempt, keys, std::move(answer));
     });
 }
 

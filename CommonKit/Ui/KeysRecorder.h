@@ -9,9 +9,9 @@
 #include "CommonCore/Keys/SystemShortcut.h"
 #include "CommonKit/Desktop/KeysRecording.h"
 #include "CommonKit/Ui/RecorderTexts.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QPushButton>
 
 #include <cstdint>
@@ -146,8 +146,8 @@ private:
     std::function<SuiteKeys::Keys()> current_;
     Check check_;
     Commit commit_;
-    bool monitoring_ = false;  // the key and mouse-down monitors, one filter on the application
-    QMetaObject::Connection resigning_;
+    Subscription monitor_;    // the key and mouse-down monitors: one filter on the application
+    Subscription resigning_;  // the window's loss of its active state
     HeldKeysRecording heldKeys_;
     bool keyWasPressed_ = false;
     int modifiersDown_ = 0;
@@ -155,8 +155,7 @@ private:
     int attempt_ = 0;
     std::unique_ptr<Timer> answerWait_;
     std::string spoken_;
-
-    static QPointer<KeysRecorder> active_;
+    WeakSelf<KeysRecorder> self_{this};
 };
 
 }  // namespace ulv

@@ -12,7 +12,7 @@
 
 namespace ulv {
 
-KeyGestures::KeyGestures() : self_(std::make_shared<KeyGestures*>(this)) {}
+KeyGestures::KeyGestures() = default;
 
 KeyGestures::~KeyGestures() = default;
 
@@ -95,10 +95,9 @@ void KeyGestures::registerShortcuts() {
         if (!r.isActive || !r.isActive() || !r.shortcut) continue;
         auto keys = r.shortcut();
         if (!keys || !keys->keyCode) continue;
-        std::weak_ptr<KeyGestures*> weak = self_;
         auto hotKey = std::make_unique<HotKey>(*keys->keyCode, ModifierFlags::fromSuiteKeys(keys->modifiers), nullptr,
-                                               [weak, gesture = r.gesture] {
-                                                   if (auto self = weak.lock()) (*self)->press(gesture);
+                                               [weak = self_.weak(), gesture = r.gesture] {
+                                                   if (KeyGestures* self = weak.lock()) self->press(gesture);
                                                });
         if (!hotKey->isRegistered()) shortcutsNotTaken_.insert(r.gesture);
         hotKeys_.emplace_back(r.gesture, std::move(hotKey));

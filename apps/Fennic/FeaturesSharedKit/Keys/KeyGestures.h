@@ -10,6 +10,7 @@
 #include "FeaturesSharedKit/Keys/GestureClashes.h"
 #include "FeaturesSharedKit/Keys/KeyGesture.h"
 #include "FeaturesSharedKit/Keys/KeyGestureRules.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <Qt>
 
@@ -198,7 +199,7 @@ private:
     bool standingDown_ = false;
     std::vector<std::function<void(bool)>> standingDownHandlers_;
     // What outlives the registry (a hot key's pending press, a recorder) holds it through this.
-    std::shared_ptr<KeyGestures*> self_;
+    WeakSelf<KeyGestures> self_{this};
 };
 
 }  // namespace ulv
