@@ -1,4 +1,4 @@
-// Taking the whole keyboard on the root window and giving it back.
+// Taking the whole keyboard on a window (the root unless one is named) and giving it back.
 #include "Platform/Input/KeyboardGrab.h"
 
 #include "Platform/Input/Keyboard.h"
