@@ -7,6 +7,8 @@
 
 namespace ulv::SuiteFrame {
 
+static_assert(SuiteValues::limits.inputBytes == most, "a payload is read with the frame's own limit");
+
 std::optional<Plist::Data> frame(std::span<const std::uint8_t> payload) {
     if (payload.size() > most) return std::nullopt;
     const auto n = static_cast<std::uint32_t>(payload.size());
@@ -36,7 +38,7 @@ std::optional<Plist::Data> encode(const SuiteCommand& command) {
 
 std::optional<SuiteCommand> command(std::span<const std::uint8_t> from) {
     if (from.empty()) return std::nullopt;
-    auto value = PropertyList::read(from);
+    auto value = PropertyList::read(from, SuiteValues::limits);
     if (!value || !value->isDictionary()) return std::nullopt;
     const auto* word = value->find("word");
     if (!word || !word->isText() || Graphemes::count(*word->asText()) > longestWord) return std::nullopt;
@@ -53,7 +55,7 @@ std::optional<Plist::Data> encode(const SuiteReply& reply) { return frame(payloa
 
 std::optional<SuiteReply> reply(std::span<const std::uint8_t> from) {
     if (from.empty()) return std::nullopt;
-    auto value = PropertyList::read(from);
+    auto value = PropertyList::read(from, SuiteValues::limits);
     if (!value || !value->isDictionary()) return std::nullopt;
     return SuiteReply(Plist::Data(from.begin(), from.end()));
 }

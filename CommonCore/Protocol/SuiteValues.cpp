@@ -10,7 +10,7 @@ Plist::Data encode(const Plist::Dictionary& values) { return PropertyList::write
 
 Plist::Dictionary decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {};
-    auto value = PropertyList::read(bytes);
+    auto value = PropertyList::read(bytes, limits);
     if (!value || !value->isDictionary()) return {};
     return std::move(*value->asDictionary());
 }

@@ -2,19 +2,14 @@
 #include "Platform/Bundle/BundleInfo.h"
 
 #include "Platform/Bundle/Bundle.h"
-#include "Platform/PropertyList/PropertyList.h"
-
-#include <fstream>
-#include <iterator>
+#include "Platform/Files/Files.h"
 
 namespace ulv {
 
 std::optional<BundleInfo> BundleInfo::read(const std::string& appPath) {
-    std::ifstream file(Bundle::infoPlistPath(appPath), std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes(std::istreambuf_iterator<char>(file), {});
-    if (file.bad()) return std::nullopt;
-    std::optional<Plist> value = PropertyList::read(bytes);
+    auto bytes = Files::readWhole(Bundle::infoPlistPath(appPath), limits.inputBytes);
+    if (!bytes) return std::nullopt;
+    std::optional<Plist> value = PropertyList::read(*bytes, limits);
     if (!value || !value->isDictionary()) return std::nullopt;
     return BundleInfo(appPath, std::move(*value->asDictionary()));
 }

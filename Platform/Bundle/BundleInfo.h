@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/PropertyList/PropertyList.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +12,12 @@ namespace ulv {
 
 class BundleInfo {
 public:
+    // What reading an Info.plist may take: any program's bundle is read, and a bundle's information
+    // is a few dozen short entries.
+    static constexpr PropertyList::Limits limits{1u << 20, 16u << 20};
+
     // Reads <appPath>/Contents/Info.plist (any property-list format); none when it does not read as a
-    // dictionary.
+    // dictionary within `limits`.
     static std::optional<BundleInfo> read(const std::string& appPath);
 
     BundleInfo(std::string bundlePath, Plist::Dictionary infoDictionary);

@@ -8,8 +8,9 @@
 
 namespace ulv::Files {
 
-std::optional<std::string> readWhole(const std::string& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> readWhole(const std::string& path, std::size_t limit) {
+    // Not blocking, so that a pipe put where a file should be cannot hold the reader.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return std::nullopt;
     std::string content;
     char buffer[65536];
@@ -21,6 +22,10 @@ std::optional<std::string> readWhole(const std::string& path) {
             return std::nullopt;
         }
         if (got == 0) break;
+        if (static_cast<std::size_t>(got) > limit - content.size()) {
+            ::close(descriptor);
+            return std::nullopt;
+        }
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(descriptor);

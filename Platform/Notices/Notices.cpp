@@ -41,7 +41,7 @@ std::vector<std::uint8_t> userInfoBytes(const std::optional<Plist>& userInfo) {
 
 std::optional<Plist> userInfoFromBytes(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::nullopt;
-    auto value = PropertyList::read(bytes);
+    auto value = PropertyList::read(bytes, userInfoLimits);
     if (!value || !value->isDictionary()) return std::nullopt;
     return value;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/PropertyList/PropertyList.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,8 +34,12 @@ bool post(const std::string& name, const std::optional<std::string>& object = st
 // The bytes that carry a user info: its binary property list, or empty bytes for none.
 std::vector<std::uint8_t> userInfoBytes(const std::optional<Plist>& userInfo);
 
+// What reading one notice's user info may take. It is read on the main thread and any program on the
+// session bus may send it, while the suite's own user infos are dictionaries of a few short entries.
+inline constexpr PropertyList::Limits userInfoLimits{16u << 10, 256u << 10};
+
 // The user info carried by `bytes`: none for empty bytes, and for bytes that do not read as a
-// property list dictionary (sent by a careless or hostile program; never an error).
+// property list dictionary within `userInfoLimits` (sent by a careless or hostile program; never an error).
 std::optional<Plist> userInfoFromBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace ulv::Notices

@@ -14,12 +14,9 @@ constexpr std::size_t trailerSize = 32;
 
 class BinaryReader {
 public:
-    explicit BinaryReader(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes),
-          // Shared objects expand into copies in the value tree: these budgets keep a small input
-          // from growing into an enormous value.
-          nodeBudget_(2 * bytes.size() + 4096),
-          payloadBudget_(64 * static_cast<std::uint64_t>(bytes.size()) + (1u << 20)) {}
+    // Shared objects expand into copies in the value tree: the budget keeps a small input from
+    // growing into an enormous value, and is spent before anything is made.
+    BinaryReader(std::span<const std::uint8_t> bytes, ValueBudget& budget) : bytes_(bytes), budget_(budget) {}
 
     std::optional<Plist> read() {
         if (bytes_.size() < headerSize + 1 + 1 + trailerSize) return std::nullopt;
@@ -63,15 +60,8 @@ private:
         return size < 8 || static_cast<std::int64_t>(out) >= 0;
     }
 
-    bool spend(std::uint64_t payload) {
-        if (payload > payloadBudget_) return false;
-        payloadBudget_ -= payload;
-        return true;
-    }
-
     std::optional<Plist> object(std::uint64_t index, int depth) {
-        if (index >= count_ || depth > maximumNesting || onPath_[index] || nodeBudget_ == 0) return std::nullopt;
-        --nodeBudget_;
+        if (index >= count_ || depth > maximumNesting || onPath_[index]) return std::nullopt;
         std::uint64_t pos = bigEndian(tableOffset_ + index * offsetSize_, offsetSize_);
         if (pos < headerSize || pos >= tableOffset_) return std::nullopt;
         std::uint8_t m = bytes_[pos++];
@@ -92,20 +82,20 @@ private:
                 return std::nullopt;
             case 0x4: {
                 std::uint64_t n;
-                if (!count(pos, low, n) || n > remaining(pos) || !spend(n)) return std::nullopt;
+                if (!count(pos, low, n) || n > remaining(pos) || !budget_.bytes(n)) return std::nullopt;
                 auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(pos);
                 return Plist::data(Plist::Data(first, first + static_cast<std::ptrdiff_t>(n)));
             }
             case 0x5: {
                 std::uint64_t n;
-                if (!count(pos, low, n) || n > remaining(pos) || !spend(n)) return std::nullopt;
+                if (!count(pos, low, n) || n > remaining(pos) || !budget_.bytes(n)) return std::nullopt;
                 std::string s(reinterpret_cast<const char*>(bytes_.data() + pos), n);
                 if (!TextCoding::isAscii(s)) return std::nullopt;
                 return Plist(std::move(s));
             }
             case 0x6: {
                 std::uint64_t n;
-                if (!count(pos, low, n) || n > remaining(pos) / 2 || !spend(3 * n)) return std::nullopt;
+                if (!count(pos, low, n) || n > remaining(pos) / 2 || !budget_.bytes(3 * n)) return std::nullopt;
                 std::vector<std::uint16_t> units(n);
                 for (std::uint64_t i = 0; i < n; ++i) units[i] = static_cast<std::uint16_t>(bigEndian(pos + 2 * i, 2));
                 std::string s;
@@ -114,7 +104,7 @@ private:
             }
             case 0xA: {
                 std::uint64_t n;
-                if (!count(pos, low, n) || n > remaining(pos) / refSize_) return std::nullopt;
+                if (!count(pos, low, n) || n > remaining(pos) / refSize_ || !budget_.items(n)) return std::nullopt;
                 onPath_[index] = true;
                 Plist::Array items;
                 items.reserve(n);
@@ -128,7 +118,7 @@ private:
             }
             case 0xD: {
                 std::uint64_t n;
-                if (!count(pos, low, n) || n > remaining(pos) / (2 * refSize_)) return std::nullopt;
+                if (!count(pos, low, n) || n > remaining(pos) / (2 * refSize_) || !budget_.entries(n)) return std::nullopt;
                 onPath_[index] = true;
                 Plist::Dictionary entries;
                 for (std::uint64_t i = 0; i < n; ++i) {
@@ -166,14 +156,13 @@ private:
     std::uint64_t count_ = 0;
     std::uint64_t tableOffset_ = 0;
     std::vector<bool> onPath_;
-    std::uint64_t nodeBudget_;
-    std::uint64_t payloadBudget_;
+    ValueBudget& budget_;
 };
 
 }  // namespace
 
-std::optional<Plist> readBinary(std::span<const std::uint8_t> bytes) {
-    return BinaryReader(bytes).read();
+std::optional<Plist> readBinary(std::span<const std::uint8_t> bytes, ValueBudget& budget) {
+    return BinaryReader(bytes, budget).read();
 }
 
 }  // namespace ulv::PropertyList

@@ -7,7 +7,7 @@ namespace {
 
 class OpenStepReader {
 public:
-    explicit OpenStepReader(std::string_view text) : s_(text) {}
+    OpenStepReader(std::string_view text, ValueBudget& budget) : s_(text), budget_(budget) {}
 
     std::optional<Plist> read() {
         if (!skip()) return std::nullopt;
@@ -61,7 +61,7 @@ private:
         if (c == '(') return array(depth);
         if (c == '<') return data();
         auto s = text();
-        if (!s) return std::nullopt;
+        if (!s || !budget_.bytes(s->size())) return std::nullopt;
         return Plist(std::move(*s));
     }
 
@@ -75,7 +75,7 @@ private:
                 return Plist(std::move(entries));
             }
             auto key = text();
-            if (!key || !take('=')) return std::nullopt;
+            if (!key || !budget_.entries(1) || !budget_.bytes(key->size()) || !take('=')) return std::nullopt;
             auto item = value(depth + 1);
             if (!item || !take(';')) return std::nullopt;
             entries.insert_or_assign(std::move(*key), std::move(*item));
@@ -91,6 +91,7 @@ private:
                 ++i_;
                 return Plist(std::move(items));
             }
+            if (!budget_.items(1)) return std::nullopt;
             auto item = value(depth + 1);
             if (!item || !skip() || i_ >= s_.size()) return std::nullopt;
             items.push_back(std::move(*item));
@@ -112,6 +113,7 @@ private:
             if (high < 0) {
                 high = v;
             } else {
+                if (!budget_.bytes(1)) return std::nullopt;
                 out.push_back(static_cast<std::uint8_t>(high << 4 | v));
                 high = -1;
             }
@@ -203,12 +205,13 @@ private:
 
     std::string_view s_;
     std::size_t i_ = 0;
+    ValueBudget& budget_;
 };
 
 }  // namespace
 
-std::optional<Plist> readOpenStep(std::string_view text) {
-    return OpenStepReader(text).read();
+std::optional<Plist> readOpenStep(std::string_view text, ValueBudget& budget) {
+    return OpenStepReader(text, budget).read();
 }
 
 }  // namespace ulv::PropertyList

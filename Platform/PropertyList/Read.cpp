@@ -6,9 +6,6 @@
 namespace ulv::PropertyList {
 namespace {
 
-// No property list we exchange or store comes near this; larger input is refused unread.
-constexpr std::size_t maximumInput = 64u << 20;
-
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 Format detect(std::string_view s) {
@@ -21,22 +18,29 @@ Format detect(std::string_view s) {
 
 }  // namespace
 
-std::optional<Plist> read(std::span<const std::uint8_t> bytes, Format* format) {
-    if (bytes.size() > maximumInput) return std::nullopt;
+std::optional<Plist> read(std::span<const std::uint8_t> bytes, const Limits& limits, Format* format) {
+    if (bytes.size() > limits.inputBytes) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     Format found = detect(text);
+    ValueBudget budget(limits.valueBytes);
+    // The value itself, whatever it holds.
+    if (!budget.items(1)) return std::nullopt;
     std::optional<Plist> value;
     switch (found) {
-        case Format::binary: value = readBinary(bytes); break;
-        case Format::xml: value = readXml(bytes); break;
-        case Format::openStep: value = readOpenStep(text); break;
+        case Format::binary: value = readBinary(bytes, budget); break;
+        case Format::xml: value = readXml(bytes, budget); break;
+        case Format::openStep: value = readOpenStep(text, budget); break;
     }
     if (value && format) *format = found;
     return value;
 }
 
-std::optional<Plist> read(std::string_view bytes, Format* format) {
-    return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), format);
+std::optional<Plist> read(std::string_view bytes, const Limits& limits, Format* format) {
+    return read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), limits, format);
 }
+
+std::optional<Plist> read(std::span<const std::uint8_t> bytes, Format* format) { return read(bytes, standardLimits, format); }
+
+std::optional<Plist> read(std::string_view bytes, Format* format) { return read(bytes, standardLimits, format); }
 
 }  // namespace ulv::PropertyList

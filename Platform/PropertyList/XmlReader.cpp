@@ -177,7 +177,7 @@ std::optional<Plist> utcDate(std::string_view s) {
 // True for character data made only of white space, which may stand between elements.
 bool isSeparator(pugi::xml_node n) { return n.type() == pugi::node_pcdata && isBlank(n.value()); }
 
-std::optional<Plist> value(pugi::xml_node node, int depth) {
+std::optional<Plist> value(pugi::xml_node node, int depth, ValueBudget& budget) {
     if (depth > maximumNesting) return std::nullopt;
     std::string_view name = node.name();
     if (name == "dict") {
@@ -189,10 +189,10 @@ std::optional<Plist> value(pugi::xml_node node, int depth) {
             if (!key) {
                 if (std::strcmp(child.name(), "key") != 0) return std::nullopt;
                 key = content(child);
-                if (!key) return std::nullopt;
+                if (!key || !budget.entries(1) || !budget.bytes(key->size())) return std::nullopt;
                 continue;
             }
-            auto item = value(child, depth + 1);
+            auto item = value(child, depth + 1, budget);
             if (!item) return std::nullopt;
             entries.insert_or_assign(std::move(*key), std::move(*item));
             key.reset();
@@ -204,8 +204,8 @@ std::optional<Plist> value(pugi::xml_node node, int depth) {
         Plist::Array items;
         for (auto child : node.children()) {
             if (isSeparator(child)) continue;
-            if (child.type() != pugi::node_element) return std::nullopt;
-            auto item = value(child, depth + 1);
+            if (child.type() != pugi::node_element || !budget.items(1)) return std::nullopt;
+            auto item = value(child, depth + 1, budget);
             if (!item) return std::nullopt;
             items.push_back(std::move(*item));
         }
@@ -217,7 +217,8 @@ std::optional<Plist> value(pugi::xml_node node, int depth) {
         return Plist(name == "true");
     }
     auto text = content(node);
-    if (!text) return std::nullopt;
+    // Data takes fewer bytes than its text, and numbers and dates none beyond their slot.
+    if (!text || !budget.bytes(text->size())) return std::nullopt;
     if (name == "string") return Plist(std::move(*text));
     if (name == "integer") return decimalOrHexInteger(*text);
     if (name == "real") return realNumber(*text);
@@ -239,7 +240,7 @@ pugi::xml_node soleElement(pugi::xml_node parent) {
 
 }  // namespace
 
-std::optional<Plist> readXml(std::span<const std::uint8_t> bytes) {
+std::optional<Plist> readXml(std::span<const std::uint8_t> bytes, ValueBudget& budget) {
     pugi::xml_document doc;
     // References are decoded by us, so that one the format does not know refuses the input.
     unsigned options = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata;
@@ -251,7 +252,7 @@ std::optional<Plist> readXml(std::span<const std::uint8_t> bytes) {
         top = soleElement(top);
         if (!top) return std::nullopt;
     }
-    return value(top, 0);
+    return value(top, 0, budget);
 }
 
 }  // namespace ulv::PropertyList

@@ -43,6 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
                              b.resize(b.size() / 2);
                              return b;
                          }(),
+                         std::nullopt},
+                    Case{"a dictionary longer than a user info may be",
+                         PropertyList::writeBinary(Plist::dictionary({{"k", std::string(Notices::userInfoLimits.inputBytes, 'a')}})),
+                         std::nullopt},
+                    // A few kilobytes that name one long text thousands of times.
+                    Case{"a short list that expands beyond what a user info may take", [] {
+                             Plist::Array copies(4000, Plist(std::string(200, 'a')));
+                             return PropertyList::writeBinary(Plist::dictionary({{"k", Plist(copies)}}));
+                         }(),
                          std::nullopt}));
 
 TEST(UserInfoBytes, NoneIsEmptyBytesAndADictionaryIsItsBinaryPropertyList) {
