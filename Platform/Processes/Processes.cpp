@@ -13,6 +13,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,21 @@ std::optional<uid_t> ownerOf(pid_t pid) {
 }
 
 int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// Marks every descriptor above standard error close-on-exec, so a launched program inherits none of
+// ours, whoever opened them and however (a file stream opened on another thread at that moment
+// included). Only async-signal-safe calls: it runs between fork and exec. The report pipe stays
+// usable until exec, which is when it must close anyway.
+void closeAboveStandardOnExec() {
+    constexpr unsigned cloexec = 1u << 2;  // CLOSE_RANGE_CLOEXEC, which older headers lack
+    if (::syscall(SYS_close_range, 3u, ~0u, cloexec) == 0) return;
+    rlimit limit{};
+    rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 65536;
+    for (rlim_t fd = 3; fd < last; ++fd) {
+        int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+        if (flags >= 0) ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 }  // namespace
 
@@ -188,6 +204,7 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        closeAboveStandardOnExec();
         ::execv(argv[0], argv.data());
         int e = errno;
         [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);

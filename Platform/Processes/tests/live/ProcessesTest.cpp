@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <thread>
@@ -90,4 +92,30 @@ TEST(Processes, aMissingProcessHasNoIdentityOrEndDescriptor) {
     EXPECT_FALSE(Processes::identityOf(-5));
     EXPECT_FALSE(Processes::runningApp(999999999));
     EXPECT_EQ(Processes::openEndDescriptor(999999999), -1);
+}
+
+// A descriptor this process holds open without close-on-exec, as a file stream on another thread
+// does, stays here: the launched program holds standard input, output and error alone.
+TEST(Processes, aLaunchedProgramHoldsNoDescriptorAboveStandardError) {
+    TemporaryFolder t{"ulv-proc-fds"};
+    std::ofstream stream(t.path() + "/held-by-a-stream");
+    int plain = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(plain, 3);
+    auto launched = Processes::launchDetached("/bin/sleep", {"30"});
+    ::close(plain);
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
+    pid_t pid = std::get<pid_t>(launched);
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    // Once it sleeps, what it opened while starting is closed again.
+    for (int i = 0; i < 200 && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename() != "sleep"; ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator(fds)) held.push_back(entry.path().filename().string());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2"}));
+    auto identity = Processes::identityOf(pid);
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(Processes::signal(*identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
 }
