@@ -5,10 +5,16 @@
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace ulv {
@@ -118,6 +124,60 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// A signal whose only work is to end this thread's blocking wait for the lock with EINTR.
+int wakeSignal() {
+    static const int signo = [] {
+        const int chosen = SIGRTMAX - 3;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: the wait must end
+        ::sigaction(chosen, &action, nullptr);
+        return chosen;
+    }();
+    return signo;
+}
+
+// Takes the exclusive lock, waiting at most `seconds` for whoever holds it; the reason when it cannot.
+// The wait blocks, so that the lock passes to us as soon as it is let go, even to a writer that locks
+// again at once; a timer signal to this thread ends it, and repeats in case it came just before.
+std::optional<std::string> lockWithin(int fd, double seconds) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
+    if (errno != EWOULDBLOCK) return errorText(errno);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = wakeSignal();
+    event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return errorText(errno);
+    const auto nanoseconds = static_cast<long long>(seconds * 1e9);
+    itimerspec when {};
+    when.it_value = {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    when.it_interval = {0, 20'000'000};
+    sigset_t wake, previous;
+    sigemptyset(&wake);
+    sigaddset(&wake, event.sigev_signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &previous);
+    ::timer_settime(timer, 0, &when, nullptr);
+    std::optional<std::string> problem;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            problem = errorText(errno);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            std::ostringstream text;
+            text << "another program has held their lock for " << seconds << " s";
+            problem = text.str();
+            break;
+        }
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return problem;
+}
+
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -176,9 +236,8 @@ std::optional<std::string> Preferences::write(std::string_view key, std::optiona
     // The lock lies on a file of its own, which no rename replaces, so every writer locks the same file.
     Descriptor lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock.valid()) return "the lock of the preferences " + path + " cannot be opened (" + errorText(errno) + ")";
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return "the preferences " + path + " cannot be locked (" + errorText(errno) + ")";
-    }
+    if (auto problem = lockWithin(lock.get(), lockPatience))
+        return "the preferences " + path + " cannot be locked (" + *problem + ")";
 
     FileContent current = readDomainFile(path);
     if (current.state == FileContent::State::unreadable)

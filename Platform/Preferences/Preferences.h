@@ -27,6 +27,10 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
+    // How long a write waits for another writer's lock on the domain before it gives up and fails:
+    // writes run on the main thread, and a writer holds the lock only while it writes.
+    static constexpr double lockPatience = 2;
+
     const std::string& domain() const { return domain_; }
     const std::optional<std::string>& file() const { return file_; }
 

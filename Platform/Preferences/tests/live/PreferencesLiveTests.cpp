@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +52,49 @@ TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
     for (int w = 0; w < 2; ++w)
         for (int i = 0; i < keysEach; ++i)
             ASSERT_EQ(prefs.valueForKey("writer" + std::to_string(w) + "." + std::to_string(i)), Plist(i));
+}
+
+// A program that takes the domain's lock and never lets go makes a write fail once the write's patience
+// is over, with the file as it was; once the lock is free again, writes go through.
+TEST(PreferencesBetweenProcesses, AStuckLockHolderMakesAWriteFailWithinItsPatience) {
+    TemporaryFolder folder{"preferences-stuck"};
+    const std::string& root = folder.path();
+    const auto env = Places::Environment::fromTable({{"HOME", root}, {"XDG_CONFIG_HOME", root + "/config"}});
+    Preferences prefs("com.quembly.shared", env);
+    ASSERT_EQ(prefs.setValue("before", Plist(1)), std::nullopt);
+
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(held[0]);
+        int lock = open((*prefs.file() + ".lock").c_str(), O_RDWR);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
+        (void)!write(held[1], "h", 1);
+        sleep(4 * static_cast<unsigned>(Preferences::lockPatience));
+        _exit(0);
+    }
+    close(held[1]);
+    char byte;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    close(held[0]);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto problem = prefs.setValue("during", Plist(2));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("cannot be locked (another program has held their lock for 2 s)"), std::string::npos) << *problem;
+    EXPECT_GE(waited, Preferences::lockPatience);
+    EXPECT_LT(waited, Preferences::lockPatience + 1) << "the holder let go after " << 4 * Preferences::lockPatience << " s";
+    EXPECT_EQ(Preferences("com.quembly.shared", env).valueForKey("during"), std::nullopt);
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(prefs.setValue("after", Plist(3)), std::nullopt);
+    Preferences again("com.quembly.shared", env);
+    EXPECT_EQ(again.valueForKey("before"), Plist(1));
+    EXPECT_EQ(again.valueForKey("after"), Plist(3));
 }
 
 }  // namespace
