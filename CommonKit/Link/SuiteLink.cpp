@@ -26,7 +26,7 @@ std::optional<std::string> check(const SuitePeer::Token& token, const std::vecto
     }
     std::optional<std::string> firstProblem;
     for (const auto& identifier : against) {
-        auto problem = SuitePeer::problem(token, SuitePeer::Expected{identifier, *own.team, own.isDeveloperID});
+        auto problem = SuitePeer::problem(token, SuitePeer::Expected{identifier, *own.team, own.isDeveloperID, own.publicKey});
         if (!problem) return std::nullopt;
         if (!firstProblem) firstProblem = problem;
     }

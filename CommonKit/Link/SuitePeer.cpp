@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ulv::SuitePeer {
@@ -61,6 +62,7 @@ const Own& Own::live() {
         if (const auto& seal = Signing::ownSignature(); seal && !seal->team.empty()) {
             o.team = seal->team;
             o.isDeveloperID = seal->developerID;
+            o.publicKey = seal->publicKey;
         }
         o.flavor = Suite::ownFlavor();
         return o;
@@ -135,21 +137,30 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
 
     auto root = Bundle::bundleRootOf(exe);
     if (!root) return invalid(Signing::Check::unsignedCode);
-    auto reading = Signing::verify(*root);
+    // No key matches the zero key: without one, no peer is taken as ours.
+    const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
+                                           expected.developerID};
+    auto reading = Signing::verify(*root, expectation);
+    if (reading.check == Signing::Check::unexpected) return "it is not " + expected.identifier + ", signed by this suite's maker";
     if (reading.check != Signing::Check::valid || !reading.signature) return invalid(reading.check);
     const auto& seal = *reading.signature;
 
-    // The running image must be the sealed main executable, byte for byte.
+    // The running image must be the sealed main executable: the very file found sealed, or one of the
+    // same content.
     auto info = BundleInfo::read(*root);
     auto mainName = info ? info->stringForKey("CFBundleExecutable") : std::nullopt;
     if (!mainName || !Places::isSingleName(*mainName)) return invalid(Signing::Check::damaged);
-    auto sealed = seal.files.find("Contents/MacOS/" + *mainName);
-    auto running = Signing::hashFile(exeLink);
-    if (!running) return "how it runs could not be read";
-    if (sealed == seal.files.end() || sealed->second != *running) return invalid(Signing::Check::modified);
+    const std::string mainPath = "Contents/MacOS/" + *mainName;
+    auto sealedFile = reading.sealedFiles.find(mainPath);
+    if (sealedFile == reading.sealedFiles.end()) return invalid(Signing::Check::modified);
+    struct stat image {};
+    if (::stat(exeLink.c_str(), &image) != 0) return "how it runs could not be read";
+    if (Signing::FileIdentity{image.st_dev, image.st_ino} != sealedFile->second) {
+        auto running = Signing::hashFile(exeLink);
+        if (!running) return "how it runs could not be read";
+        if (*running != seal.files.at(mainPath)) return invalid(Signing::Check::modified);
+    }
 
-    if (!Signing::meets(seal, expected.identifier, expected.team, expected.developerID))
-        return "it is not " + expected.identifier + ", signed by this suite's maker";
     if (!seal.runtime) return "it runs without the hardened runtime";
     for (const char* name : refusedEntitlements) {
         auto it = seal.entitlements.find(name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/Signing/CodeSignature.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,9 @@ struct Expected {
     std::string identifier;
     std::string team;
     bool developerID = false;
+    // The key that must have sealed the peer: the team's ten characters alone are too few to tell
+    // makers apart. Without one no peer is taken.
+    std::optional<Signing::PublicKey> publicKey;
 
     friend bool operator==(const Expected&, const Expected&) = default;
 };
@@ -29,6 +33,8 @@ struct Own {
     std::optional<std::string> team;
     bool isDeveloperID = false;
     Suite::Flavor flavor = Suite::Flavor::development;
+    // The key of this program's own seal, present with the team.
+    std::optional<Signing::PublicKey> publicKey;
 
     // This program's own seal and flavor, read once.
     static const Own& live();
@@ -67,8 +73,10 @@ std::optional<Holder> holderOf(const Token& token);
 std::optional<std::string> userProblem(const Token& token);
 
 // Why the peer is not what is expected; none when it is. The peer must run the main executable of a
-// validly sealed bundle of the expected identifier and team (a distribution seal when asked), with the
-// hardened-runtime flag and none of the refused entitlements set to true.
+// validly sealed bundle of the expected identifier, team and key (a distribution seal when asked), with
+// the hardened-runtime flag and none of the refused entitlements set to true. A bundle sealed by
+// another maker is refused from its seal alone; the verdict on the files of ours is kept while the
+// bundle stays unchanged.
 std::optional<std::string> problem(const Token& with, const Expected& expected);
 
 }  // namespace ulv::SuitePeer

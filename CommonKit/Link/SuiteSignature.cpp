@@ -9,35 +9,18 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace ulv::SuiteSignature {
 namespace {
 
 constexpr const char* cannotReadOwn = "this app cannot read its own signature, so it can check no one's";
 
-std::string fileStamp(const std::string& path, bool withInode) {
-    struct stat info {};
-    double modified = 0;
-    long long size = 0, inode = 0;
-    if (::stat(path.c_str(), &info) == 0) {
-        modified = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
-        size = static_cast<long long>(info.st_size);
-        inode = static_cast<long long>(info.st_ino);
-    }
-    std::ostringstream out;
-    out.precision(17);
-    out << modified << "-" << size;
-    if (withInode) out << "-" << inode;
-    return out.str();
-}
-
 struct Checked {
     std::string stamp;
     std::string identifier;           // what the bundle was checked as
     std::optional<std::string> team;  // what the bundle was checked against
     bool developerID = false;
+    std::optional<Signing::PublicKey> publicKey;
     std::optional<std::string> problem;
 };
 
@@ -50,28 +33,23 @@ std::map<std::string, Checked>& checked() {
 
 const std::optional<std::string>& ownTeam() { return SuitePeer::ownTeam(); }
 
-std::string stamp(const std::string& bundle) {
-    auto info = BundleInfo::read(bundle);
-    auto mainName = info ? info->stringForKey("CFBundleExecutable") : std::nullopt;
-    std::string executable = mainName && Places::isSingleName(*mainName) ? bundle + "/Contents/MacOS/" + *mainName : "";
-    return fileStamp(bundle + "/Contents/Info.plist", false) + "/" +
-           fileStamp(bundle + "/" + Signing::sealPath, false) + "/" +
-           (executable.empty() ? std::string("0-0-0") : fileStamp(executable, true));
-}
+std::string stamp(const std::string& bundle) { return Signing::stamp(bundle); }
 
 std::optional<std::string> problem(const std::string& bundle, const std::string& identifier,
-                                   const std::optional<std::string>& team, bool developerID, Suite::Flavor flavor) {
+                                   const std::optional<std::string>& team, bool developerID, Suite::Flavor flavor,
+                                   const std::optional<Signing::PublicKey>& publicKey) {
     if (!team) {
         if (flavor == Suite::Flavor::release) return cannotReadOwn;
         return std::nullopt;
     }
-    if (!SuitePeer::requirement(SuitePeer::Expected{identifier, *team, developerID})) return "its identifier couldn't be verified";
-    auto reading = Signing::verify(bundle);
+    if (!SuitePeer::requirement(SuitePeer::Expected{identifier, *team, developerID, std::nullopt})) return "its identifier couldn't be verified";
+    // No key matches the zero key: without one, no bundle is taken as ours.
+    auto reading = Signing::verify(bundle, {identifier, *team, publicKey.value_or(Signing::PublicKey{}), developerID});
     switch (reading.check) {
         case Signing::Check::valid:
-            if (!reading.signature || !Signing::meets(*reading.signature, identifier, *team, developerID))
-                return "the app's signature doesn't match the one this copy of the suite expects";
             return std::nullopt;
+        case Signing::Check::unexpected:
+            return "the app's signature doesn't match the one this copy of the suite expects";
         case Signing::Check::notFound:
             return "it isn't an app that can be verified";
         case Signing::Check::unsignedCode:
@@ -94,11 +72,11 @@ bool isSuites(const std::string& bundle, const std::string& identifier, const Su
     const std::string now = stamp(bundle);
     auto& table = checked();
     if (auto it = table.find(bundle); it != table.end() && it->second.stamp == now && it->second.identifier == identifier &&
-                                      it->second.team == own.team &&
-                                      it->second.developerID == own.isDeveloperID)
+                                      it->second.team == own.team && it->second.developerID == own.isDeveloperID &&
+                                      it->second.publicKey == own.publicKey)
         return !it->second.problem;
-    auto found = problem(bundle, identifier, own.team, own.isDeveloperID, own.flavor);
-    table[bundle] = Checked{now, identifier, own.team, own.isDeveloperID, found};
+    auto found = problem(bundle, identifier, own.team, own.isDeveloperID, own.flavor, own.publicKey);
+    table[bundle] = Checked{now, identifier, own.team, own.isDeveloperID, own.publicKey, found};
     if (found) return refuse(*found);
     return true;
 }

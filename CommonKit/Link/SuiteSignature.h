@@ -16,14 +16,16 @@ const std::optional<std::string>& ownTeam();
 bool isSuites(const std::string& bundle, const std::string& identifier, const SuitePeer::Own& own = SuitePeer::Own::live());
 
 // Why the bundle is not sealed as expected; none when it is. Any thread. `flavor` decides what a
-// missing team means: nothing refused in development and test, everything in release.
+// missing team means: nothing refused in development and test, everything in release. The bundle must
+// be sealed with `publicKey` (this program's own by default), whose team `team` only names.
 std::optional<std::string> problem(const std::string& bundle, const std::string& identifier,
                                    const std::optional<std::string>& team, bool developerID,
-                                   Suite::Flavor flavor = SuitePeer::Own::live().flavor);
+                                   Suite::Flavor flavor = SuitePeer::Own::live().flavor,
+                                   const std::optional<Signing::PublicKey>& publicKey = SuitePeer::Own::live().publicKey);
 
-// What the cache compares: modification time and size of Contents/Info.plist and of the seal, then
-// modification time, size and inode of the main executable, so that an executable swapped in after
-// a check is checked again. Zeros for what cannot be read.
+// What the cache compares: every file, link and folder of the bundle with its identity, size and
+// modification and change times (Signing::stamp), so that no change, even one with its modification
+// time put back, keeps an earlier answer.
 std::string stamp(const std::string& bundle);
 
 }  // namespace ulv::SuiteSignature

@@ -33,7 +33,7 @@ TEST(SuiteLinkTest, WithoutOwnTeamReleaseRefusesAndDevelopmentTakesItsOwnUser) {
         {Suite::Flavor::release, otherUser, "it runs as another user"},
     };
     for (const auto& c : cases) {
-        SuitePeer::Own own{std::nullopt, false, c.flavor};
+        SuitePeer::Own own{std::nullopt, false, c.flavor, std::nullopt};
         EXPECT_FALSE(SuiteLink::checksPeers(own));
         EXPECT_EQ(SuiteLink::check(c.peer, SuiteLink::expectedSenders(c.flavor), own), c.problem)
             << static_cast<int>(c.flavor);
@@ -41,7 +41,7 @@ TEST(SuiteLinkTest, WithoutOwnTeamReleaseRefusesAndDevelopmentTakesItsOwnUser) {
 }
 
 TEST(SuiteLinkTest, WithOwnTeamAnEmptyListExpectsNoOne) {
-    SuitePeer::Own own{"AB12CD34EF", false, Suite::Flavor::release};
+    SuitePeer::Own own{"AB12CD34EF", false, Suite::Flavor::release, Signing::PublicKey{}};
     EXPECT_TRUE(SuiteLink::checksPeers(own));
     EXPECT_EQ(SuiteLink::check(me, {}, own), "no one is expected");
 }

@@ -31,26 +31,26 @@ TEST_P(RequirementTest, QuotesOnlyNamesThatCannotBreakOut) {
 INSTANTIATE_TEST_SUITE_P(
     Expected, RequirementTest,
     ::testing::Values(
-        RequirementCase{"plain", {"com.quembly.marrowick", "AB12CD34EF", false},
+        RequirementCase{"plain", {"com.quembly.marrowick", "AB12CD34EF", false, std::nullopt},
                         "anchor apple generic and identifier \"com.quembly.marrowick\" and certificate leaf[subject.OU] = "
                         "\"AB12CD34EF\""},
-        RequirementCase{"developerID", {"com.quembly.marrowick", "AB12CD34EF", true},
+        RequirementCase{"developerID", {"com.quembly.marrowick", "AB12CD34EF", true, std::nullopt},
                         "anchor apple generic and identifier \"com.quembly.marrowick\" and certificate leaf[subject.OU] = "
                         "\"AB12CD34EF\" and " + clause},
-        RequirementCase{"lettersOfAnyScript", {"com.quembly.f\xC3\xA9nnic-dev", "T\xC3\x89" "AM", false},
+        RequirementCase{"lettersOfAnyScript", {"com.quembly.f\xC3\xA9nnic-dev", "T\xC3\x89" "AM", false, std::nullopt},
                         "anchor apple generic and identifier \"com.quembly.f\xC3\xA9nnic-dev\" and certificate "
                         "leaf[subject.OU] = \"T\xC3\x89" "AM\""},
-        RequirementCase{"blank", {"com.quembly.fennic dev", "AB12CD34EF", false}, std::nullopt},
-        RequirementCase{"underscore", {"com.quembly.fennic_dev", "AB12CD34EF", false}, std::nullopt},
-        RequirementCase{"quoteInTeam", {"com.quembly.fennic", "AB\"12", false}, std::nullopt},
-        RequirementCase{"badUtf8", {"com.quembly.\xC3", "AB12CD34EF", false}, std::nullopt},
-        RequirementCase{"emptyIdentifier", {"", "AB12CD34EF", false}, std::nullopt},
-        RequirementCase{"emptyTeam", {"com.quembly.fennic", "", false}, std::nullopt}),
+        RequirementCase{"blank", {"com.quembly.fennic dev", "AB12CD34EF", false, std::nullopt}, std::nullopt},
+        RequirementCase{"underscore", {"com.quembly.fennic_dev", "AB12CD34EF", false, std::nullopt}, std::nullopt},
+        RequirementCase{"quoteInTeam", {"com.quembly.fennic", "AB\"12", false, std::nullopt}, std::nullopt},
+        RequirementCase{"badUtf8", {"com.quembly.\xC3", "AB12CD34EF", false, std::nullopt}, std::nullopt},
+        RequirementCase{"emptyIdentifier", {"", "AB12CD34EF", false, std::nullopt}, std::nullopt},
+        RequirementCase{"emptyTeam", {"com.quembly.fennic", "", false, std::nullopt}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuitePeerTest, UnwritableExpectationIsTheProblem) {
     auto me = SuitePeer::tokenFor(getpid(), 1, geteuid());
-    EXPECT_EQ(SuitePeer::problem(me, {"com.quembly.fennic_dev", "AB12CD34EF", false}),
+    EXPECT_EQ(SuitePeer::problem(me, {"com.quembly.fennic_dev", "AB12CD34EF", false, std::nullopt}),
               "who it must be could not be written as a requirement");
 }
 
@@ -89,7 +89,7 @@ TEST(SuitePeerTest, ATokenOfAnEndedOrReplacedProcessFindsNoCode) {
     if (child == 0) _exit(0);
     int status = 0;
     waitpid(child, &status, 0);
-    SuitePeer::Expected expected{"com.quembly.fennic", "AB12CD34EF", false};
+    SuitePeer::Expected expected{"com.quembly.fennic", "AB12CD34EF", false, std::nullopt};
     EXPECT_EQ(SuitePeer::problem(SuitePeer::tokenFor(child, 1, geteuid()), expected), "its code could not be found");
     // This very process, but with another start time: a later process that took its pid.
     EXPECT_EQ(SuitePeer::problem(SuitePeer::tokenFor(getpid(), 1, geteuid()), expected), "its code could not be found");

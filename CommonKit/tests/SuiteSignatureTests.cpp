@@ -52,7 +52,8 @@ protected:
         return app;
     }
     SuitePeer::Own own(Suite::Flavor flavor, bool team = true) const {
-        return SuitePeer::Own{team ? std::optional<std::string>(Signing::teamOf(ours_.publicKey)) : std::nullopt, false, flavor};
+        if (!team) return SuitePeer::Own{std::nullopt, false, flavor, std::nullopt};
+        return SuitePeer::Own{Signing::teamOf(ours_.publicKey), false, flavor, ours_.publicKey};
     }
     std::string logText() const {
         std::ifstream in(root_ + "/test.log");
@@ -90,7 +91,7 @@ TEST_F(SuiteSignatureTest, ProblemsOfBundlesInEachFlavor) {
     const auto team = Signing::teamOf(ours_.publicKey);
     for (const auto& c : cases) {
         for (auto flavor : {Suite::Flavor::development, Suite::Flavor::release}) {
-            EXPECT_EQ(SuiteSignature::problem(c.bundle, c.identifier, team, false, flavor), c.problem) << c.what;
+            EXPECT_EQ(SuiteSignature::problem(c.bundle, c.identifier, team, false, flavor, ours_.publicKey), c.problem) << c.what;
             EXPECT_EQ(SuiteSignature::isSuites(c.bundle, c.identifier, own(flavor)), !c.problem) << c.what;
             // Without its own team a development program takes every bundle and a release one none.
             EXPECT_EQ(SuiteSignature::problem(c.bundle, c.identifier, std::nullopt, false, flavor),
@@ -106,11 +107,11 @@ TEST_F(SuiteSignatureTest, ADistributionSealIsAskedForWhenThisProgramHasOne) {
     auto app = bundle("Plain");
     ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
     const auto team = Signing::teamOf(ours_.publicKey);
-    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release), mismatch);
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release, ours_.publicKey), mismatch);
     Signing::SignOptions distribution;
     distribution.developerID = true;
     ASSERT_EQ(Signing::sign(app, fennic, ours_, distribution), std::nullopt);
-    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release), std::nullopt);
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, team, true, Suite::Flavor::release, ours_.publicKey), std::nullopt);
 }
 
 TEST_F(SuiteSignatureTest, AnUnchangedBundleKeepsItsAnswerAndItsRefusalIsLoggedOnce) {
@@ -128,12 +129,42 @@ TEST_F(SuiteSignatureTest, ANewInformationDateMakesTheNextCheckLookAgain) {
     touch(app + "/Contents/Info.plist", 1700000000);
     ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
     EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
-    // A change the stamp does not cover leaves the kept answer in place...
+    // A resource changed after the kept answer: no change keeps it.
     std::ofstream(app + "/Contents/Resources/MenuBarIcon.svg") << "<svg>changed</svg>";
-    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
-    // ...until Info.plist has a new modification date.
-    touch(app + "/Contents/Info.plist", 1700000100);
     EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    // Sealed again, it is taken again; touched, it is looked at again and still taken.
+    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    touch(app + "/Contents/Info.plist", 1700000100);
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+}
+
+// Rewritten in place, with its size and modification time put back: only its change time, which no
+// one can set back, tells.
+TEST_F(SuiteSignatureTest, AnExecutableRewrittenInPlaceAfterACheckIsRefused) {
+    auto app = sealed("Ours", ours_);
+    const std::string executable = app + "/Contents/MacOS/Fennic";
+    touch(executable, 1700000000);
+    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    {
+        std::fstream rewrite(executable, std::ios::in | std::ios::out | std::ios::binary);
+        rewrite << "FIRST BUILD";
+    }
+    touch(executable, 1700000000);
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
+    EXPECT_NE(logText().find("its signature is invalid (-67054)"), std::string::npos) << logText();
+}
+
+// The team's ten characters are the same only through the seam: another key is another maker.
+TEST_F(SuiteSignatureTest, ABundleSealedWithAnotherKeyOfTheSameTeamTextIsRefused) {
+    auto app = sealed("Theirs", theirs_);
+    SuitePeer::Own sameText{Signing::teamOf(theirs_.publicKey), false, Suite::Flavor::release, ours_.publicKey};
+    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, sameText));
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, sameText.team, false, Suite::Flavor::release, ours_.publicKey),
+              mismatch);
+    // Without the key of its own seal, a program takes no bundle as ours.
+    EXPECT_EQ(SuiteSignature::problem(app, fennic, sameText.team, false, Suite::Flavor::release, std::nullopt), mismatch);
 }
 
 TEST_F(SuiteSignatureTest, AnExecutableSwappedAfterACheckIsCheckedAgain) {

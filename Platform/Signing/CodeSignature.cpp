@@ -7,9 +7,13 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,9 +21,9 @@ namespace ulv::Signing {
 namespace fs = std::filesystem;
 namespace {
 
-// Bounds on what a verification will walk, so a hostile bundle cannot make it run without end.
+// Bounds on what a verification will walk and read, so a hostile bundle cannot make it run without end.
 constexpr std::size_t maxFiles = 200000;
-constexpr std::uintmax_t maxSealBytes = 64u << 20;
+constexpr PropertyList::Limits sealLimits{64u << 20, 256u << 20};
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -42,10 +46,87 @@ Plist::Data bytesOf(const std::uint8_t* p, std::size_t n) { return Plist::Data(p
 
 std::string relativeText(const fs::path& root, const fs::path& p) { return p.lexically_relative(root).generic_string(); }
 
-// Every file the seal covers, with its digest; a symbolic link is sealed by its target text.
-// None (with a detail) when the bundle holds something that cannot be sealed.
-std::optional<std::map<std::string, Digest>> digestsOf(const fs::path& bundle, std::string& detail) {
-    std::map<std::string, Digest> files;
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens what must be a plain file for reading; a link, a pipe or a device gives -1. Not blocking, so
+// that a pipe cannot hold the open.
+int openPlainFile(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<Digest> hashOpened(int fd, std::uintmax_t limit) {
+    if (!sodiumReady()) return std::nullopt;
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    std::vector<unsigned char> buffer(1 << 16);
+    std::uintmax_t total = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        total += static_cast<std::uintmax_t>(n);
+        if (total > limit) return std::nullopt;
+        crypto_hash_sha256_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+    }
+    Digest d{};
+    crypto_hash_sha256_final(&state, d.data());
+    return d;
+}
+
+std::optional<Plist::Data> readOpened(int fd, std::uintmax_t limit) {
+    Plist::Data bytes;
+    unsigned char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        if (static_cast<std::uintmax_t>(n) > limit - bytes.size()) return std::nullopt;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+}
+
+// One thing in a bundle as it was when the bundle was walked.
+struct Entry {
+    std::string path;  // relative to the bundle; empty for the bundle's own folder
+    struct stat info {};
+};
+
+FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_dev, info.st_ino}; }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Everything in the bundle, its own folder first, then in path order; links are not followed. None
+// (with a detail) when the bundle holds something that cannot be sealed or more than may be walked.
+std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& detail) {
+    std::vector<Entry> entries(1);
+    if (::lstat(bundle.c_str(), &entries[0].info) != 0 || !S_ISDIR(entries[0].info.st_mode)) {
+        detail = "its folder cannot be read";
+        return std::nullopt;
+    }
     std::error_code ec;
     fs::recursive_directory_iterator it(bundle, fs::directory_options::none, ec), end;
     if (ec) {
@@ -57,54 +138,219 @@ std::optional<std::map<std::string, Digest>> digestsOf(const fs::path& bundle, s
             detail = "its folder cannot be read";
             return std::nullopt;
         }
-        const auto& entry = *it;
-        auto rel = relativeText(bundle, entry.path());
-        if (rel == sealPath) continue;
-        auto status = entry.symlink_status(ec);
-        if (ec) {
-            detail = "a file cannot be read";
-            return std::nullopt;
-        }
-        if (files.size() >= maxFiles) {
+        if (entries.size() > maxFiles) {
             detail = "it holds too many files";
             return std::nullopt;
         }
-        if (fs::is_symlink(status)) {
-            auto target = fs::read_symlink(entry.path(), ec).string();
-            if (ec) {
-                detail = "a link cannot be read";
-                return std::nullopt;
-            }
-            std::string text = "link:" + target;
-            Digest d{};
-            crypto_hash_sha256(d.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
-            files[rel] = d;
-        } else if (fs::is_regular_file(status)) {
-            auto d = hashFile(entry.path());
-            if (!d) {
-                detail = "a file cannot be read";
-                return std::nullopt;
-            }
-            files[rel] = *d;
-        } else if (!fs::is_directory(status)) {
+        Entry entry;
+        entry.path = relativeText(bundle, it->path());
+        if (::lstat(it->path().c_str(), &entry.info) != 0) {
+            detail = "a file cannot be read";
+            return std::nullopt;
+        }
+        const auto mode = entry.info.st_mode;
+        if (!S_ISREG(mode) && !S_ISLNK(mode) && !S_ISDIR(mode)) {
             detail = "it holds something that is neither a file, a link nor a folder";
             return std::nullopt;
         }
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin() + 1, entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    return entries;
+}
+
+std::string stampOf(const std::vector<Entry>& entries) {
+    std::string out;
+    char line[256];
+    for (const auto& e : entries) {
+        const auto& i = e.info;
+        std::snprintf(line, sizeof line, "|%o %llu %llu %lld %lld.%ld %lld.%ld\n", static_cast<unsigned>(i.st_mode),
+                      static_cast<unsigned long long>(i.st_dev), static_cast<unsigned long long>(i.st_ino),
+                      static_cast<long long>(i.st_size), static_cast<long long>(i.st_mtim.tv_sec), i.st_mtim.tv_nsec,
+                      static_cast<long long>(i.st_ctim.tv_sec), i.st_ctim.tv_nsec);
+        out += e.path;
+        out += line;
+    }
+    return out;
+}
+
+bool isSealed(const Entry& e) { return !e.path.empty() && e.path != sealPath && !S_ISDIR(e.info.st_mode); }
+
+std::optional<Digest> linkDigest(const fs::path& link) {
+    std::error_code ec;
+    auto target = fs::read_symlink(link, ec).string();
+    if (ec) return std::nullopt;
+    std::string text = "link:" + target;
+    Digest d{};
+    crypto_hash_sha256(d.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return d;
+}
+
+// The digest of one walked file or link; none when it cannot be read or is no longer what was walked.
+std::optional<Digest> digestOf(const fs::path& bundle, const Entry& e) {
+    if (S_ISLNK(e.info.st_mode)) return linkDigest(bundle / e.path);
+    Descriptor fd(openPlainFile(bundle / e.path));
+    struct stat now {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return std::nullopt;
+    return hashOpened(fd.get(), static_cast<std::uintmax_t>(e.info.st_size));
+}
+
+std::uintmax_t bytesToHash(const std::vector<Entry>& entries) {
+    std::uintmax_t total = 0;
+    for (const auto& e : entries)
+        if (isSealed(e) && S_ISREG(e.info.st_mode)) total += static_cast<std::uintmax_t>(e.info.st_size);
+    return total;
+}
+
+std::string tooMuchToHash() { return "it holds more than " + std::to_string(hashLimit >> 20) + " MiB to hash"; }
+
+// Every file the seal covers, with its digest; a symbolic link is sealed by its target text.
+std::optional<std::map<std::string, Digest>> digestsOf(const fs::path& bundle, std::string& detail) {
+    auto entries = walk(bundle, detail);
+    if (!entries) return std::nullopt;
+    if (bytesToHash(*entries) > hashLimit) {
+        detail = tooMuchToHash();
+        return std::nullopt;
+    }
+    std::map<std::string, Digest> files;
+    for (const auto& e : *entries) {
+        if (!isSealed(e)) continue;
+        auto d = digestOf(bundle, e);
+        if (!d) {
+            detail = "a file cannot be read";
+            return std::nullopt;
+        }
+        files[e.path] = *d;
     }
     return files;
 }
 
-std::optional<Plist::Data> readFile(const fs::path& file, std::uintmax_t limit) {
+// The seal's signed part, checked against its own key; the seal file as it was read.
+struct SealReading {
+    Check check = Check::valid;
+    std::string detail;
+    std::optional<Signature> signature;
+    struct stat file {};
+};
+
+SealReading readSeal(const fs::path& bundle) {
+    SealReading r;
+    auto fail = [&](Check check, const char* why) {
+        r.check = check;
+        r.detail = why;
+        return r;
+    };
     std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec || size > limit) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Plist::Data bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
-    return bytes;
+    if (!fs::is_directory(bundle / "Contents", ec)) return fail(Check::notFound, "it is not a bundle");
+    auto sealFile = bundle / sealPath;
+    auto sealStatus = fs::symlink_status(sealFile, ec);
+    if (!fs::exists(sealStatus)) return fail(Check::unsignedCode, "it has no seal");
+    if (!sodiumReady()) return fail(Check::damaged, "the crypto library could not start");
+    if (fs::is_symlink(sealStatus)) return fail(Check::damaged, "its seal is a link");
+    Descriptor fd(openPlainFile(sealFile));
+    if (fd.get() < 0 || ::fstat(fd.get(), &r.file) != 0) return fail(Check::damaged, "its seal cannot be read");
+    auto sealBytes = readOpened(fd.get(), sealLimits.inputBytes);
+    if (!sealBytes) return fail(Check::damaged, "its seal cannot be read");
+    auto seal = PropertyList::read(std::span<const std::uint8_t>(*sealBytes), sealLimits);
+    const Plist* payloadItem = seal ? seal->find("payload") : nullptr;
+    const Plist* signatureItem = seal ? seal->find("signature") : nullptr;
+    if (!payloadItem || !payloadItem->asData() || !signatureItem || !signatureItem->asData())
+        return fail(Check::damaged, "its seal is not in the expected form");
+    const auto& payloadBytes = *payloadItem->asData();
+    const auto& signatureBytes = *signatureItem->asData();
+    auto payload = PropertyList::read(std::span<const std::uint8_t>(payloadBytes), sealLimits);
+    if (!payload || !payload->isDictionary()) return fail(Check::damaged, "its seal's contents are not in the expected form");
+
+    auto text = [&](const char* k) { auto* v = payload->find(k); return v ? v->asText() : nullptr; };
+    auto flag = [&](const char* k) { auto* v = payload->find(k); return v ? v->asBoolean() : nullptr; };
+    const auto* identifier = text("identifier");
+    const auto* team = text("team");
+    const auto* publicKeyItem = payload->find("publicKey");
+    const auto* filesItem = payload->find("files");
+    const auto* developerID = flag("developerID");
+    const auto* runtime = flag("runtime");
+    const auto* entitlements = payload->find("entitlements");
+    if (!identifier || !team || !publicKeyItem || !publicKeyItem->asData() || publicKeyItem->asData()->size() != 32 ||
+        !filesItem || !filesItem->asDictionary() || !developerID || !runtime)
+        return fail(Check::damaged, "its seal lacks a part");
+
+    PublicKey publicKey{};
+    std::copy(publicKeyItem->asData()->begin(), publicKeyItem->asData()->end(), publicKey.begin());
+    if (signatureBytes.size() != crypto_sign_BYTES ||
+        crypto_sign_verify_detached(signatureBytes.data(), payloadBytes.data(), payloadBytes.size(), publicKey.data()) != 0)
+        return fail(Check::badSignature, "its seal's signature does not hold");
+    if (*team != teamOf(publicKey)) return fail(Check::badSignature, "its seal names a team that is not its key's");
+
+    Signature s;
+    s.identifier = *identifier;
+    s.team = *team;
+    s.publicKey = publicKey;
+    s.developerID = *developerID;
+    s.runtime = *runtime;
+    if (entitlements && entitlements->asDictionary()) s.entitlements = *entitlements->asDictionary();
+    for (const auto& [path, digest] : *filesItem->asDictionary()) {
+        const auto* d = digest.asData();
+        if (!d || d->size() != 32) return fail(Check::damaged, "its seal lists a file without a digest");
+        Digest copy{};
+        std::copy(d->begin(), d->end(), copy.begin());
+        s.files[path] = copy;
+    }
+    r.signature = std::move(s);
+    return r;
 }
+
+// Whether the walked files are the sealed ones: the same paths first, then their size, and only then
+// their contents.
+Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vector<Entry>& entries) {
+    Reading r;
+    r.check = Check::modified;
+    std::set<std::string> present;
+    for (const auto& e : entries)
+        if (isSealed(e)) present.insert(e.path);
+    for (const auto& path : present)
+        if (!seal.files.contains(path)) {
+            r.detail = "a file was added after sealing";
+            return r;
+        }
+    if (present.size() != seal.files.size()) {
+        r.detail = "a file was removed after sealing";
+        return r;
+    }
+    if (bytesToHash(entries) > hashLimit) {
+        r.check = Check::tooLarge;
+        r.detail = tooMuchToHash();
+        return r;
+    }
+    for (const auto& e : entries) {
+        if (!isSealed(e)) continue;
+        auto d = digestOf(bundle, e);
+        if (!d) {
+            r.detail = "a file cannot be read";
+            return r;
+        }
+        if (*d != seal.files.at(e.path)) {
+            r.detail = "a file was changed after sealing";
+            return r;
+        }
+        if (S_ISREG(e.info.st_mode)) r.sealedFiles[e.path] = identityOf(e.info);
+    }
+    r.check = Check::valid;
+    r.signature = seal;
+    return r;
+}
+
+// The files' verdict on a bundle of a given stamp and seal, kept for any thread.
+struct Kept {
+    std::string stamp;
+    Reading reading;
+};
+
+std::mutex keptLock;
+std::map<std::string, Kept>& kept() {
+    static std::map<std::string, Kept> table;
+    return table;
+}
+constexpr std::size_t mostKept = 64;
 
 }  // namespace
 
@@ -114,7 +360,8 @@ std::optional<Key> keyFromSeedFile(const fs::path& file, std::string* problem) {
         return std::nullopt;
     };
     if (!sodiumReady()) return fail("the crypto library could not start");
-    auto bytes = readFile(file, 4096);
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    auto bytes = fd.get() >= 0 ? readOpened(fd.get(), 4096) : std::nullopt;
     if (!bytes) return fail("the key file cannot be read");
     auto seed = seedFromHex(std::string(bytes->begin(), bytes->end()));
     if (!seed) return fail("the key file does not hold 64 hexadecimal digits");
@@ -134,7 +381,7 @@ std::string newSeedText() {
     return hex;
 }
 
-std::string teamOf(const std::array<std::uint8_t, 32>& publicKey) {
+std::string teamOf(const PublicKey& publicKey) {
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
     Digest d{};
     crypto_hash_sha256(d.data(), publicKey.data(), publicKey.size());
@@ -146,22 +393,10 @@ std::string teamOf(const std::array<std::uint8_t, 32>& publicKey) {
     return team;
 }
 
-std::optional<Digest> hashFile(const fs::path& file) {
-    if (!sodiumReady()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    char buffer[1 << 16];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        auto n = in.gcount();
-        if (n > 0) crypto_hash_sha256_update(&state, reinterpret_cast<unsigned char*>(buffer), static_cast<unsigned long long>(n));
-    }
-    if (in.bad()) return std::nullopt;
-    Digest d{};
-    crypto_hash_sha256_final(&state, d.data());
-    return d;
+std::optional<Digest> hashFile(const fs::path& file, std::uintmax_t limit) {
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return std::nullopt;
+    return hashOpened(fd.get(), limit);
 }
 
 std::optional<std::string> sign(const fs::path& bundle, const std::string& identifier, const Key& key,
@@ -216,108 +451,77 @@ int statusNumber(Check check) {
         case Check::damaged: return -67061;
         case Check::badSignature: return -67030;
         case Check::modified: return -67054;
+        case Check::unexpected: return -67050;
+        case Check::tooLarge: return -67056;
     }
     return -1;
 }
 
 Reading verify(const fs::path& bundle) {
     Reading r;
-    std::error_code ec;
-    if (!fs::is_directory(bundle / "Contents", ec)) {
-        r.check = Check::notFound;
-        r.detail = "it is not a bundle";
+    auto seal = readSeal(bundle);
+    if (seal.check != Check::valid) {
+        r.check = seal.check;
+        r.detail = seal.detail;
         return r;
     }
-    auto sealFile = bundle / sealPath;
-    if (!fs::exists(fs::symlink_status(sealFile, ec))) {
-        r.check = Check::unsignedCode;
-        r.detail = "it has no seal";
-        return r;
-    }
-    auto damaged = [&](const char* why) {
-        r.check = Check::damaged;
-        r.detail = why;
-        return r;
-    };
-    if (!sodiumReady()) return damaged("the crypto library could not start");
-    if (fs::is_symlink(fs::symlink_status(sealFile, ec))) return damaged("its seal is a link");
-    auto sealBytes = readFile(sealFile, maxSealBytes);
-    if (!sealBytes) return damaged("its seal cannot be read");
-    auto seal = PropertyList::read(std::span<const std::uint8_t>(*sealBytes));
-    const Plist* payloadItem = seal ? seal->find("payload") : nullptr;
-    const Plist* signatureItem = seal ? seal->find("signature") : nullptr;
-    if (!payloadItem || !payloadItem->asData() || !signatureItem || !signatureItem->asData())
-        return damaged("its seal is not in the expected form");
-    const auto& payloadBytes = *payloadItem->asData();
-    const auto& signatureBytes = *signatureItem->asData();
-    auto payload = PropertyList::read(std::span<const std::uint8_t>(payloadBytes));
-    if (!payload || !payload->isDictionary()) return damaged("its seal's contents are not in the expected form");
-
-    auto text = [&](const char* k) { auto* v = payload->find(k); return v ? v->asText() : nullptr; };
-    auto flag = [&](const char* k) { auto* v = payload->find(k); return v ? v->asBoolean() : nullptr; };
-    const auto* identifier = text("identifier");
-    const auto* team = text("team");
-    const auto* publicKeyItem = payload->find("publicKey");
-    const auto* filesItem = payload->find("files");
-    const auto* developerID = flag("developerID");
-    const auto* runtime = flag("runtime");
-    const auto* entitlements = payload->find("entitlements");
-    if (!identifier || !team || !publicKeyItem || !publicKeyItem->asData() || publicKeyItem->asData()->size() != 32 ||
-        !filesItem || !filesItem->asDictionary() || !developerID || !runtime)
-        return damaged("its seal lacks a part");
-
-    std::array<std::uint8_t, 32> publicKey{};
-    std::copy(publicKeyItem->asData()->begin(), publicKeyItem->asData()->end(), publicKey.begin());
-    if (signatureBytes.size() != crypto_sign_BYTES ||
-        crypto_sign_verify_detached(signatureBytes.data(), payloadBytes.data(), payloadBytes.size(), publicKey.data()) != 0) {
-        r.check = Check::badSignature;
-        r.detail = "its seal's signature does not hold";
-        return r;
-    }
-    if (*team != teamOf(publicKey)) {
-        r.check = Check::badSignature;
-        r.detail = "its seal names a team that is not its key's";
-        return r;
-    }
-
-    Signature s;
-    s.identifier = *identifier;
-    s.team = *team;
-    s.developerID = *developerID;
-    s.runtime = *runtime;
-    if (entitlements && entitlements->asDictionary()) s.entitlements = *entitlements->asDictionary();
-    for (const auto& [path, digest] : *filesItem->asDictionary()) {
-        const auto* d = digest.asData();
-        if (!d || d->size() != 32) return damaged("its seal lists a file without a digest");
-        Digest copy{};
-        std::copy(d->begin(), d->end(), copy.begin());
-        s.files[path] = copy;
-    }
-
-    std::string detail;
-    auto present = digestsOf(bundle, detail);
-    if (!present) {
+    auto entries = walk(bundle, r.detail);
+    if (!entries) {
         r.check = Check::modified;
-        r.detail = detail;
         return r;
     }
-    if (*present != s.files) {
+    return checkFiles(bundle, *seal.signature, *entries);
+}
+
+Reading verify(const fs::path& bundle, const Expectation& expected) {
+    Reading r;
+    auto seal = readSeal(bundle);
+    if (seal.check != Check::valid) {
+        r.check = seal.check;
+        r.detail = seal.detail;
+        return r;
+    }
+    // Another app's or maker's seal is refused before anything else in the bundle is even listed.
+    if (!meets(*seal.signature, expected)) {
+        r.check = Check::unexpected;
+        r.detail = "it is sealed as another app or by another maker";
+        return r;
+    }
+    auto entries = walk(bundle, r.detail);
+    if (!entries) {
         r.check = Check::modified;
-        for (const auto& [path, digest] : *present) {
-            auto it = s.files.find(path);
-            if (it == s.files.end()) { r.detail = "a file was added after sealing"; break; }
-            if (it->second != digest) { r.detail = "a file was changed after sealing"; break; }
-        }
-        if (r.detail.empty()) r.detail = "a file was removed after sealing";
         return r;
     }
-    r.check = Check::valid;
-    r.signature = std::move(s);
+    // The seal that was read must be the one walked, so that the verdict kept under this stamp is that seal's.
+    auto sealEntry = std::find_if(entries->begin(), entries->end(), [](const Entry& e) { return e.path == sealPath; });
+    if (sealEntry == entries->end() || !sameFile(sealEntry->info, seal.file)) {
+        r.check = Check::modified;
+        r.detail = "its seal was changed while it was checked";
+        return r;
+    }
+    const std::string key = bundle.lexically_normal().string();
+    std::string now = stampOf(*entries);
+    {
+        std::lock_guard guard(keptLock);
+        auto found = kept().find(key);
+        if (found != kept().end() && found->second.stamp == now) return found->second.reading;
+    }
+    r = checkFiles(bundle, *seal.signature, *entries);
+    std::lock_guard guard(keptLock);
+    if (kept().size() >= mostKept) kept().clear();
+    kept()[key] = Kept{std::move(now), r};
     return r;
 }
 
-bool meets(const Signature& signature, const std::string& identifier, const std::string& team, bool developerID) {
-    return signature.identifier == identifier && signature.team == team && (!developerID || signature.developerID);
+std::string stamp(const fs::path& bundle) {
+    std::string detail;
+    auto entries = walk(bundle, detail);
+    return entries ? stampOf(*entries) : std::string();
+}
+
+bool meets(const Signature& signature, const Expectation& expected) {
+    return signature.identifier == expected.identifier && signature.team == expected.team &&
+           signature.publicKey == expected.publicKey && (!expected.developerID || signature.developerID);
 }
 
 const std::optional<Signature>& ownSignature() {

@@ -35,6 +35,10 @@ protected:
         return *Signing::keyFromSeedFile(root_ + "/" + name);
     }
     std::string team() const { return Signing::teamOf(ours_.publicKey); }
+    // The app sealed by our key.
+    SuitePeer::Expected ours(const std::string& identifier, bool developerID = false) const {
+        return {identifier, team(), developerID, ours_.publicKey};
+    }
 
     // The probe as <root>/<display>.app/Contents/MacOS/<code name>, sealed with the key when one is given.
     std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID,
@@ -92,27 +96,30 @@ TEST_F(SignedPeerTest, ARunningPeerIsCheckedByItsSealItsImageAndItsEntitlements)
     Signing::SignOptions noRuntime;
     noRuntime.runtime = false;
     const std::vector<Case> cases{
-        {"ours", &ours_, {}, {devHub, team(), false}, std::nullopt, {}},
-        {"ours as distribution", &ours_, distribution, {devHub, team(), true}, std::nullopt, {}},
-        {"another identifier expected", &ours_, {}, {devFennic, team(), false},
+        {"ours", &ours_, {}, ours(devHub), std::nullopt, {}},
+        {"ours as distribution", &ours_, distribution, ours(devHub, true), std::nullopt, {}},
+        {"another identifier expected", &ours_, {}, ours(devFennic),
          "it is not " + devFennic + ", signed by this suite's maker", {}},
-        {"another maker", &theirs_, {}, {devHub, team(), false}, notHub, {}},
-        {"no distribution seal", &ours_, {}, {devHub, team(), true}, notHub, {}},
-        {"unsealed", nullptr, {}, {devHub, team(), false}, "its signature is not valid (-67062)", {}},
-        {"no hardened runtime", &ours_, noRuntime, {devHub, team(), false}, "it runs without the hardened runtime", {}},
-        {"runtime before entitlements", &ours_, withEntitlement(getTaskAllow, true, false), {devHub, team(), false},
+        {"another maker", &theirs_, {}, ours(devHub), notHub, {}},
+        // The team's ten characters made the same through the seam: the key still tells.
+        {"another maker's key under our team text", &theirs_, {}, {devHub, Signing::teamOf(theirs_.publicKey), false, ours_.publicKey},
+         notHub, {}},
+        {"no distribution seal", &ours_, {}, ours(devHub, true), notHub, {}},
+        {"unsealed", nullptr, {}, ours(devHub), "its signature is not valid (-67062)", {}},
+        {"no hardened runtime", &ours_, noRuntime, ours(devHub), "it runs without the hardened runtime", {}},
+        {"runtime before entitlements", &ours_, withEntitlement(getTaskAllow, true, false), ours(devHub),
          "it runs without the hardened runtime", {}},
-        {"built for debugging", &ours_, withEntitlement(getTaskAllow, true), {devHub, team(), false},
+        {"built for debugging", &ours_, withEntitlement(getTaskAllow, true), ours(devHub),
          "it is signed with com.apple.security.get-task-allow", {}},
-        {"debugging entitlement false", &ours_, withEntitlement(getTaskAllow, false), {devHub, team(), false}, std::nullopt,
+        {"debugging entitlement false", &ours_, withEntitlement(getTaskAllow, false), ours(devHub), std::nullopt,
          {}},
-        {"library validation off", &ours_, withEntitlement(libraryValidation, true), {devHub, team(), false},
+        {"library validation off", &ours_, withEntitlement(libraryValidation, true), ours(devHub),
          "it is signed with com.apple.security.cs.disable-library-validation", {}},
-        {"a file changed after launch", &ours_, {}, {devHub, team(), false}, "its signature is not valid (-67054)",
+        {"a file changed after launch", &ours_, {}, ours(devHub), "its signature is not valid (-67054)",
          [](const std::string& executable) {
              std::ofstream(fs::path(executable).parent_path().parent_path() / "Resources/notes.txt") << "changed";
          }},
-        {"its executable replaced after launch", &ours_, {}, {devHub, team(), false}, "its code could not be found",
+        {"its executable replaced after launch", &ours_, {}, ours(devHub), "its code could not be found",
          [](const std::string& executable) {
              fs::copy_file(executable, executable + ".new");
              fs::rename(executable + ".new", executable);
@@ -129,7 +136,23 @@ TEST_F(SignedPeerTest, ARunningPeerIsCheckedByItsSealItsImageAndItsEntitlements)
     // Not in a bundle at all.
     LinkProbe plain({"wait"});
     ASSERT_TRUE(plain.waitFor("waiting"));
-    EXPECT_EQ(SuitePeer::problem(tokenOf(plain), {devHub, team(), false}), "its signature is not valid (-67062)");
+    EXPECT_EQ(SuitePeer::problem(tokenOf(plain), ours(devHub)), "its signature is not valid (-67062)");
+}
+
+// A good check is kept for an unchanged bundle only: a resource changed after it is found at once.
+TEST_F(SignedPeerTest, AKeptGoodCheckEndsWithAChangeToThePeersBundle) {
+    auto executable = bundle("Hub", "Marrowick", devHub, &ours_);
+    auto probe = run(executable, {"wait"});
+    ASSERT_TRUE(probe->waitFor("waiting"));
+    const auto token = tokenOf(*probe);
+    EXPECT_EQ(SuitePeer::problem(token, ours(devHub)), std::nullopt);
+    EXPECT_EQ(SuitePeer::problem(token, ours(devHub)), std::nullopt);
+    const auto resource = fs::path(executable).parent_path().parent_path() / "Resources/notes.txt";
+    // Of the same size, written in place, with its modification time put back.
+    auto before = fs::last_write_time(resource);
+    std::ofstream(resource, std::ios::in | std::ios::out) << "SEALED";
+    fs::last_write_time(resource, before);
+    EXPECT_EQ(SuitePeer::problem(token, ours(devHub)), "its signature is not valid (-67054)");
 }
 
 // The tool app is one no other test runs: a suite app running beside a copy of its other flavor in
@@ -141,7 +164,7 @@ TEST_F(SignedPeerTest, TheLinkCheckTriesEachExpectedSenderAndReportsTheFirstProb
     ASSERT_TRUE(toolApp->waitFor("waiting"));
     const auto senders = SuiteLink::expectedSenders(Suite::Flavor::development);
     for (auto flavor : {Suite::Flavor::development, Suite::Flavor::release}) {
-        SuitePeer::Own own{team(), false, flavor};
+        SuitePeer::Own own{team(), false, flavor, ours_.publicKey};
         EXPECT_EQ(SuiteLink::check(tokenOf(*testHub), senders, own), std::nullopt);
         EXPECT_EQ(SuiteLink::check(tokenOf(*toolApp), senders, own),
                   "it is not " + devHub + ", signed by this suite's maker");

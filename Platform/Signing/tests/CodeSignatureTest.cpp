@@ -8,7 +8,9 @@
 #include <sodium.h>
 
 #include <fstream>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -80,10 +82,93 @@ TEST(CodeSignature, aSealedBundleVerifiesWithItsIdentifierAndTeam) {
     EXPECT_TRUE(s.runtime);
     EXPECT_FALSE(s.developerID);
     EXPECT_EQ(s.files.size(), 3u);
-    EXPECT_TRUE(meets(s, "com.quembly.fennic", s.team, false));
-    EXPECT_FALSE(meets(s, "com.quembly.fennic", s.team, true)) << "not a distribution signature";
-    EXPECT_FALSE(meets(s, "com.quembly.orrelan", s.team, false));
-    EXPECT_FALSE(meets(s, "com.quembly.fennic", teamOf(keyFromSeed(seedB, fs::path(t.path())).publicKey), false));
+    EXPECT_EQ(s.publicKey, key.publicKey);
+    const auto other = keyFromSeed(seedB, fs::path(t.path()));
+    EXPECT_TRUE(meets(s, {"com.quembly.fennic", s.team, key.publicKey, false}));
+    EXPECT_FALSE(meets(s, {"com.quembly.fennic", s.team, key.publicKey, true})) << "not a distribution signature";
+    EXPECT_FALSE(meets(s, {"com.quembly.orrelan", s.team, key.publicKey, false}));
+    EXPECT_FALSE(meets(s, {"com.quembly.fennic", teamOf(other.publicKey), other.publicKey, false}));
+    // Ten characters of team are few: a key of the same team text is still another maker.
+    EXPECT_FALSE(meets(s, {"com.quembly.fennic", s.team, other.publicKey, false}));
+}
+
+// The expected app and maker are compared before any file is hashed, and what may be hashed is bounded,
+// so that no bundle holds a check for long; an unchanged bundle is not hashed again.
+TEST(CodeSignature, aCheckAgainstAnExpectationHashesOnlyTheExpectedMakersBundleAndOnlyWithinItsBound) {
+    TemporaryFolder t{"ulv-sign"};
+    const fs::path root(t.path());
+    const auto ours = keyFromSeed(seedA, root);
+    const auto theirs = keyFromSeed(seedB, root);
+    const Expectation expected{"com.quembly.fennic", teamOf(ours.publicKey), ours.publicKey, false};
+    // Eight GiB that take no room: hashing them would take far longer than any check may.
+    auto sparse = [](const fs::path& file) {
+        writeFile(file, "");
+        fs::resize_file(file, std::uintmax_t{8} << 30);
+    };
+    struct Case {
+        const char* what;
+        const Key* key;
+        std::function<void(const fs::path&)> change;
+        Check expected;
+    };
+    const std::vector<Case> cases{
+        {"ours", &ours, [](const fs::path&) {}, Check::valid},
+        {"another maker's with a huge file added", &theirs,
+         [&](const fs::path& b) { sparse(b / "Contents/Resources/huge"); }, Check::unexpected},
+        {"ours with a huge file added", &ours, [&](const fs::path& b) { sparse(b / "Contents/Resources/huge"); },
+         Check::modified},
+        {"ours with a sealed file made huge", &ours, [&](const fs::path& b) { sparse(b / "Contents/Resources/MenuBarIcon.svg"); },
+         Check::tooLarge},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto bundle = makeBundle(root / std::to_string(n++));
+        ASSERT_FALSE(sign(bundle, "com.quembly.fennic", *c.key));
+        c.change(bundle);
+        auto reading = verify(bundle, expected);
+        EXPECT_EQ(reading.check, c.expected) << c.what << ": " << reading.detail;
+        EXPECT_EQ(reading.signature.has_value(), c.expected == Check::valid) << c.what;
+    }
+}
+
+// A verdict is kept only while nothing in the bundle changed: a change time cannot be put back.
+TEST(CodeSignature, aKeptVerdictEndsWithAnyChangeToTheBundle) {
+    TemporaryFolder t{"ulv-sign"};
+    const fs::path root(t.path());
+    const auto key = keyFromSeed(seedA, root);
+    const Expectation expected{"com.quembly.fennic", teamOf(key.publicKey), key.publicKey, false};
+    auto rewriteKeepingSizeAndDate = [](const fs::path& file, const std::string& text) {
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        ASSERT_EQ(text.size(), static_cast<std::size_t>(before.st_size));
+        int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> changes{
+        {"a resource changed", [](const fs::path& b) { writeFile(b / "Contents/Resources/MenuBarIcon.svg", "<svg>x</svg>"); }},
+        {"the executable rewritten in place with its size and date put back",
+         [&](const fs::path& b) { rewriteKeepingSizeAndDate(b / "Contents/MacOS/Fennic", "PROGRAM BYTES"); }},
+    };
+    int n = 0;
+    for (const auto& [what, change] : changes) {
+        auto bundle = makeBundle(root / std::to_string(n++));
+        ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
+        const std::string before = stamp(bundle);
+        ASSERT_EQ(verify(bundle, expected).check, Check::valid) << what;
+        ASSERT_EQ(verify(bundle, expected).check, Check::valid) << what;
+        change(bundle);
+        EXPECT_NE(stamp(bundle), before) << what;
+        EXPECT_EQ(verify(bundle, expected).check, Check::modified) << what;
+    }
+    // A folder's change shows too, though the seal lists no folders.
+    auto bundle = makeBundle(root / "folders");
+    const std::string before = stamp(bundle);
+    fs::create_directories(bundle / "Contents/Frameworks");
+    EXPECT_NE(stamp(bundle), before);
 }
 
 TEST(CodeSignature, everyChangeAfterSealingIsFound) {
