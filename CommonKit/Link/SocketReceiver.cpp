@@ -10,14 +10,18 @@
 #include "Platform/Places/PrivateFolder.h"
 #include "Platform/Runtime/Uptime.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace ulv {
 namespace {
@@ -64,6 +68,7 @@ struct SocketReceiver::Shared {
     Note onRefused;
     Note onTooLate;
     WhoIsThere whoIsThere;
+    bool writerMustBeChecked = false;
     mutable std::mutex lock;
     std::shared_ptr<Listener> listening;  // under lock
 };
@@ -73,6 +78,9 @@ namespace {
 void serveOn(const SocketReceiver::Shared& s, int connection, const CommandReceiver::Handler& handler,
              MainQueue::Handover& handover) {
     setPatience(connection);
+    // Each read has its time-out, and the whole exchange its deadline, so that a peer that drips its
+    // bytes cannot hold the link either.
+    auto until = SuiteSocket::deadlineFromNow();
     errno = 0;
     auto first = s.whoIsThere(connection);
     if (!first) {
@@ -83,10 +91,15 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused(*problem);
         return;
     }
+    // From here on the kernel tells who wrote each piece read, so the command's writer can be held
+    // to be the process that connected and was checked: not, say, a child it left the connection to.
+    const int passCredentials = 1;
+    setsockopt(connection, SOL_SOCKET, SO_PASSCRED, &passCredentials, sizeof passCredentials);
+    std::vector<pid_t> writers;
     const auto asked = SuiteSocket::challenge();
     if (!SuiteSocket::write(*SuiteFrame::frame(asked), connection)) return;
 
-    auto header = SuiteSocket::read(SuiteFrame::headerLength, connection);
+    auto header = SuiteSocket::read(SuiteFrame::headerLength, connection, until, &writers);
     if (!header) return;
     auto length = SuiteFrame::length(*header);
     if (!length) return;
@@ -95,7 +108,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused(notSaidBack);
         return;
     }
-    auto payload = SuiteSocket::read(*length, connection);
+    auto payload = SuiteSocket::read(*length, connection, until, &writers);
     if (!payload) return;
     auto part = ChallengeFrames::readCommand(*payload, asked);
     if (!part) {
@@ -103,7 +116,11 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         return;
     }
     auto second = s.whoIsThere(connection);
-    if (!second || *second != *first) {
+    const auto checked = SuitePeer::holderOf(*first);
+    const bool writtenByTheChecked =
+        !s.writerMustBeChecked ||
+        (checked && std::all_of(writers.begin(), writers.end(), [&](pid_t w) { return w == checked->pid; }));
+    if (!second || *second != *first || !writtenByTheChecked) {
         s.onRefused("what wrote the command is not what was checked");
         return;
     }
@@ -113,6 +130,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     const Uptime readAt = Uptime::now();
     std::optional<SuiteReply> answer;
     bool carriedOut = false;
+    const auto handOverStarted = std::chrono::steady_clock::now();
     const bool handedOver = handover.run([&] {
         const Uptime now = Uptime::now();
         bool late = SuiteSocket::isTooLate(readAt.seconds, now.seconds);
@@ -135,6 +153,8 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     if (!handedOver && !MainQueue::isRunning())
         s.onTooLate(command.word + ": not carried out: this program has no main loop to carry it out on");
     if (!answer) return;
+    // The time the command was this program's is not the peer's to answer for.
+    until += std::chrono::steady_clock::now() - handOverStarted;
     if (carriedOut) {
         const Uptime now = Uptime::now();
         if (SuiteSocket::isTooLate(readAt.seconds, now.seconds))
@@ -153,15 +173,26 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     }
     SuiteSocket::write(*frame, connection);
     // Wait for the sender to take the answer and close, so it is not cut off by our close.
-    char byte;
-    (void)::recv(connection, &byte, 1, 0);
+    (void)SuiteSocket::read(1, connection, until);
 }
+
+// Failures of accept that pass: the connection waits in the backlog until descriptors or memory are free again.
+bool passes(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 void acceptLoop(const std::shared_ptr<SocketReceiver::Shared>& s, const std::shared_ptr<Listener>& listener,
                 const CommandReceiver::Handler& handler) {
+    auto stillListening = [&] {
+        std::lock_guard guard(s->lock);
+        return s->listening == listener;
+    };
+    constexpr auto firstPause = std::chrono::milliseconds(10), longestPause = std::chrono::milliseconds(200);
+    auto pause = firstPause;
+    bool waiting = false;
     for (;;) {
         int connection = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
+            pause = firstPause;
+            waiting = false;
             {
                 std::lock_guard guard(listener->lock);
                 listener->serving = connection;
@@ -176,12 +207,17 @@ void acceptLoop(const std::shared_ptr<SocketReceiver::Shared>& s, const std::sha
         }
         const int error = errno;
         if (error == EINTR || error == ECONNABORTED) continue;
-        bool stillListening;
-        {
-            std::lock_guard guard(s->lock);
-            stillListening = s->listening == listener;
+        if (passes(error) && stillListening()) {
+            // Said once for each run of failures, then tried again after ever longer pauses.
+            if (!waiting)
+                s->onTooLate("the link could not take a command: accept failed (" + std::to_string(error) +
+                             "); it waits and goes on listening");
+            waiting = true;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, longestPause);
+            continue;
         }
-        if (stillListening)
+        if (stillListening())
             s->onTooLate("the link stopped taking commands: accept failed (" + std::to_string(error) + ")");
         return;
     }
@@ -203,8 +239,10 @@ SocketReceiver::Failure SocketReceiver::Failure::unsafeFolder(std::string reason
     return Failure(Kind::unsafeFolder, 0, "the socket's folder is not safe: " + reason);
 }
 
-SocketReceiver::SocketReceiver(std::string path, Check check, Note onRefused, Note onTooLate, WhoIsThere whoIsThere)
+SocketReceiver::SocketReceiver(std::string path, Check check, Note onRefused, Note onTooLate, WhoIsThere whoIsThere,
+                               bool writerMustBeChecked)
     : shared_(std::make_shared<Shared>()) {
+    shared_->writerMustBeChecked = writerMustBeChecked;
     shared_->path = std::move(path);
     shared_->check = std::move(check);
     shared_->onRefused = std::move(onRefused);

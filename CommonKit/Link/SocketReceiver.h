@@ -46,8 +46,10 @@ public:
         std::string description_;
     };
 
-    // Opens nothing.
-    SocketReceiver(std::string path, Check check, Note onRefused, Note onTooLate, WhoIsThere whoIsThere);
+    // Opens nothing. With `writerMustBeChecked`, a command is taken only when the kernel vouches that the
+    // process that connected and was checked wrote all of it.
+    SocketReceiver(std::string path, Check check, Note onRefused, Note onTooLate, WhoIsThere whoIsThere,
+                   bool writerMustBeChecked = false);
     // Stops listening, as stop() does: a receiver left listening would hold its socket for ever.
     ~SocketReceiver() override;
     SocketReceiver(const SocketReceiver&) = delete;

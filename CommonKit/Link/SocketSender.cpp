@@ -51,10 +51,12 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return LinkFailure::notReachable;
 
-    auto header = SuiteSocket::read(SuiteFrame::headerLength, socket);
+    // Each wait has a deadline as a whole, so that a listener that drips its bytes holds no worker.
+    auto until = SuiteSocket::deadlineFromNow();
+    auto header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
     auto length = header ? SuiteFrame::length(*header) : std::nullopt;
     if (!length || *length != n) return LinkFailure::noAnswer;
-    auto asked = SuiteSocket::read(n, socket);
+    auto asked = SuiteSocket::read(n, socket, until);
     if (!asked) return LinkFailure::noAnswer;
 
     errno = 0;
@@ -74,9 +76,11 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     body.insert(body.end(), payload->begin(), payload->end());
     auto frame = SuiteFrame::frame(body);
     if (!frame) return LinkFailure::tooLarge;
-    if (!SuiteSocket::write(*frame, socket)) return LinkFailure::noAnswer;
+    // With the credentials the kernel vouches for, by which the receiver knows its writer.
+    if (!SuiteSocket::writeWithCredentials(*frame, socket)) return LinkFailure::noAnswer;
 
-    header = SuiteSocket::read(SuiteFrame::headerLength, socket);
+    until = SuiteSocket::deadlineFromNow();
+    header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
     length = header ? SuiteFrame::length(*header) : std::nullopt;
     if (!length) return LinkFailure::noAnswer;
     const std::string notSaidBack = "its answer does not say back what it was asked";
@@ -84,7 +88,7 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
         s.onRefused(to, notSaidBack);
         return LinkFailure::refused;
     }
-    auto answer = SuiteSocket::read(*length, socket);
+    auto answer = SuiteSocket::read(*length, socket, until);
     if (!answer) return LinkFailure::noAnswer;
     auto part = ChallengeFrames::readAnswer(*answer, mine);
     if (!part) {

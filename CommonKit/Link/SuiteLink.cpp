@@ -43,7 +43,7 @@ std::shared_ptr<CommandReceiver> receiver(const std::string& bundleID, const Sui
             log(LogMessage("a command was refused: its sender is not ", Suite::hubName, " (", problem, ")"));
         },
         [](const std::string& text) { log(LogMessage(text)); },
-        [](int socket) { return SuitePeer::token(socket); });
+        [](int socket) { return SuitePeer::token(socket); }, checksPeers(own));
 }
 
 std::shared_ptr<CommandSender> sender(const SuitePeer::Own& own) {

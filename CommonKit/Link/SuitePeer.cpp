@@ -4,6 +4,7 @@
 #include "CommonCore/Text/UnicodeText.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Processes/Processes.h"
 #include "Platform/Signing/CodeSignature.h"
@@ -11,10 +12,14 @@
 #include <utf8proc.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ulv::SuitePeer {
 namespace {
@@ -48,6 +53,53 @@ std::uint64_t takeBigEndian(const Token& in, std::size_t at, int bytes) {
     std::uint64_t value = 0;
     for (int i = 0; i < bytes; ++i) value = (value << 8) | in[at + static_cast<std::size_t>(i)];
     return value;
+}
+
+// Older headers lack the option; the kernel has had it since 6.5.
+#ifndef SO_PEERPIDFD
+#define SO_PEERPIDFD 77
+#endif
+
+struct Pinned {
+    int fd = -1;
+    pid_t pid = 0;
+    Pinned() = default;
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+    Pinned(Pinned&& other) noexcept : fd(std::exchange(other.fd, -1)), pid(other.pid) {}
+    ~Pinned() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The pid a pidfd names now; none once its process has been reaped.
+pid_t pidOf(int pidfd) {
+    auto info = Files::readWhole("/proc/self/fdinfo/" + std::to_string(pidfd), 4096);
+    if (!info) return 0;
+    auto at = info->find("\nPid:");
+    if (at == std::string::npos) return 0;
+    return static_cast<pid_t>(std::strtol(info->c_str() + at + 5, nullptr, 10));
+}
+
+bool hasEnded(int pidfd) {
+    pollfd p{pidfd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+}
+
+// A pidfd of the process that connected, as the kernel kept it from the connection; where the
+// kernel cannot give one, a pidfd of the pid it gave then, which is only as good as that pid still is.
+Pinned pinnedPeer(int socket, pid_t connected) {
+    Pinned pinned;
+    int fd = -1;
+    socklen_t length = sizeof fd;
+    if (getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &fd, &length) == 0 && fd >= 0) {
+        pinned.fd = fd;
+        pinned.pid = pidOf(fd);
+    } else if (errno == ENOPROTOOPT) {
+        pinned.fd = static_cast<int>(::syscall(SYS_pidfd_open, connected, 0));
+        pinned.pid = connected;
+    }
+    return pinned;
 }
 
 std::string invalid(Signing::Check check) {
@@ -108,8 +160,15 @@ std::optional<Token> token(int socket) {
         errno = ENOTCONN;
         return std::nullopt;
     }
-    auto identity = Processes::identityOf(credentials.pid);
-    if (!identity) {
+    // The process that connected, pinned: a pid read now could already name a later process.
+    Pinned pinned = pinnedPeer(socket, credentials.pid);
+    if (pinned.fd < 0 || pinned.pid <= 0) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    auto identity = Processes::identityOf(pinned.pid);
+    // Read while the pinned process still lived, the identity is its own.
+    if (!identity || hasEnded(pinned.fd)) {
         errno = ESRCH;
         return std::nullopt;
     }

@@ -56,8 +56,9 @@ inline constexpr const char* refusedEntitlements[] = {
 // holds anything but letters, digits, "." and "-" (so that neither can break out of its quotes).
 std::optional<std::string> requirement(const Expected& expected);
 
-// The token of the process at the other end of a connected Unix-domain socket; none (errno set) when
-// the kernel does not say, or the process is already gone.
+// The token of the process that connected at the other end of a Unix-domain socket, that very
+// process being pinned while its identity is read; none (errno set) when the kernel does not say, or
+// the process is already gone.
 std::optional<Token> token(int socket);
 
 // A token for an identified process, and what a token holds.

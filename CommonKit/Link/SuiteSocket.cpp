@@ -6,7 +6,9 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,21 +49,98 @@ Bytes challenge() {
     return bytes;
 }
 
-bool write(std::span<const std::uint8_t> bytes, int socket) {
+Deadline deadlineFromNow() {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(patience));
+}
+
+namespace {
+
+// One sendmsg, with this process's credentials when asked.
+ssize_t sendSome(int socket, const std::uint8_t* bytes, std::size_t count, bool credentials) {
+    if (!credentials) return ::send(socket, bytes, count, MSG_NOSIGNAL);
+    iovec part{const_cast<std::uint8_t*>(bytes), count};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_CREDENTIALS;
+    header->cmsg_len = CMSG_LEN(sizeof(ucred));
+    const ucred own{::getpid(), ::getuid(), ::getgid()};
+    std::memcpy(CMSG_DATA(header), &own, sizeof own);
+    return ::sendmsg(socket, &message, MSG_NOSIGNAL);
+}
+
+bool writeAll(std::span<const std::uint8_t> bytes, int socket, bool credentials) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ssize_t n = sendSome(socket, bytes.data() + sent, bytes.size() - sent, credentials);
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-std::optional<Bytes> read(std::size_t count, int socket) {
+// Waits for something to read until the deadline; false once it has passed.
+bool readableBefore(int socket, Deadline until) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{socket, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+// One recvmsg, noting who wrote what it took and closing any descriptor sent along.
+ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::vector<pid_t>& writers) {
+    iovec part{into, count};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (n <= 0) return n;
+    pid_t writer = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET) continue;
+        if (c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred credentials;
+            std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+            writer = credentials.pid;
+        } else if (c->cmsg_type == SCM_RIGHTS) {
+            const std::size_t fds = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < fds; ++i) {
+                int fd;
+                std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+                ::close(fd);
+            }
+        }
+    }
+    writers.push_back(writer);
+    return n;
+}
+
+}  // namespace
+
+bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, false); }
+
+bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, true); }
+
+std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until, std::vector<pid_t>* writers) {
     Bytes bytes(count);
     std::size_t got = 0;
     while (got < count) {
-        ssize_t n = ::recv(socket, bytes.data() + got, count - got, 0);
+        if (until && !readableBefore(socket, *until)) return std::nullopt;
+        ssize_t n = writers ? receiveNoting(socket, bytes.data() + got, count - got, *writers)
+                            : ::recv(socket, bytes.data() + got, count - got, 0);
         if (n <= 0) return std::nullopt;
         got += static_cast<std::size_t>(n);
     }

@@ -3,11 +3,14 @@
 
 #include "Platform/PropertyList/Plist.h"
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <sys/un.h>
+#include <vector>
 
 namespace ulv::SuiteSocket {
 
@@ -35,9 +38,19 @@ std::optional<sockaddr_un> address(const std::string& path);
 // 16 bytes from the system's secure random generator.
 Bytes challenge();
 
+// The moment past which the rest of an exchange is given up, however its peer paces its bytes.
+using Deadline = std::chrono::steady_clock::time_point;
+// The patience from now.
+Deadline deadlineFromNow();
+
 // True when every byte was written; never raises SIGPIPE.
 bool write(std::span<const std::uint8_t> bytes, int socket);
-// Exactly `count` bytes; none at end of stream, time-out or error.
-std::optional<Bytes> read(std::size_t count, int socket);
+// The same, with this process's credentials attached for the kernel to vouch for to the reader.
+bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket);
+// Exactly `count` bytes; none at end of stream, time-out or error, and once `until` has passed.
+// With `writers`, the socket must pass credentials (SO_PASSCRED): the process id of the writer of
+// each piece read is added to it, 0 for a piece that came without; descriptors passed along are closed.
+std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until = std::nullopt,
+                          std::vector<pid_t>* writers = nullptr);
 
 }  // namespace ulv::SuiteSocket

@@ -9,12 +9,16 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +62,25 @@ SuiteReply answer(const SuiteCommand& command, std::string_view handler) {
     return SuiteReply(values);
 }
 
+// Every descriptor this process may still open, held until released; the limit is lowered first so
+// that it runs out soon.
+std::vector<int> held;
+rlimit limitBefore{};
+
+void exhaustDescriptors() {
+    ::getrlimit(RLIMIT_NOFILE, &limitBefore);
+    rlimit low = limitBefore;
+    low.rlim_cur = std::min<rlim_t>(limitBefore.rlim_cur, 256);
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+}
+
+void releaseDescriptors() {
+    for (int fd : held) ::close(fd);
+    held.clear();
+    ::setrlimit(RLIMIT_NOFILE, &limitBefore);
+}
+
 // Quits in order on SIGTERM; a line "stall <seconds>" on standard input holds the main thread that long.
 int runLoop(QCoreApplication& app, const std::function<void()>& atQuit) {
     SignalSource quit({SIGTERM}, [&](int) {
@@ -77,6 +100,12 @@ int runLoop(QCoreApplication& app, const std::function<void()>& atQuit) {
         if (line.rfind("stall ", 0) == 0) {
             say("stalling");
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::stod(line.substr(6)) * 1000)));
+        } else if (line.rfind("exhaust", 0) == 0) {
+            exhaustDescriptors();
+            say("exhausted");
+        } else if (line.rfind("release", 0) == 0) {
+            releaseDescriptors();
+            say("released");
         }
     });
     return app.exec();
@@ -139,6 +168,55 @@ int misbehave(const std::string& path, std::string_view mode) {
     }
 }
 
+int connectTo(const std::string& path) {
+    auto address = SuiteSocket::address(path);
+    int c = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (!address || ::connect(c, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        say("not connected");
+        return -1;
+    }
+    return c;
+}
+
+int impostor(const std::string& path, const std::string& program) {
+    int c = connectTo(path);
+    if (c < 0) return 1;
+    const pid_t parent = ::getpid();
+    if (::fork() == 0) {
+        // Once the process that connected runs the program, answer the challenge in its name.
+        const std::string exe = "/proc/" + std::to_string(parent) + "/exe";
+        for (int i = 0; i < 1000; ++i) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(exe, ec) == program) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        auto header = SuiteSocket::read(SuiteFrame::headerLength, c);
+        auto asked = header ? SuiteSocket::read(SuiteSocket::challengeLength, c) : std::nullopt;
+        if (!asked) {
+            say("impostor failure noAnswer");
+            ::_exit(0);
+        }
+        Plist::Data body = *asked;
+        auto mine = SuiteSocket::challenge();
+        body.insert(body.end(), mine.begin(), mine.end());
+        auto payload = *SuiteFrame::payload(SuiteCommand("tour", {}));
+        body.insert(body.end(), payload.begin(), payload.end());
+        SuiteSocket::write(*SuiteFrame::frame(body), c);
+        header = SuiteSocket::read(SuiteFrame::headerLength, c);
+        auto length = header ? SuiteFrame::length(*header) : std::nullopt;
+        auto answer = length ? SuiteSocket::read(*length, c) : std::nullopt;
+        say(answer ? "impostor reply" : "impostor failure noAnswer");
+        ::_exit(0);
+    }
+    ::close(c);
+    std::string wait = "wait";
+    std::string name = program;
+    char* argv[] = {name.data(), wait.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    say("impostor could not run " + program);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +251,8 @@ int main(int argc, char** argv) {
                 auto token = SuitePeer::token(socket);
                 if (mode == "token-shifts" && token && (*calls)++ % 2 == 1) token->back() ^= 1;
                 return token;
-            });
+            },
+            SuiteLink::checksPeers());
         try {
             receiver.start([handler](const SuiteCommand& command) { return answer(command, handler); });
         } catch (const SocketReceiver::Failure& failure) {
@@ -222,6 +301,24 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
         });
         return app.exec();
+    }
+    if (what == "hold") {
+        // hold <bundle id>: connects to the app's socket, takes the challenge and says nothing more
+        int c = connectTo(SuiteSocket::path(arg(1)));
+        if (c < 0) return 1;
+        say("connected");
+        auto header = SuiteSocket::read(SuiteFrame::headerLength, c);
+        if (header && SuiteSocket::read(SuiteSocket::challengeLength, c)) say("holding");
+        char byte;
+        while (::recv(c, &byte, 1, 0) > 0) {
+        }
+        say("cut");
+        return 0;
+    }
+    if (what == "impostor") {
+        // impostor <bundle id> <program>: connects, then runs the program in its own place while a child
+        // it leaves the connection to writes the command
+        return impostor(SuiteSocket::path(arg(1)), arg(2));
     }
     if (what == "wait") {
         say("waiting");
