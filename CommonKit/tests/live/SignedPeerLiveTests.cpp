@@ -171,6 +171,53 @@ TEST_F(SignedPeerTest, TheLinkCheckTriesEachExpectedSenderAndReportsTheFirstProb
     }
 }
 
+// A process that connects, then leaves the connection to a child and runs the real hub in its own
+// place, passes the check of who connected; the command its unsealed child writes is refused all the
+// same. The genuine hub holds the link meanwhile, so that the check comes after the exec.
+TEST_F(SignedPeerTest, ACommandWrittenByAnotherProcessThanTheCheckedOneIsRefused) {
+    auto fennic = run(bundle("Dulmere", "Fennic", devFennic, &ours_), {"link-listen", devFennic});
+    ASSERT_TRUE(fennic->waitFor("listening"));
+    const auto hub = bundle("Ulvastra", "Marrowick", devHub, &ours_);
+    auto holder = run(hub, {"hold", devFennic});
+    ASSERT_TRUE(holder->waitFor("holding"));
+    auto impostor = run(ULV_LINK_PROBE, {"impostor", devFennic, hub});
+    ASSERT_TRUE(impostor->waitFor("waiting")) << "the connecting process runs the hub now";
+    ASSERT_TRUE(impostor->waitFor("impostor "));
+    EXPECT_TRUE(impostor->saw("impostor failure noAnswer"));
+    // The link goes on serving the genuine hub.
+    auto genuine = run(hub, {"link-send", devFennic, "tour"});
+    EXPECT_EQ(genuine->wait(), 0);
+    EXPECT_TRUE(genuine->saw("reply tour"));
+    fennic->stop();
+    EXPECT_NE(logOf("Fennic").find("a command was refused: its sender is not Ulvastra (what wrote the command is not "
+                                   "what was checked)"),
+              std::string::npos)
+        << logOf("Fennic");
+    int served = 0;
+    for (const auto& line : fennic->lines()) served += line == "served tour";
+    EXPECT_EQ(served, 1) << "only the genuine hub's command";
+}
+
+// A bundle of another maker is refused from its seal alone, so eight gigabytes in it hold the link
+// for no time: the genuine command right behind it is served within its patience.
+TEST_F(SignedPeerTest, AHugeBundleOfAnotherMakerIsRefusedAtOnce) {
+    auto fennic = run(bundle("Dulmere", "Fennic", devFennic, &ours_), {"link-listen", devFennic});
+    ASSERT_TRUE(fennic->waitFor("listening"));
+    const auto foreign = bundle("Ulvastra", "Marrowick", devHub, &theirs_);
+    const auto huge = fs::path(foreign).parent_path().parent_path() / "Resources/huge";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, std::uintmax_t{8} << 30);
+    auto stranger = run(foreign, {"hold", devFennic});
+    ASSERT_TRUE(stranger->waitFor("connected"));
+    auto genuine = run(bundle("Marrowick", "Marrowick", devHub, &ours_), {"link-send", devFennic, "tour"});
+    EXPECT_EQ(genuine->wait(), 0);
+    EXPECT_TRUE(genuine->saw("reply tour")) << (genuine->lines().empty() ? "(nothing)" : genuine->lines().front());
+    EXPECT_TRUE(stranger->waitFor("cut"));
+    fennic->stop();
+    EXPECT_NE(logOf("Fennic").find("(it is not " + devHub + ", signed by this suite's maker)"), std::string::npos)
+        << logOf("Fennic");
+}
+
 struct LinkCase {
     std::string what;
     std::string fennicID, hubID;
