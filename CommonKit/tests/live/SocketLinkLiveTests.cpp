@@ -14,8 +14,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -261,6 +263,47 @@ TEST_F(SocketLinkTest, MalformedOrShortCommandFramesAreNeverCarriedOut) {
         probe->stop();
         probe = receiver();
     }
+}
+
+// A peer that sends its command one byte a second never lets any single read wait long: the exchange's
+// deadline cuts it, and the next command is served.
+TEST_F(SocketLinkTest, APeerDrippingItsCommandIsCutAtTheExchangesDeadline) {
+    auto probe = receiver();
+    auto [socket, r] = rawConnect();
+    ASSERT_EQ(r.size(), 16u);
+    const auto started = std::chrono::steady_clock::now();
+    const Plist::Data command = *SuiteFrame::frame(join({r, Plist::Data(16, 0x5A), *SuiteFrame::payload(SuiteCommand("tour", {}))}));
+    bool cut = false;
+    for (std::size_t i = 0; i < command.size() && i < 12 && !cut; ++i) {
+        if (send(socket, &command[i], 1, MSG_NOSIGNAL) != 1) break;
+        pollfd p{socket, POLLIN, 0};
+        // Anything the receiver sends now, or its end of the connection, comes within the second.
+        cut = poll(&p, 1, 1000) == 1 && closedByPeer(socket);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    close(socket);
+    EXPECT_TRUE(cut);
+    EXPECT_LT(took, SuiteSocket::patience + 1.5);
+    EXPECT_EQ(exchange("menu"), replyOf("menu"));
+    EXPECT_FALSE(probe->saw("served tour"));
+}
+
+// Out of descriptors, the receiver cannot take a connection for a while; it says so once, and takes
+// the waiting command as soon as it can.
+TEST_F(SocketLinkTest, AcceptRunningOutOfDescriptorsIsWaitedOut) {
+    auto probe = receiver();
+    probe->tell("exhaust");
+    ASSERT_TRUE(probe->waitFor("exhausted"));
+    auto waiting = std::async(std::launch::async, [this] { return exchange("tour"); });
+    const std::string note = "late: the link could not take a command: accept failed (24); it waits and goes on listening";
+    EXPECT_TRUE(probe->waitFor(note));
+    probe->tell("release");
+    ASSERT_TRUE(probe->waitFor("released"));
+    EXPECT_EQ(waiting.get(), replyOf("tour"));
+    EXPECT_EQ(exchange("menu"), replyOf("menu"));
+    int said = 0;
+    for (const auto& line : probe->lines()) said += line == note;
+    EXPECT_EQ(said, 1);
 }
 
 TEST_F(SocketLinkTest, AnAnswerTooLargeIsWithheldAndTheSenderToldSo) {
