@@ -1,17 +1,27 @@
-// One linked command's round trip beside a bare Unix-socket ping-pong of the same bytes.
+// One linked command's round trip between sealed bundles, every check on, beside a bare Unix-socket
+// ping-pong of the same bytes.
+//
+// The program seals two bundles with a fresh key, a hub and a tool app that each hold a copy of it,
+// and runs again from the hub's bundle: then both ends read their own seal and check the other's, the
+// tool app's receiver runs in a process of its own from the tool app's bundle, and each end keeps its
+// verdict on the other's unchanged bundle from the first command on.
 #include "CommonCore/Protocol/SuiteFrame.h"
 #include "CommonKit/Link/SocketReceiver.h"
 #include "CommonKit/Link/SocketSender.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Link/SuiteSocket.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/Signing/CodeSignature.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,33 +30,71 @@
 namespace {
 
 using namespace ulv;
+namespace fs = std::filesystem;
 
-const std::string fennic = "com.quembly.fennic.dev";
-std::string folder;
+const std::string hubID = Suite::identifier(Suite::App::hub, Suite::Flavor::development);
+const std::string fennicID = "com.quembly.fennic.dev";
 const SuiteCommand tour("tour", {});
+constexpr const char* folderVariable = "ULV_BENCH_LINK_FOLDER";
+std::string folder;
 
-// A tool app's receiver, answering on its main thread, in a process of its own.
+std::string fennicProgram() { return folder + "/Dulmere.app/Contents/MacOS/Fennic"; }
+
+// <folder>/<name>.app holding a copy of this program as <executable>, sealed as `identifier`.
+bool sealedCopy(const std::string& name, const std::string& executable, const std::string& identifier,
+                const Signing::Key& key) {
+    const fs::path app = folder + "/" + name + ".app";
+    fs::create_directories(app / "Contents/MacOS");
+    auto info = PropertyList::writeXml(Plist(Plist::Dictionary{{"CFBundleIdentifier", Plist(identifier)},
+                                                               {"CFBundleExecutable", Plist(executable)}}));
+    std::ofstream(app / "Contents/Info.plist") << *info;
+    fs::copy_file("/proc/self/exe", app / "Contents/MacOS" / executable);
+    fs::permissions(app / "Contents/MacOS" / executable, fs::perms::owner_all);
+    if (auto problem = Signing::sign(app, identifier, key)) {
+        std::fprintf(stderr, "%s cannot be sealed: %s\n", name.c_str(), problem->c_str());
+        return false;
+    }
+    return true;
+}
+
+// The tool app's receiver as the app makes it, answering on its main thread; run from its own bundle.
+int runReceiver(const std::string& path) {
+    int argc = 1;
+    char name[] = "receiver";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    if (!SuiteLink::checksPeers()) {
+        std::fprintf(stderr, "the receiver cannot read its own seal\n");
+        return 1;
+    }
+    SocketReceiver receiver(
+        path, [](const SuitePeer::Token& token) { return SuiteLink::check(token, SuiteLink::expectedSenders()); },
+        [](const std::string& text) { std::fprintf(stderr, "refused: %s\n", text.c_str()); }, [](const std::string&) {},
+        [](int s) { return SuitePeer::token(s); }, true);
+    receiver.start([](const SuiteCommand& c) { return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}}); });
+    std::printf("r\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
 pid_t startReceiver(const std::string& path) {
     int ready[2];
     if (pipe(ready) != 0) std::exit(1);
     pid_t child = fork();
     if (child == 0) {
+        dup2(ready[1], STDOUT_FILENO);
         close(ready[0]);
-        int argc = 1;
-        char name[] = "receiver";
-        char* argv[] = {name, nullptr};
-        QCoreApplication app(argc, argv);
-        SocketReceiver receiver(
-            path, [](const SuitePeer::Token& token) { return SuiteLink::check(token, SuiteLink::expectedSenders()); },
-            [](const std::string&) {}, [](const std::string&) {}, [](int s) { return SuitePeer::token(s); });
-        receiver.start([](const SuiteCommand& c) { return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}}); });
-        (void)!write(ready[1], "r", 1);
-        app.exec();
-        _exit(0);
+        close(ready[1]);
+        const std::string program = fennicProgram();
+        std::string role = "--receiver";
+        std::string at = path;
+        char* argv[] = {const_cast<char*>(program.c_str()), role.data(), at.data(), nullptr};
+        execv(argv[0], argv);
+        _exit(127);
     }
     close(ready[1]);
-    char byte;
-    (void)!read(ready[0], &byte, 1);
+    char byte = 0;
+    if (read(ready[0], &byte, 1) != 1) std::exit(1);
     close(ready[0]);
     return child;
 }
@@ -76,13 +124,20 @@ pid_t startEcho(const std::string& path) {
 }
 
 void linkedCommand(benchmark::State& state) {
+    if (!SuiteLink::checksPeers()) {
+        state.SkipWithError("the hub cannot read its own seal");
+        return;
+    }
     const std::string path = folder + "/fennic.dev.sock";
     pid_t receiver = startReceiver(path);
     SocketSender sender(
         std::nullopt, [](const SuitePeer::Token& token, const std::string& id) { return SuiteLink::check(token, {id}); },
-        [](const std::string&, const std::string&) {}, [](int s) { return SuitePeer::token(s); });
+        [](const std::string&, const std::string& text) { std::fprintf(stderr, "refused: %s\n", text.c_str()); },
+        [](int s) { return SuitePeer::token(s); });
+    // The first command finds each end's verdict on the other's bundle; every later one keeps it.
+    if (!std::holds_alternative<SuiteReply>(sender.exchange(tour, fennicID, path))) state.SkipWithError("the link gave no answer");
     for (auto _ : state) {
-        auto result = sender.exchange(tour, fennic, path);
+        auto result = sender.exchange(tour, fennicID, path);
         if (!std::holds_alternative<SuiteReply>(result)) state.SkipWithError("the link gave no answer");
         benchmark::DoNotOptimize(result);
     }
@@ -112,15 +167,38 @@ void linkedCommand_peer(benchmark::State& state) {
 BENCHMARK(linkedCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(linkedCommand_peer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Seals the two bundles and runs again from the hub's; the folder goes when that run ends.
+int sealAndRunFromTheHub(char** argv) {
     char pattern[] = "/tmp/link-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     folder = pattern;
+    std::ofstream(folder + "/seed") << Signing::newSeedText();
+    auto key = Signing::keyFromSeedFile(folder + "/seed");
+    if (!key || !sealedCopy("Ulvastra", "Marrowick", hubID, *key) || !sealedCopy("Dulmere", "Fennic", fennicID, *key))
+        return 1;
+    const std::string hub = folder + "/Ulvastra.app/Contents/MacOS/Marrowick";
+    setenv(folderVariable, folder.c_str(), 1);
+    pid_t run = fork();
+    if (run == 0) {
+        argv[0] = const_cast<char*>(hub.c_str());
+        execv(hub.c_str(), argv);
+        _exit(127);
+    }
+    int status = 1;
+    waitpid(run, &status, 0);
+    fs::remove_all(folder);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--receiver") return runReceiver(argv[2]);
+    const char* sealed = std::getenv(folderVariable);
+    if (!sealed) return sealAndRunFromTheHub(argv);
+    folder = sealed;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }

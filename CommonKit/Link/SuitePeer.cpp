@@ -7,13 +7,15 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Processes/Processes.h"
+#include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 
 #include <utf8proc.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -72,34 +74,46 @@ struct Pinned {
     }
 };
 
-// The pid a pidfd names now; none once its process has been reaped.
-pid_t pidOf(int pidfd) {
-    auto info = Files::readWhole("/proc/self/fdinfo/" + std::to_string(pidfd), 4096);
-    if (!info) return 0;
-    auto at = info->find("\nPid:");
-    if (at == std::string::npos) return 0;
-    return static_cast<pid_t>(std::strtol(info->c_str() + at + 5, nullptr, 10));
-}
-
 bool hasEnded(int pidfd) {
     pollfd p{pidfd, POLLIN, 0};
     return ::poll(&p, 1, 0) != 0;
 }
 
-// A pidfd of the process that connected, as the kernel kept it from the connection; where the
-// kernel cannot give one, a pidfd of the pid it gave then, which is only as good as that pid still is.
+// A pidfd of the process that connected, as the kernel kept it from the connection, with the pid the
+// kernel gave for it then (both name the same process, while it lives); where the kernel cannot give
+// one, a pidfd of that pid, which is only as good as the pid still is.
 Pinned pinnedPeer(int socket, pid_t connected) {
     Pinned pinned;
     int fd = -1;
     socklen_t length = sizeof fd;
-    if (getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &fd, &length) == 0 && fd >= 0) {
-        pinned.fd = fd;
-        pinned.pid = pidOf(fd);
-    } else if (errno == ENOPROTOOPT) {
-        pinned.fd = static_cast<int>(::syscall(SYS_pidfd_open, connected, 0));
-        pinned.pid = connected;
-    }
+    if (getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &fd, &length) == 0 && fd >= 0) pinned.fd = fd;
+    else if (errno == ENOPROTOOPT) pinned.fd = static_cast<int>(::syscall(SYS_pidfd_open, connected, 0));
+    pinned.pid = connected;
     return pinned;
+}
+
+// The main executable's name in a bundle just found validly sealed, read from the sealed bytes of its
+// Info.plist only; so the name found once holds for every check that finds the same digest sealed.
+std::optional<std::string> mainExecutableOf(const std::string& root, const Signing::Signature& seal) {
+    static std::mutex lock;
+    static std::map<std::string, std::pair<Signing::Digest, std::optional<std::string>>> known;
+    auto sealed = seal.files.find("Contents/Info.plist");
+    if (sealed == seal.files.end()) return std::nullopt;
+    {
+        std::lock_guard guard(lock);
+        if (auto it = known.find(root); it != known.end() && it->second.first == sealed->second) return it->second.second;
+    }
+    auto bytes = Files::readWhole(Bundle::infoPlistPath(root), BundleInfo::limits.inputBytes);
+    if (!bytes) return std::nullopt;
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    if (Signing::digestOf(view) != sealed->second) return std::nullopt;
+    auto info = PropertyList::read(view, BundleInfo::limits);
+    const Plist* entry = info ? info->find("CFBundleExecutable") : nullptr;
+    std::optional<std::string> name = entry && entry->asText() ? std::optional<std::string>(*entry->asText()) : std::nullopt;
+    std::lock_guard guard(lock);
+    if (known.size() >= 64) known.clear();
+    known[root] = {sealed->second, name};
+    return name;
 }
 
 std::string invalid(Signing::Check check) {
@@ -206,8 +220,7 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
 
     // The running image must be the sealed main executable: the very file found sealed, or one of the
     // same content.
-    auto info = BundleInfo::read(*root);
-    auto mainName = info ? info->stringForKey("CFBundleExecutable") : std::nullopt;
+    auto mainName = mainExecutableOf(*root, seal);
     if (!mainName || !Places::isSingleName(*mainName)) return invalid(Signing::Check::damaged);
     const std::string mainPath = "Contents/MacOS/" + *mainName;
     auto sealedFile = reading.sealedFiles.find(mainPath);

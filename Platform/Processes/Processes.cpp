@@ -3,6 +3,7 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Files/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,9 +31,10 @@ struct Stat {
 };
 
 std::optional<Stat> statOf(pid_t pid) {
-    std::ifstream in(procPath(pid, "stat"));
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
+    // Read often, on the link's checks among others: plainly, in one go.
+    auto text = Files::readWhole(procPath(pid, "stat"), 4096);
+    if (!text) return std::nullopt;
+    const std::string line = text->substr(0, text->find('\n'));
     // The command name stands in parentheses and may hold blanks and parentheses itself.
     auto close = line.rfind(')');
     if (close == std::string::npos) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -119,42 +120,73 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Adds what the folder open as `folder` holds, and all below it, to `entries`, as paths below `prefix`.
+bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entries, std::string& detail) {
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        detail = "its folder cannot be read";
+        return false;
+    }
+    std::vector<std::size_t> folders;
+    errno = 0;
+    while (dirent* item = ::readdir(listing)) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        if (entries.size() > maxFiles) {
+            ::closedir(listing);
+            detail = "it holds too many files";
+            return false;
+        }
+        Entry entry;
+        entry.path = prefix.empty() ? std::string(name) : prefix + "/" + std::string(name);
+        if (::fstatat(::dirfd(listing), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            ::closedir(listing);
+            detail = "a file cannot be read";
+            return false;
+        }
+        const auto mode = entry.info.st_mode;
+        if (!S_ISREG(mode) && !S_ISLNK(mode) && !S_ISDIR(mode)) {
+            ::closedir(listing);
+            detail = "it holds something that is neither a file, a link nor a folder";
+            return false;
+        }
+        if (S_ISDIR(mode)) folders.push_back(entries.size());
+        entries.push_back(std::move(entry));
+    }
+    for (std::size_t at : folders) {
+        const std::string name = entries[at].path.substr(prefix.empty() ? 0 : prefix.size() + 1);
+        int below = ::openat(::dirfd(listing), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // The folder must be the one just looked at, not one put in its place since.
+        struct stat now {};
+        if (below < 0 || ::fstat(below, &now) != 0 || now.st_dev != entries[at].info.st_dev ||
+            now.st_ino != entries[at].info.st_ino) {
+            if (below >= 0) ::close(below);
+            ::closedir(listing);
+            detail = "its folder cannot be read";
+            return false;
+        }
+        const std::string path = entries[at].path;
+        if (!walkFolder(below, path, entries, detail)) {
+            ::closedir(listing);
+            return false;
+        }
+    }
+    ::closedir(listing);
+    return true;
+}
+
 // Everything in the bundle, its own folder first, then in path order; links are not followed. None
 // (with a detail) when the bundle holds something that cannot be sealed or more than may be walked.
 std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& detail) {
     std::vector<Entry> entries(1);
-    if (::lstat(bundle.c_str(), &entries[0].info) != 0 || !S_ISDIR(entries[0].info.st_mode)) {
+    int root = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0 || ::fstat(root, &entries[0].info) != 0) {
+        if (root >= 0) ::close(root);
         detail = "its folder cannot be read";
         return std::nullopt;
     }
-    std::error_code ec;
-    fs::recursive_directory_iterator it(bundle, fs::directory_options::none, ec), end;
-    if (ec) {
-        detail = "its folder cannot be read";
-        return std::nullopt;
-    }
-    for (; it != end; it.increment(ec)) {
-        if (ec) {
-            detail = "its folder cannot be read";
-            return std::nullopt;
-        }
-        if (entries.size() > maxFiles) {
-            detail = "it holds too many files";
-            return std::nullopt;
-        }
-        Entry entry;
-        entry.path = relativeText(bundle, it->path());
-        if (::lstat(it->path().c_str(), &entry.info) != 0) {
-            detail = "a file cannot be read";
-            return std::nullopt;
-        }
-        const auto mode = entry.info.st_mode;
-        if (!S_ISREG(mode) && !S_ISLNK(mode) && !S_ISDIR(mode)) {
-            detail = "it holds something that is neither a file, a link nor a folder";
-            return std::nullopt;
-        }
-        entries.push_back(std::move(entry));
-    }
+    if (!walkFolder(root, "", entries, detail)) return std::nullopt;
     std::sort(entries.begin() + 1, entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
     return entries;
 }
@@ -339,10 +371,11 @@ Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vec
     return r;
 }
 
-// The files' verdict on a bundle of a given stamp and seal, kept for any thread.
+// A bundle's seal as last read, and its files' verdict under a given stamp, kept for any thread.
 struct Kept {
+    std::optional<SealReading> seal;
     std::string stamp;
-    Reading reading;
+    std::optional<Reading> files;
 };
 
 std::mutex keptLock;
@@ -391,6 +424,12 @@ std::string teamOf(const PublicKey& publicKey) {
     std::string team;
     for (int i = 0; i < 10; ++i) team += alphabet[(bits >> (59 - 5 * i)) & 31];
     return team;
+}
+
+Digest digestOf(std::span<const std::uint8_t> bytes) {
+    Digest d{};
+    if (sodiumReady()) crypto_hash_sha256(d.data(), bytes.data(), bytes.size());
+    return d;
 }
 
 std::optional<Digest> hashFile(const fs::path& file, std::uintmax_t limit) {
@@ -473,9 +512,32 @@ Reading verify(const fs::path& bundle) {
     return checkFiles(bundle, *seal.signature, *entries);
 }
 
+// The seal as read before when its file is still the same, else read anew.
+SealReading keptSeal(const fs::path& bundle, const std::string& key) {
+    struct stat now {};
+    const bool there = ::lstat((bundle / sealPath).c_str(), &now) == 0;
+    if (there) {
+        std::lock_guard guard(keptLock);
+        auto found = kept().find(key);
+        if (found != kept().end() && found->second.seal && sameFile(found->second.seal->file, now) &&
+            found->second.seal->file.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+            found->second.seal->file.st_mtim.tv_nsec == now.st_mtim.tv_nsec)
+            return *found->second.seal;
+    }
+    auto seal = readSeal(bundle);
+    if (seal.check == Check::valid) {
+        std::lock_guard guard(keptLock);
+        if (kept().size() >= mostKept && !kept().contains(key)) kept().clear();
+        auto& entry = kept()[key];
+        entry = Kept{seal, {}, {}};
+    }
+    return seal;
+}
+
 Reading verify(const fs::path& bundle, const Expectation& expected) {
     Reading r;
-    auto seal = readSeal(bundle);
+    const std::string key = bundle.lexically_normal().string();
+    auto seal = keptSeal(bundle, key);
     if (seal.check != Check::valid) {
         r.check = seal.check;
         r.detail = seal.detail;
@@ -499,17 +561,18 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
         r.detail = "its seal was changed while it was checked";
         return r;
     }
-    const std::string key = bundle.lexically_normal().string();
     std::string now = stampOf(*entries);
     {
         std::lock_guard guard(keptLock);
         auto found = kept().find(key);
-        if (found != kept().end() && found->second.stamp == now) return found->second.reading;
+        if (found != kept().end() && found->second.files && found->second.stamp == now) return *found->second.files;
     }
     r = checkFiles(bundle, *seal.signature, *entries);
     std::lock_guard guard(keptLock);
-    if (kept().size() >= mostKept) kept().clear();
-    kept()[key] = Kept{std::move(now), r};
+    auto& entry = kept()[key];
+    entry.seal = seal;
+    entry.stamp = std::move(now);
+    entry.files = r;
     return r;
 }
 

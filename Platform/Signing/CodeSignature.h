@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/types.h>
 
@@ -110,6 +111,8 @@ std::string stamp(const std::filesystem::path& bundle);
 // Whether a valid signature is the expected app of the expected maker (and a distribution one when asked).
 bool meets(const Signature& signature, const Expectation& expected);
 
+// SHA-256 of bytes.
+Digest digestOf(std::span<const std::uint8_t> bytes);
 // SHA-256 of a file's contents; none when it cannot be read or holds more than `limit` bytes.
 std::optional<Digest> hashFile(const std::filesystem::path& file, std::uintmax_t limit = hashLimit);
 
