@@ -72,7 +72,11 @@ void exhaustDescriptors() {
     rlimit low = limitBefore;
     low.rlim_cur = std::min<rlim_t>(limitBefore.rlim_cur, 256);
     ::setrlimit(RLIMIT_NOFILE, &low);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    // Filled again for a while: a descriptor another thread held for a moment comes free after the first fill.
+    for (int round = 0; round < 20; ++round) {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void releaseDescriptors() {
