@@ -294,9 +294,14 @@ TEST_F(SocketLinkTest, AcceptRunningOutOfDescriptorsIsWaitedOut) {
     auto probe = receiver();
     probe->tell("exhaust");
     ASSERT_TRUE(probe->waitFor("exhausted"));
-    auto waiting = std::async(std::launch::async, [this] { return exchange("tour"); });
+    // The connection accept was waiting for takes the last descriptor; once it is closed, none is left.
+    int poke = socket(AF_UNIX, SOCK_STREAM, 0);
+    auto address = SuiteSocket::address(path_);
+    ASSERT_EQ(connect(poke, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
     const std::string note = "late: the link could not take a command: accept failed (24); it waits and goes on listening";
     EXPECT_TRUE(probe->waitFor(note));
+    close(poke);
+    auto waiting = std::async(std::launch::async, [this] { return exchange("tour"); });
     probe->tell("release");
     ASSERT_TRUE(probe->waitFor("released"));
     EXPECT_EQ(waiting.get(), replyOf("tour"));

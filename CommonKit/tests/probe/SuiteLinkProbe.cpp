@@ -62,8 +62,9 @@ SuiteReply answer(const SuiteCommand& command, std::string_view handler) {
     return SuiteReply(values);
 }
 
-// Every descriptor this process may still open, held until released; the limit is lowered first so
-// that it runs out soon.
+// Every descriptor this process may still open, held until released. A thread blocked in accept
+// holds the number it will give the next connection: the limit is put at that number, so that once
+// that connection is closed, accept has none to give.
 std::vector<int> held;
 rlimit limitBefore{};
 
@@ -72,11 +73,11 @@ void exhaustDescriptors() {
     rlimit low = limitBefore;
     low.rlim_cur = std::min<rlim_t>(limitBefore.rlim_cur, 256);
     ::setrlimit(RLIMIT_NOFILE, &low);
-    // Filled again for a while: a descriptor another thread held for a moment comes free after the first fill.
-    for (int round = 0; round < 20; ++round) {
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    int lowestFree = 0;
+    while (lowestFree < static_cast<int>(low.rlim_cur) && ::fcntl(lowestFree, F_GETFD) >= 0) ++lowestFree;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ::setrlimit(RLIMIT_NOFILE, &low);
 }
 
 void releaseDescriptors() {
