@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace ulv {
@@ -139,23 +140,6 @@ TEST_F(SuiteSignatureTest, ANewInformationDateMakesTheNextCheckLookAgain) {
     EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
 }
 
-// Rewritten in place, with its size and modification time put back: only its change time, which no
-// one can set back, tells.
-TEST_F(SuiteSignatureTest, AnExecutableRewrittenInPlaceAfterACheckIsRefused) {
-    auto app = sealed("Ours", ours_);
-    const std::string executable = app + "/Contents/MacOS/Fennic";
-    touch(executable, 1700000000);
-    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
-    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
-    {
-        std::fstream rewrite(executable, std::ios::in | std::ios::out | std::ios::binary);
-        rewrite << "FIRST BUILD";
-    }
-    touch(executable, 1700000000);
-    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::release)));
-    EXPECT_NE(logText().find("its signature is invalid (-67054)"), std::string::npos) << logText();
-}
-
 // The team's ten characters are the same only through the seam: another key is another maker.
 TEST_F(SuiteSignatureTest, ABundleSealedWithAnotherKeyOfTheSameTeamTextIsRefused) {
     auto app = sealed("Theirs", theirs_);
@@ -167,17 +151,32 @@ TEST_F(SuiteSignatureTest, ABundleSealedWithAnotherKeyOfTheSameTeamTextIsRefused
     EXPECT_EQ(SuiteSignature::problem(app, fennic, sameText.team, false, Suite::Flavor::release, std::nullopt), mismatch);
 }
 
-TEST_F(SuiteSignatureTest, AnExecutableSwappedAfterACheckIsCheckedAgain) {
-    auto app = sealed("Ours", ours_);
-    const std::string executable = app + "/Contents/MacOS/Fennic";
-    touch(executable, 1700000000);
-    ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
-    EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
-    // Same size and date, another file: only its inode tells it apart.
-    std::ofstream(executable + ".new") << "other build";
-    fs::rename(executable + ".new", executable);
-    touch(executable, 1700000000);
-    EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development)));
+// Another executable after a good check, with the same size and modification time: swapped in by a
+// rename (only its inode tells) or rewritten in place (only its change time, which no one can set
+// back, tells).
+TEST_F(SuiteSignatureTest, AnExecutableSwappedOrRewrittenAfterACheckIsCheckedAgain) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> changes{
+        {"swapped",
+         [](const std::string& executable) {
+             std::ofstream(executable + ".new") << "other build";
+             fs::rename(executable + ".new", executable);
+         }},
+        {"rewritten in place",
+         [](const std::string& executable) {
+             std::fstream(executable, std::ios::in | std::ios::out | std::ios::binary) << "FIRST BUILD";
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        auto app = sealed(std::string("Ours ") + what, ours_);
+        const std::string executable = app + "/Contents/MacOS/Fennic";
+        touch(executable, 1700000000);
+        ASSERT_EQ(Signing::sign(app, fennic, ours_), std::nullopt);
+        EXPECT_TRUE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development))) << what;
+        change(executable);
+        touch(executable, 1700000000);
+        EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development))) << what;
+    }
+    EXPECT_NE(logText().find("its signature is invalid (-67054)"), std::string::npos) << logText();
 }
 
 }  // namespace
