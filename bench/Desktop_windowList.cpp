@@ -72,7 +72,6 @@ void windowList_peer_pipelined(benchmark::State& state) {
     std::vector<xcb_window_t> windows;
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     std::vector<Requests::Facts> facts;
-    std::vector<xcb_res_query_client_ids_cookie_t> owners;
     for (auto _ : state) {
         const auto root = Requests::askRoot(*x);
         auto* stacking = await<xcb_get_property_reply_t>(c, root.stacking.sequence);
@@ -96,21 +95,14 @@ void windowList_peer_pipelined(benchmark::State& state) {
 
         facts.clear();
         for (xcb_window_t w : windows) facts.push_back(Requests::askFacts(*x, w));
-        owners.clear();
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            const Requests::Facts& f = facts[i];
-            void* attributes = xcb_wait_for_reply(c, f.attributes.sequence, nullptr);
-            void* geometry = xcb_wait_for_reply(c, f.geometry.sequence, nullptr);
-            void* origin = xcb_wait_for_reply(c, f.origin.sequence, nullptr);
-            auto* pid = await<xcb_get_property_reply_t>(c, f.pid.sequence);
-            for (const auto& cookie : {f.netName, f.wmName, f.wmClass, f.type, f.state, f.desktop, f.opacity, f.extents})
+        for (const Requests::Facts& f : facts) {
+            for (unsigned sequence : {f.attributes.sequence, f.geometry.sequence, f.origin.sequence})
+                std::free(xcb_wait_for_reply(c, sequence, nullptr));
+            for (const auto& cookie : {f.pid, f.netName, f.wmName, f.wmClass, f.role, f.type, f.state, f.desktop,
+                                       f.opacity, f.extents})
                 std::free(xcb_wait_for_reply(c, cookie.sequence, nullptr));
-            // The read asks the server for the owner of a window it found that names no pid.
-            if (attributes && geometry && origin && !Requests::pidIn(pid) && x->hasResources())
-                owners.push_back(Requests::askOwner(*x, windows[i]));
-            for (void* r : {attributes, geometry, origin, static_cast<void*>(pid)}) std::free(r);
+            if (f.owner) std::free(await<xcb_res_query_client_ids_reply_t>(c, f.owner->sequence));
         }
-        for (const auto& cookie : owners) std::free(await<xcb_res_query_client_ids_reply_t>(c, cookie.sequence));
         benchmark::DoNotOptimize(windows.data());
     }
     state.counters["windows"] = static_cast<double>(windows.size());

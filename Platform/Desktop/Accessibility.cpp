@@ -155,6 +155,10 @@ private:
         const auto& f = facts();
         if (!f) return fail(lost());
         if (name == "AXTitle") return give(f->name.value_or(""));
+        if (name == "AXIdentifier") {
+            if (!f->role) return fail(AXError::noValue);
+            return give(*f->role);
+        }
         if (name == "AXSubrole") {
             const auto first = f->types.empty() ? WindowType::normal : f->types.front();
             if (first == WindowType::dialog) return give("AXDialog");

@@ -37,7 +37,7 @@ struct FrameExtents {
 
 struct WindowFacts {
     std::uint32_t number = 0;            // the client window's id
-    std::optional<std::int32_t> pid;     // _NET_WM_PID, else the resource extension's answer
+    std::optional<std::int32_t> pid;     // the resource extension's answer, else _NET_WM_PID
     std::vector<WindowType> types;       // recognised types only, in the client's order
     WindowStates states;
     bool overrideRedirect = false;
@@ -48,6 +48,7 @@ struct WindowFacts {
     FrameExtents extents;
     std::string ownerName;
     std::optional<std::string> name;     // the title, when the window has one
+    std::optional<std::string> role;     // WM_WINDOW_ROLE: the identifier a program gives its window
 };
 
 namespace WindowLevels {

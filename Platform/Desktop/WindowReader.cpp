@@ -2,6 +2,7 @@
 #include "Platform/Desktop/WindowReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <span>
 #include <string>
@@ -89,24 +90,17 @@ std::string classOf(std::optional<std::string_view> wmClass) {
     return WindowRules::titleText(rest, false);
 }
 
-// For windows that do not say their pid: ask the server which local process made them, in one batch.
-void askResources(Connection& x, const std::vector<xcb_window_t>& windows,
-                  std::vector<std::optional<std::int32_t>>& result, Deadline deadline) {
-    if (!x.hasResources()) return;
-    std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> asked;
+// The owners of the windows as the server knows them, in one batch; none where it cannot say.
+std::vector<std::optional<std::int32_t>> owners(Connection& x, const std::vector<xcb_window_t>& windows,
+                                                Deadline deadline) {
+    std::vector<std::optional<std::int32_t>> result(windows.size());
+    if (!x.hasResources()) return result;
+    std::vector<xcb_res_query_client_ids_cookie_t> asked;
+    asked.reserve(windows.size());
+    for (xcb_window_t w : windows) asked.push_back(Requests::askOwner(x, w));
     for (std::size_t i = 0; i < windows.size(); ++i)
-        if (!result[i]) asked.emplace_back(i, Requests::askOwner(x, windows[i]));
-    for (auto& [i, cookie] : asked) {
-        auto r = x.reply<xcb_res_query_client_ids_reply_t>(cookie, deadline);
-        if (!r) continue;
-        for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
-                const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-                if (pid != 0 && pid <= 0x7FFFFFFFu) result[i] = static_cast<std::int32_t>(pid);
-                break;
-            }
-        }
-    }
+        result[i] = Requests::ownerIn(x.reply<xcb_res_query_client_ids_reply_t>(asked[i], deadline).get());
+    return result;
 }
 
 }  // namespace
@@ -128,17 +122,33 @@ Facts askFacts(Connection& x, xcb_window_t w) {
         ask(x, w, Atom::_NET_WM_NAME, x.atom(Atom::UTF8_STRING), longest),
         ask(x, w, Atom::WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longest),
         ask(x, w, Atom::WM_CLASS, XCB_ATOM_STRING, longest),
+        ask(x, w, Atom::WM_WINDOW_ROLE, XCB_ATOM_STRING, longest),
         ask(x, w, Atom::_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
         ask(x, w, Atom::_NET_WM_STATE, XCB_ATOM_ATOM, 64),
         ask(x, w, Atom::_NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1),
         ask(x, w, Atom::_NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL, 1),
         ask(x, w, Atom::_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4),
+        // The server's word on the owner cannot be forged by the client, unlike the _NET_WM_PID
+        // the client writes itself.
+        x.hasResources() ? std::optional(askOwner(x, w)) : std::nullopt,
     };
 }
 
 xcb_res_query_client_ids_cookie_t askOwner(Connection& x, xcb_window_t w) {
     xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     return xcb_res_query_client_ids(x.raw(), 1, &spec);
+}
+
+std::optional<std::int32_t> ownerIn(const xcb_res_query_client_ids_reply_t* r) {
+    if (r == nullptr) return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
+            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid != 0 && pid <= 0x7FFFFFFFu) return static_cast<std::int32_t>(pid);
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
@@ -192,10 +202,11 @@ std::vector<std::optional<std::int32_t>> pids(Connection& x, const std::vector<x
     std::vector<xcb_get_property_cookie_t> cookies;
     cookies.reserve(windows.size());
     for (xcb_window_t w : windows) cookies.push_back(ask(x, w, Atom::_NET_WM_PID, XCB_ATOM_CARDINAL, 1));
-    std::vector<std::optional<std::int32_t>> result(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        result[i] = Requests::pidIn(x.reply<xcb_get_property_reply_t>(cookies[i], deadline).get());
-    askResources(x, windows, result, deadline);
+    std::vector<std::optional<std::int32_t>> result = owners(x, windows, deadline);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto said = x.reply<xcb_get_property_reply_t>(cookies[i], deadline);
+        if (!result[i]) result[i] = Requests::pidIn(said.get());
+    }
     return result;
 }
 
@@ -206,7 +217,6 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
     for (xcb_window_t w : windows) asked.push_back(Requests::askFacts(x, w));
     const xcb_atom_t utf8 = x.atom(Atom::UTF8_STRING);
     std::vector<std::optional<WindowFacts>> result(windows.size());
-    bool unowned = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const Requests::Facts& a = asked[i];
         auto attributes = x.reply<xcb_get_window_attributes_reply_t>(a.attributes, deadline);
@@ -216,17 +226,20 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         auto netName = x.reply<xcb_get_property_reply_t>(a.netName, deadline);
         auto wmName = x.reply<xcb_get_property_reply_t>(a.wmName, deadline);
         auto wmClass = x.reply<xcb_get_property_reply_t>(a.wmClass, deadline);
+        auto role = x.reply<xcb_get_property_reply_t>(a.role, deadline);
         auto type = x.reply<xcb_get_property_reply_t>(a.type, deadline);
         auto state = x.reply<xcb_get_property_reply_t>(a.state, deadline);
         auto desktop = x.reply<xcb_get_property_reply_t>(a.desktop, deadline);
         auto opacity = x.reply<xcb_get_property_reply_t>(a.opacity, deadline);
         auto extents = x.reply<xcb_get_property_reply_t>(a.extents, deadline);
+        X11::Reply<xcb_res_query_client_ids_reply_t> owner;
+        if (a.owner) owner = x.reply<xcb_res_query_client_ids_reply_t>(*a.owner, deadline);
         if (!attributes || !geometry || !origin) continue;
 
         WindowFacts& f = result[i].emplace();
         f.number = windows[i];
-        f.pid = Requests::pidIn(pid.get());
-        unowned = unowned || !f.pid;
+        f.pid = Requests::ownerIn(owner.get());
+        if (!f.pid) f.pid = Requests::pidIn(pid.get());
         f.overrideRedirect = attributes->override_redirect != 0;
         f.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         f.client = ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
@@ -239,22 +252,9 @@ std::vector<std::optional<WindowFacts>> facts(Connection& x, const std::vector<x
         if (auto n = X11::bytes(netName.get())) f.name = WindowRules::titleText(*n, true);
         else if (auto n = X11::bytes(wmName.get())) f.name = WindowRules::titleText(*n, wmName->type == utf8);
         f.ownerName = classOf(X11::bytes(wmClass.get()));
+        if (auto r = X11::bytes(role.get())) f.role = WindowRules::titleText(*r, false);
     }
 
-    if (unowned) {
-        // The owners of windows that do not name them, in one more batch for all of them.
-        std::vector<xcb_window_t> found;
-        std::vector<std::optional<std::int32_t>> owners;
-        for (const auto& f : result) {
-            if (!f) continue;
-            found.push_back(f->number);
-            owners.push_back(f->pid);
-        }
-        askResources(x, found, owners, deadline);
-        std::size_t k = 0;
-        for (auto& f : result)
-            if (f) f->pid = owners[k++];
-    }
     // A program that names no class is named as the system has it, read once for all its windows.
     std::vector<std::pair<std::int32_t, std::string>> commands;
     for (auto& f : result) {
@@ -275,6 +275,64 @@ std::optional<xcb_window_t> frameOf(Connection& x, xcb_window_t window, Deadline
         current = tree->parent;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The client inside a frame: the first window, breadth first, that carries WM_STATE.
+std::optional<xcb_window_t> clientIn(Connection& x, xcb_window_t frame, Deadline deadline) {
+    std::vector<xcb_window_t> level{frame};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> states;
+        for (xcb_window_t w : level) states.push_back(ask(x, w, Atom::WM_STATE, XCB_GET_PROPERTY_TYPE_ANY, 0));
+        std::optional<xcb_window_t> found;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            auto r = x.reply<xcb_get_property_reply_t>(states[i], deadline);
+            if (!found && r && r->type != XCB_NONE) found = level[i];
+        }
+        if (found) return found;
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : level) trees.push_back(xcb_query_tree(x.raw(), w));
+        std::vector<xcb_window_t> next;
+        for (auto& cookie : trees) {
+            auto tree = x.reply<xcb_query_tree_reply_t>(cookie, deadline);
+            if (!tree) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<xcb_window_t> windowAt(Connection& x, std::int32_t rootX, std::int32_t rootY, Deadline deadline) {
+    const auto clamp16 = [](std::int32_t v) {
+        return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX));
+    };
+    // The server's own answer to which child of the root holds the point, passing over windows
+    // whose shape or input region leaves it out, as a click there would.
+    auto at = x.reply<xcb_translate_coordinates_reply_t>(
+        xcb_translate_coordinates(x.raw(), x.root(), x.root(), clamp16(rootX), clamp16(rootY)), deadline);
+    if (!at || at->child == XCB_NONE) return std::nullopt;
+    if (auto client = clientIn(x, at->child, deadline)) return client;
+    if (deadline.passed()) return std::nullopt;
+    // Unmanaged windows (menus, overlays) carry no WM_STATE: the window is itself the answer.
+    return at->child;
+}
+
+bool managerRuns(Connection& x, Deadline deadline) {
+    auto root = x.reply<xcb_get_property_reply_t>(
+        ask(x, x.root(), Atom::_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1), deadline);
+    auto check = X11::cardinal(root.get());
+    if (!check || *check == XCB_NONE) return false;
+    // A manager that went leaves the root's entry behind; its check window is then gone or no
+    // longer names itself.
+    auto self = x.reply<xcb_get_property_reply_t>(ask(x, *check, Atom::_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1),
+                                                  deadline);
+    auto named = X11::cardinal(self.get());
+    return named && *named == *check;
 }
 
 }  // namespace ulv::WindowReader

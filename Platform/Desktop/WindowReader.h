@@ -35,7 +35,9 @@ std::optional<Listed> listed(X11::Connection& x, X11::Deadline deadline);
 std::vector<std::optional<WindowFacts>> facts(X11::Connection& x, const std::vector<xcb_window_t>& windows,
                                               X11::Deadline deadline);
 
-// The process behind each window: _NET_WM_PID, else what the server knows of the client.
+// The process behind each window: what the server knows of the client that made it, else (for a
+// client the server cannot place, such as a remote one) the window's own _NET_WM_PID, which a
+// client may set to any number.
 std::vector<std::optional<std::int32_t>> pids(X11::Connection& x, const std::vector<xcb_window_t>& windows,
                                               X11::Deadline deadline);
 
@@ -57,19 +59,31 @@ Root askRoot(X11::Connection& x);
 // Whether a child of the root, by its attributes, is one of the pop-ups a list shows.
 bool isPopUp(const xcb_get_window_attributes_reply_t& attributes);
 
-// What facts() asks of each window.
+// What facts() asks of each window, the owner among them where the server can say.
 struct Facts {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t pid, netName, wmName, wmClass, type, state, desktop, opacity, extents;
+    xcb_get_property_cookie_t pid, netName, wmName, wmClass, role, type, state, desktop, opacity, extents;
+    std::optional<xcb_res_query_client_ids_cookie_t> owner;
 };
 Facts askFacts(X11::Connection& x, xcb_window_t w);
 
-// The pid of a window's client as the server knows it, for windows whose _NET_WM_PID is missing.
+// The pid of a window's client as the server knows it.
 xcb_res_query_client_ids_cookie_t askOwner(X11::Connection& x, xcb_window_t w);
+std::optional<std::int32_t> ownerIn(const xcb_res_query_client_ids_reply_t* owner);
 std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* netWmPid);
 
 }  // namespace Requests
+
+// The top-level window that takes input at a point of the root: the client inside the frame there
+// (the frame's descendant carrying WM_STATE), or the unframed window itself. Windows whose input
+// region leaves the point out are looked through. None over the bare root or past the deadline.
+std::optional<xcb_window_t> windowAt(X11::Connection& x, std::int32_t rootX, std::int32_t rootY,
+                                     X11::Deadline deadline);
+
+// Whether a window manager that follows the desktop conventions runs: the root names a check
+// window that names itself.
+bool managerRuns(X11::Connection& x, X11::Deadline deadline);
 
 }  // namespace ulv::WindowReader

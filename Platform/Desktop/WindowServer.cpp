@@ -3,6 +3,9 @@
 
 #include "Platform/Desktop/WindowReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ulv::WindowServer {
 
 namespace {
@@ -39,6 +42,22 @@ std::optional<Plist::Array> descriptionsOf(const std::vector<std::uint32_t>& win
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
     auto desktop = WindowReader::currentDesktop(*x, deadline);
     return records(*x, std::vector<xcb_window_t>(windows.begin(), windows.end()), desktop, optionAll, deadline);
+}
+
+std::optional<std::uint32_t> windowAt(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    auto connection = X11::Connection::shared();
+    if (!connection) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    const auto coordinate = [](double v) { return static_cast<std::int32_t>(std::clamp(std::floor(v), -32768.0, 32767.0)); };
+    auto w = WindowReader::windowAt(*connection, coordinate(x), coordinate(y), deadline);
+    if (!w) return std::nullopt;
+    return *w;
+}
+
+bool managerRuns() {
+    auto connection = X11::Connection::shared();
+    return connection && WindowReader::managerRuns(*connection, X11::Deadline::after(X11::defaultTimeout()));
 }
 
 }  // namespace ulv::WindowServer

@@ -21,4 +21,11 @@ std::optional<Plist::Array> copyWindowInfo(std::uint32_t options);
 // The records of the given windows, in the order asked, leaving out those that do not exist.
 std::optional<Plist::Array> descriptionsOf(const std::vector<std::uint32_t>& windows);
 
+// The number of the window a click at the point (root coordinates) would reach, as the list names
+// windows; none over the bare desktop, without a display or when it did not answer in time.
+std::optional<std::uint32_t> windowAt(double x, double y);
+
+// Whether a window manager that follows the desktop conventions runs on the display.
+bool managerRuns();
+
 }  // namespace ulv::WindowServer

@@ -141,7 +141,11 @@ std::optional<RunningApp> runningApp(pid_t pid) {
             app.executable = text.substr(0, text.size() - deleted.size());
         if (auto root = Bundle::bundleRootOf(app.executable.string())) {
             app.bundlePath = *root;
-            if (auto info = BundleInfo::read(*root)) app.bundleIdentifier = info->identifier();
+            // The bundle speaks for the process only when the process runs the bundle's own
+            // executable: any other program copied into its MacOS folder is not that app.
+            auto info = BundleInfo::read(*root);
+            if (info && info->stringForKey("CFBundleExecutable") == app.executable.filename().string())
+                app.bundleIdentifier = info->identifier();
         }
     }
     return app;

@@ -27,7 +27,7 @@ struct RunningApp {
     uid_t uid = 0;
     std::filesystem::path executable;                  // what /proc/<pid>/exe names
     std::optional<std::filesystem::path> bundlePath;   // the <X>.app it runs from, if any
-    std::optional<std::string> bundleIdentifier;       // its CFBundleIdentifier
+    std::optional<std::string> bundleIdentifier;       // its CFBundleIdentifier, when its CFBundleExecutable is what runs
     std::optional<Date> launchDate;
     bool terminated = false;                           // a zombie: ended, not yet reaped
 };

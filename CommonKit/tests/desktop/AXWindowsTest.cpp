@@ -74,6 +74,17 @@ TEST(AXWindowsOfXterms, readTitlePositionSizeAndStateAsTheWindowIs) {
     EXPECT_EQ(AXRead::size(*values[2]), (Size{486, 341}));
 }
 
+TEST(AXWindowsOfXterms, theIdentifierIsTheWindowRoleAndNoneWithout) {
+    Xterm x("identified", "80x24+120+140");
+    ASSERT_TRUE(x.opened());
+    const AXUIElement w = windowOf(x);
+    EXPECT_FALSE(AXRead::string(w, "AXIdentifier"));
+    ASSERT_EQ(testing::run({"xprop", "-id", std::to_string(x.number()), "-f", "WM_WINDOW_ROLE", "8s", "-set",
+                            "WM_WINDOW_ROLE", "suite.settings"}),
+              0);
+    EXPECT_TRUE(eventually([&] { return AXRead::string(w, "AXIdentifier") == "suite.settings"; }));
+}
+
 TEST(AXWindowsOfXterms, setPositionAndSizeMoveAndSizeTheWindow) {
     Xterm x("move-me", "80x24+100+100");
     ASSERT_TRUE(x.opened());

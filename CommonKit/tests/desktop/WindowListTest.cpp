@@ -55,6 +55,18 @@ TEST(WindowListOfXterms, recordsCarryTheTitleAndTheOwnersName) {
     EXPECT_EQ(*r.find("kCGWindowOwnerName")->asText(), "XTerm");
 }
 
+TEST(WindowServerAtAPoint, namesTheClientInsideTheFrameThereAndNothingOverTheBareDesktop) {
+    Xterm back("at-back", "80x24+100+100");
+    Xterm front("at-front", "80x24+300+200");
+    ASSERT_TRUE(back.opened() && front.opened());
+    ASSERT_TRUE(eventually([&] { return WindowServer::windowAt(400, 300) == front.number(); }))
+        << "the front window where the two overlap";
+    EXPECT_EQ(WindowServer::windowAt(150, 150), back.number());
+    EXPECT_EQ(WindowServer::windowAt(301, 201), front.number()) << "its frame's title bar counts";
+    EXPECT_FALSE(WindowServer::windowAt(1800, 1000));
+    EXPECT_FALSE(WindowServer::windowAt(-50, 20)) << "a point off the screen";
+}
+
 TEST(WindowListOfXterms, windowNumberedFindsAnOpenWindowAndNoneOnceItHasClosed) {
     auto x = std::make_unique<Xterm>("numbered", "80x24+50+50");
     ASSERT_TRUE(x->opened());
@@ -89,10 +101,11 @@ TEST(WindowListOfXterms, alphaFollowsTheWindowOpacity) {
     }));
 }
 
-// A window of our own, declaring itself the desktop or not, naming its pid or not.
+// A window of our own, declaring itself the desktop or not, naming a pid (ours unless told) or not.
 class OwnWindow {
 public:
-    explicit OwnWindow(bool desktopType, bool namesPid = true) {
+    explicit OwnWindow(bool desktopType, bool namesPid = true,
+                       std::uint32_t namedPid = static_cast<std::uint32_t>(::getpid())) {
         c_ = xcb_connect(nullptr, nullptr);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         window_ = xcb_generate_id(c_);
@@ -104,8 +117,8 @@ public:
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, type, XCB_ATOM_ATOM, 32, 1, &desktop);
         }
         if (namesPid) {
-            const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                                &namedPid);
         }
         xcb_map_window(c_, window_);
         xcb_flush(c_);
@@ -142,6 +155,15 @@ TEST(WindowListOwner, isAskedOfTheServerWhenTheWindowDoesNotNameIt) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->pid, ::getpid());
     EXPECT_EQ(w->layer, 0);
+}
+
+TEST(WindowListOwner, isTheServersWordWhenTheWindowNamesAnotherProcess) {
+    // A client may write any pid into its window; the server knows which process connected.
+    OwnWindow liar(false, true, 1);
+    ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(false), liar.number()) >= 0; }));
+    auto w = listed(WindowList::onScreen(false), liar.number());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->pid, ::getpid());
 }
 
 }  // namespace

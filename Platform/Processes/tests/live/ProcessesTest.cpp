@@ -87,6 +87,26 @@ TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
     EXPECT_TRUE(endsWithin(pid, 5000ms));
 }
 
+TEST(Processes, aProgramBesideTheBundlesOwnExecutableDoesNotSpeakForTheBundle) {
+    TemporaryFolder t{"ulv-proc"};
+    const auto own = makeBundle(t.path(), "com.quembly.livetests.sleeper");
+    // A second program in the same MacOS folder, which the bundle does not name as its executable.
+    const auto stranger = fs::path(own).parent_path() / "Stranger";
+    fs::copy_file("/bin/sleep", stranger);
+    fs::permissions(stranger, fs::perms::owner_all);
+    auto launched = Processes::launchDetached(stranger, {"30"});
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
+    const pid_t pid = std::get<pid_t>(launched);
+
+    auto app = Processes::runningApp(pid);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundlePath, fs::path(t.path()) / "Sleeper.app");
+    EXPECT_FALSE(app->bundleIdentifier) << "only the bundle's own executable carries its identifier";
+
+    EXPECT_TRUE(Processes::signal(app->identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
+}
+
 TEST(Processes, aMissingProcessHasNoIdentityOrEndDescriptor) {
     EXPECT_FALSE(Processes::identityOf(0));
     EXPECT_FALSE(Processes::identityOf(-5));
