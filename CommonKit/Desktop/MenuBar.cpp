@@ -1,9 +1,10 @@
-// Rendering the bundle's SVG resources into images for the status item.
+// Rendering the bundle's SVG resources into images for the status item, and menu items' images.
 #include "CommonKit/Desktop/MenuBar.h"
 
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/MainLoop/MainThread.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QFile>
 #include <QPainter>
@@ -42,5 +43,7 @@ std::optional<QImage> resourceImage(std::string_view named) {
     if (!path) return std::nullopt;
     return imageFromSvgFile(*path);
 }
+
+void hideSystemImage(QAction& item) { item.setIconVisibleInMenu(false); }
 
 }  // namespace ulv::MenuBar
