@@ -1,0 +1,79 @@
+// Which windows count as a suite settings window or a strip, and which programs a test build may
+// act on.
+#include "WindowSharedKit/Scope/SettingsWindows.h"
+#include "WindowSharedKit/Scope/TestScope.h"
+
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace ulv {
+namespace {
+
+TEST(SettingsWindows, byBundleAndIdentifier) {
+    struct Case {
+        std::optional<std::string_view> bundle;
+        std::optional<std::string_view> identifier;
+        bool settings;
+        bool strip;
+    };
+    const Case cases[] = {
+        {"com.quembly.orrelan", "suite.settings", true, false},
+        {"com.quembly.orrelan.dev", "suite.settings", true, false},
+        {"com.quembly.orrelan", "something.else", false, false},
+        {"com.quembly.orrelan", std::nullopt, false, false},
+        {"com.quembly.marrowick", "anything", true, false},
+        {"com.quembly.marrowick.dev.test", std::nullopt, true, false},
+        {"com.quembly.marrowick", "suite.tour.practice", false, false},
+        {"com.quembly.orrelan", "suite.tour.practice", false, false},
+        {"org.example.notes", "suite.settings", false, false},
+        {std::nullopt, "suite.settings", false, false},
+        {"com.quembly.fennic", "suite.strip", false, true},
+        {"com.quembly.fennic.dev", "suite.strip", false, true},
+        {"com.quembly.fennic.dev.test", "suite.strip", false, true},
+        {"com.quembly.gorrish", "suite.strip", false, false},
+        {"com.quembly.fennic", "suite.settings", true, false},
+        {"org.example.fennic", "suite.strip", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.bundle.value_or("(none)")) + " " + std::string(c.identifier.value_or("(none)"));
+        EXPECT_EQ(SettingsWindows::isSettings(c.bundle, c.identifier), c.settings) << name;
+        EXPECT_EQ(SettingsWindows::isStrip(c.bundle, c.identifier), c.strip) << name;
+    }
+}
+
+TEST(SettingsWindows, noWindowIsNeitherAndAProcessWithoutABundleIsNeither) {
+    EXPECT_FALSE(SettingsWindows::isSettings(::getpid(), std::nullopt));
+    EXPECT_FALSE(SettingsWindows::isStrip(::getpid(), std::nullopt));
+    // This test program runs from no bundle.
+    EXPECT_FALSE(SettingsWindows::isSettings(::getpid(), AXUIElement::window(::getpid(), 1)));
+}
+
+TEST(TestScope, aFolderAllowsWhatLiesInsideButNotASiblingThatBeginsAlike) {
+    TemporaryFolder t{"scope"};
+    std::filesystem::create_directories(t.path() + "/apps");
+    TestScope::allow({t.path() + "/apps", ""});
+    const std::string real = std::filesystem::canonical(t.path()).string();
+    EXPECT_EQ(TestScope::folders(), (std::vector<std::string>{real + "/apps/"}));
+    EXPECT_TRUE(TestScope::allowsProgram(real + "/apps/Tool.app/Contents/MacOS/Tool"));
+    EXPECT_FALSE(TestScope::allowsProgram(real + "/apps2/Tool"));
+    EXPECT_FALSE(TestScope::allowsProgram(real + "/apps"));
+    EXPECT_FALSE(TestScope::allowsProgram(""));
+
+    TestScope::allow({"/does/not/exist/"});
+    EXPECT_EQ(TestScope::folders(), (std::vector<std::string>{"/does/not/exist/"})) << "kept as given";
+    EXPECT_FALSE(TestScope::allowsProgram(real + "/apps/Tool")) << "the folders are replaced";
+    TestScope::allow({});
+}
+
+TEST(TestScope, outsideTestBuildsEveryProgramMayBeActedOn) {
+    TestScope::allow({});
+    EXPECT_TRUE(TestScope::allows(1));
+    EXPECT_TRUE(TestScope::allows(::getpid()));
+}
+
+}  // namespace
+}  // namespace ulv
