@@ -68,15 +68,16 @@ inline bool managerRuns() {
 
 class Xterm {
 public:
-    // The geometry is xterm's: columns x rows + x + y.
-    Xterm(std::string title, std::string geometry) : title_(std::move(title)) {
-        std::vector<std::string> args{"xterm", "-T", title_, "-geometry", geometry, "-e", "sleep", "600"};
+    // The geometry is xterm's: columns x rows + x + y. `program` is xterm, or a copy of it (such as
+    // one laid out in a bundle).
+    Xterm(std::string title, std::string geometry, std::string program = "xterm") : title_(std::move(title)) {
+        std::vector<std::string> args{std::move(program), "-T", title_, "-geometry", geometry, "-e", "sleep", "600"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         // A window manager that is still starting up would leave the window unlisted.
         eventually(managerRuns, std::chrono::seconds(30));
-        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        if (::posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
         eventually([&] {
             for (const ListedWindow& w : WindowList::all())
                 if (w.pid == pid_) number_ = w.number;
