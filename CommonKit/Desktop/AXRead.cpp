@@ -47,12 +47,19 @@ std::optional<AXUIElement> element(const AXUIElement& e, std::string_view attrib
 
 std::vector<AXUIElement> children(const AXUIElement& e) {
     auto v = value(e, "AXChildren");
-    if (!v || v->asList() == nullptr) return {};
+    if (!v) return {};
+    return elements(*v).value_or(std::vector<AXUIElement>{});
+}
+
+std::optional<std::vector<AXUIElement>> elements(const AXObject& value) {
+    const AXObject::List* list = value.asList();
+    if (list == nullptr) return std::nullopt;
     std::vector<AXUIElement> out;
-    for (const AXObject& entry : *v->asList()) {
-        const AXUIElement* child = entry.asElement();
-        if (child == nullptr) return {};
-        out.push_back(*child);
+    out.reserve(list->size());
+    for (const AXObject& entry : *list) {
+        const AXUIElement* e = entry.asElement();
+        if (e == nullptr) return std::nullopt;
+        out.push_back(*e);
     }
     return out;
 }

@@ -30,7 +30,9 @@ std::vector<AXUIElement> children(const AXUIElement& element);
 
 bool isSettable(const AXUIElement& element, std::string_view attribute);
 
-// A value already read, as an element / a sane point / a sane size, else none.
+// A value already read, as a list of elements (none unless every entry is one) / an element / a
+// sane point / a sane size, else none.
+std::optional<std::vector<AXUIElement>> elements(const AXObject& value);
 std::optional<AXUIElement> element(const AXObject& value);
 std::optional<Point> point(const AXObject& value);
 std::optional<Size> size(const AXObject& value);

@@ -41,16 +41,7 @@ std::optional<std::vector<AXUIElement>> windows(std::int32_t of, std::optional<f
     if (timeout) AX::setMessagingTimeout(app, *timeout);
     std::optional<AXObject> value;
     if (AX::copyAttributeValue(app, "AXWindows", value) != AXError::success || !value) return std::nullopt;
-    const AXObject::List* list = value->asList();
-    if (list == nullptr) return std::nullopt;
-    std::vector<AXUIElement> out;
-    out.reserve(list->size());
-    for (const AXObject& entry : *list) {
-        const AXUIElement* e = entry.asElement();
-        if (e == nullptr) return std::nullopt;
-        out.push_back(*e);
-    }
-    return out;
+    return AXRead::elements(*value);
 }
 
 std::optional<AXUIElement> element(std::uint32_t numbered, std::int32_t pid, std::optional<float> timeout) {

@@ -1,0 +1,108 @@
+// Parking with a read-back (and minimizing where the window manager keeps part of a window on
+// screen), running apps from /proc, and the window list.
+#include "ShadingKit/Access/LiveShadeDesk.h"
+
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Desktop/Accessibility.h"
+#include "ShadingCore/Watch/ShadedWindows.h"
+#include "ShadingKit/Access/LiveShadeWindow.h"
+#include "ShadingKit/Access/OwnShadeWindow.h"
+
+#include <cmath>
+
+namespace ulv {
+
+namespace {
+
+std::optional<double> unixTime(const std::optional<Date>& d) {
+    if (!d) return std::nullopt;
+    return d->unixSeconds();
+}
+
+}  // namespace
+
+HideLook::Parking LiveShadeDesk::park(const ShadeWindow& window, Point from, Size size,
+                                      const std::vector<Rect>& displays) const {
+    const Point spot = OffScreen::spot(size, from, displays, OffScreen::fennicShowing);
+    window.setPosition(spot);
+    const auto at = window.position();
+    if (at && !ShadedWindows::isNear(*at, from)) {
+        if (OffScreen::isOutOfSight(Rect(*at, size), displays)) return HideLook::Parking::parked(from, *at, size, window.title());
+        window.setPosition(from);
+        // The window manager keeps part of the window on screen wherever it is asked to go: it is
+        // hidden by minimizing it instead, from where it was.
+        if (window.setMinimized(true)) return HideLook::Parking::minimized(from, size, window.title());
+        return HideLook::Parking::notHidden(*at);
+    }
+    window.setPosition(from);
+    return HideLook::Parking::unmoved();
+}
+
+ShadeDesk::AppFacts LiveShadeDesk::facts(const Processes::RunningApp& of) const {
+    const std::string processName = of.executable.filename().string();
+    std::string name = processName;
+    if (of.bundlePath && of.bundleIdentifier) {
+        if (auto info = BundleInfo::read(of.bundlePath->string()))
+            name = AppInfo::nameIn(&info->infoDictionary(), processName);
+    }
+    return AppFacts{name, unixTime(of.launchDate), of.bundleIdentifier};
+}
+
+bool LiveShadeDesk::isOutOfSight(const Rect& frame, const std::vector<Rect>& displays) const {
+    return OffScreen::isOutOfSight(frame, displays);
+}
+
+std::vector<ShadeDesk::FromDock> LiveShadeDesk::restoreFromDock(const std::vector<DockEntry>& windows) const {
+    std::vector<Shader::Minimized> asked;
+    for (const DockEntry& e : windows) {
+        const auto* live = dynamic_cast<const LiveShadeWindow*>(e.window.get());
+        if (!live) {
+            std::vector<FromDock> untouched;
+            for (const DockEntry& each : windows) untouched.push_back(FromDock{false, each.window});
+            return untouched;
+        }
+        asked.push_back(Shader::Minimized{live->element(), e.number, e.point, e.pid});
+    }
+    std::vector<FromDock> result;
+    for (const Shader::Restored& r : Shader::restoreMinimized(asked))
+        result.push_back(FromDock{r.restored, std::make_shared<LiveShadeWindow>(r.element)});
+    return result;
+}
+
+bool LiveShadeDesk::isRunning(std::int32_t pid, std::optional<double> launchedAt) const {
+    auto app = Processes::runningApp(pid);
+    if (!app || app->terminated) return false;
+    if (!launchedAt || !app->launchDate) return true;
+    return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
+}
+
+bool LiveShadeDesk::windowServerHas(std::uint32_t window) const { return WindowList::window(window).has_value(); }
+
+std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& bundleID) const {
+    std::vector<Launch> found;
+    for (const Processes::RunningApp& app : Processes::runningApps())
+        if (!app.terminated && app.bundleIdentifier == bundleID)
+            found.push_back(Launch{app.identity.pid, unixTime(app.launchDate)});
+    return found;
+}
+
+bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
+    // One of this app's windows reached through accessibility rather than as its own.
+    if (window.pid() == ownPID && !dynamic_cast<const OwnShadeWindow*>(&window)) return false;
+    if (!window.position() || !window.size()) return false;
+    if (!window.canMove()) return false;
+    if (window.isFullScreen()) return false;
+    return !window.isMinimized();
+}
+
+std::vector<std::shared_ptr<ShadeWindow>> LiveShadeDesk::windows(std::int32_t of) const {
+    std::vector<std::shared_ptr<ShadeWindow>> out;
+    for (const AXUIElement& e : Shader::appWindows(AX::createApplication(of)))
+        out.push_back(std::make_shared<LiveShadeWindow>(e));
+    return out;
+}
+
+}  // namespace ulv

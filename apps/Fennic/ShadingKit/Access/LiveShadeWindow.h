@@ -1,0 +1,47 @@
+// Another application's window, reached through its accessibility element; nothing is cached, so
+// every operation asks anew.
+#pragma once
+
+#include "Platform/Desktop/AXTypes.h"
+#include "ShadingKit/Access/ShadeWindow.h"
+
+namespace ulv {
+
+// Any thread; each operation blocks its caller until the window manager has answered or the
+// element's wait has run out.
+class LiveShadeWindow final : public ShadeWindow {
+public:
+    explicit LiveShadeWindow(AXUIElement element) : element_(element) {}
+
+    const AXUIElement& element() const { return element_; }
+
+    std::optional<std::uint32_t> number() const override;
+    std::int32_t pid() const override;
+    bool isMinimized() const override;
+    std::optional<Point> position() const override;
+    std::optional<Size> size() const override;
+    bool isSame(const ShadeWindow& other) const override;
+    bool bringBack(Point to, Size size, const std::vector<Rect>& displays) const override;
+    Reading readPosition() const override;
+    std::optional<std::string> title() const override;
+    void move(Point to) const override;
+    bool moveChecked(Point to, Size size, const std::vector<Rect>& displays) const override;
+    bool canMove() const override;
+    bool isFullScreen() const override;
+    void setPosition(Point to) const override;
+    bool setMinimized(bool minimized) const override;
+    void withEnhancedUIOff(const std::function<void()>& body) const override;
+    bool restore(Point to, Size size, const std::vector<Rect>& displays, bool raise, bool unminimize,
+                 std::optional<std::uint32_t> number) const override;
+    void closeOrMinimize(Shader::AfterUnshading after) const override;
+    bool isStandardWindow() const override;
+    void raise() const override;
+
+private:
+    // The element to go on with once the window is out of the Dock; none when it stays in.
+    std::optional<AXUIElement> outOfDock(Point to, std::optional<std::uint32_t> number) const;
+
+    AXUIElement element_;
+};
+
+}  // namespace ulv

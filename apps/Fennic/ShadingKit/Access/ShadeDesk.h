@@ -1,0 +1,59 @@
+// The system around the windows, as the roll-up engine asks it: parking spots, running apps and
+// the window list.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+#include "Platform/Processes/Processes.h"
+#include "ShadingKit/Access/HideLook.h"
+#include "ShadingKit/Access/ShadeWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ulv {
+
+class ShadeDesk {
+public:
+    struct AppFacts {
+        std::string name;
+        std::optional<double> launchTime;  // seconds since 1970
+        std::optional<std::string> bundleID;
+        friend bool operator==(const AppFacts&, const AppFacts&) = default;
+    };
+    struct DockEntry {
+        std::shared_ptr<ShadeWindow> window;
+        std::optional<std::uint32_t> number;
+        Point point;
+        std::int32_t pid = 0;
+    };
+    struct FromDock {
+        bool restored = false;
+        std::shared_ptr<ShadeWindow> window;
+    };
+    struct Launch {
+        std::int32_t pid = 0;
+        std::optional<double> launchTime;  // seconds since 1970
+        friend bool operator==(const Launch&, const Launch&) = default;
+    };
+
+    virtual ~ShadeDesk() = default;
+
+    // Moves the window out of sight with a few points showing; never leaves it showing there.
+    virtual HideLook::Parking park(const ShadeWindow& window, Point from, Size size,
+                                   const std::vector<Rect>& displays) const = 0;
+    virtual AppFacts facts(const Processes::RunningApp& of) const = 0;
+    virtual bool isOutOfSight(const Rect& frame, const std::vector<Rect>& displays) const = 0;
+    // In the order given.
+    virtual std::vector<FromDock> restoreFromDock(const std::vector<DockEntry>& windows) const = 0;
+    // The process runs, and is the one launched then (within a second) when a launch time is given.
+    virtual bool isRunning(std::int32_t pid, std::optional<double> launchedAt) const = 0;
+    virtual bool windowServerHas(std::uint32_t window) const = 0;
+    virtual std::vector<Launch> launches(const std::string& bundleID) const = 0;
+    virtual bool canShade(const ShadeWindow& window, std::int32_t ownPID) const = 0;
+    virtual std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const = 0;
+};
+
+}  // namespace ulv

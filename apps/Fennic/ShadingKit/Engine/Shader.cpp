@@ -1,0 +1,108 @@
+// Restoring minimized windows under a bounded poll, moving with a read-back, and the window's
+// close and minimize.
+#include "ShadingKit/Engine/Shader.h"
+
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonKit/Desktop/AXRead.h"
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Desktop/EnhancedUI.h"
+#include "Platform/Desktop/Accessibility.h"
+#include "ShadingCore/Watch/ShadedWindows.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace ulv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto pollEvery = std::chrono::milliseconds(50);
+constexpr auto quietBeforeAskingAgain = std::chrono::milliseconds(500);
+
+bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
+
+// Asks the window out of the Dock; a stale element is looked up again by its number and asked anew.
+void unminimize(Shader::Restored& entry, const Shader::Minimized& asked) {
+    AXError error = AXError::success;
+    EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {},
+                         [&] { error = AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false)); });
+    if (error != AXError::invalidUIElement || !asked.number) return;
+    auto again = AXWindows::element(*asked.number, asked.pid);
+    if (!again) return;
+    entry.element = *again;
+    EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {},
+                         [&] { (void)AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false)); });
+}
+
+}  // namespace
+
+std::vector<Shader::Restored> Shader::restoreMinimized(const std::vector<Minimized>& windows) {
+    std::vector<Restored> result;
+    std::vector<std::size_t> waiting;
+    result.reserve(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const bool isIn = minimized(windows[i].element);
+        result.push_back(Restored{!isIn, windows[i].element});
+        if (isIn) waiting.push_back(i);
+    }
+    if (waiting.empty()) return result;
+    // X11 has no hidden applications to unhide first: minimized windows are all there is.
+    for (std::size_t i : waiting) unminimize(result[i], windows[i]);
+
+    const auto seconds = std::min(1.5 + 0.3 * static_cast<double>(waiting.size()), 4.0);
+    const auto started = Clock::now();
+    const auto limit = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto halfway = started + (limit - started) / 2;
+    auto lastOut = started;
+    bool askedAgain = false;
+    for (;;) {
+        std::erase_if(waiting, [&](std::size_t i) {
+            if (minimized(result[i].element)) return false;
+            result[i].restored = true;
+            lastOut = Clock::now();
+            return true;
+        });
+        if (waiting.empty()) break;
+        const auto now = Clock::now();
+        if (now >= limit) break;
+        if (!askedAgain && now >= halfway && now - lastOut >= quietBeforeAskingAgain) {
+            askedAgain = true;
+            for (std::size_t i : waiting) unminimize(result[i], windows[i]);
+        }
+        std::this_thread::sleep_for(pollEvery);
+    }
+    return result;
+}
+
+bool Shader::moveGuarded(const AXUIElement& window, Point to, Size size, const std::vector<Rect>& displays) {
+    // The write waits for the window manager's configure before it returns, so the read-back is
+    // where the window really went.
+    if (!AXWindows::setPosition(to, window)) return false;
+    auto at = AXWindows::position(window);
+    if (!at) return false;
+    const Size now = AXWindows::size(window).value_or(size);
+    return ShadedWindows::isPutBack(*at, to, now,
+                                    [&](const Rect& frame) { return OffScreen::isOutOfSight(frame, displays); });
+}
+
+void Shader::closeOrMinimize(AfterUnshading after, const AXUIElement& window) {
+    switch (after) {
+    case AfterUnshading::minimize:
+        (void)AX::setAttributeValue(window, "AXMinimized", AXObject(true));
+        return;
+    case AfterUnshading::close:
+        if (auto button = AXRead::element(window, "AXCloseButton")) (void)AX::performAction(*button, "AXPress");
+        return;
+    }
+}
+
+std::vector<AXUIElement> Shader::appWindows(const AXUIElement& application) {
+    auto value = AXRead::value(application, "AXWindows");
+    if (!value) return {};
+    return AXRead::elements(*value).value_or(std::vector<AXUIElement>{});
+}
+
+}  // namespace ulv
