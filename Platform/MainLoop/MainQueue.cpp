@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <chrono>
+
 namespace ulv::MainQueue {
 
 bool post(std::function<void()> job) {
@@ -25,7 +28,8 @@ struct Handover::Shared {
     // One hand-over's progress, under the lock.
     struct Progress {
         bool begun = false;
-        bool over = false;  // ran, or will never run
+        bool over = false;       // ran, or will never run
+        bool givenUp = false;    // its worker stopped waiting before it began: it never runs
     };
 
     // Held by the queued call: when the application object drops the call without running it, the
@@ -54,7 +58,11 @@ Handover::Handover() : shared_(std::make_shared<Shared>()) {}
 
 Handover::~Handover() { callOff(); }
 
-bool Handover::run(std::function<void()> job) {
+bool Handover::run(std::function<void()> job) { return hand(std::move(job), nullptr); }
+
+bool Handover::run(std::function<void()> job, double patience) { return hand(std::move(job), &patience); }
+
+bool Handover::hand(std::function<void()> job, const double* patience) {
     if (!job) return false;
     {
         std::lock_guard guard(shared_->lock);
@@ -71,9 +79,10 @@ bool Handover::run(std::function<void()> job) {
     const bool queued = post([shared = shared_, ending, progress, &job] {
         {
             std::lock_guard guard(shared->lock);
-            if (shared->calledOff) return;
+            if (shared->calledOff || progress->givenUp) return;
             progress->begun = true;
         }
+        shared->changed.notify_all();
         ++shared->runningOnMain;
         job();
         --shared->runningOnMain;
@@ -81,7 +90,16 @@ bool Handover::run(std::function<void()> job) {
     ending.reset();
     if (!queued) return false;
     std::unique_lock guard(shared_->lock);
-    shared_->changed.wait(guard, [&] { return progress->over || (shared_->calledOff && !progress->begun); });
+    const auto settled = [&] { return progress->over || (shared_->calledOff && !progress->begun); };
+    if (patience) {
+        const auto wait = std::chrono::duration<double>(std::max(0.0, *patience));
+        const bool beganOrOver = shared_->changed.wait_for(guard, wait, [&] { return progress->begun || settled(); });
+        if (!beganOrOver) {
+            progress->givenUp = true;
+            return false;
+        }
+    }
+    shared_->changed.wait(guard, settled);
     return progress->begun;
 }
 

@@ -32,6 +32,10 @@ public:
     // went away first, or when the hand-overs were called off before the main thread took it. A
     // job the main thread has begun is always waited for.
     bool run(std::function<void()> job);
+    // The same, waiting at most `patience` seconds for the main thread to begin `job`: false, and
+    // `job` never runs, when it has not begun by then, so that work a worker gave up on is never
+    // done behind its back. A job begun in time is waited for to its end.
+    bool run(std::function<void()> job, double patience);
 
     // Releases every waiting worker and refuses every later hand-over. Any thread.
     void callOff();
@@ -41,6 +45,8 @@ public:
     bool isRunningAJob() const;
 
 private:
+    bool hand(std::function<void()> job, const double* patience);
+
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

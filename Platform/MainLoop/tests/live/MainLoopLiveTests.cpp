@@ -340,6 +340,47 @@ TEST(MainHandover, AJobBegunIsWaitedForEvenWhenCalledOffMeanwhile) {
     EXPECT_FALSE(handover.isRunningAJob());
 }
 
+TEST(MainHandover, WithPatienceAJobTheBusyMainThreadDidNotBeginInTimeNeverRuns) {
+    MainQueue::Handover handover;
+    SerialQueue worker("suite.worker");
+    std::atomic<bool> returned = false, ran = false;
+    std::atomic<double> waited = 0;
+    std::optional<bool> answered;
+    worker.async([&] {
+        const auto start = std::chrono::steady_clock::now();
+        answered = handover.run([&] { ran = true; }, 0.3);
+        waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        returned = true;
+    });
+    // The main thread is busy and turns no loop until the worker has given up.
+    while (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(answered, false);
+    EXPECT_GE(waited.load(), 0.3);
+    turnMainLoop(0.1);
+    EXPECT_FALSE(ran) << "given up, it never runs, also once the main loop turns";
+}
+
+TEST(MainHandover, WithPatienceAJobBegunInTimeIsWaitedForToItsEnd) {
+    MainQueue::Handover handover;
+    SerialQueue worker("suite.worker");
+    std::atomic<bool> returned = false;
+    std::optional<bool> answered;
+    bool finished = false;
+    worker.async([&] {
+        answered = handover.run(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                finished = true;
+            },
+            0.1);
+        returned = true;
+        MainQueue::post([] {});  // wakes the main loop to look
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    EXPECT_EQ(answered, true);
+    EXPECT_TRUE(finished) << "what it answered is what the job did";
+}
+
 TEST(ProcessEndSource, FiresOnceOnTheMainThreadWhenTheChildEnds) {
     Child child;
     ASSERT_GT(child.pid, 0);

@@ -9,10 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <functional>
 
 namespace ulv {
 
@@ -20,8 +17,8 @@ namespace ulv {
 // window that has been destroyed reads as gone.
 class OwnShadeWindow final : public ShadeWindow {
 public:
-    // How long a caller off the main thread waits for the main thread's answer.
-    static constexpr std::chrono::milliseconds patience{1000};
+    // How long, in seconds, a caller off the main thread waits for the main thread to begin.
+    static constexpr double patience = 1.0;
 
     // Main thread: the window's number is known only there.
     explicit OwnShadeWindow(QWidget* window);
@@ -74,47 +71,13 @@ private:
     std::int32_t pid_;
 };
 
-namespace OwnShadeWindowDetail {
-
-// The answer box one hop to the main thread shares with its caller.
-template <class T>
-struct Answer {
-    enum class State { waiting, running, done, abandoned };
-    std::mutex lock;
-    std::condition_variable changed;
-    State state = State::waiting;
-    T value;
-    explicit Answer(T fallback) : value(std::move(fallback)) {}
-};
-
-}  // namespace OwnShadeWindowDetail
-
 template <class T>
 T OwnShadeWindow::onMain(T fallback, std::function<T()> body) {
-    if (MainThread::isMain()) return body();
-    using Box = OwnShadeWindowDetail::Answer<T>;
-    auto box = std::make_shared<Box>(fallback);
-    const bool posted = MainQueue::post([box, body = std::move(body)] {
-        {
-            std::lock_guard<std::mutex> guard(box->lock);
-            if (box->state == Box::State::abandoned) return;
-            box->state = Box::State::running;
-        }
-        T value = body();
-        std::lock_guard<std::mutex> guard(box->lock);
-        box->value = std::move(value);
-        box->state = Box::State::done;
-        box->changed.notify_all();
-    });
-    if (!posted) return fallback;
-    std::unique_lock<std::mutex> guard(box->lock);
-    box->changed.wait_for(guard, patience, [&] { return box->state == Box::State::done; });
-    if (box->state == Box::State::waiting) {
-        box->state = Box::State::abandoned;
-        return fallback;
-    }
-    box->changed.wait(guard, [&] { return box->state == Box::State::done; });
-    return box->value;
+    T answer = fallback;
+    // A hand-over of its own: nothing else is waiting on it, and it is called off as this returns.
+    MainQueue::Handover handover;
+    if (!handover.run([&] { answer = body(); }, patience)) return fallback;
+    return answer;
 }
 
 }  // namespace ulv
