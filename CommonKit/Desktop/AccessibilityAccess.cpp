@@ -11,6 +11,7 @@
 #include "Platform/Desktop/WindowServer.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <memory>
 #include <vector>
@@ -32,10 +33,10 @@ struct State {
     std::function<void()> changed;
 };
 
-// Kept for the life of the process; never destroyed, so no timer outlives the loop it belongs to.
+// Never torn down, so no timer outlives the loop it belongs to.
 State& state() {
-    static State* s = new State;
-    return *s;
+    static ProcessWide<State> one;
+    return *one;
 }
 
 void changeTick() {

@@ -7,6 +7,7 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
 #include "Platform/Desktop/Accessibility.h"
+#include "Platform/Runtime/Uptime.h"
 #include "ShadingCore/Watch/ShadedWindows.h"
 
 #include <algorithm>
@@ -17,10 +18,8 @@ namespace ulv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto pollEvery = std::chrono::milliseconds(50);
-constexpr auto quietBeforeAskingAgain = std::chrono::milliseconds(500);
+constexpr double quietBeforeAskingAgain = 0.5;  // seconds
 
 bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
 
@@ -52,23 +51,23 @@ std::vector<Shader::Restored> Shader::restoreMinimized(const std::vector<Minimiz
     // X11 has no hidden applications to unhide first: minimized windows are all there is.
     for (std::size_t i : waiting) unminimize(result[i], windows[i]);
 
-    const auto seconds = std::min(1.5 + 0.3 * static_cast<double>(waiting.size()), 4.0);
-    const auto started = Clock::now();
-    const auto limit = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    const auto halfway = started + (limit - started) / 2;
-    auto lastOut = started;
+    const double seconds = std::min(1.5 + 0.3 * static_cast<double>(waiting.size()), 4.0);
+    const Uptime started = Uptime::now();
+    const Uptime limit = started.adding(seconds);
+    const Uptime halfway = started.adding(seconds / 2);
+    Uptime lastOut = started;
     bool askedAgain = false;
     for (;;) {
         std::erase_if(waiting, [&](std::size_t i) {
             if (minimized(result[i].element)) return false;
             result[i].restored = true;
-            lastOut = Clock::now();
+            lastOut = Uptime::now();
             return true;
         });
         if (waiting.empty()) break;
-        const auto now = Clock::now();
+        const Uptime now = Uptime::now();
         if (now >= limit) break;
-        if (!askedAgain && now >= halfway && now - lastOut >= quietBeforeAskingAgain) {
+        if (!askedAgain && now >= halfway && now.since(lastOut) >= quietBeforeAskingAgain) {
             askedAgain = true;
             for (std::size_t i : waiting) unminimize(result[i], windows[i]);
         }

@@ -2,6 +2,7 @@
 #include "WindowSharedKit/Overlay/Overlay.h"
 
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QWidget>
 
@@ -13,16 +14,16 @@ namespace ulv::Overlay {
 
 namespace {
 
-std::mutex& registryLock() {
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
-
 // Only grows: an overlay's number never leaves, so a window reusing it later is passed over too,
 // which costs less than taking a closed overlay for a window.
-std::set<std::int64_t>& registry() {
-    static std::set<std::int64_t>* numbers = new std::set<std::int64_t>;
-    return *numbers;
+struct Registry {
+    std::mutex lock;
+    std::set<std::int64_t> numbers;
+};
+
+Registry& registry() {
+    static ProcessWide<Registry> one;
+    return *one;
 }
 
 }  // namespace
@@ -40,14 +41,16 @@ QWidget* panel(Size size, int /*level*/) {
     w->resize(std::max(1, static_cast<int>(std::lround(size.width))), std::max(1, static_cast<int>(std::lround(size.height))));
     // The native window exists from here on, so its number is known before anyone sees it.
     const auto number = static_cast<std::int64_t>(w->winId());
-    std::lock_guard<std::mutex> guard(registryLock());
-    registry().insert(number);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.numbers.insert(number);
     return w;
 }
 
 bool isOverlay(std::int64_t windowNumber) {
-    std::lock_guard<std::mutex> guard(registryLock());
-    return registry().contains(windowNumber);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.numbers.contains(windowNumber);
 }
 
 }  // namespace ulv::Overlay

@@ -3,6 +3,7 @@
 
 #include "CommonKit/Life/TestHook.h"
 #include "Platform/Processes/Processes.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <climits>
 #include <cstdlib>
@@ -14,8 +15,15 @@ namespace ulv::TestScope {
 
 namespace {
 
-std::mutex lock;
-std::vector<std::string> allowed;
+struct Folders {
+    std::mutex lock;
+    std::vector<std::string> allowed;
+};
+
+Folders& allowedFolders() {
+    static ProcessWide<Folders> one;
+    return *one;
+}
 
 std::string resolved(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -39,19 +47,22 @@ void allow(const std::vector<std::string>& programsUnder) {
         if (folder.back() != '/') folder += '/';
         kept.push_back(std::move(folder));
     }
-    std::lock_guard<std::mutex> guard(lock);
-    allowed = std::move(kept);
+    Folders& f = allowedFolders();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.allowed = std::move(kept);
 }
 
 std::vector<std::string> folders() {
-    std::lock_guard<std::mutex> guard(lock);
-    return allowed;
+    Folders& f = allowedFolders();
+    std::lock_guard<std::mutex> guard(f.lock);
+    return f.allowed;
 }
 
 bool allowsProgram(const std::string& path) {
     if (path.empty()) return false;
-    std::lock_guard<std::mutex> guard(lock);
-    for (const std::string& folder : allowed)
+    Folders& f = allowedFolders();
+    std::lock_guard<std::mutex> guard(f.lock);
+    for (const std::string& folder : f.allowed)
         if (path.starts_with(folder)) return true;
     return false;
 }
