@@ -201,28 +201,31 @@ protected:
     }
 };
 
-TEST_F(RequestPanel, returnChoosesAllowAndTheAnswerComesOnceWithThePanelGone) {
-    Answers answers;
-    show(answers);
-    ASSERT_TRUE(runUntil(focused, 10));
-    const auto number = static_cast<std::uint32_t>(AccessRequest::current()->panel().winId());
-    EXPECT_EQ(AXRead::string(AXUIElement::window(::getpid(), number), "AXIdentifier"), "suite.accessRequest")
-        << "the identifier is on the window itself";
-    EXPECT_EQ(count("line shown: Dulmere needs this."), 1);
-    ASSERT_EQ(testing::run({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(runUntil([&] { return answers.allowed == 1; }, 5));
-    EXPECT_EQ(answers.notNow, 0);
-    EXPECT_FALSE(AccessRequest::isShowing());
+TEST_F(RequestPanel, returnChoosesAllowAndEscapeNotNowEachOnceWithThePanelGone) {
+    struct Case {
+        const char* key;
+        int allowed;
+        int notNow;
+    };
+    for (const Case& c : {Case{"Return", 1, 0}, Case{"Escape", 0, 1}}) {
+        Answers answers;
+        show(answers);
+        ASSERT_TRUE(runUntil(focused, 10)) << c.key;
+        ASSERT_EQ(testing::run({"xdotool", "key", c.key}), 0);
+        ASSERT_TRUE(runUntil([&] { return answers.allowed + answers.notNow == 1; }, 5)) << c.key;
+        EXPECT_EQ(answers.allowed, c.allowed) << c.key;
+        EXPECT_EQ(answers.notNow, c.notNow) << c.key;
+        EXPECT_FALSE(AccessRequest::isShowing()) << c.key;
+    }
 }
 
-TEST_F(RequestPanel, escapeChoosesNotNow) {
+TEST_F(RequestPanel, carriesItsIdentifierOnItsWindowAndSaysItsLine) {
     Answers answers;
     show(answers);
-    ASSERT_TRUE(runUntil(focused, 10));
-    ASSERT_EQ(testing::run({"xdotool", "key", "Escape"}), 0);
-    ASSERT_TRUE(runUntil([&] { return answers.notNow == 1; }, 5));
-    EXPECT_EQ(answers.allowed, 0);
-    EXPECT_FALSE(AccessRequest::isShowing());
+    ASSERT_TRUE(runUntil([] { return AccessRequest::current()->panel().isVisible(); }, 10));
+    const auto number = static_cast<std::uint32_t>(AccessRequest::current()->panel().winId());
+    EXPECT_EQ(AXRead::string(AXUIElement::window(::getpid(), number), "AXIdentifier"), "suite.accessRequest");
+    EXPECT_EQ(count("line shown: Dulmere needs this."), 1);
 }
 
 TEST_F(RequestPanel, aDoublePressOnAllowAnswersOnce) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,24 @@ inline int run(std::vector<std::string> args) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a command prints, without its last line breaks.
+inline std::string output(const std::string& command) {
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[256];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+    ::pclose(pipe);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The window the window manager has made active; 0 for none.
+inline std::uint32_t activeWindow() {
+    const std::string id = output("xdotool getactivewindow 2>/dev/null");
+    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
 }
 
 // Whether a window manager has announced itself on the root window.

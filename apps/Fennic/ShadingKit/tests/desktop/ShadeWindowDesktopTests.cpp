@@ -36,24 +36,10 @@ namespace {
 using testing::eventually;
 using testing::listed;
 using testing::Xterm;
+using testing::activeWindow;
 using testing_loop::runUntil;
 using Kind = HideLook::Parking::Kind;
 
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[256];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-    ::pclose(pipe);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-std::uint32_t activeWindow() {
-    const std::string id = output("xdotool getactivewindow 2>/dev/null");
-    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
-}
 
 // The element of an xterm once the window manager has framed and placed it, so that nothing the
 // xterm still asks of the window manager as it starts can undo what a test does to it.

@@ -33,23 +33,9 @@ namespace {
 using testing::eventually;
 using testing::listed;
 using testing::Xterm;
+using testing::activeWindow;
 using testing_loop::runUntil;
 
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[256];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-    ::pclose(pipe);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-std::uint32_t activeWindow() {
-    const std::string id = output("xdotool getactivewindow 2>/dev/null");
-    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
-}
 
 bool isListed(std::uint32_t number) { return listed(WindowFinder::listed(), number).has_value(); }
 
