@@ -72,7 +72,7 @@ bool sendAndWatch(Connection& x, xcb_window_t client, unsigned watch, const std:
     send();
     while (auto event = watcher->waitEvent(deadline)) {
         const std::uint8_t kind = event->response_type & 0x7F;
-        const bool interesting = ((watch & configure) && kind == XCB_CONFIGURE_NOTIFY) ||
+        const bool interesting = ((watch & configure) && (kind == XCB_CONFIGURE_NOTIFY || kind == XCB_MAP_NOTIFY)) ||
                                  ((watch & (windowProperty | rootProperty)) && kind == XCB_PROPERTY_NOTIFY);
         if (interesting && settled()) return true;
     }
@@ -80,6 +80,18 @@ bool sendAndWatch(Connection& x, xcb_window_t client, unsigned watch, const std:
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 0.5; }
+
+// Whether the window's frame has the size the client and its decoration make: not while the window
+// manager draws it shrinking or growing.
+bool hasWholeFrame(Connection& x, const WindowFacts& f, Deadline deadline) {
+    auto frame = WindowReader::frameOf(x, f.number, deadline);
+    if (!frame) return false;
+    if (*frame == f.number) return true;
+    auto g = x.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x.raw(), *frame), deadline);
+    if (!g) return false;
+    const ScreenRect whole = WindowRules::frame(f.client, f.extents);
+    return near(g->width, whole.width) && near(g->height, whole.height);
+}
 
 }  // namespace
 
@@ -142,10 +154,17 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
         send();
         return true;
     }
-    sendAndWatch(*x, client, windowProperty, send,
+    // The state is said before the window manager is done: it may still draw the window shrinking
+    // into its icon or growing out of it, moving and sizing the frame as it goes. The window is
+    // minimized once it is no longer mapped, and back once it is mapped with its whole frame, so that
+    // a move sent next is not undone by the rest of the animation.
+    sendAndWatch(*x, client, windowProperty | configure, send,
                  [&] {
                      auto now = factsOf(*x, client, deadline);
-                     return !now || now->states.hidden == minimized;
+                     if (!now) return true;
+                     if (now->states.hidden != minimized) return false;
+                     if (minimized) return !now->viewable;
+                     return now->viewable && hasWholeFrame(*x, *now, deadline);
                  },
                  deadline);
     return true;

@@ -15,7 +15,8 @@ namespace ulv::WindowRequests {
 bool moveResize(xcb_window_t client, std::optional<ScreenPoint> frameOrigin, std::optional<ScreenSize> frameSize,
                 X11::Deadline deadline);
 
-// Minimizes (iconic state) or brings back and activates the window; waits for its hidden state.
+// Minimizes (iconic state) or brings back and activates the window; waits for its hidden state,
+// and for a window brought back until it is mapped again.
 bool setMinimized(xcb_window_t client, bool minimized, X11::Deadline deadline);
 
 // Adds or removes the full-screen state; waits for it.
