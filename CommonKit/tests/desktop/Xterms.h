@@ -85,6 +85,23 @@ inline bool managerRuns() {
     return runs;
 }
 
+// Whether the window carries the property, asked on a connection of the caller's own.
+inline bool hasProperty(std::uint32_t window, const char* name) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool has = false;
+    if (!xcb_connection_has_error(c)) {
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        if (atom && atom->atom != XCB_NONE) {
+            auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+            has = p && p->type != XCB_NONE;
+            std::free(p);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return has;
+}
+
 class Xterm {
 public:
     // The geometry is xterm's: columns x rows + x + y. `program` is xterm, or a copy of it (such as
@@ -102,6 +119,8 @@ public:
                 if (w.pid == pid_) number_ = w.number;
             return number_ != 0;
         });
+        // Framed: the window manager has said how it decorates the window, so its frame is known.
+        if (number_ != 0) eventually([&] { return hasProperty(number_, "_NET_FRAME_EXTENTS"); });
     }
     ~Xterm() {
         if (pid_ > 0) {
