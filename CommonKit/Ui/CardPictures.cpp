@@ -1,0 +1,112 @@
+// Drawing the badge and the hand with their animated transforms.
+#include "CommonKit/Ui/CardPictures.h"
+
+#include "CommonKit/Ui/Look.h"
+#include "CommonKit/Ui/Symbols.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ulv {
+
+namespace {
+
+// The hand turns about a point at 45 % of its width and 4 % of its height from the bottom.
+constexpr double anchorX = 0.45;
+constexpr double anchorY = 0.04;
+// Room around the hand for it to turn and hop into.
+constexpr int handRoom = 12;
+
+}  // namespace
+
+CheckBadge::CheckBadge(int side, QWidget* parent) : QWidget(parent), side_(side) {
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName("Done");
+}
+
+void CheckBadge::setScale(double scale) {
+    scale_ = scale;
+    update();
+}
+
+void CheckBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(scale_, scale_);
+    painter.translate(-side_ / 2.0, -side_ / 2.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Look::green());
+    painter.drawEllipse(QRectF(0, 0, side_, side_));
+    const double point = 0.42 * side_;
+    if (auto mark = Symbols::image("checkmark", point, Symbols::Weight::heavy, Qt::white)) {
+        const QSizeF size = QSizeF(mark->size()) / mark->devicePixelRatio();
+        painter.drawImage(QRectF((side_ - size.width()) / 2, (side_ - size.height()) / 2, size.width(), size.height()), *mark);
+    }
+}
+
+QImage WaveHand::makeImage() {
+    QFont font = QApplication::font();
+    font.setPixelSize(64);
+    const QString hand = QString::fromUtf8("\u270B");
+    const QFontMetrics metrics(font);
+    const QSize drawn(std::max(1, metrics.horizontalAdvance(hand)), std::max(1, metrics.height()));
+    QImage bitmap(drawn * 2, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter painter(&bitmap);
+        painter.scale(2, 2);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 200, 60));
+        painter.drawText(QRect(QPoint(0, 0), drawn), Qt::AlignCenter, hand);
+    }
+    int left = bitmap.width(), top = bitmap.height(), right = -1, bottom = -1;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+        for (int x = 0; x < bitmap.width(); ++x) {
+            if (qAlpha(line[x]) > 255 * 0.02) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    QImage image = right < 0 ? bitmap : bitmap.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+WaveHand::WaveHand(QWidget* parent) : QWidget(parent), image_(makeImage()) {
+    const QSizeF size = QSizeF(image_.size()) / image_.devicePixelRatio();
+    setFixedSize(static_cast<int>(std::ceil(size.width())) + 2 * handRoom,
+                 static_cast<int>(std::ceil(size.height())) + 2 * handRoom);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void WaveHand::setPose(double rotation, double scale, double rise) {
+    rotation_ = rotation;
+    scale_ = scale;
+    rise_ = rise;
+    update();
+}
+
+void WaveHand::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = QSizeF(image_.size()) / image_.devicePixelRatio();
+    const QPointF origin(handRoom, handRoom);
+    const QPointF pivot = origin + QPointF(anchorX * size.width(), (1 - anchorY) * size.height());
+    painter.translate(pivot.x(), pivot.y() - rise_);
+    // The suite's angles turn counter-clockwise, as they do on screens whose y runs upward.
+    painter.rotate(-rotation_ * 180.0 / M_PI);
+    painter.scale(scale_, scale_);
+    painter.translate(-pivot.x(), -pivot.y());
+    painter.drawImage(QRectF(origin, size), image_);
+}
+
+}  // namespace ulv
