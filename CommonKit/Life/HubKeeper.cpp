@@ -5,21 +5,19 @@
 #include "CommonCore/Suite/HubRestart.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "CommonKit/Notices/Workspace.h"
-#include "Platform/Bundle/BundleInfo.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Notices/BusName.h"
-#include "Platform/Places/Places.h"
+#include "Platform/Notices/Notices.h"
 #include "Platform/Processes/Processes.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 #include <variant>
 
 namespace ulv {
@@ -33,18 +31,9 @@ bool isRelease() { return Suite::ownFlavor() == Suite::Flavor::release; }
 
 // The executable of the hub's bundle in the applications folders (the hub beside its apps folder).
 std::optional<std::string> hubExecutable(const std::string& hub) {
-    std::error_code error;
-    for (const auto& folder : Places::applicationsFolders()) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().extension() != ".app") continue;
-            auto info = BundleInfo::read(entry.path().string());
-            if (!info || info->identifier() != hub) continue;
-            auto executable = info->stringForKey("CFBundleExecutable");
-            if (!executable || executable->find('/') != std::string::npos) continue;
-            return (entry.path() / "Contents" / "MacOS" / *executable).string();
-        }
-    }
-    return std::nullopt;
+    auto bundle = InstalledApps::bundle(hub);
+    if (!bundle) return std::nullopt;
+    return InstalledApps::executable(*bundle);
 }
 
 Subscription observeOn(NotificationCenter& center, const std::string& name, std::function<void()> handler) {
@@ -162,6 +151,9 @@ namespace HubPresence {
 bool isRunning(const std::string& hub) {
     MainThread::assertOn();
     if (AppInfo::bundleID() == hub) return false;
+    // A hub lets go of its bus name as its process ends, before /proc shows the process gone, so the
+    // bus answers right when a watcher of the name is told of the change.
+    if (Notices::available()) return BusName::isClaimed(hub);
     for (const auto& app : Processes::runningApps())
         if (!app.terminated && app.bundleIdentifier == hub) return true;
     return false;

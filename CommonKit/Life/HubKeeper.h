@@ -78,7 +78,9 @@ private:
 
 namespace HubPresence {
 
-// Main thread. Whether the hub of the suite flavor runs; false inside the hub itself.
+// Main thread. Whether the hub of the suite flavor runs: whether it holds its name on the session
+// bus (every program claims its bundle identifier there while it runs), or, without a bus, whether a
+// process runs from its bundle. False inside the hub itself.
 bool isRunning(const std::string& hub = Suite::hub());
 // Main thread. Calls the handler on the main thread each time the hub starts or ends, for as long as
 // the caller keeps what this gives.

@@ -1,0 +1,127 @@
+// The footer's items and the main menu, as Qt actions.
+#include "CommonKit/Ui/StatusMenu.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Ui/AppBasics.h"
+#include "CommonKit/Ui/StatusItem.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <memory>
+
+namespace ulv::MenuBar {
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Where the main menu's keys reach the focused text, as the responder chain would.
+template <class Call>
+void onFocusedText(Call call) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) call(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus)) call(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) call(plain);
+}
+
+std::unique_ptr<QMenuBar>& mainMenu() {
+    static auto* menu = new std::unique_ptr<QMenuBar>;
+    return *menu;
+}
+
+// Gives every window of the program, as it shows, the main menu's keys.
+class CarryMainMenu : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && mainMenu()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && !qobject_cast<QMenu*>(widget))
+                for (QMenu* menu : mainMenu()->findChildren<QMenu*>()) widget->addActions(menu->actions());
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string_view hubSettingsTitle() { return Suite::hubSettingsItem; }
+
+bool offersHubSettings() {
+    MainThread::assertOn();
+    const Seams& s = seams();
+    if (s.isHub && s.isHub()) return false;
+    return s.hubInstalled && s.hubInstalled();
+}
+
+QAction* plain(std::string_view title, std::function<void()> action, const QString& keyEquivalent) {
+    MainThread::assertOn();
+    auto* item = new QAction(q(title));
+    if (!keyEquivalent.isEmpty()) item->setShortcut(QKeySequence(keyEquivalent));
+    // Menus show no images of their own beside the suite's items.
+    item->setIconVisibleInMenu(false);
+    if (action) QObject::connect(item, &QAction::triggered, item, [action] { action(); });
+    return item;
+}
+
+QAction* hubSettingsItem(bool offered) {
+    if (!offered) return nullptr;
+    return plain(hubSettingsTitle(), [] { AppBasics::openHub(); });
+}
+
+std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, std::function<void()> open) {
+    MainThread::assertOn();
+    std::vector<QAction*> items;
+    items.push_back(plain(settingsTitle, std::move(open), "Meta+,"));
+    if (QAction* hub = hubSettingsItem(hubSettings)) items.push_back(hub);
+    items.push_back(plain(quitTitle, [] { QCoreApplication::quit(); }, "Meta+Q"));
+    return items;
+}
+
+QMenuBar* installMainMenu(bool editing) {
+    MainThread::assertOn();
+    auto bar = std::make_unique<QMenuBar>();
+    auto add = [&](QMenu* menu, QAction* item) {
+        item->setParent(menu);
+        item->setShortcutContext(Qt::ApplicationShortcut);
+        menu->addAction(item);
+        // An action's keys work only where it is added to a widget: the program's windows carry it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!qobject_cast<QMenu*>(window)) window->addAction(item);
+    };
+    QMenu* app = bar->addMenu(q(AppInfo::name()));
+    add(app, plain("Quit " + AppInfo::name(), [] { QCoreApplication::quit(); }, "Meta+Q"));
+    QMenu* file = bar->addMenu("File");
+    add(file, plain("Close Window", [] {
+            if (QWidget* window = QApplication::activeWindow()) window->close();
+        }, "Meta+W"));
+    if (editing) {
+        QMenu* edit = bar->addMenu("Edit");
+        add(edit, plain("Undo", [] { onFocusedText([](auto* t) { t->undo(); }); }, "Meta+Z"));
+        add(edit, plain("Redo", [] { onFocusedText([](auto* t) { t->redo(); }); }, "Meta+Shift+Z"));
+        edit->addSeparator();
+        add(edit, plain("Cut", [] { onFocusedText([](auto* t) { t->cut(); }); }, "Meta+X"));
+        add(edit, plain("Copy", [] { onFocusedText([](auto* t) { t->copy(); }); }, "Meta+C"));
+        add(edit, plain("Paste", [] { onFocusedText([](auto* t) { t->paste(); }); }, "Meta+V"));
+        add(edit, plain("Select All", [] { onFocusedText([](auto* t) { t->selectAll(); }); }, "Meta+A"));
+    }
+    mainMenu() = std::move(bar);
+    static auto* carrier = [] {
+        auto* filter = new CarryMainMenu;
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    (void)carrier;
+    return mainMenu().get();
+}
+
+}  // namespace ulv::MenuBar

@@ -1,0 +1,41 @@
+// The last items of every status menu (settings, the hub's settings, Quit), the item that opens the
+// hub, and the small main menu whose keys work while the program is in front.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+class QObject;
+
+namespace ulv::MenuBar {
+
+inline constexpr std::string_view quitTitle = "Quit";
+inline constexpr std::string_view settingsTitle = "Settings\u2026";
+std::string_view hubSettingsTitle();
+
+// Whether the status menu offers the hub's settings: never inside the hub, else exactly when the hub
+// is installed.
+bool offersHubSettings();
+
+// The item that opens the hub; none when not offered. The caller (or its menu) owns it.
+QAction* hubSettingsItem(bool offered);
+
+// A plain item with a title and a key equivalent (Super stands for Command), whose action runs.
+QAction* plain(std::string_view title, std::function<void()> action, const QString& keyEquivalent = {});
+
+// In order and without separators: `settingsTitle` (Super-comma) that runs `open`, the hub's settings
+// when `hubSettings`, and "Quit" (Super-Q). The caller owns the items.
+std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, std::function<void()> open);
+
+// The application's main menu: "Quit <app>", "File" › "Close Window", and with `editing` the "Edit"
+// menu. X11 has no menu bar of the application's own, so the menu is kept out of sight and its keys
+// work in every window of the program while one is active. Replaces the one installed before.
+QMenuBar* installMainMenu(bool editing);
+
+}  // namespace ulv::MenuBar
