@@ -182,15 +182,13 @@ AppBasics::AppBasics(Seams seams) : seams_(std::move(seams)) {
 
 AppBasics::~AppBasics() {
     hubWatch_.reset();
-    // The parts no page took are this object's to delete.
+    // The parts no page took are this object's to delete; a page deletes the others with itself.
     for (QWidget* part : std::initializer_list<QWidget*>{loginBox_, noteRow_, hubDivider_, aboutDivider_, aboutLabel_,
-                                                         hubButton_})
-        if (!part->parent()) delete part;
+                                                         hubButton_, accessView_})
+        if (part && !part->parent()) delete part;
     if (!accessView_) {
         delete accessNote_;
         delete accessButton_;
-    } else if (!accessView_->parent()) {
-        delete accessView_;
     }
 }
 
@@ -216,7 +214,7 @@ QWidget* AppBasics::switches(const std::vector<QWidget*>& after, bool hub, int p
     auto* layout = new QVBoxLayout(section_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    for (QWidget* view : views) layout->addWidget(view == loginNote_ ? noteRow_ : view, 0, Qt::AlignLeft);
+    for (QWidget* view : views) layout->addWidget(view == loginNote_.data() ? noteRow_.data() : view, 0, Qt::AlignLeft);
     refresh();
     return section_;
 }

@@ -4,7 +4,12 @@
 // also holds the opening of the hub, which the status menu uses too.
 #pragma once
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <memory>
@@ -12,10 +17,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace ulv {
@@ -122,18 +123,18 @@ public:
 
 private:
     Seams seams_;
-    QCheckBox* loginBox_ = nullptr;
-    QLabel* loginNote_ = nullptr;
-    QWidget* noteRow_ = nullptr;
-    QFrame* hubDivider_ = nullptr;
-    QFrame* aboutDivider_ = nullptr;
-    QLabel* aboutLabel_ = nullptr;
-    QPushButton* hubButton_ = nullptr;
+    QPointer<QCheckBox> loginBox_;
+    QPointer<QLabel> loginNote_;
+    QPointer<QWidget> noteRow_;
+    QPointer<QFrame> hubDivider_;
+    QPointer<QFrame> aboutDivider_;
+    QPointer<QLabel> aboutLabel_;
+    QPointer<QPushButton> hubButton_;
     std::optional<std::string> loginProblem_;
-    QLabel* accessNote_ = nullptr;
-    QPushButton* accessButton_ = nullptr;
-    QWidget* accessView_ = nullptr;
-    QWidget* section_ = nullptr;
+    QPointer<QLabel> accessNote_;
+    QPointer<QPushButton> accessButton_;
+    QPointer<QWidget> accessView_;
+    QPointer<QWidget> section_;
     std::shared_ptr<void> hubWatch_;
     bool hubWasRunning_ = false;
     bool isHubPage_ = false;

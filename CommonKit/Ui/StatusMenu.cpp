@@ -39,13 +39,18 @@ std::unique_ptr<QMenuBar>& mainMenu() {
     return *menu;
 }
 
+// The program's windows carry the main menu's keys; its menus do not.
+bool carriesKeys(const QWidget* window) {
+    return window->isWindow() && !qobject_cast<const QMenu*>(window) && !qobject_cast<const QMenuBar*>(window);
+}
+
 // Gives every window of the program, as it shows, the main menu's keys.
 class CarryMainMenu : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType() && mainMenu()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && !qobject_cast<QMenu*>(widget))
+            if (carriesKeys(widget))
                 for (QMenu* menu : mainMenu()->findChildren<QMenu*>()) widget->addActions(menu->actions());
         }
         return false;
@@ -96,7 +101,7 @@ QMenuBar* installMainMenu(bool editing) {
         menu->addAction(item);
         // An action's keys work only where it is added to a widget: the program's windows carry it.
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (!qobject_cast<QMenu*>(window)) window->addAction(item);
+            if (carriesKeys(window)) window->addAction(item);
     };
     QMenu* app = bar->addMenu(q(AppInfo::name()));
     add(app, plain("Quit " + AppInfo::name(), [] { QCoreApplication::quit(); }, "Meta+Q"));
