@@ -6,7 +6,6 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/KeysRecording.h"
 #include "CommonKit/Life/ProcessEnd.h"
-#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/Processes/Processes.h"
@@ -36,14 +35,7 @@ StandDownWatch::Seams StandDownWatch::Seams::live() {
     seams.whenEnds = [](std::int32_t pid, std::function<void()> ended) {
         return Subscription(ProcessEnd::whenEnds(pid, std::move(ended)));
     };
-    seams.after = [](double seconds, std::function<void()> fire) {
-        std::shared_ptr<Timer> timer = Timer::onMain(seconds, false, std::nullopt, [fire = std::move(fire)](Timer&) { fire(); });
-        return Subscription([timer]() {
-            timer->stop();
-            // The cancel may come from within the timer's own handler; the timer goes afterwards.
-            MainQueue::post([timer] {});
-        });
-    };
+    seams.after = [](double seconds, std::function<void()> fire) { return Timer::after(seconds, std::move(fire)); };
     seams.isRecordingHere = [] { return KeysRecording::isRecording(); };
     seams.post = [](std::string_view state) { KeysRecording::announce(state); };
     return seams;

@@ -65,10 +65,7 @@ HubKeeper::Seams HubKeeper::Seams::live(const std::string& hub) {
                            QCoreApplication::instance(), action);
     };
     seams.now = [] { return Uptime::now(); };
-    seams.watchHubs = [hub](std::function<void()> handler) {
-        auto watcher = std::make_shared<BusName::Watcher>(hub, [handler](bool) { handler(); });
-        return Subscription([watcher]() mutable { watcher.reset(); });
-    };
+    seams.watchHubs = [hub](std::function<void()> handler) { return HubPresence::watch(std::move(handler), hub); };
     seams.hearQuitting = [hub](std::function<void()> handler) {
         return observeOn(NotificationCenter::distributed(), ControlProtocol::quittingChannel(hub), handler);
     };
@@ -159,8 +156,9 @@ bool isRunning(const std::string& hub) {
     return false;
 }
 
-std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler, const std::string& hub) {
-    return std::make_unique<BusName::Watcher>(hub, [handler](bool) { handler(); });
+Subscription watch(std::function<void()> handler, const std::string& hub) {
+    auto watcher = std::make_shared<BusName::Watcher>(hub, [handler](bool) { handler(); });
+    return Subscription([watcher]() mutable { watcher.reset(); });
 }
 
 }  // namespace HubPresence

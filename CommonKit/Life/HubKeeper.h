@@ -16,10 +16,6 @@
 
 namespace ulv {
 
-namespace BusName {
-class Watcher;
-}
-
 class HubKeeper {
 public:
     struct Seams {
@@ -84,7 +80,7 @@ namespace HubPresence {
 bool isRunning(const std::string& hub = Suite::hub());
 // Main thread. Calls the handler on the main thread each time the hub starts or ends, for as long as
 // the caller keeps what this gives.
-std::unique_ptr<BusName::Watcher> watch(std::function<void()> handler, const std::string& hub = Suite::hub());
+Subscription watch(std::function<void()> handler, const std::string& hub = Suite::hub());
 
 }  // namespace HubPresence
 

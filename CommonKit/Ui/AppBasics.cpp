@@ -46,14 +46,14 @@ QFrame* separator() {
 
 void OnceStarted::start() {
     auto self = shared_from_this();
-    if (seams_.whenStarted) stopWaiting_ = seams_.whenStarted([self] { self->finish(); });
+    if (seams_.whenStarted) waiting_ = seams_.whenStarted([self] { self->finish(); });
     if (seams_.after) seams_.after(longestWait, [self] { self->finish(); });
 }
 
 void OnceStarted::finish() {
     if (done_) return;
     done_ = true;
-    if (auto stop = std::exchange(stopWaiting_, nullptr)) stop();
+    waiting_.cancel();
     if (seams_.open) seams_.open();
 }
 
@@ -64,7 +64,7 @@ AppBasics::Seams AppBasics::Seams::live() {
     s.loginNote = [] { return LoginItem::note(); };
     s.hubRunning = [] { return HubPresence::isRunning(); };
     s.hubInstalled = [] { return InstalledApps::bundle(Suite::hub()).has_value(); };
-    s.watchHub = [](std::function<void()> handler) -> std::shared_ptr<void> { return HubPresence::watch(std::move(handler)); };
+    s.watchHub = [](std::function<void()> handler) { return HubPresence::watch(std::move(handler)); };
     // X11 asks no permission of a program that acts on other programs' windows.
     s.trusted = [] { return true; };
     s.requestAccess = [] {};
@@ -88,19 +88,23 @@ AppBasics::HubOpening AppBasics::HubOpening::live(const std::string& hub) {
     o.onceStarted = [hub](const std::string& bundle) {
         OnceStarted::Seams seams;
         // A hub has finished starting once it holds its name on the bus.
-        seams.whenStarted = [hub](std::function<void()> action) -> OnceStarted::Stop {
+        seams.whenStarted = [hub](std::function<void()> action) {
             auto watcher = std::make_shared<BusName::Watcher>(hub, [action](bool owned) {
                 if (owned) action();
             });
-            if (BusName::isClaimed(hub)) action();
-            return [watcher] { watcher->stop(); };
+            if (BusName::isClaimed(hub)) MainQueue::post(action);
+            // The wait may end from within the watcher's own handler: the watcher goes afterwards.
+            return Subscription([watcher]() mutable {
+                watcher->stop();
+                MainQueue::post([held = std::move(watcher)] {});
+            });
         };
         seams.after = [](double seconds, std::function<void()> action) {
-            auto timer = std::make_shared<std::unique_ptr<Timer>>();
-            *timer = Timer::onMain(seconds, false, std::nullopt, [timer, action](Timer&) {
+            // Kept by its own firing, which it outlives by a turn of the loop.
+            auto pending = std::make_shared<Subscription>();
+            *pending = Timer::after(seconds, [pending, action] {
                 action();
-                // Let go of the timer after its one firing, once its handler has returned.
-                MainQueue::post([timer] { timer->reset(); });
+                MainQueue::post([pending] { pending->cancel(); });
             });
         };
         seams.open = [hub, bundle] {
@@ -181,7 +185,7 @@ AppBasics::AppBasics(Seams seams) : seams_(std::move(seams)) {
 }
 
 AppBasics::~AppBasics() {
-    hubWatch_.reset();
+    hubWatch_.cancel();
     // The parts no page took are this object's to delete; a page deletes the others with itself.
     for (QWidget* part : std::initializer_list<QWidget*>{loginBox_, noteRow_, hubDivider_, aboutDivider_, aboutLabel_,
                                                          hubButton_, accessView_})

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "Platform/Runtime/Subscription.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,10 +27,9 @@ namespace ulv {
 // latest, so that a hub that was not running shows its window.
 class OnceStarted : public std::enable_shared_from_this<OnceStarted> {
 public:
-    using Stop = std::function<void()>;
     struct Seams {
-        // Runs the action once the application has started; gives what stops the waiting.
-        std::function<Stop(std::function<void()>)> whenStarted;
+        // Runs the action once the application has started, for as long as the waiting is kept.
+        std::function<Subscription(std::function<void()>)> whenStarted;
         // Runs the action on the main thread that many seconds later.
         std::function<void(double, std::function<void()>)> after;
         // Opens the application.
@@ -44,7 +45,7 @@ public:
 
 private:
     Seams seams_;
-    Stop stopWaiting_;
+    Subscription waiting_;
     bool done_ = false;
 };
 
@@ -59,7 +60,7 @@ public:
         std::function<bool()> hubRunning;
         std::function<bool()> hubInstalled;
         // Calls the handler on the main thread whenever the hub starts or ends, while kept.
-        std::function<std::shared_ptr<void>(std::function<void()>)> watchHub;
+        std::function<Subscription(std::function<void()>)> watchHub;
         // Whether the program may act on other programs' windows, and asking for it.
         std::function<bool()> trusted;
         std::function<void()> requestAccess;
@@ -135,7 +136,7 @@ private:
     QPointer<QPushButton> accessButton_;
     QPointer<QWidget> accessView_;
     QPointer<QWidget> section_;
-    std::shared_ptr<void> hubWatch_;
+    Subscription hubWatch_;
     bool hubWasRunning_ = false;
     bool isHubPage_ = false;
     bool loginKept_ = false;

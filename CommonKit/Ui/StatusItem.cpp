@@ -11,6 +11,7 @@
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/Symbols.h"
 #include "Platform/Notices/BusName.h"
+#include "Platform/Runtime/ProcessWide.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QFontMetrics>
@@ -27,14 +28,13 @@ constexpr int statusSide = 18;
 constexpr int density = 2;
 
 std::weak_ptr<QSystemTrayIcon>& madeItem() {
-    static std::weak_ptr<QSystemTrayIcon> item;
-    return item;
+    static ProcessWide<std::weak_ptr<QSystemTrayIcon>> item;
+    return *item;
 }
 
-// The watch lasts for the rest of the process: it is never taken down, not even after the
-// application object is gone.
-std::shared_ptr<void>& hubWatch() {
-    static auto* watch = new std::shared_ptr<void>;
+// The watch lasts for the rest of the process.
+Subscription& hubWatch() {
+    static ProcessWide<Subscription> watch;
     return *watch;
 }
 
@@ -68,16 +68,14 @@ Seams Seams::live(const std::string& hub) {
     s.isHub = [hub] { return AppInfo::bundleID() == hub; };
     s.iconHidden = [] { return ControlListener::iconHidden(); };
     s.hubRunning = [hub] { return HubPresence::isRunning(hub); };
-    s.watchHub = [hub](std::function<void()> handler) -> std::shared_ptr<void> {
-        return HubPresence::watch(std::move(handler), hub);
-    };
+    s.watchHub = [hub](std::function<void()> handler) { return HubPresence::watch(std::move(handler), hub); };
     s.hubInstalled = [hub] { return InstalledApps::bundle(hub).has_value(); };
     return s;
 }
 
 Seams& seams() {
-    static Seams live = Seams::live();
-    return live;
+    static ProcessWide<Seams> live(Seams::live());
+    return *live;
 }
 
 bool hasOwnIcon() { return resourceImage("MenuBarIcon").has_value(); }

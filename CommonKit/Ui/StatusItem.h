@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/Runtime/Subscription.h"
 
 #include <QImage>
 
@@ -25,7 +26,7 @@ struct Seams {
     std::function<bool()> hubRunning;
     // Calls the handler on the main thread whenever the hub starts or ends, for as long as the caller
     // keeps what it gives.
-    std::function<std::shared_ptr<void>(std::function<void()>)> watchHub;
+    std::function<Subscription(std::function<void()>)> watchHub;
     // Whether an application with the hub's bundle identifier is installed.
     std::function<bool()> hubInstalled;
 

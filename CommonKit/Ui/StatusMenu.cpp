@@ -6,6 +6,7 @@
 #include "CommonKit/Ui/AppBasics.h"
 #include "CommonKit/Ui/StatusItem.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/Runtime/ProcessWide.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +35,9 @@ void onFocusedText(Call call) {
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) call(plain);
 }
 
+// Kept for the rest of the process, like the application's menu it stands for.
 std::unique_ptr<QMenuBar>& mainMenu() {
-    static auto* menu = new std::unique_ptr<QMenuBar>;
+    static ProcessWide<std::unique_ptr<QMenuBar>> menu;
     return *menu;
 }
 
@@ -120,12 +122,9 @@ QMenuBar* installMainMenu(bool editing) {
         add(edit, plain("Select All", [] { onFocusedText([](auto* t) { t->selectAll(); }); }, "Meta+A"));
     }
     mainMenu() = std::move(bar);
-    static auto* carrier = [] {
-        auto* filter = new CarryMainMenu;
-        qApp->installEventFilter(filter);
-        return filter;
-    }();
-    (void)carrier;
+    static ProcessWide<CarryMainMenu> carrier;
+    static const bool installed = (qApp->installEventFilter(carrier.get()), true);
+    (void)installed;
     return mainMenu().get();
 }
 

@@ -93,8 +93,7 @@ TourLayer::Placement TourLayer::place(Size card, bool middle, const std::optiona
 }
 
 TourLayer::TourLayer(QColor accent, Seams seams)
-    : seams_(std::move(seams)), accent_(accent), blends_(seams_.blends && seams_.blends()),
-      self_(std::make_shared<TourLayer*>(this)) {
+    : seams_(std::move(seams)), accent_(accent), blends_(seams_.blends && seams_.blends()) {
     MainThread::assertOn();
     cardPanel_ = std::make_unique<CardPanel>(blends_);
     const bool dim = !DisplayOptions::current().increaseContrast;
@@ -107,8 +106,10 @@ TourLayer::TourLayer(QColor accent, Seams seams)
 }
 
 TourLayer::~TourLayer() {
-    self_.reset();
+    self_.drop();
     hide();
+    // The layer often goes from within a click on its own card: the card's window goes afterwards.
+    if (cardPanel_) cardPanel_.release()->deleteLater();
 }
 
 CardView* TourLayer::cardView() const { return static_cast<CardPanel*>(cardPanel_.get())->view(); }
@@ -129,12 +130,12 @@ void TourLayer::show(const TourCard& card, const std::optional<Rect>& target, co
     avoiding_ = avoiding;
     placeHoles();
 
-    std::weak_ptr<TourLayer*> weak = self_;
-    auto relay = [weak](std::function<void()> TourLayer::*action) {
+    auto relay = [weak = self_.weak()](std::function<void()> TourLayer::*action) {
         return [weak, action] {
-            auto self = weak.lock();
+            auto* self = weak.lock();
             if (!self) return;
-            auto& run = (*self)->*action;
+            // A copy: the action may drop the layer, and with it the member.
+            auto run = self->*action;
             if (run) run();
         };
     };

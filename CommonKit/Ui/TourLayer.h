@@ -7,6 +7,7 @@
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Tour/TourPlacement.h"
 #include "CommonKit/Ui/TourCard.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <QColor>
 #include <QWidget>
@@ -97,7 +98,7 @@ private:
     std::vector<Rect> avoiding_;
     Size cardSize_;
     int placements_ = 0;
-    std::shared_ptr<TourLayer*> self_;
+    WeakSelf<TourLayer> self_{this};
 };
 
 }  // namespace ulv

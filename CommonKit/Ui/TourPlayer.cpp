@@ -47,10 +47,10 @@ const std::string& TourPlayer::ownHub() {
 TourPlayer::TourPlayer(std::function<std::vector<TourStep>()> makingSteps, QColor accent, std::optional<QImage> icon,
                        std::string name, SettingsStore& store, Seams seams)
     : Tour(std::move(name), store), hub(ownHub()), makeSteps_(std::move(makingSteps)), accent_(accent),
-      icon_(std::move(icon)), seams_(std::move(seams)), self_(std::make_shared<TourPlayer*>(this)) {}
+      icon_(std::move(icon)), seams_(std::move(seams)) {}
 
 TourPlayer::~TourPlayer() {
-    self_.reset();
+    self_.drop();
     follow_.reset();
     stopWatchingEscape();
     stopPracticeWait();
@@ -149,15 +149,15 @@ void TourPlayer::show(const TourCard& card, const std::string& target) {
     log(LogMessage("tour: showing step ", progress_ ? progress_->index : std::int64_t{-1}));
     if (!layer_) {
         layer_ = std::make_unique<TourLayer>(accent_, seams_.layer ? seams_.layer() : TourLayer::Seams{});
-        std::weak_ptr<TourPlayer*> weak = self_;
+        auto weak = self_.weak();
         layer_->onButton = [weak] {
-            if (auto self = weak.lock()) (*self)->pressButton();
+            if (auto* self = weak.lock()) self->pressButton();
         };
         layer_->onSkip = [weak] {
-            if (auto self = weak.lock()) (*self)->end(TourOutcome::skipped);
+            if (auto* self = weak.lock()) self->end(TourOutcome::skipped);
         };
         layer_->onLater = [weak] {
-            if (auto self = weak.lock()) (*self)->end(TourOutcome::later);
+            if (auto* self = weak.lock()) self->end(TourOutcome::later);
         };
     }
     std::optional<Rect> frame;
@@ -173,11 +173,11 @@ void TourPlayer::show(const TourCard& card, const std::string& target) {
 
     follow_.reset();
     if (target.empty()) return;
-    std::weak_ptr<TourPlayer*> weak = self_;
+    auto weak = self_.weak();
     follow_ = Timer::onMain(followEvery, true, std::nullopt, [weak, target](Timer&) {
-        auto self = weak.lock();
-        if (!self || !(*self)->layer_) return;
-        TourPlayer& tour = **self;
+        auto* self = weak.lock();
+        if (!self || !self->layer_) return;
+        TourPlayer& tour = *self;
         tour.layer_->update(tour.frameOf(target), tour.otherTargetFrames(target));
     });
 }
@@ -226,12 +226,12 @@ void TourPlayer::did(const std::string& event) {
     const bool lessMotion = DisplayOptions::current().reduceMotion;
     layer_->chime();
     if (CardView* view = layer_->cardView()) view->showCheck(!lessMotion);
-    std::weak_ptr<TourPlayer*> weak = self_;
+    auto weak = self_.weak();
     if (!seams_.after) return;
-    seams_.after(lessMotion ? celebrationWithLessMotion : celebration, [weak, remembered] {
-        auto self = weak.lock();
-        if (!self || !(*self)->progress_ || (*self)->generation_ != remembered) return;
-        (*self)->showCurrentStep();
+    celebration_ = seams_.after(lessMotion ? celebrationWithLessMotion : celebration, [weak, remembered] {
+        auto* self = weak.lock();
+        if (!self || !self->progress_ || self->generation_ != remembered) return;
+        self->showCurrentStep();
     });
 }
 
@@ -294,33 +294,31 @@ void TourPlayer::playFromLink() {
 // itself now), for later when pressed elsewhere.
 void TourPlayer::watchEscape() {
     stopWatchingEscape();
-    std::weak_ptr<TourPlayer*> weak = self_;
+    auto weak = self_.weak();
     if (seams_.mayWatchKeys && seams_.mayWatchKeys()) {
         watchEscapeElsewhere();
     } else if (seams_.holdEscape) {
         escapeKey_ = seams_.holdEscape([weak](bool inFront) {
-            auto self = weak.lock();
+            auto* self = weak.lock();
             if (!self) return;
-            TourPlayer& tour = **self;
+            TourPlayer& tour = *self;
             if (tour.escapeIsTheApps && tour.escapeIsTheApps()) return;
             tour.end(inFront ? TourOutcome::skipped : TourOutcome::later);
         });
         if (seams_.whenMayWatchKeys)
             escape_.push_back(seams_.whenMayWatchKeys([weak] {
-                auto self = weak.lock();
-                if (!self || !(*self)->escapeKey_) return;
-                TourPlayer& tour = **self;
-                auto release = std::exchange(tour.escapeKey_, nullptr);
-                release();
-                tour.watchEscapeElsewhere();
+                auto* self = weak.lock();
+                if (!self || !self->escapeKey_) return;
+                self->escapeKey_.cancel();
+                self->watchEscapeElsewhere();
                 log("tour: access given; Esc is watched for, no longer held as a hotkey");
             }));
     }
     if (seams_.escapeHere)
         escape_.push_back(seams_.escapeHere([weak] {
-            auto self = weak.lock();
+            auto* self = weak.lock();
             if (!self) return;
-            TourPlayer& tour = **self;
+            TourPlayer& tour = *self;
             if (tour.escapeIsTheApps && tour.escapeIsTheApps()) return;
             tour.end(TourOutcome::skipped);
         }));
@@ -328,37 +326,37 @@ void TourPlayer::watchEscape() {
 
 void TourPlayer::watchEscapeElsewhere() {
     if (!seams_.escapeElsewhere) return;
-    std::weak_ptr<TourPlayer*> weak = self_;
+    auto weak = self_.weak();
     escape_.push_back(seams_.escapeElsewhere([weak] {
-        if (auto self = weak.lock()) (*self)->end(TourOutcome::later);
+        if (auto* self = weak.lock()) self->end(TourOutcome::later);
     }));
 }
 
 void TourPlayer::stopWatchingEscape() {
+    // Taken out first: a watch may end the tour, and so call this, from within its own handler.
     auto watches = std::exchange(escape_, {});
-    for (auto& stop : watches)
-        if (stop) stop();
-    if (auto release = std::exchange(escapeKey_, nullptr)) release();
+    watches.clear();
+    escapeKey_.cancel();
 }
 
 void TourPlayer::askForPracticeWindow() {
     stopPracticeWait();
     practiceNumber_.reset();
     askedForPractice_ = true;
-    std::weak_ptr<TourPlayer*> weak = self_;
+    auto weak = self_.weak();
     if (seams_.hear)
-        stopHearingPractice_ = seams_.hear(ControlProtocol::Tour::practiceAnswerChannel(hub),
+        hearingPractice_ = seams_.hear(ControlProtocol::Tour::practiceAnswerChannel(hub),
                                            [weak](const std::optional<Plist>& userInfo) {
-                                               if (auto self = weak.lock()) (*self)->answered(userInfo);
+                                               if (auto* self = weak.lock()) self->answered(userInfo);
                                            });
     if (seams_.post) seams_.post(ControlProtocol::Tour::practiceChannel(hub), pidInfo());
     const auto remembered = generation_;
     if (seams_.after)
-        cancelPracticeTimeout_ = seams_.after(practiceWait, [weak, remembered] {
-            auto self = weak.lock();
-            if (!self || (*self)->generation_ != remembered) return;
+        practiceTimeout_ = seams_.after(practiceWait, [weak, remembered] {
+            auto* self = weak.lock();
+            if (!self || self->generation_ != remembered) return;
             log(LogMessage("tour: no practice window (", std::string(Suite::hubName), " did not answer)"));
-            (*self)->leavePracticeStep();
+            self->leavePracticeStep();
         });
 }
 
@@ -389,8 +387,8 @@ void TourPlayer::leavePracticeStep() {
 }
 
 void TourPlayer::stopPracticeWait() {
-    if (auto stop = std::exchange(stopHearingPractice_, nullptr)) stop();
-    if (auto cancel = std::exchange(cancelPracticeTimeout_, nullptr)) cancel();
+    hearingPractice_.cancel();
+    practiceTimeout_.cancel();
 }
 
 void TourPlayer::bringPracticeForward() {

@@ -10,6 +10,8 @@
 #include "CommonKit/Desktop/Tour.h"
 #include "CommonKit/Ui/TourLayer.h"
 #include "Platform/PropertyList/Plist.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,16 +29,13 @@ class Timer;
 
 class TourPlayer : public Tour {
 public:
-    // Stops what a seam started (a wait, a watch, a hold); may be empty.
-    using Stop = std::function<void()>;
-
     struct Seams {
         // The program's own bundle identifier; none outside a bundle.
         std::function<std::optional<std::string>()> bundleID;
         // Runs an action once after a delay in seconds on the main thread.
-        std::function<Stop(double, std::function<void()>)> after;
+        std::function<Subscription(double, std::function<void()>)> after;
         // Listens for a distributed notice by name (any object), handing its user info to the handler.
-        std::function<Stop(const std::string&, std::function<void(const std::optional<Plist>&)>)> hear;
+        std::function<Subscription(const std::string&, std::function<void(const std::optional<Plist>&)>)> hear;
         // Posts a distributed notice by name, without object, delivered at once.
         std::function<void(const std::string&, const std::optional<Plist>&)> post;
         // Whether a hub with this bundle identifier runs.
@@ -48,10 +47,10 @@ public:
         // Escape pressed while another program is in front; Escape pressed in this program (passed on
         // to it); and Escape held as a hot key, told whether this program is in front.
         std::function<bool()> mayWatchKeys;
-        std::function<Stop(std::function<void()>)> whenMayWatchKeys;
-        std::function<Stop(std::function<void()>)> escapeElsewhere;
-        std::function<Stop(std::function<void()>)> escapeHere;
-        std::function<Stop(std::function<void(bool inFront)>)> holdEscape;
+        std::function<Subscription(std::function<void()>)> whenMayWatchKeys;
+        std::function<Subscription(std::function<void()>)> escapeElsewhere;
+        std::function<Subscription(std::function<void()>)> escapeHere;
+        std::function<Subscription(std::function<void(bool inFront)>)> holdEscape;
         // What the tour's layer is made with.
         std::function<TourLayer::Seams()> layer;
 
@@ -126,14 +125,15 @@ private:
     std::optional<TourRun> progress_;
     std::unique_ptr<TourLayer> layer_;
     std::unique_ptr<Timer> follow_;
-    std::vector<Stop> escape_;
-    Stop escapeKey_;
-    Stop stopHearingPractice_;
-    Stop cancelPracticeTimeout_;
+    std::vector<Subscription> escape_;
+    Subscription escapeKey_;
+    Subscription hearingPractice_;
+    Subscription practiceTimeout_;
+    Subscription celebration_;
     std::optional<std::uint32_t> practiceNumber_;
     bool askedForPractice_ = false;
     std::int64_t generation_ = 0;
-    std::shared_ptr<TourPlayer*> self_;
+    WeakSelf<TourPlayer> self_{this};
 };
 
 }  // namespace ulv

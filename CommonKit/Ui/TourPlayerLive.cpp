@@ -7,7 +7,7 @@
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/HubKeeper.h"
 #include "CommonKit/Notices/NotificationCenter.h"
-#include "Platform/Desktop/WindowMaker.h"
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Processes/Processes.h"
 
@@ -50,14 +50,10 @@ private:
 TourPlayer::Seams TourPlayer::Seams::live() {
     Seams seams;
     seams.bundleID = [] { return AppInfo::bundleID(); };
-    seams.after = [](double seconds, std::function<void()> action) -> Stop {
-        auto timer = std::shared_ptr<Timer>(Timer::onMain(seconds, false, std::nullopt, [action](Timer&) { action(); }));
-        return [timer] { timer->stop(); };
-    };
-    seams.hear = [](const std::string& name, std::function<void(const std::optional<Plist>&)> handler) -> Stop {
-        NotificationCenter& center = NotificationCenter::distributed();
-        ObserverToken token = center.onMain(name, std::nullopt, [handler](const Notification& n) { handler(n.userInfo); });
-        return [&center, token] { center.removeObserver(token); };
+    seams.after = [](double seconds, std::function<void()> action) { return Timer::after(seconds, std::move(action)); };
+    seams.hear = [](const std::string& name, std::function<void(const std::optional<Plist>&)> handler) {
+        return NotificationCenter::distributed().onMain(name, std::nullopt,
+                                                        [handler](const Notification& n) { handler(n.userInfo); });
     };
     seams.post = [](const std::string& name, const std::optional<Plist>& userInfo) {
         NotificationCenter::distributed().post(Notification{name, std::nullopt, userInfo});
@@ -66,9 +62,9 @@ TourPlayer::Seams TourPlayer::Seams::live() {
     seams.ownedFrame = [](std::uint32_t number, const std::string& bundle) -> std::optional<Rect> {
         for (const ListedWindow& w : WindowList::onScreen(false)) {
             if (w.number != number) continue;
-            auto maker = WindowMaker::pidOf(number);
-            if (!maker) return std::nullopt;
-            auto app = Processes::runningApp(*maker);
+            // The list's owner is the server's record of the client that made the window, which the
+            // window cannot write itself.
+            auto app = Processes::runningApp(w.pid);
             if (!app || app->terminated || app->bundleIdentifier != bundle) return std::nullopt;
             return w.bounds;
         }
@@ -76,19 +72,20 @@ TourPlayer::Seams TourPlayer::Seams::live() {
     };
     // On X11 any client may watch the keyboard; no permission stands in the way.
     seams.mayWatchKeys = [] { return true; };
-    seams.whenMayWatchKeys = [](std::function<void()>) -> Stop { return nullptr; };
-    seams.escapeHere = [](std::function<void()> pressed) -> Stop {
-        if (!qApp) return nullptr;
+    seams.whenMayWatchKeys = [](std::function<void()>) { return Subscription(); };
+    seams.escapeHere = [](std::function<void()> pressed) {
+        if (!qApp) return Subscription();
         auto filter = std::make_shared<EscapeFilter>(std::move(pressed));
         qApp->installEventFilter(filter.get());
-        return [filter] {
+        return Subscription([filter] {
             if (qApp) qApp->removeEventFilter(filter.get());
-        };
+        });
     };
-    seams.holdEscape = [](std::function<void(bool)> pressed) -> Stop {
+    seams.holdEscape = [](std::function<void(bool)> pressed) {
         auto key = std::make_shared<HotKey>(escapeKeyCode, Qt::NoModifier,
                                             [pressed] { pressed(QApplication::activeWindow() != nullptr); });
-        return [key]() mutable { key.reset(); };
+        // The hot key may fire the end of the tour that releases it: it goes once its handler is done.
+        return Subscription([key]() mutable { MainQueue::post([held = std::move(key)] {}); });
     };
     seams.layer = [] { return TourLayer::Seams::live(); };
     return seams;

@@ -33,9 +33,9 @@ protected:
         s.loginNote = [this] { return approvalNote; };
         s.hubRunning = [this] { return hubRunning; };
         s.hubInstalled = [this] { return hubInstalled; };
-        s.watchHub = [this](std::function<void()> handler) -> std::shared_ptr<void> {
+        s.watchHub = [this](std::function<void()> handler) {
             hubChanged = handler;
-            return std::shared_ptr<void>(nullptr, [this](void*) { hubChanged = nullptr; });
+            return Subscription([this] { hubChanged = nullptr; });
         };
         s.trusted = [this] { return trusted; };
         s.requestAccess = [this] { ++accessRequests; };
@@ -214,9 +214,9 @@ AppBasics::HubOpening openingOf(Opening& o) {
         ++o.waits;
         OnceStarted::Seams s;
         s.open = [&o] { ++o.launches; };
-        s.whenStarted = [](std::function<void()> action) -> OnceStarted::Stop {
+        s.whenStarted = [](std::function<void()> action) {
             action();
-            return nullptr;
+            return Subscription();
         };
         return std::make_shared<OnceStarted>(s);
     };
@@ -274,9 +274,9 @@ TEST(OnceStarted, OpensOnceMoreAtTheStartOrAfterFourSecondsWhicheverComesFirst) 
         std::function<void()> started, timedOut;
         double delay = 0;
         OnceStarted::Seams s;
-        s.whenStarted = [&](std::function<void()> action) -> OnceStarted::Stop {
+        s.whenStarted = [&](std::function<void()> action) {
             started = action;
-            return [&] { ++stopped; };
+            return Subscription([&] { ++stopped; });
         };
         s.after = [&](double seconds, std::function<void()> action) {
             delay = seconds;

@@ -20,7 +20,6 @@
 namespace ulv {
 namespace {
 
-using Stop = TourPlayer::Stop;
 
 // Delayed work that runs only when the test moves time on.
 struct Clock {
@@ -32,10 +31,10 @@ struct Clock {
     double now = 0;
     std::vector<std::shared_ptr<Job>> jobs;
 
-    Stop after(double seconds, std::function<void()> action) {
+    Subscription after(double seconds, std::function<void()> action) {
         auto job = std::make_shared<Job>(Job{now + seconds, std::move(action)});
         jobs.push_back(job);
-        return [job] { job->cancelled = true; };
+        return Subscription([job] { job->cancelled = true; });
     }
     void advance(double seconds) {
         const double until = now + seconds;
@@ -82,9 +81,9 @@ protected:
         TourPlayer::Seams s;
         s.bundleID = [this] { return bundleID; };
         s.after = [this](double seconds, std::function<void()> action) { return clock.after(seconds, std::move(action)); };
-        s.hear = [this](const std::string& name, std::function<void(const std::optional<Plist>&)> handler) -> Stop {
+        s.hear = [this](const std::string& name, std::function<void(const std::optional<Plist>&)> handler) {
             listeners[name] = handler;
-            return [this, name] { listeners.erase(name); };
+            return Subscription([this, name] { listeners.erase(name); });
         };
         s.post = [this](const std::string& name, const std::optional<Plist>& info) { posted.push_back({name, info}); };
         s.hubRuns = [this](const std::string&) { return hubRunning; };
@@ -93,21 +92,21 @@ protected:
             return Rect(100, 100, 400, 300);
         };
         s.mayWatchKeys = [this] { return mayWatchKeys; };
-        s.whenMayWatchKeys = [this](std::function<void()> granted) -> Stop {
+        s.whenMayWatchKeys = [this](std::function<void()> granted) {
             whenGranted = granted;
-            return [this] { whenGranted = nullptr; };
+            return Subscription([this] { whenGranted = nullptr; });
         };
-        s.escapeElsewhere = [this](std::function<void()> pressed) -> Stop {
+        s.escapeElsewhere = [this](std::function<void()> pressed) {
             escapeElsewhere = pressed;
-            return [this] { escapeElsewhere = nullptr; };
+            return Subscription([this] { escapeElsewhere = nullptr; });
         };
-        s.escapeHere = [this](std::function<void()> pressed) -> Stop {
+        s.escapeHere = [this](std::function<void()> pressed) {
             escapeHere = pressed;
-            return [this] { escapeHere = nullptr; };
+            return Subscription([this] { escapeHere = nullptr; });
         };
-        s.holdEscape = [this](std::function<void(bool)> pressed) -> Stop {
+        s.holdEscape = [this](std::function<void(bool)> pressed) {
             heldEscape = pressed;
-            return [this] { heldEscape = nullptr; };
+            return Subscription([this] { heldEscape = nullptr; });
         };
         s.layer = [] {
             TourLayer::Seams layer;
@@ -130,6 +129,12 @@ protected:
         for (const auto& p : posted)
             if (p.name == name) out.push_back(p);
         return out;
+    }
+
+    // Runs a handler the test was given through a copy: the handler may end its own subscription.
+    template <class Handler, class... Arguments>
+    static void call(Handler handler, Arguments... arguments) {
+        handler(arguments...);
     }
 
     void clearStore() {
@@ -397,7 +402,10 @@ TEST_F(TourPlayerTest, ThePracticeWindowComesFromAnAnswerForThisProcessOnly) {
     EXPECT_EQ(integerIn(asked[0].userInfo, "pid"), ::getpid());
     ASSERT_TRUE(listeners.count(answer));
 
-    auto reply = [&](Plist::Dictionary info) { listeners.at(answer)(Plist::dictionary(std::move(info))); };
+    auto reply = [&](Plist::Dictionary info) {
+        auto handler = listeners.at(answer);  // it may stop listening while it runs
+        handler(Plist::dictionary(std::move(info)));
+    };
     reply({{"pid", Plist(::getpid() + 1)}, {"window", Plist(77)}});
     reply({{"pid", Plist(::getpid())}, {"window", Plist(-1)}});
     reply({{"pid", Plist(::getpid())}, {"window", Plist(4294967296LL)}});
@@ -425,8 +433,8 @@ TEST_F(TourPlayerTest, APracticeWindowOfAnotherOwnerIsNotPointedAt) {
     owner = "com.quembly.orrelan.dev";
     auto tour = make({TourStep::practiceWindow(), TourStep::point(TourPlayer::practiceWindow, "Try it", "Here."), done()});
     tour->play();
-    listeners.at("com.quembly.marrowick.dev.tour.practice.answer")(
-        Plist::dictionary({{"pid", Plist(::getpid())}, {"window", Plist(77)}}));
+    auto handler = listeners.at("com.quembly.marrowick.dev.tour.practice.answer");
+    handler(Plist::dictionary({{"pid", Plist(::getpid())}, {"window", Plist(77)}}));
     EXPECT_EQ(tour->stepIndex(), 1);
     EXPECT_EQ(tour->layer()->target(), std::nullopt);
     EXPECT_FALSE(tour->layer()->cardView()->arrowSide());
@@ -456,7 +464,8 @@ TEST_F(TourPlayerTest, LateWorkOfAnEarlierShowingDoesNothing) {
     tour->play();
     const std::string answer = "com.quembly.marrowick.dev.tour.practice.answer";
     auto lateAnswer = listeners.at(answer);
-    listeners.at(answer)(Plist::dictionary({{"pid", Plist(::getpid())}, {"window", Plist(77)}}));
+    auto handler = listeners.at(answer);
+    handler(Plist::dictionary({{"pid", Plist(::getpid())}, {"window", Plist(77)}}));
     tour->did("go");  // a delayed show is now pending
     tour->layer()->onLater();
     store.set(Plist(0), "tourStep");
@@ -476,10 +485,10 @@ TEST_F(TourPlayerTest, EscapeEndsTheTourUnlessTheAppUsesIt) {
     tour->play();
     ASSERT_TRUE(escapeHere);
     EXPECT_FALSE(heldEscape) << "with permission to watch keys nothing is held";
-    escapeHere();
+    call(escapeHere);
     EXPECT_TRUE(tour->isShowing());
     appsOwn = false;
-    escapeHere();
+    call(escapeHere);
     EXPECT_FALSE(tour->isShowing());
     EXPECT_EQ(textIn(postedNamed("com.quembly.fennic.dev.tourEnded").back().userInfo, "outcome"), "skipped");
     EXPECT_FALSE(escapeHere) << "the watches end with the tour";
@@ -488,7 +497,7 @@ TEST_F(TourPlayerTest, EscapeEndsTheTourUnlessTheAppUsesIt) {
     clearStore();
     tour->play();
     ASSERT_TRUE(escapeElsewhere);
-    escapeElsewhere();
+    call(escapeElsewhere);
     EXPECT_FALSE(tour->isShowing());
     EXPECT_EQ(store.object("tourStep"), Plist(0));
 }
@@ -499,17 +508,17 @@ TEST_F(TourPlayerTest, WithoutPermissionEscapeIsHeldUntilPermissionComes) {
     tour->play();
     ASSERT_TRUE(heldEscape);
     EXPECT_FALSE(escapeElsewhere);
-    heldEscape(false);
+    call(heldEscape, false);
     EXPECT_EQ(store.object("tourStep"), Plist(0));
     EXPECT_FALSE(heldEscape) << "released at the end";
 
     tour->play();
-    heldEscape(true);
+    call(heldEscape, true);
     EXPECT_EQ(store.object("tourDone"), Plist(true));
 
     tour->play();
     ASSERT_TRUE(whenGranted);
-    whenGranted();
+    call(whenGranted);
     EXPECT_FALSE(heldEscape);
     EXPECT_TRUE(escapeElsewhere);
     EXPECT_NE(logFile.text().find("tour: access given; Esc is watched for, no longer held as a hotkey"), std::string::npos);

@@ -2,6 +2,7 @@
 // tolerance is made coarse (Qt's own slack), and the tolerance itself is kept for callers to read.
 #include "Platform/MainLoop/Timer.h"
 
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QTimer>
@@ -35,6 +36,15 @@ std::unique_ptr<Timer> Timer::onMain(double after, bool repeats, std::optional<d
     auto timer = std::make_unique<Timer>(after, repeats, tolerance, std::move(handler));
     timer->start();
     return timer;
+}
+
+Subscription Timer::after(double seconds, std::function<void()> action) {
+    std::shared_ptr<Timer> timer = onMain(seconds, false, std::nullopt, [action = std::move(action)](Timer&) { action(); });
+    return Subscription([timer]() {
+        timer->stop();
+        // The cancel may come from within the timer's own handler; the timer goes afterwards.
+        MainQueue::post([timer] {});
+    });
 }
 
 void Timer::start() {

@@ -1,6 +1,8 @@
 // A timer on the main loop, one-shot or repeating, that keeps the tolerance it was given.
 #pragma once
 
+#include "Platform/Runtime/Subscription.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,10 @@ public:
     // A timer already started: its first firing comes one interval from now. Main thread only.
     static std::unique_ptr<Timer> onMain(double after, bool repeats, std::optional<double> tolerance,
                                          Handler handler);
+
+    // Runs `action` once, that many seconds from now, unless the subscription is cancelled or dropped
+    // first; cancelling from within the action is allowed. Main thread only.
+    static Subscription after(double seconds, std::function<void()> action);
 
     // Starts, or restarts from now.
     void start();

@@ -1,7 +1,7 @@
 // Asking the server through the shared connection: the compositing selection's owner, and the bell.
 #include "Platform/Ui/Screen.h"
 
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +32,10 @@ int screenNumber() {
 bool compositorRuns() {
     auto x = X11::Connection::shared();
     if (!x) return false;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber());
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
-    auto atom = x->reply<xcb_intern_atom_reply_t>(
-        xcb_intern_atom(x->raw(), 1, static_cast<std::uint16_t>(name.size()), name.c_str()), deadline);
-    if (!atom || atom->atom == XCB_ATOM_NONE) return false;
-    auto owner = x->reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(x->raw(), atom->atom), deadline);
+    auto atom = x->intern("_NET_WM_CM_S" + std::to_string(screenNumber()), deadline);
+    if (!atom || *atom == XCB_ATOM_NONE) return false;
+    auto owner = x->reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(x->raw(), *atom), deadline);
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
