@@ -16,8 +16,8 @@ namespace ulv {
 
 namespace {
 
-// The dim as it would read over a desktop of middling tone, for screens where it cannot blend.
-const QColor opaqueDim(105, 105, 105);
+// The veil's lines where nothing blends.
+const QColor veil(0, 0, 0);
 
 QPainterPath holePath(const QRectF& hole) {
     QPainterPath path;
@@ -69,7 +69,9 @@ void SpotlightView::updateRing() {
 }
 
 QRegion SpotlightView::shape() const {
-    QRegion drawn = dim_ ? QRegion(rect()) : QRegion();
+    QRegion drawn;
+    if (dim_)
+        for (int y = 0; y < height(); y += veilRows) drawn += QRect(0, y, width(), 1);
     if (!hole_) return drawn;
     drawn -= QRegion(holePath(*hole_).toFillPolygon().toPolygon());
     QPainterPathStroker stroker;
@@ -99,10 +101,10 @@ void SpotlightView::paintEvent(QPaintEvent*) {
         if (blends_) {
             painter.fillPath(dimmed, QColor(0, 0, 0, static_cast<int>(std::lround(255 * dimAlpha))));
         } else {
-            painter.fillPath(dimmed, opaqueDim);
+            painter.fillRect(rect(), veil);
         }
     } else if (!blends_) {
-        painter.fillRect(rect(), opaqueDim);
+        painter.fillRect(rect(), veil);
     }
     if (!hole_) return;
     const QPainterPath ring = holePath(*hole_);

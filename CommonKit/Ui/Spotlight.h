@@ -1,7 +1,8 @@
 // The tour's spotlight over one screen: the screen dimmed around a rounded hole at what the card
 // talks about, and a pulsing ring around the hole. Clicks pass through it to the windows beneath.
-// Where no compositing manager blends translucent windows, the dim is drawn opaque and the hole
-// is cut out of the window's shape, so what lies in the hole still shows.
+// Where no compositing manager blends translucent windows, the dim is drawn opaque through a shape
+// of fine lines, one in every three rows, that lets the screen show between them, and the hole is
+// cut out of that shape, so what lies in the hole shows untouched.
 #pragma once
 
 #include <QRectF>
@@ -30,7 +31,10 @@ public:
     // Whether the ring pulses now.
     bool pulses() const;
     double ringOpacity() const { return ringOpacity_; }
-    // The part of the view that is drawn, without a compositor: the dim less the hole, and the ring.
+    // Of every this many rows of the screen one is drawn dark where nothing blends.
+    static constexpr int veilRows = 3;
+
+    // The part of the view that is drawn, without a compositor: the veil less the hole, and the ring.
     QRegion shape() const;
 
 protected:

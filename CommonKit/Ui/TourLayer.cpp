@@ -25,11 +25,13 @@ QRect qrect(const Rect& r) {
                  static_cast<int>(std::lround(r.width())), static_cast<int>(std::lround(r.height())));
 }
 
-// The window that holds the card: floating over ordinary windows, never taking the focus.
+// The window that holds the card: floating over ordinary windows, never taking the focus. Like the
+// spotlights it stands outside the window manager's stacking, so that it can stand above them.
 class CardPanel : public QWidget {
 public:
     explicit CardPanel(bool blends) {
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                       Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
         if (blends) setAttribute(Qt::WA_TranslucentBackground);
         setWindowRole("suite.tour.card");

@@ -47,8 +47,11 @@ private:
 
 class ProbeApp {
 public:
-    ProbeApp(const Home& home, const std::string& executable) {
-        std::vector<std::string> envTexts = home.sandbox().childEnvironment();
+    ProbeApp(const Home& home, const std::string& executable) : ProbeApp(home.sandbox(), executable) {}
+
+    // Any probe program, run with the sandbox's folders as its home.
+    ProbeApp(const Sandbox& sandbox, const std::string& executable) {
+        std::vector<std::string> envTexts = sandbox.childEnvironment();
         std::vector<char*> envp = pointersTo(envTexts);
         std::string program = executable;
         char* argv[] = {program.data(), nullptr};
