@@ -1,0 +1,187 @@
+// The status item on a private desktop with a tray host: it is embedded in the tray, its menu ends
+// with the common footer and is driven through the toolkit, and it hides and comes back as the
+// setting and the hub's presence (a stand-in holding the hub's bus name) say.
+#include "CommonKit/Ui/StatusItem.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/MenuSnapshotMaker.h"
+#include "CommonKit/Ui/StatusMenu.h"
+#include "ProbeApp.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "../MainLoopForTests.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace ulv {
+namespace {
+
+using testing_probe::ProbeApp;
+
+// What the X server says of the tray, asked on a connection of the test's own, apart from the
+// suite's X layer.
+class TrayLook {
+public:
+    TrayLook() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~TrayLook() { xcb_disconnect(c_); }
+
+    // Whether a window made by `inner` (by its _NET_WM_PID) lies inside a window of `host`.
+    bool embedded(pid_t inner, pid_t host) {
+        for (xcb_window_t top : children(root())) {
+            for (xcb_window_t w : subtree(top)) {
+                if (pidOf(w) != host) continue;
+                for (xcb_window_t below : subtree(w))
+                    if (below != w && pidOf(below) == inner) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+
+    std::vector<xcb_window_t> children(xcb_window_t of) {
+        std::vector<xcb_window_t> out;
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, of), nullptr);
+        if (!tree) return out;
+        auto* kids = xcb_query_tree_children(tree);
+        out.assign(kids, kids + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        return out;
+    }
+
+    std::vector<xcb_window_t> subtree(xcb_window_t top) {
+        std::vector<xcb_window_t> all{top};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (xcb_window_t child : children(all[i])) all.push_back(child);
+        return all;
+    }
+
+    std::optional<pid_t> pidOf(xcb_window_t w) {
+        if (!pidAtom_) {
+            auto* atom = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 11, "_NET_WM_PID"), nullptr);
+            pidAtom_ = atom ? atom->atom : 0;
+            std::free(atom);
+        }
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::optional<pid_t> pid;
+        if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
+        std::free(r);
+        return pid;
+    }
+
+    xcb_connection_t* c_;
+    xcb_atom_t pidAtom_ = 0;
+};
+
+class StatusItemDesktop : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_loop::ensureApplication();
+        home.enter();
+        saved = MenuBar::seams();
+        MenuBar::seams() = MenuBar::Seams::live(hub);
+        MenuBar::seams().iconHidden = [this] { return hidden; };
+        // The tray host the desktop lacks.
+        tray = std::make_unique<ProbeApp>(home, "/usr/bin/trayer");
+        ASSERT_GT(tray->pid(), 0);
+        ASSERT_TRUE(testing_loop::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    }
+    void TearDown() override { MenuBar::seams() = saved; }
+
+    bool inTray() { return look.embedded(::getpid(), tray->pid()); }
+
+    // A stand-in for the hub: another program that holds the hub's name on the bus.
+    std::unique_ptr<ProbeApp> standIn() {
+        auto probe = std::make_unique<ProbeApp>(home, ULV_UI_PROBE);
+        EXPECT_EQ(probe->says(), "ready");
+        EXPECT_EQ(probe->says("claim " + hub), "claimed 1");
+        return probe;
+    }
+
+    Sandbox home{"status-item"};
+    std::string hub = Suite::hub();
+    bool hidden = false;
+    MenuBar::Seams saved;
+    std::unique_ptr<ProbeApp> tray;
+    TrayLook look;
+};
+
+TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
+    // The hub is installed, so the footer offers its settings.
+    std::filesystem::create_directories(home.path() + "/home/Applications");
+    TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
+                          TemporaryBundle::suiteAppInfo(hub, "Ulvastra", "Marrowick"));
+    QMenu menu;
+    int opened = 0;
+    menu.addAction("Roll Up All Windows");
+    menu.addSeparator();
+    for (QAction* item : MenuBar::footer(MenuBar::settingsTitle, MenuBar::offersHubSettings(), [&] { ++opened; })) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    auto item = MenuBar::item(&menu, "xmark", "Probe");
+    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); })) << "the icon is embedded in the tray host";
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_EQ(item->contextMenu(), &menu);
+
+    const MenuSnapshot snapshot = MenuSnapshotMaker::snapshot(item->contextMenu());
+    std::vector<std::string> titles;
+    for (const auto& i : snapshot.items) titles.push_back(i.separator ? "-" : i.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Roll Up All Windows", "-", "Settings\u2026", "Ulvastra Settings\u2026", "Quit"}));
+    EXPECT_TRUE(MenuSnapshotMaker::choose(item->contextMenu(), {2}, "Settings\u2026"));
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(StatusItemDesktop, HidesOnlyWhileAskedToAndTheHubRunsAndComesBackWhenTheHubGoes) {
+    QMenu menu;
+    for (QAction* item : MenuBar::footer(MenuBar::settingsTitle, false, [] {})) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    auto item = MenuBar::item(&menu, "xmark", "Probe");
+    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); }));
+
+    struct Step {
+        const char* what;
+        bool hidden;
+        bool hubRuns;
+        bool shows;
+    };
+    const Step steps[] = {
+        {"neither", false, false, true},
+        {"asked to hide, no hub", true, false, true},
+        {"asked to hide, the hub starts", true, true, false},
+        {"the hub quits", true, false, true},
+        {"not asked to hide, the hub starts", false, true, true},
+        {"asked to hide while the hub runs", true, true, false},
+        {"asked to show again", false, true, true},
+    };
+    std::unique_ptr<ProbeApp> hubStandIn;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const bool settingChanged = hidden != step.hidden;
+        hidden = step.hidden;
+        if (step.hubRuns && !hubStandIn) hubStandIn = standIn();
+        if (!step.hubRuns && hubStandIn) hubStandIn.reset();
+        // The hub's coming and going reaches the item by itself; the setting comes with "hide-icon" and
+        // "show-icon", which apply the rule.
+        if (settingChanged) MenuBar::showOrHide();
+        ASSERT_TRUE(testing_loop::runUntil([&] { return item->isVisible() == step.shows; }));
+        ASSERT_TRUE(testing_loop::runUntil([&] { return inTray() == step.shows; }));
+    }
+}
+
+}  // namespace
+}  // namespace ulv
