@@ -3,6 +3,7 @@
 
 #include "CommonKit/Ui/CardPictures.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "CommonKit/Ui/KeyCapsView.h"
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/Motion.h"
 #include "CommonKit/Ui/Symbols.h"
@@ -131,7 +132,7 @@ CardView::CardView(const TourCard& card, QColor accent, std::function<void()> on
         }
         break;
     case TourCard::Kind::check: arranged.emplace_back(new CheckBadge(56), 8); break;
-    case TourCard::Kind::keys:
+    case TourCard::Kind::keys: arranged.emplace_back(new KeyCapsView(static_cast<int>(card.modifiers), accent), 8); break;
     case TourCard::Kind::wave:
     case TourCard::Kind::plain: break;
     }
@@ -304,7 +305,7 @@ bool CardView::isAnimating() const {
 
 void CardView::appear(bool bobbing) {
     MainThread::assertOn();
-    if (DisplayOptions::current().reduceMotion) {
+    if (DisplayOptions::reducesMotion(this)) {
         if (hand_) hand_->setPose(restingTilt, 1, 0);
         return;
     }
@@ -341,7 +342,7 @@ void CardView::appear(bool bobbing) {
 void CardView::waveHand() {
     if (!hand_) return;
     hand_->setPose(restingTilt, 1, 0);
-    if (DisplayOptions::current().reduceMotion) return;
+    if (DisplayOptions::reducesMotion(this)) return;
     const Motion::Keyframes pop{{0.3, 1.18, 0.92, 1.04, 1}, {0, 0.45, 0.7, 0.88, 1}, false};
     const Motion::Keyframes wave{{0, -0.12, 0.42, -0.3, 0.36, -0.22, 0.2, -0.08, 0}, {}, true};
     const Motion::Keyframes again{{0, 0.34, -0.22, 0.26, -0.1, 0}, {}, true};

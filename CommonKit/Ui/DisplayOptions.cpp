@@ -4,6 +4,7 @@
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QWidget>
 
 namespace ulv::DisplayOptions {
@@ -20,6 +21,13 @@ Options& held() {
 const Options& current() {
     MainThread::assertOn();
     return held();
+}
+
+bool reducesMotion(const QWidget* widget) {
+    if (current().reduceMotion) return true;
+    if (!qApp) return false;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style && style->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, widget) == 0;
 }
 
 void set(const Options& options) {

@@ -3,7 +3,7 @@
 // are the program's to set; tests set them to try each look.
 #pragma once
 
-#include <functional>
+class QWidget;
 
 namespace ulv::DisplayOptions {
 
@@ -16,6 +16,10 @@ struct Options {
 
 // What holds now. Main thread.
 const Options& current();
+
+// Whether to keep still: the option is set, or the toolkit's style (the desktop's theme) animates no
+// widget. Main thread.
+bool reducesMotion(const QWidget* widget = nullptr);
 
 // Changes the options and, when they changed, redraws every window of the program so that what is
 // drawn follows them. Main thread.

@@ -2,6 +2,7 @@
 #include "CommonKit/Ui/KeyCapsView.h"
 
 #include "CommonCore/Keys/SuiteKeys.h"
+#include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QApplication>
@@ -22,11 +23,6 @@ constexpr int staggerMilliseconds = 80;
 constexpr double cornerRadius = 10;
 constexpr double borderWidth = 1.5;
 constexpr int symbolPoints = 26;
-
-// The desktop's wish for less motion, as the toolkit's style gives it: no widget animation at all.
-bool reducesMotion(const QWidget* widget) {
-    return widget->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, widget) == 0;
-}
 
 }  // namespace
 
@@ -83,7 +79,7 @@ bool KeyCapsView::isAnimating() const {
 void KeyCapsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown again in a window: the caps already bobbing go on as they were.
-    if (!presses_.empty() || reducesMotion(this)) return;
+    if (!presses_.empty() || DisplayOptions::reducesMotion(this)) return;
     for (std::size_t index = 0; index < caps_.size(); ++index) {
         KeyCap* cap = caps_[index];
         auto* press = new QVariantAnimation(this);

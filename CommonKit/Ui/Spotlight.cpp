@@ -51,7 +51,7 @@ void SpotlightView::updateRing() {
         ringOpacity_ = 1;
         return;
     }
-    if (pulse_ || DisplayOptions::current().reduceMotion) return;
+    if (pulse_ || DisplayOptions::reducesMotion(this)) return;
     // From full to 0.45 in 0.9 s and back, for ever.
     pulse_ = new QVariantAnimation(this);
     pulse_->setDuration(1800);

@@ -223,7 +223,7 @@ void TourPlayer::did(const std::string& event) {
         showCurrentStep();
         return;
     }
-    const bool lessMotion = DisplayOptions::current().reduceMotion;
+    const bool lessMotion = DisplayOptions::reducesMotion();
     layer_->chime();
     if (CardView* view = layer_->cardView()) view->showCheck(!lessMotion);
     auto weak = self_.weak();

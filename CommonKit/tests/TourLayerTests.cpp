@@ -5,6 +5,7 @@
 #include "CommonKit/Ui/CardPictures.h"
 #include "CommonKit/Ui/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "CommonKit/Ui/KeyCapsView.h"
 #include "CommonKit/Ui/Spotlight.h"
 #include "MainLoopForTests.h"
 #include "TestSupport/GeometryPrinting.h"
@@ -100,6 +101,7 @@ protected:
     static TourCard cardOf(TourCard::Kind kind, std::optional<std::string> button) {
         TourCard c;
         c.kind = kind;
+        if (kind == TourCard::Kind::keys) c.modifiers = 3;
         c.title = "Title";
         c.line = "A line of text.";
         c.button = std::move(button);
@@ -199,6 +201,7 @@ TEST_F(TourLayerWindows, EachKindOfCardCarriesItsButtons) {
         EXPECT_EQ(view.width(), (row.card.kind == TourCard::Kind::wave ? 340 : 320) + 24);
         EXPECT_EQ(view.accessibleName(), "Title. A line of text.");
         EXPECT_EQ(view.hand() != nullptr, row.card.kind == TourCard::Kind::wave);
+        EXPECT_EQ(view.findChild<KeyCapsView*>() != nullptr, row.card.kind == TourCard::Kind::keys);
     }
 }
 
@@ -222,9 +225,13 @@ TEST_F(TourLayerWindows, ADimmedScreenLeavesTheHoleOutOfItsShape) {
     SpotlightView* view = layer.dims()[0]->view();
     EXPECT_TRUE(view->dims());
     EXPECT_EQ(view->ringWidth(), 3);
+    // Without blending, the veil is one row in three, so the screen shows between its lines.
     const QRegion shape = view->shape();
     EXPECT_FALSE(shape.contains(QPoint(900, 420)));
-    EXPECT_TRUE(shape.contains(QPoint(100, 100)));
+    EXPECT_FALSE(shape.contains(QPoint(900, 399))) << "nor on a veil row inside the hole";
+    EXPECT_TRUE(shape.contains(QPoint(100, 99)));
+    EXPECT_FALSE(shape.contains(QPoint(100, 100)));
+    EXPECT_FALSE(shape.contains(QPoint(100, 101)));
     EXPECT_TRUE(view->pulses());
 }
 
