@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ulv {
 namespace {
 
@@ -201,7 +203,9 @@ TEST_F(TourLayerWindows, EachKindOfCardCarriesItsButtons) {
         EXPECT_EQ(view.width(), (row.card.kind == TourCard::Kind::wave ? 340 : 320) + 24);
         EXPECT_EQ(view.accessibleName(), "Title. A line of text.");
         EXPECT_EQ(view.hand() != nullptr, row.card.kind == TourCard::Kind::wave);
-        EXPECT_EQ(view.findChild<KeyCapsView*>() != nullptr, row.card.kind == TourCard::Kind::keys);
+        const auto parts = view.findChildren<QWidget*>();
+        const bool caps = std::any_of(parts.begin(), parts.end(), [](QWidget* w) { return dynamic_cast<KeyCapsView*>(w); });
+        EXPECT_EQ(caps, row.card.kind == TourCard::Kind::keys);
     }
 }
 
