@@ -48,6 +48,16 @@ bool wasPlaced(QWidget* window) {
     return std::any_of(all.begin(), all.end(), [&](const QPointer<QWidget>& w) { return w == window; });
 }
 
+// A plain view whose views stand in a row or a column `spacing` apart, without margins.
+template <class Layout>
+std::pair<QWidget*, Layout*> stack(int spacing) {
+    auto* view = new QWidget;
+    auto* layout = new Layout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return {view, layout};
+}
+
 // A label that wraps at `width`, and is no wider than its text when the text is shorter.
 void wrapAt(QLabel* label, int width) {
     label->setWordWrap(true);
@@ -157,25 +167,16 @@ QWidget* header(std::optional<QImage> icon, const std::string& name, const std::
     QLabel* version = label("Version " + AppInfo::version(), Look::regular());
     Look::colour(version, Look::secondaryLabel());
 
-    auto* titleRow = new QWidget;
-    auto* titleLayout = new QHBoxLayout(titleRow);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->setSpacing(12);
+    auto [titleRow, titleLayout] = stack<QHBoxLayout>(12);
     titleLayout->addWidget(nameLabel, 0, Qt::AlignBaseline);
     if (Tour::mine) titleLayout->addWidget(showMeButton(Tour::mine), 0, Qt::AlignBaseline);
     titleLayout->addStretch(1);
 
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(2);
+    auto [column, columnLayout] = stack<QVBoxLayout>(2);
     columnLayout->addWidget(titleRow, 0, Qt::AlignLeft);
     columnLayout->addWidget(version, 0, Qt::AlignLeft);
 
-    auto* top = new QWidget;
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(12);
+    auto [top, topLayout] = stack<QHBoxLayout>(12);
     if (icon) topLayout->addWidget(iconView(*icon), 0, Qt::AlignVCenter);
     topLayout->addWidget(column, 0, Qt::AlignVCenter);
     topLayout->addStretch(1);
@@ -183,10 +184,7 @@ QWidget* header(std::optional<QImage> icon, const std::string& name, const std::
 
     QLabel* aboutLabel = label(*about, Look::regular());
     wrapAt(aboutLabel, textWidth);
-    auto* whole = new QWidget;
-    auto* wholeLayout = new QVBoxLayout(whole);
-    wholeLayout->setContentsMargins(0, 0, 0, 0);
-    wholeLayout->setSpacing(10);
+    auto [whole, wholeLayout] = stack<QVBoxLayout>(10);
     wholeLayout->addWidget(top, 0, Qt::AlignLeft);
     wholeLayout->addWidget(aboutLabel, 0, Qt::AlignLeft);
     return whole;
@@ -231,12 +229,9 @@ QWidget* rows(const std::vector<std::pair<std::optional<std::string>, QWidget*>>
 
 QWidget* group(const std::vector<QWidget*>& views, int spacing) {
     MainThread::assertOn();
-    auto* stack = new QWidget;
-    auto* layout = new QVBoxLayout(stack);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto [group, layout] = stack<QVBoxLayout>(spacing);
     for (QWidget* view : views) layout->addWidget(view, 0, Qt::AlignLeft);
-    return stack;
+    return group;
 }
 
 QWidget* page(const std::vector<QWidget*>& views, int spacing, QWidget* tightAfter, int width) {

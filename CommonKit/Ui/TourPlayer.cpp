@@ -90,6 +90,13 @@ void TourPlayer::showCurrentStep() {
         end(TourOutcome::done);
         return;
     }
+    // A step whose event the user already brought about is passed over without a card.
+    auto passedOver = [&](const std::string& event) {
+        if (!alreadyHappened || !alreadyHappened(event)) return false;
+        progress_->next();
+        showCurrentStep();
+        return true;
+    };
     std::visit(Visit{
                    [&](const TourStep::Run& r) {
                        progress_->next();
@@ -108,11 +115,7 @@ void TourPlayer::showCurrentStep() {
                        show(card, "");
                    },
                    [&](const TourStep::Point& p) {
-                       if (p.until && alreadyHappened && alreadyHappened(*p.until)) {
-                           progress_->next();
-                           showCurrentStep();
-                           return;
-                       }
+                       if (p.until && passedOver(*p.until)) return;
                        TourCard card;
                        card.kind = TourCard::Kind::plain;
                        card.title = p.title;
@@ -121,11 +124,7 @@ void TourPlayer::showCurrentStep() {
                        show(card, p.at);
                    },
                    [&](const TourStep::Keys& k) {
-                       if (alreadyHappened && alreadyHappened(k.until)) {
-                           progress_->next();
-                           showCurrentStep();
-                           return;
-                       }
+                       if (passedOver(k.until)) return;
                        TourCard card;
                        card.kind = TourCard::Kind::keys;
                        card.modifiers = k.modifiers;

@@ -2,7 +2,8 @@
 #include "CommonKit/Ui/StripParts.h"
 
 #include "CommonKit/Ui/DisplayOptions.h"
-#include "MainLoopForTests.h"
+#include "UiForTests.h"
+
 
 #include <QImage>
 #include <QPainter>
@@ -12,13 +13,8 @@
 namespace ulv {
 namespace {
 
-class StripPartsTest : public testing::Test {
+class StripPartsTest : public testing_ui::UiTest {
 protected:
-    void SetUp() override {
-        testing_loop::ensureApplication();
-        DisplayOptions::set({});
-    }
-    void TearDown() override { DisplayOptions::set({}); }
 
     // The button drawn on a clear 40 by 30 image, and the alpha at a point of it.
     static QImage drawn(std::string_view symbol, bool hovering, bool pressed, bool chosen) {

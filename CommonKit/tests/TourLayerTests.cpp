@@ -7,8 +7,8 @@
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "CommonKit/Ui/KeyCapsView.h"
 #include "CommonKit/Ui/Spotlight.h"
-#include "MainLoopForTests.h"
 #include "TestSupport/GeometryPrinting.h"
+#include "UiForTests.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -86,13 +86,8 @@ TEST(TourLayerHoles, EachScreenGetsTheHoleOfThePartOfTheTargetOnIt) {
     }
 }
 
-class TourLayerWindows : public testing::Test {
+class TourLayerWindows : public testing_ui::UiTest {
 protected:
-    void SetUp() override {
-        testing_loop::ensureApplication();
-        DisplayOptions::set({});
-    }
-    void TearDown() override { DisplayOptions::set({}); }
 
     static TourLayer::Seams seams(const std::vector<Area>& screens) {
         TourLayer::Seams s;

@@ -7,7 +7,7 @@
 #include "CommonKit/Ui/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "LogFileForTests.h"
-#include "MainLoopForTests.h"
+#include "UiForTests.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -69,13 +69,8 @@ std::optional<std::string> textIn(const std::optional<Plist>& info, const std::s
     return *found->second.asText();
 }
 
-class TourPlayerTest : public testing::Test {
+class TourPlayerTest : public testing_ui::UiTest {
 protected:
-    void SetUp() override {
-        testing_loop::ensureApplication();
-        DisplayOptions::set({});
-    }
-    void TearDown() override { DisplayOptions::set({}); }
 
     TourPlayer::Seams seams() {
         TourPlayer::Seams s;
@@ -113,6 +108,17 @@ protected:
             layer.screens = [] { return std::vector<TourLayer::ScreenArea>{{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080)}}; };
             layer.blends = [] { return false; };
             return layer;
+        };
+        return s;
+    }
+
+    // The seams, with each sound of a step done counted.
+    TourPlayer::Seams seamsCounting(int& sounds) {
+        auto s = seams();
+        s.layer = [layer = s.layer, &sounds] {
+            auto l = layer();
+            l.sound = [&sounds] { ++sounds; };
+            return l;
         };
         return s;
     }
@@ -307,13 +313,7 @@ TEST_F(TourPlayerTest, AnEventTheStepDoesNotWaitForChangesNothing) {
 
 TEST_F(TourPlayerTest, ADoneStepCelebratesThenShowsTheNextAndOnlyTheLastDelayedShowRuns) {
     int sounds = 0;
-    auto s = seams();
-    auto layerSeams = s.layer;
-    s.layer = [layerSeams, &sounds] {
-        auto l = layerSeams();
-        l.sound = [&sounds] { ++sounds; };
-        return l;
-    };
+    auto s = seamsCounting(sounds);
     TourPlayer tour([] { return std::vector<TourStep>{waitFor("a", "one"), waitFor("b", "two"), done()}; },
                     QColor(Qt::red), std::nullopt, "tour", store, s);
     tour.play();
@@ -337,13 +337,7 @@ TEST_F(TourPlayerTest, ADoneStepCelebratesThenShowsTheNextAndOnlyTheLastDelayedS
 TEST_F(TourPlayerTest, WithLessMotionAndNoSoundsTheCelebrationIsShorterAndSilent) {
     DisplayOptions::set({true, false, false});
     int sounds = 0;
-    auto s = seams();
-    auto layerSeams = s.layer;
-    s.layer = [layerSeams, &sounds] {
-        auto l = layerSeams();
-        l.sound = [&sounds] { ++sounds; };
-        return l;
-    };
+    auto s = seamsCounting(sounds);
     TourPlayer tour([] { return std::vector<TourStep>{waitFor("a", "one"), done()}; }, QColor(Qt::red), std::nullopt,
                     "tour", store, s);
     tour.play();

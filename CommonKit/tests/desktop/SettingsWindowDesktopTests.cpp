@@ -16,8 +16,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -35,12 +38,29 @@ fs::path outputFolder() {
     return folder;
 }
 
-// The window's frame as the window server lists it. Qt's own idea of the frame goes stale when a
-// window is mapped again.
+// Where the window's frame stands, asked of the X server on a connection of the test's own: the
+// window's ancestor among the root's children. Qt's idea of the frame, and the frame extents the
+// window list goes by, can be stale just after a window is mapped again.
 std::optional<QPoint> frameOnScreen(const QWidget& window) {
-    auto listed = WindowList::window(static_cast<std::uint32_t>(window.winId()));
-    if (!listed) return std::nullopt;
-    return QPoint(static_cast<int>(listed->bounds.minX()), static_cast<int>(listed->bounds.minY()));
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    std::optional<QPoint> corner;
+    xcb_window_t w = static_cast<xcb_window_t>(window.winId());
+    for (int depth = 0; depth < 16 && !xcb_connection_has_error(c); ++depth) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree) break;
+        const bool top = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (top) {
+            auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+            if (g) corner = QPoint(g->x, g->y);
+            std::free(g);
+            break;
+        }
+        w = parent;
+    }
+    xcb_disconnect(c);
+    return corner;
 }
 
 bool framed(const QWidget* window) {
@@ -104,6 +124,17 @@ TEST_P(SettingsWindowCascade, FirstShownAtTheCentreAndMovedOffOtherSuiteWindows)
         const auto corners = cornersIn(other->says("settings " + std::to_string(row.others) + " 200"));
         ASSERT_EQ(corners.size(), static_cast<std::size_t>(row.others));
         centre = corners.front();
+        // The other app's windows are avoided as the window list gives them: wait until it lists
+        // them all where they stand.
+        ASSERT_TRUE(testing_loop::runUntil([&] {
+            std::size_t listed = 0;
+            for (const ListedWindow& w : WindowList::onScreen(false))
+                if (w.pid == other->pid() &&
+                    std::find(corners.begin(), corners.end(), QPoint(static_cast<int>(w.bounds.minX()),
+                                                                     static_cast<int>(w.bounds.minY()))) != corners.end())
+                    ++listed;
+            return listed == corners.size();
+        }));
     }
 
     QWidget* body = nullptr;
@@ -120,12 +151,16 @@ TEST_P(SettingsWindowCascade, FirstShownAtTheCentreAndMovedOffOtherSuiteWindows)
 
     // Shown again, it stays where the user left it.
     window->move(100, 120);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->frameGeometry().topLeft() == QPoint(100, 120); }));
+    ASSERT_TRUE(testing_loop::runUntil([&] {
+        return frameOnScreen(*window) == QPoint(100, 120) && window->frameGeometry().topLeft() == QPoint(100, 120);
+    }));
+    testing_loop::runUntil([] { return false; }, 0.3);
     window->hide();
     SettingsParts::show(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return framed(window.get()); }));
-    testing_loop::runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(frameOnScreen(*window), QPoint(100, 120));
+    ASSERT_TRUE(testing_loop::runUntil([&] { return frameOnScreen(*window) == QPoint(100, 120); }, 5))
+        << frameOnScreen(*window).value_or(QPoint(-1, -1)).x() << "," << frameOnScreen(*window).value_or(QPoint(-1, -1)).y();
+    testing_loop::runUntil([] { return false; }, 1.2);
+    EXPECT_EQ(frameOnScreen(*window), QPoint(100, 120)) << "and stays there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsWindowCascade,

@@ -9,19 +9,18 @@
 #include "CommonCore/Keys/ShortcutRule.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
 #include "Platform/Notices/Notices.h"
+#include "StandardInputLines.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
-#include <QSocketNotifier>
 
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,24 +156,7 @@ void command(const std::string& line) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Notices::start();
-    std::string pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[512];
-        ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            command(line);
-        }
-    });
-    say("ready");
-    int status = app.exec();
+    int status = testing_probe::serveCommands(command);
     hotKeys.clear();
     watch.reset();
     window.reset();

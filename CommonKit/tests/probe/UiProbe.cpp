@@ -1,25 +1,24 @@
 // Another suite app for the desktop tests of the UI kit, run from a bundle of its own and told what
 // to do line by line: show settings windows where a test needs them to stand, or hold a bus name as a
 // stand-in for the hub.
+#include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonKit/Ui/AppBasics.h"
 #include "CommonKit/Ui/SettingsParts.h"
 #include "CommonKit/Ui/TourPlayer.h"
-#include "CommonCore/State/UserDefaultsStore.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
+#include "StandardInputLines.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
+#include <QLabel>
 
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,24 +137,7 @@ void command(const std::string& line) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Notices::start();
-    std::string pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[512];
-        ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            command(line);
-        }
-    });
-    say("ready");
-    int status = app.exec();
+    int status = testing_probe::serveCommands(command);
     tour.reset();
     Tour::mine.reset();
     basics.reset();

@@ -1,0 +1,21 @@
+// What the UI kit's tests share: the application object, and the display options back at their
+// defaults before and after each test.
+#pragma once
+
+#include "CommonKit/Ui/DisplayOptions.h"
+#include "MainLoopForTests.h"
+
+#include <gtest/gtest.h>
+
+namespace ulv::testing_ui {
+
+class UiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_loop::ensureApplication();
+        DisplayOptions::set({});
+    }
+    void TearDown() override { DisplayOptions::set({}); }
+};
+
+}  // namespace ulv::testing_ui
