@@ -3,6 +3,7 @@
 
 #include "CommonCore/Desktop/PrivacyPane.h"
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/HubKeeper.h"
@@ -65,9 +66,8 @@ AppBasics::Seams AppBasics::Seams::live() {
     s.hubRunning = [] { return HubPresence::isRunning(); };
     s.hubInstalled = [] { return InstalledApps::bundle(Suite::hub()).has_value(); };
     s.watchHub = [](std::function<void()> handler) { return HubPresence::watch(std::move(handler)); };
-    // X11 asks no permission of a program that acts on other programs' windows.
-    s.trusted = [] { return true; };
-    s.requestAccess = [] {};
+    s.trusted = [] { return AccessibilityAccess::isGranted(); };
+    s.requestAccess = [] { AccessibilityAccess::request(); };
     s.openHub = [] { AppBasics::openHub(); };
     return s;
 }

@@ -3,6 +3,7 @@
 
 #include "CommonKit/Ui/CardPictures.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "CommonKit/Ui/HoverButton.h"
 #include "CommonKit/Ui/KeyCapsView.h"
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/Motion.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -79,25 +79,18 @@ private:
     QColor accent_;
 };
 
-// A quiet text button: secondary text that darkens under the pointer.
 QAbstractButton* quietButton(const char* title) {
-    auto* button = new QPushButton(title);
-    button->setFlat(true);
-    button->setFont(Look::regular());
-    button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet("QPushButton { border: none; padding: 3px 8px; color: palette(mid); }"
-                          "QPushButton:hover { color: palette(window-text); background: rgba(128,128,128,26);"
-                          " border-radius: 6px; }");
+    auto* button = new HoverButton(HoverButton::Style::plain);
+    button->setLinkTitle(title);
     return button;
 }
 
 QAbstractButton* skipButton() {
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setFixedSize(22, 22);
+    auto* button = new HoverButton(HoverButton::Style::icon);
     if (auto mark = Symbols::image("xmark", 10, Symbols::Weight::bold, Look::secondaryLabel()))
         button->setIcon(QIcon(QPixmap::fromImage(*mark)));
     button->setIconSize(QSize(10, 10));
+    button->setFixedSize(22, 22);
     button->setAccessibleName("Skip the tour");
     button->setToolTip("Skip the tour");
     return button;

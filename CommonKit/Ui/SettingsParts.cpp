@@ -7,6 +7,7 @@
 #include "CommonKit/Desktop/Tour.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Ui/HoverButton.h"
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/TourPlayer.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -93,14 +94,10 @@ std::optional<QImage> applicationIcon() {
     return image;
 }
 
-// The link button of a header: quiet text in the link colour that runs the tour link.
+// The link of a header that runs the tour link.
 QPushButton* showMeButton(std::shared_ptr<Tour> tour) {
-    auto* button = new QPushButton("Show Me");
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(Look::small());
-    button->setStyleSheet("QPushButton { border: none; padding: 0; color: palette(link); }"
-                          "QPushButton:hover { text-decoration: underline; }");
+    auto* button = new HoverButton(HoverButton::Style::link);
+    button->setLinkTitle("Show Me");
     auto* link = new TourLink(std::move(tour), button);
     QObject::connect(button, &QPushButton::clicked, link, [link] { link->play(); });
     return button;

@@ -3,6 +3,7 @@
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Ui/ActionItem.h"
 #include "CommonKit/Ui/AppBasics.h"
 #include "CommonKit/Ui/StatusItem.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -70,14 +71,9 @@ bool offersHubSettings() {
     return s.hubInstalled && s.hubInstalled();
 }
 
-QAction* plain(std::string_view title, std::function<void()> action, const QString& keyEquivalent) {
+QAction* plain(std::string_view title, std::function<void()> action, const std::string& keyEquivalent) {
     MainThread::assertOn();
-    auto* item = new QAction(q(title));
-    if (!keyEquivalent.isEmpty()) item->setShortcut(QKeySequence(keyEquivalent));
-    // Menus show no images of their own beside the suite's items.
-    item->setIconVisibleInMenu(false);
-    if (action) QObject::connect(item, &QAction::triggered, item, [action] { action(); });
-    return item;
+    return new ActionItem(std::string(title), keyEquivalent, std::move(action));
 }
 
 QAction* hubSettingsItem(bool offered) {
@@ -88,9 +84,9 @@ QAction* hubSettingsItem(bool offered) {
 std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, std::function<void()> open) {
     MainThread::assertOn();
     std::vector<QAction*> items;
-    items.push_back(plain(settingsTitle, std::move(open), "Meta+,"));
+    items.push_back(plain(settingsTitle, std::move(open), ","));
     if (QAction* hub = hubSettingsItem(hubSettings)) items.push_back(hub);
-    items.push_back(plain(quitTitle, [] { QCoreApplication::quit(); }, "Meta+Q"));
+    items.push_back(plain(quitTitle, [] { QCoreApplication::quit(); }, "q"));
     return items;
 }
 
@@ -106,20 +102,20 @@ QMenuBar* installMainMenu(bool editing) {
             if (carriesKeys(window)) window->addAction(item);
     };
     QMenu* app = bar->addMenu(q(AppInfo::name()));
-    add(app, plain("Quit " + AppInfo::name(), [] { QCoreApplication::quit(); }, "Meta+Q"));
+    add(app, plain("Quit " + AppInfo::name(), [] { QCoreApplication::quit(); }, "q"));
     QMenu* file = bar->addMenu("File");
     add(file, plain("Close Window", [] {
             if (QWidget* window = QApplication::activeWindow()) window->close();
-        }, "Meta+W"));
+        }, "w"));
     if (editing) {
         QMenu* edit = bar->addMenu("Edit");
-        add(edit, plain("Undo", [] { onFocusedText([](auto* t) { t->undo(); }); }, "Meta+Z"));
-        add(edit, plain("Redo", [] { onFocusedText([](auto* t) { t->redo(); }); }, "Meta+Shift+Z"));
+        add(edit, plain("Undo", [] { onFocusedText([](auto* t) { t->undo(); }); }, "z"));
+        add(edit, plain("Redo", [] { onFocusedText([](auto* t) { t->redo(); }); }, "Shift+Z"));
         edit->addSeparator();
-        add(edit, plain("Cut", [] { onFocusedText([](auto* t) { t->cut(); }); }, "Meta+X"));
-        add(edit, plain("Copy", [] { onFocusedText([](auto* t) { t->copy(); }); }, "Meta+C"));
-        add(edit, plain("Paste", [] { onFocusedText([](auto* t) { t->paste(); }); }, "Meta+V"));
-        add(edit, plain("Select All", [] { onFocusedText([](auto* t) { t->selectAll(); }); }, "Meta+A"));
+        add(edit, plain("Cut", [] { onFocusedText([](auto* t) { t->cut(); }); }, "x"));
+        add(edit, plain("Copy", [] { onFocusedText([](auto* t) { t->copy(); }); }, "c"));
+        add(edit, plain("Paste", [] { onFocusedText([](auto* t) { t->paste(); }); }, "v"));
+        add(edit, plain("Select All", [] { onFocusedText([](auto* t) { t->selectAll(); }); }, "a"));
     }
     mainMenu() = std::move(bar);
     static ProcessWide<CarryMainMenu> carrier;

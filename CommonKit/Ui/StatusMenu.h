@@ -2,8 +2,6 @@
 // hub, and the small main menu whose keys work while the program is in front.
 #pragma once
 
-#include <QString>
-
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,11 +24,12 @@ bool offersHubSettings();
 // The item that opens the hub; none when not offered. The caller (or its menu) owns it.
 QAction* hubSettingsItem(bool offered);
 
-// A plain item with a title and a key equivalent (Super stands for Command), whose action runs.
-QAction* plain(std::string_view title, std::function<void()> action, const QString& keyEquivalent = {});
+// A plain item with a title and a key equivalent (pressed with the menu shortcut modifier, and
+// "Shift+" before it for more), whose action runs.
+QAction* plain(std::string_view title, std::function<void()> action, const std::string& keyEquivalent = {});
 
-// In order and without separators: `settingsTitle` (Super-comma) that runs `open`, the hub's settings
-// when `hubSettings`, and "Quit" (Super-Q). The caller owns the items.
+// In order and without separators: `settingsTitle` (with ",") that runs `open`, the hub's settings
+// when `hubSettings`, and "Quit" (with "q"). The caller owns the items.
 std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, std::function<void()> open);
 
 // The application's main menu: "Quit <app>", "File" › "Close Window", and with `editing` the "Edit"

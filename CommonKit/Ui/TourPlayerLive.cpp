@@ -2,6 +2,7 @@
 // window list with the server's word on who made a window, and Escape.
 #include "CommonKit/Ui/TourPlayer.h"
 
+#include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Desktop/HotKey.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
@@ -70,9 +71,15 @@ TourPlayer::Seams TourPlayer::Seams::live() {
         }
         return std::nullopt;
     };
-    // On X11 any client may watch the keyboard; no permission stands in the way.
-    seams.mayWatchKeys = [] { return true; };
-    seams.whenMayWatchKeys = [](std::function<void()>) { return Subscription(); };
+    seams.mayWatchKeys = [] { return AccessibilityAccess::isGranted(); };
+    seams.whenMayWatchKeys = [](std::function<void()> granted) {
+        // The permission's wait cannot be taken back: a wait given up only stops passing it on.
+        auto wanted = std::make_shared<bool>(true);
+        AccessibilityAccess::whenGranted([wanted, granted] {
+            if (*wanted) granted();
+        });
+        return Subscription([wanted] { *wanted = false; });
+    };
     seams.escapeHere = [](std::function<void()> pressed) {
         if (!qApp) return Subscription();
         auto filter = std::make_shared<EscapeFilter>(std::move(pressed));

@@ -13,7 +13,8 @@
 namespace ulv {
 namespace {
 
-constexpr std::int64_t command = 1 << 20;
+// The menu shortcut modifier, as a snapshot carries it.
+constexpr std::int64_t shortcutModifier = 1 << 18;
 
 class StatusMenuTest : public testing::Test {
 protected:
@@ -63,9 +64,9 @@ TEST_F(StatusMenuTest, TheFooterEndsEveryStatusMenu) {
         for (const auto& item : snapshot.items) titles.push_back(item.title);
         EXPECT_EQ(titles, row.titles);
         EXPECT_EQ(snapshot.items.front().key, ",");
-        EXPECT_EQ(snapshot.items.front().modifiers, command);
+        EXPECT_EQ(snapshot.items.front().modifiers, shortcutModifier);
         EXPECT_EQ(snapshot.items.back().key, "q");
-        EXPECT_EQ(snapshot.items.back().modifiers, command);
+        EXPECT_EQ(snapshot.items.back().modifiers, shortcutModifier);
         if (row.titles.size() == 3) {
             EXPECT_EQ(snapshot.items[1].key, "");
         }
@@ -112,13 +113,13 @@ TEST_F(StatusMenuTest, TheMainMenuHasItsItemsAndEditingOnlyWhenAsked) {
         ASSERT_EQ(menus.size(), editing ? 3u : 2u);
         EXPECT_EQ(menus[1], "File");
         QMenu* app = bar->actions()[0]->menu();
-        EXPECT_EQ(app->actions()[0]->shortcut(), QKeySequence("Meta+Q"));
+        EXPECT_EQ(app->actions()[0]->shortcut(), QKeySequence("Ctrl+Q"));
         EXPECT_EQ(bar->actions()[1]->menu()->actions()[0]->text().toStdString(), "Close Window");
         if (editing) {
             std::vector<std::string> items;
             for (QAction* a : bar->actions()[2]->menu()->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
             EXPECT_EQ(items, (std::vector<std::string>{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"}));
-            EXPECT_EQ(bar->actions()[2]->menu()->actions()[1]->shortcut(), QKeySequence("Meta+Shift+Z"));
+            EXPECT_EQ(bar->actions()[2]->menu()->actions()[1]->shortcut(), QKeySequence("Ctrl+Shift+Z"));
         }
     }
 }
