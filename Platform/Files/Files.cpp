@@ -1,12 +1,37 @@
-// Whole-file reads and single-step replacements.
+// Whole-file reads and single-step replacements, and the durable steps of a crash-safe record.
 #include "Platform/Files/Files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace ulv::Files {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A rename is only as durable as the folder entry that names the file.
+std::optional<std::string> syncFolder(const std::string& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return reason(errno);
+    std::optional<std::string> problem;
+    if (::fsync(descriptor) != 0) problem = reason(errno);
+    ::close(descriptor);
+    return problem;
+}
+
+}  // namespace
+
+std::string reason(int errorNumber) { return std::system_category().message(errorNumber); }
 
 std::optional<std::string> readWhole(const std::string& path, std::size_t limit) {
     // Not blocking, so that a pipe put where a file should be cannot hold the reader.
@@ -32,23 +57,96 @@ std::optional<std::string> readWhole(const std::string& path, std::size_t limit)
     return content;
 }
 
-bool replaceWhole(const std::string& path, std::string_view content) {
-    std::string temporary = path + ".XXXXXX";
+namespace {
+
+// Writes and flushes a temporary file beside `path`; the reason when that fails, and then no file is left.
+std::optional<std::string> writeTemporary(const std::string& path, std::string_view content, std::string& temporary) {
+    temporary = path + ".XXXXXX";
     int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);  // made with mode 0600
-    if (descriptor < 0) return false;
-    bool good = true;
-    while (good && !content.empty()) {
+    if (descriptor < 0) return reason(errno);
+    std::optional<std::string> problem;
+    while (!problem && !content.empty()) {
         ssize_t written = ::write(descriptor, content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) good = false;
+        if (written < 0) problem = reason(errno);
+        else if (written == 0) problem = reason(EIO);
         else content.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fsync(descriptor) != 0) good = false;
+    if (!problem && ::fsync(descriptor) != 0) problem = reason(errno);
     // A failed close can be the first word of a failed write.
-    if (::close(descriptor) != 0) good = false;
-    if (good && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (::close(descriptor) != 0 && !problem) problem = reason(errno);
+    if (problem) ::unlink(temporary.c_str());
+    return problem;
+}
+
+// Everything but the folder's flush; the reason of the first step that failed.
+std::optional<std::string> writeAndRename(const std::string& path, std::string_view content) {
+    std::string temporary;
+    if (auto problem = writeTemporary(path, content, temporary)) return problem;
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
+    const int error = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return reason(error);
+}
+
+}  // namespace
+
+bool replaceWhole(const std::string& path, std::string_view content) { return !writeAndRename(path, content); }
+
+std::optional<std::string> replaceDurably(const std::string& path, std::string_view content) {
+    if (auto problem = writeAndRename(path, content)) return problem;
+    return syncFolder(folderOf(path));
+}
+
+std::optional<std::string> writeNew(const std::string& path, std::string_view content) {
+    std::string temporary;
+    if (auto problem = writeTemporary(path, content, temporary)) return problem;
+    // A hard link takes the name only when it is free, where a rename would replace.
+    const int linked = ::link(temporary.c_str(), path.c_str());
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    if (linked != 0) return reason(error);
+    syncFolder(folderOf(path));
+    return std::nullopt;
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> makeFolders(const std::string& path) {
+    if (path.empty()) return reason(ENOENT);
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = at == std::string::npos ? path : path.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return reason(errno);
+        if (at == std::string::npos) break;
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return reason(errno);
+    if (!S_ISDIR(status.st_mode)) return reason(ENOTDIR);
+    return std::nullopt;
+}
+
+std::optional<std::string> remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return reason(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> moveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return reason(errno);
+        // A file system without the flag: a hard link fails on a taken name just the same.
+        if (::link(from.c_str(), to.c_str()) != 0) return reason(errno);
+        if (::unlink(from.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(to.c_str());
+            return reason(error);
+        }
+    }
+    // The file has moved whatever the flush says; a caller told otherwise would look for it at `from`.
+    syncFolder(folderOf(to));
+    return std::nullopt;
 }
 
 }  // namespace ulv::Files

@@ -1,0 +1,89 @@
+// The durable file steps against a real temporary folder: what they leave behind and the reasons
+// they give when a step cannot be done.
+#include "Platform/Files/Files.h"
+
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace ulv;
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(FilesTests, ADurableReplacementLeavesOnlyTheNewContent) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/record.json";
+    ASSERT_EQ(Files::replaceDurably(path, "[1]"), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(path, "[2]"), std::nullopt);
+    EXPECT_EQ(Files::readWhole(path), "[2]");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"record.json"});
+}
+
+TEST(FilesTests, ADurableReplacementInAMissingFolderSaysWhyAndLeavesNothing) {
+    TemporaryFolder folder;
+    const auto problem = Files::replaceDurably(folder.path() + "/missing/record.json", "[]");
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*problem, Files::reason(ENOENT));
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST(FilesTests, FoldersAreMadeWithTheirParentsAndAFileInTheWayIsNamed) {
+    TemporaryFolder folder;
+    EXPECT_EQ(Files::makeFolders(folder.path() + "/a/b/c"), std::nullopt);
+    EXPECT_EQ(Files::makeFolders(folder.path() + "/a/b/c"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a/b/c"));
+
+    ASSERT_EQ(Files::replaceDurably(folder.path() + "/file", "x"), std::nullopt);
+    EXPECT_EQ(Files::makeFolders(folder.path() + "/file"), Files::reason(ENOTDIR));
+    EXPECT_EQ(Files::makeFolders(folder.path() + "/file/below"), Files::reason(ENOTDIR));
+}
+
+TEST(FilesTests, RemovingWhatIsNotThereIsNoFailure) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/record.json";
+    EXPECT_EQ(Files::remove(path), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(path, "x"), std::nullopt);
+    EXPECT_TRUE(Files::exists(path));
+    EXPECT_EQ(Files::remove(path), std::nullopt);
+    EXPECT_FALSE(Files::exists(path));
+    // A folder is no file to remove.
+    EXPECT_TRUE(Files::remove(folder.path()));
+}
+
+TEST(FilesTests, AMoveNeverReplacesWhatStandsAtItsTarget) {
+    TemporaryFolder folder;
+    const std::string from = folder.path() + "/parked.json";
+    const std::string to = folder.path() + "/aside.json";
+    ASSERT_EQ(Files::replaceDurably(from, "new"), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(to, "earlier"), std::nullopt);
+
+    EXPECT_EQ(Files::moveWithoutReplacing(from, to), Files::reason(EEXIST));
+    EXPECT_EQ(Files::readWhole(from), "new");
+    EXPECT_EQ(Files::readWhole(to), "earlier");
+
+    const std::string free = folder.path() + "/aside-2.json";
+    EXPECT_EQ(Files::moveWithoutReplacing(from, free), std::nullopt);
+    EXPECT_FALSE(Files::exists(from));
+    EXPECT_EQ(Files::readWhole(free), "new");
+}
+
+TEST(FilesTests, ANewFileNeverReplacesAnEarlierOne) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/aside.json";
+    EXPECT_EQ(Files::writeNew(path, "first"), std::nullopt);
+    EXPECT_EQ(Files::writeNew(path, "second"), Files::reason(EEXIST));
+    EXPECT_EQ(Files::readWhole(path), "first");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"aside.json"});
+}
