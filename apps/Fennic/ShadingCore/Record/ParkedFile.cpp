@@ -11,6 +11,11 @@ std::string unreadableName(Date now) {
     return std::string(unreadablePrefix) + SavedList::stamp(now) + ".json";
 }
 
+std::string unreadableName(Date now, int n) {
+    if (n <= 1) return unreadableName(now);
+    return std::string(unreadablePrefix) + SavedList::stamp(now) + "-" + std::to_string(n) + ".json";
+}
+
 Encoded encode(const std::vector<ParkedRecord>& records) {
     try {
         auto json = nlohmann::ordered_json::array();

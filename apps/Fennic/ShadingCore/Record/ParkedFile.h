@@ -21,6 +21,9 @@ inline constexpr std::string_view unreadablePrefix = "parked-unreadable-";
 
 // "parked-unreadable-" + the saved lists' stamp of `now` + ".json".
 std::string unreadableName(Date now);
+// The `n`-th choice of name for a record set aside at `now`, so that one never replaces another set
+// aside within the same second: the plain name first, then "-2", "-3"… before ".json".
+std::string unreadableName(Date now, int n);
 
 struct Encoded {
     std::string bytes;                 // empty when the list could not be encoded

@@ -207,6 +207,8 @@ TEST(ParkedFile, NamesItsFileAndItsKeptAsideCopies) {
     EXPECT_EQ(ParkedFile::name, "parked.json");
     // 14:05:09 on 3 March 2025, UTC.
     EXPECT_EQ(ParkedFile::unreadableName(Date::fromUnix(1741010709)), "parked-unreadable-2025-03-03-1405-09.json");
+    EXPECT_EQ(ParkedFile::unreadableName(Date::fromUnix(1741010709), 1), "parked-unreadable-2025-03-03-1405-09.json");
+    EXPECT_EQ(ParkedFile::unreadableName(Date::fromUnix(1741010709), 2), "parked-unreadable-2025-03-03-1405-09-2.json");
     if (saved) setenv("TZ", saved->c_str(), 1); else unsetenv("TZ");
     tzset();
 }

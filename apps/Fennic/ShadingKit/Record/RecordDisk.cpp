@@ -1,0 +1,26 @@
+// The record's file-system steps over the real file system.
+#include "ShadingKit/Record/RecordDisk.h"
+
+#include "Platform/Files/Files.h"
+
+#include <chrono>
+
+namespace ulv {
+
+RecordDisk RecordDisk::live() {
+    return RecordDisk{
+        .exists = Files::exists,
+        .read = [](const std::string& path) { return Files::readWhole(path); },
+        .makeFolders = Files::makeFolders,
+        .replace = Files::replaceDurably,
+        .writeNew = Files::writeNew,
+        .remove = Files::remove,
+        .moveWithoutReplacing = Files::moveWithoutReplacing,
+        .now = [] {
+            using namespace std::chrono;
+            return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
+        },
+    };
+}
+
+}  // namespace ulv
