@@ -2,6 +2,7 @@
 #include "Platform/Input/KeyGrab.h"
 
 #include "Platform/Input/Keyboard.h"
+#include "Platform/Input/LockKeys.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/X11/Connection.h"
 
@@ -30,33 +31,24 @@ KeyGrab::KeyGrab(std::uint8_t keycode, std::uint16_t modifiers, std::function<vo
     }
 
     X11::Connection& x = keyboard->connection();
-    std::vector<std::uint16_t> variants = keyboard->lockVariants();
-    std::vector<xcb_void_cookie_t> cookies;
-    for (std::uint16_t variant : variants) {
-        cookies.push_back(xcb_grab_key_checked(x.raw(), 0, x.root(), static_cast<std::uint16_t>(modifiers_ | variant),
-                                               keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    }
-    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
-    std::vector<std::uint16_t> granted;
-    bool answered = true;
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        const std::optional<int> error = x.check(cookies[i], deadline);
-        if (!error) answered = false;
-        else if (*error == 0) granted.push_back(variants[i]);
-        else if (!errorCode_) errorCode_ = *error;
-    }
-    keyboard->drainSoon();
-    if (errorCode_ || !answered) {
-        // Half a grab would fire in some lock states only; give back what was taken. A server that
-        // did not answer may still carry the grabs out, and carries out the ungrabs after them.
-        for (std::uint16_t variant : answered ? granted : variants)
+    const auto grabbed = LockKeys::grabEveryVariant(
+        x, keyboard->lockVariants(),
+        [&](std::uint16_t variant) {
+            return xcb_grab_key_checked(x.raw(), 0, x.root(), static_cast<std::uint16_t>(modifiers_ | variant),
+                                        keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        },
+        [&](std::uint16_t variant) {
             xcb_ungrab_key(x.raw(), keycode_, x.root(), static_cast<std::uint16_t>(modifiers_ | variant));
-        xcb_flush(x.raw());
-        outcome_ = answered ? Outcome::taken : Outcome::noKeyboard;
+        },
+        X11::Deadline::after(X11::defaultTimeout()));
+    keyboard->drainSoon();
+    if (!grabbed.whole()) {
+        errorCode_ = grabbed.errorCode;
+        outcome_ = grabbed.answered ? Outcome::taken : Outcome::noKeyboard;
         return;
     }
     keyboard_ = keyboard;
-    variants_ = std::move(granted);
+    variants_ = grabbed.variants;
     outcome_ = Outcome::granted;
     keyboard->grabs_.push_back(this);
 }

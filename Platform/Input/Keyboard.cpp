@@ -3,6 +3,7 @@
 #include "Platform/Input/Keyboard.h"
 
 #include "Platform/Input/KeyGrab.h"
+#include "Platform/Input/LockKeys.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Runtime/ProcessWide.h"
@@ -24,7 +25,6 @@ namespace ulv::Input {
 
 namespace {
 
-constexpr std::uint32_t numLockKeysym = 0xFF7F;
 
 X11::Deadline answerBy() { return X11::Deadline::after(X11::defaultTimeout()); }
 
@@ -79,22 +79,7 @@ void Keyboard::readMap() {
         keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.get()));
     }
 
-    numLock_ = 0;
-    if (!mods) return;
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
-    const int perModifier = mods->keycodes_per_modifier;
-    for (int modifier = 0; modifier < 8 && !numLock_; ++modifier) {
-        for (int i = 0; i < perModifier; ++i) {
-            const xcb_keycode_t code = codes[modifier * perModifier + i];
-            if (code == 0) continue;
-            for (int level = 0; level < keysymsPerKeycode_; ++level) {
-                if (keysym(code, level) == numLockKeysym) {
-                    numLock_ = static_cast<std::uint16_t>(1u << modifier);
-                    break;
-                }
-            }
-        }
-    }
+    numLock_ = LockKeys::numLockIn(mods.get(), map.get(), minKeycode_);
 }
 
 std::optional<std::uint32_t> Keyboard::keysym(std::uint8_t keycode, int level) const {
@@ -125,14 +110,7 @@ std::string Keyboard::typed(std::uint8_t keycode) const {
     return written > 1 ? std::string(buffer, static_cast<std::size_t>(written - 1)) : std::string();
 }
 
-std::vector<std::uint16_t> Keyboard::lockVariants() const {
-    std::vector<std::uint16_t> variants{0, Mask::lock};
-    if (numLock_ && numLock_ != Mask::lock) {
-        variants.push_back(numLock_);
-        variants.push_back(static_cast<std::uint16_t>(numLock_ | Mask::lock));
-    }
-    return variants;
-}
+std::vector<std::uint16_t> Keyboard::lockVariants() const { return LockKeys::variants(numLock_); }
 
 std::uint16_t Keyboard::withoutLocks(std::uint16_t state) const {
     return static_cast<std::uint16_t>(state & Mask::modifiers & ~(Mask::lock | numLock_));
