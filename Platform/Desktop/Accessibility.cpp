@@ -87,6 +87,24 @@ public:
         return std::nullopt;
     }
 
+    // The frontmost of the application's shown windows whose frame holds the point.
+    Answer elementAt(ScreenPoint point) {
+        const auto& mine = windows();
+        if (!mine) return fail(AXError::cannotComplete);
+        if (mine->empty() && !processExists(e_.pid())) return fail(AXError::invalidUIElement);
+        for (const auto& f : WindowReader::facts(*x_, *mine, deadline_)) {
+            if (!f || !f->viewable || f->states.hidden) continue;
+            const ScreenRect frame = WindowRules::frame(f->client, f->extents);
+            if (point.x < frame.x || point.y < frame.y || point.x >= frame.x + frame.width ||
+                point.y >= frame.y + frame.height)
+                continue;
+            AXUIElement window = windowElement(f->number);
+            if (isOnFrameButtons(point, frame, f->extents.top)) return give(window.button(Kind::closeButton));
+            return give(window);
+        }
+        return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
+    }
+
     AXUIElement windowElement(std::uint32_t number) const {
         AXUIElement w = AXUIElement::window(e_.pid(), number);
         return w;
@@ -106,6 +124,14 @@ public:
 private:
     Answer askSystem(std::string_view name) {
         if (name == "AXRole") return give("AXSystemWide");
+        if (name == "AXFocusedUIElement") {
+            // X11 knows the focus down to the window only.
+            auto a = active();
+            if (!a) return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
+            auto owner = WindowReader::pids(*x_, {*a}, deadline_);
+            if (owner.empty() || !owner.front()) return fail(AXError::noValue);
+            return give(AXUIElement::window(*owner.front(), *a));
+        }
         if (name == "AXFocusedApplication") {
             auto a = active();
             if (!a) return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
@@ -239,6 +265,24 @@ AXError copyMultipleAttributeValues(const AXUIElement& element, const std::vecto
     }
     values = AXObject(std::move(list));
     return AXError::success;
+}
+
+AXError copyElementAtPosition(const AXUIElement& application, float x, float y, std::optional<AXUIElement>& element) {
+    element.reset();
+    if (application.kind() != Kind::application) return AXError::illegalArgument;
+    auto connection = Connection::shared();
+    if (!connection) return AXError::cannotComplete;
+    Answer a = Asker(application, connection).elementAt(ScreenPoint{x, y});
+    if (a.error != AXError::success) return a.error;
+    if (const AXUIElement* found = a.value ? a.value->asElement() : nullptr) element = *found;
+    return element ? AXError::success : AXError::noValue;
+}
+
+bool isOnFrameButtons(ScreenPoint point, const ScreenRect& frame, double titleBarHeight) {
+    if (titleBarHeight <= 0) return false;
+    const double below = point.y - frame.y;
+    const double fromRight = frame.x + frame.width - point.x;
+    return below >= 0 && below < titleBarHeight && fromRight > 0 && fromRight <= frameButtonsWidth * titleBarHeight;
 }
 
 AXError isAttributeSettable(const AXUIElement& element, std::string_view attribute, bool& settable) {

@@ -20,6 +20,20 @@ AXError copyAttributeValue(const AXUIElement& element, std::string_view attribut
 AXError copyMultipleAttributeValues(const AXUIElement& element, const std::vector<std::string>& attributes,
                                     std::optional<AXObject>& values);
 
+// The element of the application at a point (root coordinates), as far as X11 tells: the frontmost
+// of its windows whose frame holds the point, or, on the right end of that frame's title bar where
+// window managers put their buttons, the window's close button. Other programs' elements inside
+// their windows are not knowable. noValue when none of its windows is there.
+AXError copyElementAtPosition(const AXUIElement& application, float x, float y, std::optional<AXUIElement>& element);
+
+// How much of a title bar's right end counts as the window manager's buttons, in title-bar heights:
+// minimize, maximize and close.
+inline constexpr double frameButtonsWidth = 3;
+
+// Whether a point lies on a frame's buttons: in its title bar (the decoration's top extent), within
+// `frameButtonsWidth` title-bar heights of its right edge.
+bool isOnFrameButtons(ScreenPoint point, const ScreenRect& frame, double titleBarHeight);
+
 AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXObject& value);
 AXError isAttributeSettable(const AXUIElement& element, std::string_view attribute, bool& settable);
 AXError performAction(const AXUIElement& element, std::string_view action);

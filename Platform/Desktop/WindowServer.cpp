@@ -60,4 +60,12 @@ bool managerRuns() {
     return connection && WindowReader::managerRuns(*connection, X11::Deadline::after(X11::defaultTimeout()));
 }
 
+std::optional<double> frameTop(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    auto facts = WindowReader::facts(*x, {window}, X11::Deadline::after(X11::defaultTimeout()));
+    if (facts.empty() || !facts.front()) return std::nullopt;
+    return static_cast<double>(facts.front()->extents.top);
+}
+
 }  // namespace ulv::WindowServer

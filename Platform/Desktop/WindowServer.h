@@ -28,4 +28,8 @@ std::optional<std::uint32_t> windowAt(double x, double y);
 // Whether a window manager that follows the desktop conventions runs on the display.
 bool managerRuns();
 
+// The depth of the window manager's decoration above the window (its frame's top extent, the title
+// bar where there is one); none when the window is gone or the server did not answer in time.
+std::optional<double> frameTop(std::uint32_t window);
+
 }  // namespace ulv::WindowServer
