@@ -16,7 +16,11 @@ std::optional<ClickPlace> clickPlaceFromRaw(std::string_view raw) {
 }
 
 bool takes(ClickPlace place, double clickY, double windowTop) {
-    return place == ClickPlace::anywhere || TitleBar::contains(clickY, windowTop);
+    return takes(place, clickY, windowTop, TitleBar::height);
+}
+
+bool takes(ClickPlace place, double clickY, double windowTop, double band) {
+    return place == ClickPlace::anywhere || TitleBar::contains(clickY, windowTop, band);
 }
 
 bool leavesControlsAlone(ClickPlace place) { return place == ClickPlace::titleBar; }

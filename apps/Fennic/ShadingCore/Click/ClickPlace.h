@@ -19,6 +19,8 @@ std::optional<ClickPlace> clickPlaceFromRaw(std::string_view raw);
 
 // y values are top-left screen coordinates, growing downward.
 bool takes(ClickPlace place, double clickY, double windowTop);
+// With a title band of the given depth (`TitleBar::band`).
+bool takes(ClickPlace place, double clickY, double windowTop, double band);
 // With the title bar as the place, its own controls keep their clicks.
 bool leavesControlsAlone(ClickPlace place);
 

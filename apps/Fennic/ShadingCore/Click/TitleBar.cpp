@@ -3,9 +3,13 @@
 
 namespace ulv::TitleBar {
 
-bool contains(double clickY, double windowTop) {
+bool contains(double clickY, double windowTop) { return contains(clickY, windowTop, height); }
+
+double band(std::optional<double> frameTop) { return frameTop && *frameTop > height ? *frameTop : height; }
+
+bool contains(double clickY, double windowTop, double band) {
     const double below = clickY - windowTop;
-    return below >= 0 && below <= height;
+    return below >= 0 && below <= band;
 }
 
 bool isControl(std::optional<double> elementHeight) {

@@ -11,6 +11,12 @@ inline constexpr double tallestControl = 80;  // a taller element is part of the
 // Both edges of the band count; above the window's top edge never does.
 bool contains(double clickY, double windowTop);
 
+// Where the window manager draws a title bar deeper than `height` (the frame's top extent), the band
+// is that bar; never shallower than `height`.
+double band(std::optional<double> frameTop);
+// The same test with a band of the given depth.
+bool contains(double clickY, double windowTop, double band);
+
 // An element whose height could not be read is taken for a control, so that a click on it is
 // left to the window rather than taken from it.
 bool isControl(std::optional<double> height);

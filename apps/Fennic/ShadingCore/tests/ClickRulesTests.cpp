@@ -142,6 +142,17 @@ TEST(ClickPlace, TitleBandRunsFromTheTopEdgeTo28PointsBelowIt) {
     EXPECT_TRUE(TitleBar::contains(-30, -50)) << "a window above the main display";
 }
 
+TEST(ClickPlace, ADeeperTitleBarOfTheWindowManagerDeepensTheBandButAShallowerOneNever) {
+    struct Case { std::optional<double> frameTop; double band; };
+    for (const auto& c : {Case{std::nullopt, 28}, Case{0, 28}, Case{20, 28}, Case{28, 28}, Case{34, 34}})
+        EXPECT_EQ(TitleBar::band(c.frameTop), c.band) << c.frameTop.value_or(-1);
+    const double top = 100;
+    EXPECT_TRUE(takes(ClickPlace::titleBar, 134, top, 34));
+    EXPECT_FALSE(takes(ClickPlace::titleBar, 134.5, top, 34));
+    EXPECT_FALSE(takes(ClickPlace::titleBar, 99, top, 34));
+    EXPECT_TRUE(takes(ClickPlace::anywhere, 400, top, 34));
+}
+
 TEST(TitleBar, AnElementUpTo80PointsOrOfUnknownHeightIsAControl) {
     struct Case { std::optional<double> height; bool control; };
     for (const auto& c : {Case{std::nullopt, true}, Case{22, true}, Case{80, true}, Case{80.5, false}, Case{600, false}})
