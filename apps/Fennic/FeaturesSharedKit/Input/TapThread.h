@@ -1,0 +1,99 @@
+// A tap on the left button's clicks made with exactly a trigger's modifiers, on a connection and a
+// thread of its own, so that a feature sees such a click before any window does and either lets it
+// go on to the window below or keeps it, with its drags and its release. Clicks without the trigger's
+// modifiers are never taken at all.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+
+#include <Qt>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace ulv {
+
+class SerialQueue;
+
+struct TapEvent {
+    enum class Type {
+        leftDown,
+        leftUp,
+        leftDragged,
+        // The decision on a press came too late, or not at all: the press went on to the window
+        // below when its deadline passed, so whatever was held for it is to be forgotten.
+        disabledByTimeout,
+    };
+    Type type = Type::leftDown;
+    Qt::KeyboardModifiers held;  // Shift, Control, Option and Command only
+    Point location;              // top-left coordinates of the whole desktop
+    std::int64_t clickCount = 0; // presses in a row at about one place, this one included
+    std::int64_t number = 0;     // shared by a press, its drags and its release
+    std::uint32_t time = 0;      // the X server's time stamp, in milliseconds
+
+    friend bool operator==(const TapEvent&, const TapEvent&) = default;
+};
+
+enum class TapVerdict { pass, swallow };
+
+class TapThread {
+public:
+    // Called on the tap thread, one event at a time. For a press the verdict decides: `pass` lets it
+    // go on, `swallow` keeps it and its drags and release come here; for the others it is not used
+    // (a kept press's drags and release never reach another window).
+    using Handler = std::function<TapVerdict(const TapEvent&)>;
+
+    // A press whose verdict has not come by then goes on to the window below, so that the pointer is
+    // never left frozen by a slow decision.
+    static constexpr double decisionDeadline = 0.25;
+    // Presses closer in time and place than this count as one double (or triple) click.
+    static constexpr double multiClickSeconds = 0.5;
+    static constexpr double multiClickDistance = 4;
+
+    explicit TapThread(std::string name);
+    // Stops the tap and joins its threads; never from the handler.
+    ~TapThread();
+    TapThread(const TapThread&) = delete;
+    TapThread& operator=(const TapThread&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Any thread.
+    bool isRunning() const;
+
+    // Takes the left button's presses made with exactly `trigger`'s modifiers, whatever lock keys are
+    // on. True when the tap runs after the call (also when it ran already, with its handler kept);
+    // false without an X display, or when another program takes that combination already. With no
+    // modifiers in `trigger` it runs but takes nothing. Any thread.
+    bool start(Qt::KeyboardModifiers trigger, Handler handler);
+
+    // Takes `trigger`'s presses from now on instead; when stopped, the trigger the next start takes.
+    // False when another program takes that combination (the tap then takes nothing). Any thread,
+    // the handler included.
+    bool setTrigger(Qt::KeyboardModifiers trigger);
+    Qt::KeyboardModifiers trigger() const;
+
+    // Ends the tap and its threads, letting a held press go on. Safe when nothing runs; any thread,
+    // the handler included.
+    void stop();
+
+    // The X server never switches a grab off as a tap can be switched off, so there is nothing to
+    // switch back on; kept so that the owner's recovery after a late press reads the same.
+    void reenable() {}
+
+    struct Run;
+
+private:
+    std::string name_;
+    mutable std::mutex lock_;
+    Qt::KeyboardModifiers trigger_;
+    std::shared_ptr<Run> run_;
+    // Made at the first start and kept until the tap is destroyed, so that a handler may stop the
+    // tap from its own thread: the handler's queue, and the reader of the X connection.
+    std::unique_ptr<SerialQueue> callbacks_;
+    std::unique_ptr<SerialQueue> reader_;
+};
+
+}  // namespace ulv
