@@ -15,11 +15,11 @@ Subscription DistributedCenter::onMain(const std::string& name, const std::optio
                                        Handler handler) {
     MainThread::assertOn();
     auto observer = std::make_unique<Notices::Observer>();
-    bool observing = observer->observe(
+    bool observing = observer->observeWithSender(
         name, object,
         [handler = std::move(handler)](const std::string& name, const std::optional<std::string>& object,
-                                       const std::optional<Plist>& userInfo) {
-            if (handler) handler(Notification{name, object, userInfo});
+                                       const std::optional<Plist>& userInfo, const std::string& sender) {
+            if (handler) handler(Notification{name, object, userInfo, sender});
         });
     if (!observing) return Subscription();
     observers_[++lastID_] = std::move(observer);

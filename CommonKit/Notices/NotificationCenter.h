@@ -19,6 +19,9 @@ struct Notification {
     std::string name;
     std::optional<std::string> object;  // none when posted without one
     std::optional<Plist> userInfo;      // a dictionary, or none
+    // Of a distributed notice as delivered: the poster's connection to the bus, set by the bus (see
+    // `BusName::processOf`); none for a notice of this process's local center.
+    std::optional<std::string> sender = std::nullopt;
 };
 
 class NotificationCenter {

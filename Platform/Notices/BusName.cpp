@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 
 namespace ulv::BusName {
@@ -24,6 +25,21 @@ bool isClaimed(const std::string& name) {
     if (!busInterface) return false;
     auto reply = busInterface->isServiceRegistered(QString::fromStdString(name));
     return reply.isValid() && reply.value();
+}
+
+std::optional<std::int32_t> processOf(const std::string& name) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || name.empty()) return std::nullopt;
+    auto ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                              QStringLiteral("org.freedesktop.DBus"),
+                                              QStringLiteral("GetConnectionUnixProcessID"));
+    ask << QString::fromStdString(name);
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, 500);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return std::nullopt;
+    bool ok = false;
+    const uint pid = answer.arguments().front().toUInt(&ok);
+    if (!ok || pid == 0 || pid > 0x7FFFFFFFu) return std::nullopt;
+    return static_cast<std::int32_t>(pid);
 }
 
 Watcher::Watcher(const std::string& name, std::function<void(bool owned)> handler) : handler_(std::move(handler)) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QDBusServiceWatcher;
@@ -17,6 +19,12 @@ bool claim(const std::string& name);
 
 // Whether some program holds `name` now; false without a session bus.
 bool isClaimed(const std::string& name);
+
+// The process behind a connection to the session bus (a unique name such as ":1.42", or a claimed
+// name), as the bus itself knows it from the connection's socket, so that a program cannot pass
+// for another. None without a session bus, when the connection is gone, or when the bus did not
+// answer within half a second.
+std::optional<std::int32_t> processOf(const std::string& name);
 
 // Calls a handler on the main thread each time `name` gets an owner (true) or loses it (false).
 class Watcher {

@@ -22,7 +22,7 @@ namespace ulv::Notices {
 class NoticeReceiver : public QObject {
     Q_OBJECT
 public:
-    NoticeReceiver(std::string name, std::optional<std::string> object, Observer::Handler handler)
+    NoticeReceiver(std::string name, std::optional<std::string> object, Observer::SenderHandler handler)
         : name_(std::move(name)), object_(std::move(object)), handler_(std::move(handler)) {}
 
     // The bus's match rules quote values in apostrophes and Qt does not escape them: a value holding
@@ -70,15 +70,16 @@ public Q_SLOTS:
         if (!object.empty()) objectGiven = std::move(object);
         // A copy: the handler may stop or destroy its observer.
         auto handler = handler_;
+        const std::string sender = message.service().toStdString();
         receiving_ = true;
-        if (handler) handler(name, objectGiven, userInfo);
+        if (handler) handler(name, objectGiven, userInfo, sender);
         receiving_ = false;
     }
 
 private:
     std::string name_;
     std::optional<std::string> object_;
-    Observer::Handler handler_;
+    Observer::SenderHandler handler_;
     bool connected_ = false;
     bool receiving_ = false;
 };
@@ -88,6 +89,15 @@ Observer::Observer() = default;
 Observer::~Observer() { stop(); }
 
 bool Observer::observe(const std::string& name, const std::optional<std::string>& object, Handler handler) {
+    return observeWithSender(name, object,
+                   [handler = std::move(handler)](const std::string& name, const std::optional<std::string>& object,
+                                                  const std::optional<Plist>& userInfo, const std::string&) {
+                       if (handler) handler(name, object, userInfo);
+                   });
+}
+
+bool Observer::observeWithSender(const std::string& name, const std::optional<std::string>& object,
+                                 SenderHandler handler) {
     MainThread::assertOn();
     stop();
     std::optional<std::string> filter;

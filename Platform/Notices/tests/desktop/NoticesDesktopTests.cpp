@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -60,6 +61,7 @@ std::string line(const std::string& name, const std::optional<std::string>& obje
 //   observe NAME OBJECT|-   observes NAME (with OBJECT), prints each notice, claims the helper's bus
 //                           name once observing, and quits on the done notice;
 //   claim BUSNAME           claims BUSNAME, prints whether it got it, holds it until stdin closes;
+//   post NAME               posts NAME and stays on the bus until stdin closes;
 //   nobus                   prints what posting and observing give without a session bus.
 int runHelper(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "observe") {
@@ -77,6 +79,12 @@ int runHelper(const std::vector<std::string>& args) {
     }
     if (args.size() == 2 && args[0] == "claim") {
         std::cout << "claimed " << BusName::claim(args[1]) << std::endl;
+        std::string ignored;
+        std::getline(std::cin, ignored);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "post") {
+        std::cout << "posted " << Notices::post(args[1]) << std::endl;
         std::string ignored;
         std::getline(std::cin, ignored);
         return 0;
@@ -220,6 +228,30 @@ TEST(Notices, PostingProcessReceivesItsOwnNoticeOnTheMainThread) {
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got, std::vector<std::string>{line(shading, "self", sample())});
     EXPECT_TRUE(onMain);
+}
+
+TEST(Notices, TheBusTellsTheProcessThatPostedANotice) {
+    const std::string name = "com.quembly.suite.test.sender";
+    std::vector<std::optional<std::int32_t>> posters;
+    Notices::Observer observer;
+    ASSERT_TRUE(observer.observeWithSender(name, std::nullopt,
+                                           [&](const std::string&, const std::optional<std::string>&,
+                                               const std::optional<Plist>&, const std::string& sender) {
+                                               posters.push_back(BusName::processOf(sender));
+                                           }));
+    ASSERT_TRUE(Notices::post(name));
+    ASSERT_TRUE(runUntil([&] { return posters.size() == 1; }));
+
+    QProcess poster;
+    poster.start(QCoreApplication::applicationFilePath(), helperArguments({"post", name}));
+    ASSERT_TRUE(poster.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return posters.size() == 2; }));
+    const auto posterPid = static_cast<std::int32_t>(poster.processId());
+    poster.closeWriteChannel();
+    poster.waitForFinished();
+
+    EXPECT_EQ(posters, (std::vector<std::optional<std::int32_t>>{static_cast<std::int32_t>(getpid()), posterPid}));
+    EXPECT_EQ(BusName::processOf(":1.999999"), std::nullopt) << "no such connection";
 }
 
 TEST(Notices, NameOrObjectWithAnApostropheIsStillDeliveredAndFilteredExactly) {
