@@ -2,26 +2,19 @@
 // that an app that does not answer holds the click up a quarter of a second per question at most.
 #include "ShadingKit/Click/UnderClick.h"
 
+#include "ShadingKit/Boards/BoardsApp.h"
+
 #include "ShadingCore/Click/TitleBar.h"
 #include "ShadingCore/Record/Recovery.h"
 
 #include "CommonKit/Desktop/AXRead.h"
-#include "CommonKit/Life/TestHook.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "Platform/Processes/Processes.h"
 
-#include <mutex>
-
 namespace ulv::UnderClick {
 
 namespace {
-
-std::mutex boardsLock;
-std::unordered_set<std::int32_t>& takenAsBoards() {
-    static std::unordered_set<std::int32_t> pids;
-    return pids;
-}
 
 AXUIElement patient(AXUIElement element) {
     AX::setMessagingTimeout(element, patience);
@@ -39,16 +32,8 @@ const std::unordered_set<std::string>& controlRoles() {
     return roles;
 }
 
-void takeAsBoardsForTests(std::int32_t pid) {
-    std::lock_guard<std::mutex> guard(boardsLock);
-    takenAsBoards().insert(pid);
-}
-
 std::optional<Suite::RollingWindow> rollingWindow(std::int32_t pid) {
-    if (TestHook::isTestBuild()) {
-        std::lock_guard<std::mutex> guard(boardsLock);
-        if (takenAsBoards().contains(pid)) return Suite::board();
-    }
+    if (BoardsApp::isTakenForTests(pid)) return Suite::board();
     const auto app = Processes::runningApp(pid);
     if (!app || !app->bundleIdentifier) return std::nullopt;
     for (const Suite::RollingWindow& rolling : Suite::rollingWindows())

@@ -26,10 +26,8 @@ inline constexpr float patience = 0.25f;
 // The roles that count as controls where a click lands on a title bar; made once, on first use.
 const std::unordered_set<std::string>& controlRoles();
 
-// In a test build, processes the tests mark count as the boards app whatever they run from. Any thread.
-void takeAsBoardsForTests(std::int32_t pid);
-
-// The self-rolling app that owns `pid`, from the bundle identifier of the process; none for the others.
+// The self-rolling app that owns `pid`, from the bundle identifier of the process (in a test build, a
+// process the tests take as the boards app is the boards app); none for the others.
 std::optional<Suite::RollingWindow> rollingWindow(std::int32_t pid);
 
 // Where the roll button of a self-rolling window is under a click at `at` (top-left coordinates).

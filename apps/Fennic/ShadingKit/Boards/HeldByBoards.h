@@ -1,0 +1,58 @@
+// The windows the boards app holds out of sight with its boards, as it announces them: the roll-up
+// engine leaves those windows alone. Only the boards app's own process is listened to.
+#pragma once
+
+#include "CommonCore/Log/LogMessage.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace ulv {
+
+// Main thread only.
+class HeldByBoards {
+public:
+    struct Seams {
+        NotificationCenter* center = nullptr;  // the suite's notices
+        std::function<void(const LogMessage&)> say;
+        // The process behind a notice's poster, and whether it is the boards app's.
+        std::function<std::optional<std::int32_t>(const std::string& sender)> processOf;
+        std::function<bool(std::int32_t pid)> isBoardsProcess;
+        std::function<bool()> boardsRuns;
+        std::string name;  // the boards app's list of hidden windows
+        std::string ask;   // asks it to say the list again
+
+        // The suite's bus, the log under the part "Shading", the running processes; the check names in
+        // a test build.
+        static Seams live();
+    };
+
+    explicit HeldByBoards(Seams seams);
+    ~HeldByBoards();
+    HeldByBoards(const HeldByBoards&) = delete;
+    HeldByBoards& operator=(const HeldByBoards&) = delete;
+
+    // Listens, and asks the boards app to say its list at once; nothing when started already.
+    void start();
+    void stop();
+
+    // Whether the boards app holds the window out of sight now: named by its last list, while it runs.
+    bool holds(std::uint32_t window) const;
+    const std::unordered_set<std::uint32_t>& said() const { return said_; }
+
+private:
+    void heard(const Notification& notice);
+
+    Seams seams_;
+    std::unordered_set<std::uint32_t> said_;
+    ObserverToken observer_;
+    bool toldStranger_ = false;
+    std::shared_ptr<HeldByBoards*> self_;
+};
+
+}  // namespace ulv
