@@ -4,7 +4,7 @@
 #include "FeaturesSharedKit/Input/TapThread.h"
 
 #include "CommonKit/Desktop/ModifierFlags.h"
-#include "Platform/Desktop/XConnection.h"
+#include "Platform/X11/Connection.h"
 #include "Platform/Input/ButtonGrab.h"
 #include "Platform/Input/LockKeys.h"
 #include "Platform/MainLoop/SerialQueue.h"

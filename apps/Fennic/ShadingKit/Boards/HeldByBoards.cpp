@@ -25,26 +25,20 @@ HeldByBoards::Seams HeldByBoards::Seams::live() {
     };
 }
 
-HeldByBoards::HeldByBoards(Seams seams) : seams_(std::move(seams)), self_(std::make_shared<HeldByBoards*>(this)) {}
+HeldByBoards::HeldByBoards(Seams seams) : seams_(std::move(seams)) {}
 
 HeldByBoards::~HeldByBoards() { stop(); }
 
 void HeldByBoards::start() {
     MainThread::assertOn();
     if (observer_) return;
-    std::weak_ptr<HeldByBoards*> weak = self_;
-    observer_ = seams_.center->onMain(seams_.name, std::nullopt, [weak](const Notification& notice) {
-        if (auto self = weak.lock()) (*self)->heard(notice);
+    observer_ = seams_.center->onMain(seams_.name, std::nullopt, [self = self_.weak()](const Notification& notice) {
+        if (auto* held = self.lock()) held->heard(notice);
     });
     seams_.center->post(Notification{seams_.ask, std::nullopt, std::nullopt});
 }
 
-void HeldByBoards::stop() {
-    if (!observer_) return;
-    MainThread::assertOn();
-    seams_.center->removeObserver(observer_);
-    observer_ = {};
-}
+void HeldByBoards::stop() { observer_.cancel(); }
 
 void HeldByBoards::heard(const Notification& notice) {
     // Any program on the bus can post this name; only the boards app may say which windows it holds.

@@ -4,10 +4,11 @@
 
 #include "CommonCore/Log/LogMessage.h"
 #include "CommonKit/Notices/NotificationCenter.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -50,9 +51,9 @@ private:
 
     Seams seams_;
     std::unordered_set<std::uint32_t> said_;
-    ObserverToken observer_;
     bool toldStranger_ = false;
-    std::shared_ptr<HeldByBoards*> self_;
+    Subscription observer_;
+    WeakSelf<HeldByBoards> self_{this};
 };
 
 }  // namespace ulv

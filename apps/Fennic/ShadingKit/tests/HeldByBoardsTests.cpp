@@ -41,8 +41,8 @@ protected:
     std::vector<std::string> said;
     bool boardsRunning = true;
     int asked = 0;
-    ObserverToken asks;
     HeldByBoards held;
+    Subscription asks;
 };
 
 TEST_F(HeldByBoardsTests, StartingAsksTheBoardsAppForItsListOnce) {
