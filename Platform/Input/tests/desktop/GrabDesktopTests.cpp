@@ -1,8 +1,10 @@
 // Grabs on a server that does not answer in time (another client holds it): the grab is refused,
 // and what the server carries out once it answers again is given back, so no key stays taken.
+#include "Platform/Input/ButtonGrab.h"
 #include "Platform/Input/KeyGrab.h"
 #include "Platform/Input/Keyboard.h"
 #include "Platform/Input/KeyboardGrab.h"
+#include "Platform/Input/LockKeys.h"
 #include "Platform/X11/Connection.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,14 @@ struct OtherClient {
         auto error = X11::Reply<xcb_generic_error_t>(xcb_request_check(
             c, xcb_grab_key_checked(c, 0, root, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         xcb_ungrab_key(c, keycode, root, modifiers);
+        return error ? error->error_code : 0;
+    }
+    // 0 when the button combination could be grabbed, else the X error code; the grab is given back.
+    int tryGrabButton(std::uint8_t button, std::uint16_t modifiers) const {
+        auto error = X11::Reply<xcb_generic_error_t>(xcb_request_check(
+            c, xcb_grab_button_checked(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, modifiers)));
+        xcb_ungrab_button(c, button, root, modifiers);
         return error ? error->error_code : 0;
     }
     bool tryGrabKeyboard() const {
@@ -85,6 +95,41 @@ TEST_F(GrabsOfAServerThatDoesNotAnswer, aKeyGrabIsRefusedAndGivenBackOnceTheServ
 
     ASSERT_TRUE(ourRequestsDone());
     EXPECT_EQ(other.tryGrabKey(*k, superControl), 0);
+}
+
+TEST_F(GrabsOfAServerThatDoesNotAnswer, aButtonGrabIsRefusedAndGivenBackOnceTheServerAnswers) {
+    auto own = X11::Connection::open(soon());
+    ASSERT_TRUE(own);
+    const auto variants = LockKeys::variants(LockKeys::numLockMask(*own, soon()));
+    {
+        ButtonGrab granted(*own, 1, superControl, variants, soon());
+        ASSERT_TRUE(granted.isGranted());
+        EXPECT_EQ(other.tryGrabButton(1, superControl), badAccess);
+        EXPECT_EQ(other.tryGrabButton(1, superControl | Mask::lock), badAccess) << "every lock state is taken";
+    }
+    ASSERT_TRUE(own->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(own->raw()), soon()));
+    EXPECT_EQ(other.tryGrabButton(1, superControl), 0) << "given back when it ends";
+
+    other.holdServer();
+    ButtonGrab late(*own, 1, superControl, variants, X11::Deadline::after(0.3));
+    EXPECT_EQ(late.outcome(), ButtonGrab::Outcome::noAnswer);
+    other.releaseServer();
+    ASSERT_TRUE(own->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(own->raw()), soon()));
+    EXPECT_EQ(other.tryGrabButton(1, superControl), 0);
+}
+
+TEST_F(GrabsOfAServerThatDoesNotAnswer, aButtonCombinationAnotherClientHoldsIsRefusedInWhole) {
+    auto own = X11::Connection::open(soon());
+    ASSERT_TRUE(own);
+    const auto variants = LockKeys::variants(LockKeys::numLockMask(*own, soon()));
+    // The other client holds one lock state only: none of ours may stay behind.
+    xcb_grab_button(other.c, 0, other.root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                    XCB_NONE, XCB_NONE, 1, superControl | Mask::lock);
+    ASSERT_TRUE(other.sync());
+    ButtonGrab refused(*own, 1, superControl, variants, soon());
+    EXPECT_EQ(refused.outcome(), ButtonGrab::Outcome::taken);
+    ASSERT_TRUE(own->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(own->raw()), soon()));
+    EXPECT_EQ(other.tryGrabButton(1, superControl), 0);
 }
 
 TEST_F(GrabsOfAServerThatDoesNotAnswer, theWholeKeyboardIsRefusedAndGivenBackOnceTheServerAnswers) {

@@ -1,0 +1,113 @@
+// Selecting the input extension's raw events on the root window and reading them in batches, with
+// one question for the pointer and modifiers after each batch rather than one per event.
+#include "Platform/Input/RawInput.h"
+
+#include "Platform/MainLoop/MainThread.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xinput.h>
+
+namespace ulv::Input {
+
+namespace {
+
+// How long the server may take to answer.
+constexpr double patience = 0.5;
+
+std::uint32_t maskOf(RawInput::Kind kind) {
+    switch (kind) {
+    case RawInput::Kind::keyPress: return XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
+    case RawInput::Kind::keyRelease: return XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    case RawInput::Kind::buttonPress: return XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    case RawInput::Kind::buttonRelease: return XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    case RawInput::Kind::motion: return XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    }
+    return 0;
+}
+
+std::optional<RawInput::Kind> kindOf(std::uint16_t eventType) {
+    switch (eventType) {
+    case XCB_INPUT_RAW_KEY_PRESS: return RawInput::Kind::keyPress;
+    case XCB_INPUT_RAW_KEY_RELEASE: return RawInput::Kind::keyRelease;
+    case XCB_INPUT_RAW_BUTTON_PRESS: return RawInput::Kind::buttonPress;
+    case XCB_INPUT_RAW_BUTTON_RELEASE: return RawInput::Kind::buttonRelease;
+    case XCB_INPUT_RAW_MOTION: return RawInput::Kind::motion;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+RawInput::RawInput(Handler handler) : handler_(std::move(handler)) {
+    MainThread::assertOn();
+    const auto deadline = X11::Deadline::after(patience);
+    x_ = X11::Connection::open(deadline);
+    if (!x_) return;
+    xcb_connection_t* c = x_->raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+    if (extension == nullptr || !extension->present) return;
+    auto version = x_->reply<xcb_input_xi_query_version_reply_t>(xcb_input_xi_query_version(c, 2, 2), deadline);
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2)) return;
+    opcode_ = extension->major_opcode;
+    notifier_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+RawInput::~RawInput() {
+    notifier_.reset();
+    if (isAvailable() && !watched_.empty()) watch({});
+}
+
+void RawInput::watch(const std::set<Kind>& kinds) {
+    MainThread::assertOn();
+    watched_ = kinds;
+    if (!isAvailable()) return;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
+    for (Kind kind : kinds) mask.bits |= maskOf(kind);
+    xcb_input_xi_select_events(x_->raw(), x_->root(), 1, &mask.head);
+    xcb_flush(x_->raw());
+}
+
+std::optional<RawInput::State> RawInput::stateNow() {
+    if (!x_) return std::nullopt;
+    auto pointer = x_->reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x_->raw(), x_->root()),
+                                                        X11::Deadline::after(patience));
+    if (!pointer) return std::nullopt;
+    return State{double(pointer->root_x), double(pointer->root_y), pointer->mask};
+}
+
+std::vector<RawInput::Event> RawInput::takeEvents() {
+    std::vector<Event> events;
+    while (auto event = x_->pollEvent()) {
+        if ((event->response_type & 0x7F) != XCB_GE_GENERIC) continue;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
+        if (generic->extension != opcode_) continue;
+        const auto kind = kindOf(generic->event_type);
+        if (!kind || !watched_.contains(*kind)) continue;
+        const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
+        events.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail});
+    }
+    return events;
+}
+
+void RawInput::readEvents() {
+    for (;;) {
+        const std::vector<Event> events = takeEvents();
+        if (x_->broken()) notifier_->setEnabled(false);
+        if (events.empty()) return;
+        // Asking may read further events off the socket, which then wait in the queue: the loop
+        // takes them too, as no socket activity will announce them again.
+        const std::optional<State> state = stateNow();
+        // The handler may stop watching, or destroy this object.
+        auto self = self_.weak();
+        auto handler = handler_;
+        if (handler) handler(events, state);
+        if (!self.lock()) return;
+    }
+}
+
+}  // namespace ulv::Input

@@ -1,0 +1,85 @@
+// Raw input from the test extension (xdotool) on a private desktop: what is watched arrives, with the
+// pointer and modifiers after it, and what is not watched never does.
+#include "Platform/Input/Keyboard.h"
+#include "Platform/Input/RawInput.h"
+#include "Platform/MainLoop/Timer.h"
+
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace ulv::Input {
+namespace {
+
+struct Seen {
+    std::vector<RawInput::Event> events;
+    std::optional<RawInput::State> state;
+
+    bool has(RawInput::Kind kind, std::uint32_t detail) const {
+        return std::find(events.begin(), events.end(), RawInput::Event{kind, detail}) != events.end();
+    }
+    bool hasKind(RawInput::Kind kind) const {
+        return std::any_of(events.begin(), events.end(), [&](const RawInput::Event& e) { return e.kind == kind; });
+    }
+};
+
+bool runUntil(const std::function<bool()>& done, double cap = 20) {
+    QEventLoop loop;
+    bool capped = false;
+    auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
+    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
+    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0); }
+
+TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
+    Seen seen;
+    RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
+        seen.events.insert(seen.events.end(), events.begin(), events.end());
+        seen.state = state;
+    });
+    ASSERT_TRUE(input.isAvailable());
+    input.watch({RawInput::Kind::keyPress, RawInput::Kind::motion});
+    const auto a = Keyboard::shared()->keycode('a');
+    ASSERT_TRUE(a);
+
+    // An absolute move warps the pointer, which no device reports; a relative one comes as the mouse's.
+    xdotool("mousemove 200 150 mousemove_relative 5 5 click 1 key a");
+    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::keyPress, *a); }));
+    EXPECT_TRUE(seen.hasKind(RawInput::Kind::motion));
+    EXPECT_FALSE(seen.hasKind(RawInput::Kind::buttonPress)) << "not watched";
+    EXPECT_FALSE(seen.hasKind(RawInput::Kind::keyRelease)) << "not watched";
+    ASSERT_TRUE(seen.state);
+    EXPECT_EQ(seen.state->x, 205);
+    EXPECT_EQ(seen.state->y, 155);
+}
+
+TEST(RawInput, ButtonsAndModifiersAreToldWhileWatchedAndNothingOnceWatchingStops) {
+    Seen seen;
+    RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
+        seen.events.insert(seen.events.end(), events.begin(), events.end());
+        seen.state = state;
+    });
+    input.watch({RawInput::Kind::buttonPress, RawInput::Kind::buttonRelease});
+    xdotool("keydown ctrl mousedown 3");
+    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::buttonPress, 3); }));
+    ASSERT_TRUE(seen.state);
+    EXPECT_TRUE(seen.state->mask & Mask::control);
+    xdotool("mouseup 3 keyup ctrl");
+    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::buttonRelease, 3); }));
+
+    input.watch({});
+    seen.events.clear();
+    xdotool("click 1 mousemove 10 10");
+    bool waited = false;
+    auto wait = Timer::onMain(0.5, false, std::nullopt, [&](Timer&) { waited = true; });
+    runUntil([&] { return waited; });
+    EXPECT_TRUE(seen.events.empty());
+}
+
+}  // namespace
+}  // namespace ulv::Input
