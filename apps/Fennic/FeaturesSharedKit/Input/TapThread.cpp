@@ -8,6 +8,7 @@
 #include "Platform/Input/ButtonGrab.h"
 #include "Platform/Input/LockKeys.h"
 #include "Platform/MainLoop/SerialQueue.h"
+#include "Platform/Runtime/Uptime.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,8 +27,6 @@ namespace {
 constexpr std::uint8_t leftButton = 1;
 // How long the server may take to answer a grab.
 constexpr double grabPatience = 1.0;
-
-using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -137,9 +136,9 @@ void pressed(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Inpu
     bool keep = false;
     {
         std::unique_lock<std::mutex> held(r.lock);
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(TapThread::decisionDeadline));
-        r.changed.wait_until(held, deadline, [&] { return r.verdict.has_value() || r.stopping; });
+        const Uptime deadline = Uptime::now().adding(TapThread::decisionDeadline);
+        while (!r.verdict && !r.stopping && Uptime::now() < deadline)
+            r.changed.wait_for(held, std::chrono::duration<double>(deadline.since(Uptime::now())));
         keep = r.verdict == TapVerdict::swallow && !r.stopping;
         r.awaited = 0;
     }
@@ -209,7 +208,10 @@ void readEvents(const std::shared_ptr<Run>& run, SerialQueue& callbacks) {
             [[maybe_unused]] auto got = ::read(r.wake, &count, sizeof count);
         }
     }
-    // A kept press ends with the connection; nothing stays grabbed or frozen.
+    // The server plays a released press back between requests; a round trip lets it do so before
+    // the connection ends, which would drop it. A kept press ends with the connection; nothing
+    // stays grabbed or frozen.
+    r.x->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c), X11::Deadline::after(grabPatience));
     r.grab.reset();
     r.x.reset();
     {

@@ -1,0 +1,279 @@
+// The tap on a private desktop with a real xterm that writes down every left-button event it gets
+// ("P", "D", "R" for a press, drag and release with Shift and Control held, "p", "d", "r" without),
+// driven through the test extension with xdotool as a person's clicks would come.
+#include "FeaturesSharedKit/Input/TapThread.h"
+
+#include "CommonKit/Desktop/WindowList.h"
+#include "Platform/Files/Files.h"
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ulv {
+namespace {
+
+bool eventually(const std::function<bool()>& condition, double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
+
+// An xterm whose left-button translations type a letter for each event into a file.
+class RecordingXterm {
+public:
+    explicit RecordingXterm(const std::string& folder) : file_(folder + "/clicks") {
+        std::vector<std::string> args{
+            "xterm", "-T", "clicks", "-geometry", "80x24+200+200", "-xrm",
+            "XTerm*VT100.translations: #replace \\n"
+            "Shift Ctrl <Btn1Down>: string(\"P\")\\n Shift Ctrl <Btn1Motion>: string(\"D\")\\n"
+            "Shift Ctrl <Btn1Up>: string(\"R\")\\n <Btn1Down>: string(\"p\")\\n <Btn1Motion>: string(\"d\")\\n"
+            "<Btn1Up>: string(\"r\")",
+            "-e", "sh", "-c", "stty raw -echo; exec cat > '" + file_ + "'"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        eventually([&] {
+            for (const ListedWindow& w : WindowList::all())
+                if (w.pid == pid_ && w.isOnScreen) frame_ = w.bounds;
+            return frame_.size.width > 0 && Files::exists(file_);
+        });
+    }
+    ~RecordingXterm() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool opened() const { return pid_ > 0 && frame_.size.width > 0; }
+    // A point well inside the terminal's own area.
+    Point inside() const { return Point{frame_.minX() + 120, frame_.minY() + 120}; }
+    std::string seen() const { return Files::readWhole(file_).value_or(""); }
+
+private:
+    std::string file_;
+    pid_t pid_ = 0;
+    Rect frame_;
+};
+
+// What the handler was given, from the tap's thread.
+class Recorded {
+public:
+    void add(const TapEvent& event) {
+        std::lock_guard<std::mutex> guard(lock_);
+        events_.push_back(event);
+    }
+    std::vector<TapEvent> events() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return events_;
+    }
+    std::vector<TapEvent::Type> types() const {
+        std::vector<TapEvent::Type> out;
+        for (const TapEvent& e : events()) out.push_back(e.type);
+        return out;
+    }
+    bool has(TapEvent::Type type) const {
+        for (const TapEvent& e : events())
+            if (e.type == type) return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<TapEvent> events_;
+};
+
+constexpr Qt::KeyboardModifiers shiftControl = Qt::ShiftModifier | Qt::ControlModifier;
+
+std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+
+class TapThreadTests : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(xterm.opened()); }
+
+    // A press with Shift and Control, a drag and the release, then a plain click as a marker that the
+    // xterm took everything that came before it. The keys are let go only after the release: while
+    // the press is frozen the server queues the pointer's events, but not the keyboard's.
+    void triggerClickAndMarker() {
+        const Point p = xterm.inside();
+        xdotool("mousemove " + at(p) + " keydown shift+ctrl mousedown 1");
+        xdotool("mousemove_relative 15 5 mousemove_relative 5 5 mouseup 1");
+        xdotool("keyup shift+ctrl");
+        xdotool("mousemove " + at(p) + " click 1");
+        ASSERT_TRUE(eventually([&] { return xterm.seen().ends_with("pr"); })) << xterm.seen();
+    }
+
+    TemporaryFolder folder;
+    RecordingXterm xterm{folder.path()};
+    Recorded recorded;
+    TapThread tap{"Shading click watcher"};
+};
+
+TEST_F(TapThreadTests, AKeptPressComesHereWithItsDragsAndReleaseAndTheWindowSeesNone) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::swallow;
+    }));
+    triggerClickAndMarker();
+    EXPECT_EQ(xterm.seen(), "pr") << "the xterm saw only the plain click";
+
+    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    const auto events = recorded.events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().type, TapEvent::Type::leftDown);
+    EXPECT_EQ(events.front().held, shiftControl);
+    EXPECT_EQ(events.front().location, xterm.inside());
+    EXPECT_EQ(events.front().clickCount, 1);
+    EXPECT_EQ(events.back().type, TapEvent::Type::leftUp);
+    for (const TapEvent& e : events) EXPECT_EQ(e.number, events.front().number) << "one press, one number";
+    EXPECT_TRUE(recorded.has(TapEvent::Type::leftDragged));
+    EXPECT_EQ(recorded.types().size(), events.size()) << "nothing from the plain click";
+}
+
+TEST_F(TapThreadTests, APassedPressGoesOnToTheWindowAsItWas) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::pass;
+    }));
+    triggerClickAndMarker();
+    // Moves close together may come as one.
+    EXPECT_TRUE(std::regex_match(xterm.seen(), std::regex("PD+Rpr"))) << xterm.seen();
+    // Once passed, its drags and release are the window's alone.
+    EXPECT_EQ(recorded.types(), std::vector<TapEvent::Type>{TapEvent::Type::leftDown});
+}
+
+TEST_F(TapThreadTests, APressWhoseVerdictIsLateGoesOnAtItsDeadlineAndIsThenToBeForgotten) {
+    std::atomic<bool> sawPressWhileDeciding = false;
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        if (e.type == TapEvent::Type::leftDown) {
+            // Far past the deadline: the press must reach the window meanwhile.
+            sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, 3);
+            return TapVerdict::swallow;
+        }
+        return TapVerdict::pass;
+    }));
+    const Point p = xterm.inside();
+    xdotool("mousemove " + at(p) + " keydown shift+ctrl mousedown 1");
+    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::disabledByTimeout); }));
+    EXPECT_TRUE(sawPressWhileDeciding);
+    xdotool("mouseup 1 keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
+    EXPECT_EQ(recorded.types(), (std::vector<TapEvent::Type>{TapEvent::Type::leftDown, TapEvent::Type::disabledByTimeout}))
+        << "the release went to the window, not here";
+}
+
+TEST_F(TapThreadTests, OnlyExactlyTheTriggersModifiersAreEverTaken) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::swallow;
+    }));
+    const Point p = xterm.inside();
+    xdotool("mousemove " + at(p) + " click 1 keydown ctrl click 1 keyup ctrl keydown shift+ctrl+alt click 1"
+            " keyup shift+ctrl+alt");
+    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 6; })) << xterm.seen();
+    EXPECT_TRUE(recorded.events().empty());
+
+    // Caps Lock and Num Lock on make no difference.
+    xdotool("key Caps_Lock key Num_Lock mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl"
+            " key Caps_Lock key Num_Lock");
+    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    EXPECT_EQ(recorded.events().front().held, shiftControl) << "the lock keys are left out";
+}
+
+TEST_F(TapThreadTests, PressesInARowAtOnePlaceCountUpWithNumbersOfTheirOwn) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::swallow;
+    }));
+    xdotool("mousemove " + at(xterm.inside()) + " keydown shift+ctrl click --repeat 2 --delay 80 1 keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] {
+        int ups = 0;
+        for (const TapEvent& e : recorded.events()) ups += e.type == TapEvent::Type::leftUp;
+        return ups == 2;
+    }));
+    std::vector<TapEvent> downs;
+    for (const TapEvent& e : recorded.events())
+        if (e.type == TapEvent::Type::leftDown) downs.push_back(e);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].clickCount, 1);
+    EXPECT_EQ(downs[1].clickCount, 2);
+    EXPECT_NE(downs[0].number, downs[1].number);
+}
+
+TEST_F(TapThreadTests, OneProgramHoldsATriggerAndStartingAgainKeepsTheTapThatRuns) {
+    int second = 0;
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::swallow;
+    }));
+    EXPECT_TRUE(tap.start(shiftControl, [&](const TapEvent&) {
+        ++second;
+        return TapVerdict::pass;
+    }));
+    EXPECT_TRUE(tap.isRunning());
+    TapThread other("other");
+    EXPECT_FALSE(other.start(shiftControl, [](const TapEvent&) { return TapVerdict::pass; }))
+        << "another client holds the combination";
+    EXPECT_FALSE(other.isRunning());
+
+    triggerClickAndMarker();
+    EXPECT_EQ(xterm.seen(), "pr");
+    EXPECT_EQ(second, 0) << "the first handler stays";
+}
+
+TEST_F(TapThreadTests, ANewTriggerTakesItsOwnCombinationAndLetsTheOldOneGo) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        return TapVerdict::swallow;
+    }));
+    ASSERT_TRUE(tap.setTrigger(Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(tap.trigger(), Qt::ControlModifier | Qt::AltModifier);
+    triggerClickAndMarker();
+    EXPECT_TRUE(xterm.seen().starts_with("P")) << xterm.seen();
+    EXPECT_TRUE(recorded.events().empty());
+
+    xdotool("mousemove " + at(xterm.inside()) + " keydown ctrl+alt click 1 keyup ctrl+alt");
+    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    EXPECT_EQ(recorded.events().front().held, Qt::ControlModifier | Qt::AltModifier);
+}
+
+TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) {
+    ASSERT_TRUE(tap.start(shiftControl, [&](const TapEvent& e) {
+        recorded.add(e);
+        tap.stop();
+        return TapVerdict::swallow;
+    }));
+    const Point p = xterm.inside();
+    xdotool("mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return !tap.isRunning(); }));
+    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << "the press held when it stopped went on";
+
+    xdotool("mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 4; })) << xterm.seen();
+    EXPECT_EQ(recorded.types(), std::vector<TapEvent::Type>{TapEvent::Type::leftDown});
+
+    tap.stop();  // nothing runs: nothing happens
+    EXPECT_TRUE(tap.start(shiftControl, [](const TapEvent&) { return TapVerdict::pass; })) << "and it starts again";
+}
+
+}  // namespace
+}  // namespace ulv
