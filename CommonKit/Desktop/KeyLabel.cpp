@@ -20,7 +20,10 @@ constexpr std::int64_t unknownKeys = 65536;
 
 std::int64_t keyCode(const QKeyEvent& event) {
     // The toolkit on X11 reports the X keycode as the native scan code.
-    const auto keycode = static_cast<std::uint8_t>(event.nativeScanCode());
+    return keyCode(static_cast<std::uint8_t>(event.nativeScanCode()));
+}
+
+std::int64_t keyCode(std::uint8_t keycode) {
     if (const Input::Keyboard* keyboard = Input::Keyboard::shared()) {
         for (int level = 0; level < 2; ++level) {
             auto sym = keyboard->keysym(keycode, level);

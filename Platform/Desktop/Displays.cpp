@@ -73,13 +73,27 @@ std::optional<Display> main() {
     return displays.front();
 }
 
-std::optional<ScreenPoint> pointer() {
+namespace {
+
+X11::Reply<xcb_query_pointer_reply_t> queryPointer() {
     auto x = X11::Connection::shared();
-    if (!x) return std::nullopt;
-    auto r = x->reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x->raw(), x->root()),
-                                                 X11::Deadline::after(X11::defaultTimeout()));
+    if (!x) return nullptr;
+    return x->reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x->raw(), x->root()),
+                                               X11::Deadline::after(X11::defaultTimeout()));
+}
+
+}  // namespace
+
+std::optional<ScreenPoint> pointer() {
+    auto r = queryPointer();
     if (!r) return std::nullopt;
     return ScreenPoint{static_cast<double>(r->root_x), static_cast<double>(r->root_y)};
+}
+
+std::optional<std::uint16_t> heldState() {
+    auto r = queryPointer();
+    if (!r) return std::nullopt;
+    return r->mask;
 }
 
 }  // namespace ulv::Displays

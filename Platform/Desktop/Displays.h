@@ -3,6 +3,7 @@
 
 #include "Platform/Desktop/ScreenGeometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::optional<Display> main();
 
 // The pointer's place on the root window; none without a display.
 std::optional<ScreenPoint> pointer();
+
+// The modifier keys and pointer buttons held now, as an X event's state mask; none without a display.
+std::optional<std::uint16_t> heldState();
 
 // The part of a display that the work area leaves usable (pure).
 ScreenRect usablePart(const ScreenRect& bounds, const std::optional<ScreenRect>& workArea);

@@ -80,6 +80,20 @@ void Keyboard::readMap() {
     }
 
     numLock_ = LockKeys::numLockIn(mods.get(), map.get(), minKeycode_);
+    modifierKeys_.clear();
+    if (!mods) return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
+    for (int modifier = 0; modifier < 8; ++modifier)
+        for (int i = 0; i < mods->keycodes_per_modifier; ++i)
+            if (const xcb_keycode_t code = codes[modifier * mods->keycodes_per_modifier + i])
+                modifierKeys_.emplace_back(code, static_cast<std::uint16_t>(1u << modifier));
+}
+
+std::uint16_t Keyboard::modifierMask(std::uint8_t keycode) const {
+    std::uint16_t mask = 0;
+    for (const auto& [code, bit] : modifierKeys_)
+        if (code == keycode) mask = static_cast<std::uint16_t>(mask | bit);
+    return mask;
 }
 
 std::optional<std::uint32_t> Keyboard::keysym(std::uint8_t keycode, int level) const {

@@ -57,6 +57,8 @@ public:
     std::string typed(std::uint8_t keycode) const;
     // The modifier bit that carries Num Lock; 0 when no modifier carries it.
     std::uint16_t numLockMask() const { return numLock_; }
+    // The modifier bit a key sets while held (Shift, Control, Mod1…); 0 for a key that is no modifier.
+    std::uint16_t modifierMask(std::uint8_t keycode) const;
     // The lock-key states a grab must cover so that the key works whatever locks are on.
     std::vector<std::uint16_t> lockVariants() const;
     // The modifiers of an event state without the lock keys and the pointer buttons.
@@ -79,6 +81,7 @@ private:
     std::uint8_t keysymsPerKeycode_ = 0;
     std::vector<std::uint32_t> keysyms_;
     std::uint16_t numLock_ = 0;
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> modifierKeys_;  // keycode and its modifier bit
     bool detectableAutoRepeat_ = false;
     bool drainPosted_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
