@@ -1,6 +1,8 @@
 // Window notifications from a real server and window manager, about a window of the test's own:
-// retitled, moved, minimized and brought back, destroyed; only what was asked for is told.
+// retitled, moved, minimized and brought back, destroyed; only what was asked for is told. And the
+// displays' changes.
 #include "Platform/Desktop/AXObserver.h"
+#include "Platform/Desktop/DisplayChanges.h"
 #include "Platform/X11/Connection.h"
 
 #include <QCoreApplication>
@@ -120,6 +122,20 @@ TEST_F(Observed, OnlyWhatIsAskedIsToldAndNothingOnceRemoved) {
     EXPECT_EQ(observer->addNotification(AXUIElement::window(pid, window), "AXResized"), AXError::illegalArgument);
     EXPECT_EQ(observer->addNotification(AXUIElement::window(pid + 1, window), AXNotification::moved),
               AXError::illegalArgument) << "another application's";
+}
+
+TEST(DisplayChanges, AScreenTurnedOffAndOnAgainIsToldAndNothingElseIs) {
+    application();
+    int changes = 0;
+    DisplayChanges watch([&] { ++changes; });
+    ASSERT_TRUE(watch.isWatching());
+    xdotool("mousemove 10 10");
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(changes, 0);
+    // Xvfb's one output may be turned off and on, though xrandr complains that it cannot shrink the screen.
+    std::system("xrandr --output screen --off 2>/dev/null; xrandr --output screen --mode 1920x1080 --pos 0x0");
+    ASSERT_EQ(std::system("xrandr | grep -q 'screen connected 1920x1080+0+0'"), 0) << "the screen is back";
+    ASSERT_TRUE(runUntil([&] { return changes > 0; }));
 }
 
 }  // namespace
