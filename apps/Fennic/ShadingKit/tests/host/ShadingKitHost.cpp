@@ -1,0 +1,108 @@
+// A stand-in for the shading app in the crash-safety test: it parks other programs' windows through
+// the window access and records them as the engine does, then waits to be killed; or, run again, it
+// brings back what a previous run left recorded, as the engine's recovery does at start.
+//   ShadingKitHost park <pid>...   prints "parked <n>" once the record holds every window
+//   ShadingKitHost recover         prints "recovered all 0" (or "not all" and how many wait) and exits
+// It also stands in for the boards app, or for another program, posting a notice:
+//   ShadingKitHost post <name> <text>   posts it, prints "posted", and stays on the bus until stdin closes
+#include "ShadingKit/Access/LiveShadeDesk.h"
+#include "ShadingKit/Access/LiveShadeWindow.h"
+#include "ShadingKit/Orphans/Orphans.h"
+#include "ShadingKit/Record/ShadedRecord.h"
+
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Life/Log.h"
+#include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/SerialQueue.h"
+#include "Platform/MainLoop/Timer.h"
+#include "Platform/Notices/Notices.h"
+#include "Platform/Processes/Processes.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace ulv;
+
+namespace {
+
+int park(const std::vector<std::int32_t>& pids, ShadedRecord& record, Orphans& orphans) {
+    const auto desk = std::make_shared<LiveShadeDesk>();
+    const std::vector<Rect> displays = Screens::displayBounds();
+    std::vector<ParkedRecord> records;
+    for (std::int32_t pid : pids) {
+        const auto windows = desk->windows(pid);
+        if (windows.empty()) return 3;
+        const ShadeWindow& window = *windows.front();
+        const auto from = window.position();
+        const auto size = window.size();
+        if (!from || !size) return 4;
+        const HideLook::Parking parking = window.whileEnhancedUIOff([&] { return desk->park(window, *from, *size, displays); });
+        const bool inDock = parking.kind == HideLook::Parking::Kind::minimized;
+        if (parking.kind != HideLook::Parking::Kind::parked && !inDock) return 5;
+        const auto app = Processes::runningApp(pid);
+        const auto facts = app ? desk->facts(*app) : ShadeDesk::AppFacts{};
+        // The strip stands where the window's corner was.
+        records.push_back(ParkedRecord::ofShaded(pid, window.number(), facts.launchTime.value_or(0),
+                                                 inDock ? *from : parking.at, *size, *from, facts.bundleID, inDock));
+    }
+    orphans.readIfNeeded();
+    if (record.save(records) != ParkedFile::SaveOutcome::saved) return 6;
+    std::cout << "parked " << records.size() << std::endl;
+    // Until killed, as an app would run on.
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return 2;
+    const std::string mode = argv[1];
+    Log::setFile(std::nullopt);
+
+    SerialQueue readQueue("com.quembly.fennic.shaded-windows");
+    std::shared_ptr<ShadedRecord> record = ShadedRecord::live();
+    const auto desk = std::make_shared<LiveShadeDesk>();
+    Orphans orphans(Orphans::Seams::live(
+        record, desk, [] { return Screens::displayBounds(); }, [&](Orphans::Work w) { readQueue.async(std::move(w)); },
+        [](Orphans::Work w) { MainQueue::post(std::move(w)); }));
+
+    if (mode == "post" && argc == 4) {
+        std::cout << "posted " << Notices::post(argv[2], std::string(argv[3])) << std::endl;
+        std::string ignored;
+        std::getline(std::cin, ignored);
+        return 0;
+    }
+    if (mode == "park") {
+        std::vector<std::int32_t> pids;
+        for (int i = 2; i < argc; ++i) pids.push_back(std::atoi(argv[i]));
+        const int status = park(pids, *record, orphans);
+        readQueue.stop();
+        return status;
+    }
+    if (mode != "recover") return 2;
+
+    // The engine's tick: the record read on the first, a look every third, each changed look saved.
+    int ticks = 0;
+    auto tick = Timer::onMain(0.2, true, std::nullopt, [&](Timer& timer) {
+        orphans.readIfNeeded();
+        if (orphans.waiting.empty() || ++ticks > 100) {
+            timer.stop();
+            if (orphans.waiting.empty()) record->save({});
+            std::cout << "recovered " << (orphans.waiting.empty() ? "all" : "not all") << " "
+                      << orphans.waiting.size() << std::endl;
+            QCoreApplication::exit(0);
+            return;
+        }
+        orphans.look({}, [&] { record->save(orphans.waiting); });
+    });
+    const int status = QCoreApplication::exec();
+    readQueue.stop();
+    return status;
+}
