@@ -1,0 +1,246 @@
+// The click path on a private desktop, driven through the test extension (xdotool): the tap takes a
+// Shift-Control press, the gate holds what the press decided until its release, and the decision is
+// the window whose title band was clicked. A real xterm writes down every left-button event it gets
+// ("P", "D", "R" for a press, drag and release with Shift and Control held, "p", "d", "r" without),
+// so that what it never saw is known.
+#include "ShadingKit/Click/UnderClick.h"
+
+#include "ShadingCore/Click/ClickGate.h"
+#include "ShadingCore/Click/ClickKind.h"
+#include "ShadingCore/Click/TitleBar.h"
+
+#include "FeaturesSharedKit/Input/TapThread.h"
+#include "FeaturesSharedKit/Keys/KeyNames.h"
+
+#include "CommonKit/Desktop/WindowList.h"
+#include "Platform/Desktop/Accessibility.h"
+#include "Platform/Desktop/WindowServer.h"
+#include "Platform/Files/Files.h"
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ulv {
+namespace {
+
+bool eventually(const std::function<bool()>& condition, double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
+
+// An xterm whose left-button translations type a letter for each event into a file.
+class RecordingXterm {
+public:
+    explicit RecordingXterm(const std::string& folder) : file_(folder + "/clicks") {
+        std::vector<std::string> args{
+            "xterm", "-T", "clicks", "-geometry", "80x24+200+200", "-xrm",
+            "XTerm*VT100.translations: #replace \\n"
+            "Shift Ctrl <Btn1Down>: string(\"P\")\\n Shift Ctrl <Btn1Motion>: string(\"D\")\\n"
+            "Shift Ctrl <Btn1Up>: string(\"R\")\\n <Btn1Down>: string(\"p\")\\n <Btn1Motion>: string(\"d\")\\n"
+            "<Btn1Up>: string(\"r\")",
+            "-e", "sh", "-c", "stty raw -echo; exec cat > '" + file_ + "'"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        eventually([&] {
+            for (const ListedWindow& w : WindowList::all())
+                if (w.pid == pid_ && w.isOnScreen) listed_ = w;
+            return listed_ && Files::exists(file_);
+        });
+        // Placed and decorated before anything is asked of it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (listed_) listed_ = WindowList::window(listed_->number);
+    }
+    ~RecordingXterm() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    const std::optional<ListedWindow>& listed() const { return listed_; }
+    std::string seen() const { return Files::readWhole(file_).value_or(""); }
+
+private:
+    std::string file_;
+    pid_t pid_ = 0;
+    std::optional<ListedWindow> listed_;
+};
+
+std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+
+constexpr Qt::KeyboardModifiers shiftControl = Qt::ShiftModifier | Qt::ControlModifier;
+
+// The window under a click and its title bar, as the engine's decision asks them on the tap's thread.
+std::optional<AXUIElement> titleBarUnder(Point point) {
+    for (const ListedWindow& w : WindowList::onScreen(false))
+        if (w.layer == 0 && w.bounds.contains(point)) return UnderClick::titleBarWindow(w, point, ClickPlace::titleBar);
+    return std::nullopt;
+}
+
+class TitleBarClicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xterm.listed());
+        frame = xterm.listed()->bounds;
+        // The title band reaches into the terminal where the window manager's title bar is shallower.
+        const double band = TitleBar::band(WindowServer::frameTop(xterm.listed()->number));
+        inBand = Point{frame.minX() + 150, frame.minY() + band - 2};
+        belowBand = Point{frame.minX() + 150, frame.minY() + band + 40};
+    }
+
+    // The click watcher's way with each event: the press sorted and decided, the gate holding the
+    // decision until the release, which acts.
+    void startTap(std::function<std::optional<AXUIElement>(Point)> decide) {
+        ASSERT_TRUE(tap.start(shiftControl, [this, decide](const TapEvent& e) {
+            switch (e.type) {
+            case TapEvent::Type::leftDown: {
+                const auto kind = clickKindOf(KeyNames::cgFlags(e.held), KeyNames::cgFlags(shiftControl), e.clickCount);
+                auto outcome = gate.pressed(kind, e.number, [&] { return decide(e.location); });
+                return outcome.kind == ClickGateOutcomeKind::swallow ? TapVerdict::swallow : TapVerdict::pass;
+            }
+            case TapEvent::Type::leftDragged:
+                return gate.dragged().kind == ClickGateOutcomeKind::swallow ? TapVerdict::swallow : TapVerdict::pass;
+            case TapEvent::Type::leftUp: {
+                auto outcome = gate.released(e.number);
+                if (outcome.kind == ClickGateOutcomeKind::act) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    acted.push_back(*outcome.action);
+                }
+                return TapVerdict::swallow;
+            }
+            case TapEvent::Type::disabledByTimeout:
+                forgot = gate.forget();
+                return TapVerdict::pass;
+            }
+            return TapVerdict::pass;
+        }));
+    }
+
+    std::vector<AXUIElement> actions() {
+        std::lock_guard<std::mutex> guard(lock);
+        return acted;
+    }
+
+    TemporaryFolder folder;
+    RecordingXterm xterm{folder.path()};
+    Rect frame;
+    Point inBand, belowBand;
+    TapThread tap{"Shading click watcher"};
+    ClickGate<AXUIElement> gate;  // the tap thread's own
+    std::mutex lock;
+    std::vector<AXUIElement> acted;
+    std::atomic<bool> forgot = false;
+};
+
+TEST_F(TitleBarClicks, ATriggerClickInTheTitleBandNeverReachesTheWindowAndActsAtTheRelease) {
+    startTap(titleBarUnder);
+    xdotool("mousemove " + at(inBand) + " keydown shift+ctrl mousedown 1");
+    xdotool("mousemove_relative 20 5 mousemove_relative 20 5");
+    // Held: nothing done yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(actions().empty());
+    xdotool("mouseup 1");
+    xdotool("keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return !actions().empty(); }));
+    EXPECT_EQ(actions(), std::vector<AXUIElement>{AXUIElement::window(xterm.listed()->pid, xterm.listed()->number)});
+
+    xdotool("mousemove " + at(belowBand) + " click 1");
+    ASSERT_TRUE(eventually([&] { return !xterm.seen().empty(); }));
+    EXPECT_EQ(xterm.seen(), "pr") << "it saw only the plain click after: no press, drag or release of the trigger";
+    EXPECT_EQ(frame.origin, WindowList::window(xterm.listed()->number)->bounds.origin) << "the drag moved nothing";
+}
+
+TEST_F(TitleBarClicks, APlainClickAndATriggerClickOutsideTheBandReachTheWindowUnchanged) {
+    startTap(titleBarUnder);
+    xdotool("mousemove " + at(inBand) + " click 1");
+    ASSERT_TRUE(eventually([&] { return xterm.seen() == "pr"; })) << xterm.seen();
+    xdotool("mousemove " + at(belowBand) + " keydown shift+ctrl mousedown 1");
+    xdotool("mouseup 1");
+    xdotool("keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return xterm.seen() == "prPR"; })) << xterm.seen();
+    EXPECT_TRUE(actions().empty());
+}
+
+TEST_F(TitleBarClicks, ASlowDecisionStillLetsThePressGoOnWithinTheDeadlineAndIsForgotten) {
+    std::atomic<bool> sawPressWhileDeciding = false;
+    startTap([&](Point p) {
+        // Far past the deadline: meanwhile the press must have gone on to the window.
+        sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, 3);
+        return titleBarUnder(p);
+    });
+    xdotool("mousemove " + at(inBand) + " keydown shift+ctrl mousedown 1");
+    ASSERT_TRUE(eventually([&] { return forgot.load(); }));
+    EXPECT_TRUE(sawPressWhileDeciding);
+    xdotool("mouseup 1");
+    xdotool("keyup shift+ctrl");
+    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
+    EXPECT_TRUE(actions().empty()) << "a forgotten press acts at no release";
+}
+
+TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButtons) {
+    TemporaryFolder folder;
+    RecordingXterm xterm(folder.path());
+    ASSERT_TRUE(xterm.listed());
+    const ListedWindow& w = *xterm.listed();
+    const Rect frame = w.bounds;
+    const double top = *WindowServer::frameTop(w.number);
+    const AXUIElement element = AXUIElement::window(w.pid, w.number);
+    struct Case {
+        const char* what;
+        Point at;
+        ClickPlace place;
+        bool found;
+    };
+    for (const Case& c : {
+             Case{"the title's middle", {frame.minX() + 100, frame.minY() + top / 2}, ClickPlace::titleBar, true},
+             Case{"the band's lower edge", {frame.minX() + 100, frame.minY() + TitleBar::height}, ClickPlace::titleBar, true},
+             Case{"below the band", {frame.minX() + 100, frame.minY() + TitleBar::height + 1}, ClickPlace::titleBar, false},
+             Case{"the close button's end", {frame.maxX() - 5, frame.minY() + top / 2}, ClickPlace::titleBar, false},
+             Case{"the buttons, anywhere", {frame.maxX() - 5, frame.minY() + top / 2}, ClickPlace::anywhere, true},
+             Case{"deep inside, anywhere", {frame.minX() + 100, frame.minY() + 200}, ClickPlace::anywhere, true},
+         })
+        EXPECT_EQ(UnderClick::titleBarWindow(w, c.at, c.place), c.found ? std::optional(element) : std::nullopt) << c.what;
+
+    ListedWindow moved = w;
+    moved.bounds.origin.x += 10;  // the list is out of date
+    EXPECT_EQ(UnderClick::titleBarWindow(moved, Point{moved.bounds.minX() + 100, moved.bounds.minY() + 5},
+                                         ClickPlace::titleBar),
+              std::nullopt);
+
+    xdotool("windowactivate --sync " + std::to_string(w.number));
+    EXPECT_FALSE(UnderClick::pressFocusedRollButton([](std::int32_t) { return true; }))
+        << "an xterm is no window of an app that rolls itself";
+
+    ASSERT_EQ(AX::setAttributeValue(element, "AXFullScreen", AXObject(true)), AXError::success);
+    ASSERT_TRUE(eventually([&] {
+        auto now = WindowList::window(w.number);
+        return now && now->bounds.width() > frame.width() + 100;
+    }));
+    const ListedWindow full = *WindowList::window(w.number);
+    EXPECT_EQ(UnderClick::titleBarWindow(full, Point{full.bounds.minX() + 100, full.bounds.minY() + 5}, ClickPlace::anywhere),
+              std::nullopt)
+        << "a full-screen window has no title bar to roll up to";
+}
+
+}  // namespace
+}  // namespace ulv
