@@ -4,6 +4,7 @@
 #include "Platform/Desktop/AXObserver.h"
 
 #include "Platform/Desktop/WindowReader.h"
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
@@ -157,9 +158,12 @@ AXObserver::AXObserver(std::int32_t pid, std::shared_ptr<Reader> reader) : pid_(
 
 AXObserver::~AXObserver() { reader_->notifier.reset(); }
 
+bool AXObserver::accepts(const AXUIElement& element, std::string_view notification) const {
+    return element.kind() == AXUIElement::Kind::window && element.pid() == pid_ && isKnown(notification);
+}
+
 AXError AXObserver::addNotification(const AXUIElement& element, std::string_view notification) {
-    if (element.kind() != AXUIElement::Kind::window || element.pid() != pid_ || !isKnown(notification))
-        return AXError::illegalArgument;
+    if (!accepts(element, notification)) return AXError::illegalArgument;
     Reader& r = *reader_;
     const xcb_window_t window = element.windowNumber();
     {
@@ -187,15 +191,22 @@ AXError AXObserver::addNotification(const AXUIElement& element, std::string_view
     watched.hidden = r.readHidden(window).value_or(false);
     if (auto place = r.readPlace(window)) std::tie(watched.x, watched.y) = *place;
     xcb_flush(r.x->raw());
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto [at, made] = r.windows.emplace(window, std::move(watched));
-    if (!made) at->second.notifications.insert(std::string(notification));
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto [at, made] = r.windows.emplace(window, std::move(watched));
+        if (!made) at->second.notifications.insert(std::string(notification));
+    }
+    // Waiting for the answers here may have read events off the socket, which then wait where no
+    // sign of the socket tells the main loop of them.
+    if (!MainThread::isMain())
+        MainQueue::post([weak = std::weak_ptr<Reader>(reader_)] {
+            if (auto reader = weak.lock()) reader->readEvents();
+        });
     return AXError::success;
 }
 
 AXError AXObserver::removeNotification(const AXUIElement& element, std::string_view notification) {
-    if (element.kind() != AXUIElement::Kind::window || element.pid() != pid_ || !isKnown(notification))
-        return AXError::illegalArgument;
+    if (!accepts(element, notification)) return AXError::illegalArgument;
     Reader& r = *reader_;
     const xcb_window_t window = element.windowNumber();
     std::lock_guard<std::mutex> guard(r.lock);

@@ -43,6 +43,7 @@ public:
 
 private:
     AXObserver(std::int32_t pid, std::shared_ptr<Reader> reader);
+    bool accepts(const AXUIElement& element, std::string_view notification) const;
 
     std::int32_t pid_;
     std::shared_ptr<Reader> reader_;

@@ -2,9 +2,8 @@
 // pointer and modifiers after it, and what is not watched never does.
 #include "Platform/Input/Keyboard.h"
 #include "Platform/Input/RawInput.h"
-#include "Platform/MainLoop/Timer.h"
 
-#include <QEventLoop>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +24,6 @@ struct Seen {
     }
 };
 
-bool runUntil(const std::function<bool()>& done, double cap = 20) {
-    QEventLoop loop;
-    bool capped = false;
-    auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
-    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
-    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0); }
 
 TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
@@ -49,7 +39,7 @@ TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
 
     // An absolute move warps the pointer, which no device reports; a relative one comes as the mouse's.
     xdotool("mousemove 200 150 mousemove_relative 5 5 click 1 key a");
-    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::keyPress, *a); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::keyPress, *a); }, 10000));
     EXPECT_TRUE(seen.hasKind(RawInput::Kind::motion));
     EXPECT_FALSE(seen.hasKind(RawInput::Kind::buttonPress)) << "not watched";
     EXPECT_FALSE(seen.hasKind(RawInput::Kind::keyRelease)) << "not watched";
@@ -66,18 +56,16 @@ TEST(RawInput, ButtonsAndModifiersAreToldWhileWatchedAndNothingOnceWatchingStops
     });
     input.watch({RawInput::Kind::buttonPress, RawInput::Kind::buttonRelease});
     xdotool("keydown ctrl mousedown 3");
-    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::buttonPress, 3); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::buttonPress, 3); }, 10000));
     ASSERT_TRUE(seen.state);
     EXPECT_TRUE(seen.state->mask & Mask::control);
     xdotool("mouseup 3 keyup ctrl");
-    ASSERT_TRUE(runUntil([&] { return seen.has(RawInput::Kind::buttonRelease, 3); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::buttonRelease, 3); }, 10000));
 
     input.watch({});
     seen.events.clear();
     xdotool("click 1 mousemove 10 10");
-    bool waited = false;
-    auto wait = Timer::onMain(0.5, false, std::nullopt, [&](Timer&) { waited = true; });
-    runUntil([&] { return waited; });
+    QTest::qWait(500);
     EXPECT_TRUE(seen.events.empty());
 }
 

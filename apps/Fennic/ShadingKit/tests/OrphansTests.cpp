@@ -10,6 +10,8 @@
 #include "Platform/Files/Files.h"
 #include "TestSupport/TemporaryFolder.h"
 
+#include "RecordInFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace ulv {
@@ -24,19 +26,10 @@ const Point strip{100, 80};
 constexpr double now0 = 1'750'000'000;
 constexpr double day = 86'400;
 
-class Folder : public RecordFile {
-public:
-    explicit Folder(std::string path) : path_(std::move(path)) {}
-    std::string folder() const override { return path_; }
-
-private:
-    std::string path_;
-};
-
 class OrphansTests : public ::testing::Test {
 protected:
     OrphansTests()
-        : record(std::make_shared<ShadedRecord>(std::make_shared<Folder>(folder.path()),
+        : record(std::make_shared<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(folder.path()),
                                                 [this](const LogMessage& m) { said.push_back(m.text()); })),
           desk(std::make_shared<FakeDesk>()),
           orphans(Orphans::Seams{

@@ -11,6 +11,8 @@
 #include "ShadingCore/Life/ShadeLife.h"
 #include "TestSupport/TemporaryFolder.h"
 
+#include "RecordInFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace ulv {
@@ -22,19 +24,10 @@ using testing_desk::TestEntry;
 
 using Entry = std::shared_ptr<TestEntry>;
 
-class Folder : public RecordFile {
-public:
-    explicit Folder(std::string path) : path_(std::move(path)) {}
-    std::string folder() const override { return path_; }
-
-private:
-    std::string path_;
-};
-
 class ShadeWatchTests : public ::testing::Test {
 protected:
     ShadeWatchTests()
-        : record(std::make_shared<ShadedRecord>(std::make_shared<Folder>(folder.path()), [this](const LogMessage& m) {
+        : record(std::make_shared<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(folder.path()), [this](const LogMessage& m) {
               said.push_back(m.text());
           })),
           desk(std::make_shared<FakeDesk>()),

@@ -5,6 +5,8 @@
 #include "Platform/Files/Files.h"
 #include "TestSupport/TemporaryFolder.h"
 
+#include "RecordInFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,15 +17,6 @@
 
 namespace ulv {
 namespace {
-
-class Folder : public RecordFile {
-public:
-    explicit Folder(std::string path) : path_(std::move(path)) {}
-    std::string folder() const override { return path_; }
-
-private:
-    std::string path_;
-};
 
 ParkedRecord window(std::int32_t pid) {
     return ParkedRecord::ofShaded(pid, 4200u + static_cast<std::uint32_t>(pid), 1712345678.5, Point{1916, 1079},
@@ -46,7 +39,7 @@ protected:
     // The record over `folder`/Fennic, made after the test has bent `disk` as it needs.
     ShadedRecord& record() {
         if (!record_)
-            record_ = std::make_unique<ShadedRecord>(std::make_shared<Folder>(home()), [this](const LogMessage& message) {
+            record_ = std::make_unique<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(home()), [this](const LogMessage& message) {
                 said.push_back(message.text());
             }, disk);
         return *record_;
