@@ -1,25 +1,19 @@
-// The tap on a private desktop with a real xterm that writes down every left-button event it gets
-// ("P", "D", "R" for a press, drag and release with Shift and Control held, "p", "d", "r" without),
+// The tap on a private desktop with a real xterm that writes down every left-button event it gets,
 // driven through the test extension with xdotool as a person's clicks would come.
 #include "FeaturesSharedKit/Input/TapThread.h"
 
 #include "CommonKit/Desktop/WindowList.h"
-#include "Platform/Files/Files.h"
+#include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <regex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace ulv {
 namespace {
@@ -34,45 +28,6 @@ bool eventually(const std::function<bool()>& condition, double seconds = 20) {
 }
 
 void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
-
-// An xterm whose left-button translations type a letter for each event into a file.
-class RecordingXterm {
-public:
-    explicit RecordingXterm(const std::string& folder) : file_(folder + "/clicks") {
-        std::vector<std::string> args{
-            "xterm", "-T", "clicks", "-geometry", "80x24+200+200", "-xrm",
-            "XTerm*VT100.translations: #replace \\n"
-            "Shift Ctrl <Btn1Down>: string(\"P\")\\n Shift Ctrl <Btn1Motion>: string(\"D\")\\n"
-            "Shift Ctrl <Btn1Up>: string(\"R\")\\n <Btn1Down>: string(\"p\")\\n <Btn1Motion>: string(\"d\")\\n"
-            "<Btn1Up>: string(\"r\")",
-            "-e", "sh", "-c", "stty raw -echo; exec cat > '" + file_ + "'"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        eventually([&] {
-            for (const ListedWindow& w : WindowList::all())
-                if (w.pid == pid_ && w.isOnScreen) frame_ = w.bounds;
-            return frame_.size.width > 0 && Files::exists(file_);
-        });
-    }
-    ~RecordingXterm() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool opened() const { return pid_ > 0 && frame_.size.width > 0; }
-    // A point well inside the terminal's own area.
-    Point inside() const { return Point{frame_.minX() + 120, frame_.minY() + 120}; }
-    std::string seen() const { return Files::readWhole(file_).value_or(""); }
-
-private:
-    std::string file_;
-    pid_t pid_ = 0;
-    Rect frame_;
-};
 
 // What the handler was given, from the tap's thread.
 class Recorded {
@@ -107,13 +62,18 @@ std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string
 
 class TapThreadTests : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(xterm.opened()); }
+    void SetUp() override {
+        ASSERT_TRUE(xterm.opened());
+        const auto listed = WindowList::window(xterm.number());
+        ASSERT_TRUE(listed);
+        inside = Point{listed->bounds.minX() + 120, listed->bounds.minY() + 120};
+    }
 
     // A press with Shift and Control, a drag and the release, then a plain click as a marker that the
     // xterm took everything that came before it. The keys are let go only after the release: while
     // the press is frozen the server queues the pointer's events, but not the keyboard's.
     void triggerClickAndMarker() {
-        const Point p = xterm.inside();
+        const Point p = inside;
         xdotool("mousemove " + at(p) + " keydown shift+ctrl mousedown 1");
         xdotool("mousemove_relative 15 5 mousemove_relative 5 5 mouseup 1");
         xdotool("keyup shift+ctrl");
@@ -122,7 +82,8 @@ protected:
     }
 
     TemporaryFolder folder;
-    RecordingXterm xterm{folder.path()};
+    ClickRecordingXterm xterm{folder.path()};
+    Point inside;  // well inside the terminal's own area
     Recorded recorded;
     TapThread tap{"Shading click watcher"};
 };
@@ -140,7 +101,7 @@ TEST_F(TapThreadTests, AKeptPressComesHereWithItsDragsAndReleaseAndTheWindowSees
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().type, TapEvent::Type::leftDown);
     EXPECT_EQ(events.front().held, shiftControl);
-    EXPECT_EQ(events.front().location, xterm.inside());
+    EXPECT_EQ(events.front().location, inside);
     EXPECT_EQ(events.front().clickCount, 1);
     EXPECT_EQ(events.back().type, TapEvent::Type::leftUp);
     for (const TapEvent& e : events) EXPECT_EQ(e.number, events.front().number) << "one press, one number";
@@ -171,7 +132,7 @@ TEST_F(TapThreadTests, APressWhoseVerdictIsLateGoesOnAtItsDeadlineAndIsThenToBeF
         }
         return TapVerdict::pass;
     }));
-    const Point p = xterm.inside();
+    const Point p = inside;
     xdotool("mousemove " + at(p) + " keydown shift+ctrl mousedown 1");
     ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::disabledByTimeout); }));
     EXPECT_TRUE(sawPressWhileDeciding);
@@ -186,7 +147,7 @@ TEST_F(TapThreadTests, OnlyExactlyTheTriggersModifiersAreEverTaken) {
         recorded.add(e);
         return TapVerdict::swallow;
     }));
-    const Point p = xterm.inside();
+    const Point p = inside;
     xdotool("mousemove " + at(p) + " click 1 keydown ctrl click 1 keyup ctrl keydown shift+ctrl+alt click 1"
             " keyup shift+ctrl+alt");
     ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 6; })) << xterm.seen();
@@ -204,7 +165,7 @@ TEST_F(TapThreadTests, PressesInARowAtOnePlaceCountUpWithNumbersOfTheirOwn) {
         recorded.add(e);
         return TapVerdict::swallow;
     }));
-    xdotool("mousemove " + at(xterm.inside()) + " keydown shift+ctrl click --repeat 2 --delay 80 1 keyup shift+ctrl");
+    xdotool("mousemove " + at(inside) + " keydown shift+ctrl click --repeat 2 --delay 80 1 keyup shift+ctrl");
     ASSERT_TRUE(eventually([&] {
         int ups = 0;
         for (const TapEvent& e : recorded.events()) ups += e.type == TapEvent::Type::leftUp;
@@ -251,7 +212,7 @@ TEST_F(TapThreadTests, ANewTriggerTakesItsOwnCombinationAndLetsTheOldOneGo) {
     EXPECT_TRUE(xterm.seen().starts_with("P")) << xterm.seen();
     EXPECT_TRUE(recorded.events().empty());
 
-    xdotool("mousemove " + at(xterm.inside()) + " keydown ctrl+alt click 1 keyup ctrl+alt");
+    xdotool("mousemove " + at(inside) + " keydown ctrl+alt click 1 keyup ctrl+alt");
     ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
     EXPECT_EQ(recorded.events().front().held, Qt::ControlModifier | Qt::AltModifier);
 }
@@ -262,7 +223,7 @@ TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) 
         tap.stop();
         return TapVerdict::swallow;
     }));
-    const Point p = xterm.inside();
+    const Point p = inside;
     xdotool("mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl");
     ASSERT_TRUE(eventually([&] { return !tap.isRunning(); }));
     ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << "the press held when it stopped went on";

@@ -1,7 +1,6 @@
 // The click path on a private desktop, driven through the test extension (xdotool): the tap takes a
 // Shift-Control press, the gate holds what the press decided until its release, and the decision is
-// the window whose title band was clicked. A real xterm writes down every left-button event it gets
-// ("P", "D", "R" for a press, drag and release with Shift and Control held, "p", "d", "r" without),
+// the window whose title band was clicked. A real xterm writes down every left-button event it gets,
 // so that what it never saw is known.
 #include "ShadingKit/Click/UnderClick.h"
 
@@ -15,22 +14,17 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
-#include "Platform/Files/Files.h"
+#include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace ulv {
 namespace {
@@ -46,46 +40,6 @@ bool eventually(const std::function<bool()>& condition, double seconds = 20) {
 
 void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
 
-// An xterm whose left-button translations type a letter for each event into a file.
-class RecordingXterm {
-public:
-    explicit RecordingXterm(const std::string& folder) : file_(folder + "/clicks") {
-        std::vector<std::string> args{
-            "xterm", "-T", "clicks", "-geometry", "80x24+200+200", "-xrm",
-            "XTerm*VT100.translations: #replace \\n"
-            "Shift Ctrl <Btn1Down>: string(\"P\")\\n Shift Ctrl <Btn1Motion>: string(\"D\")\\n"
-            "Shift Ctrl <Btn1Up>: string(\"R\")\\n <Btn1Down>: string(\"p\")\\n <Btn1Motion>: string(\"d\")\\n"
-            "<Btn1Up>: string(\"r\")",
-            "-e", "sh", "-c", "stty raw -echo; exec cat > '" + file_ + "'"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        eventually([&] {
-            for (const ListedWindow& w : WindowList::all())
-                if (w.pid == pid_ && w.isOnScreen) listed_ = w;
-            return listed_ && Files::exists(file_);
-        });
-        // Placed and decorated before anything is asked of it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (listed_) listed_ = WindowList::window(listed_->number);
-    }
-    ~RecordingXterm() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    const std::optional<ListedWindow>& listed() const { return listed_; }
-    std::string seen() const { return Files::readWhole(file_).value_or(""); }
-
-private:
-    std::string file_;
-    pid_t pid_ = 0;
-    std::optional<ListedWindow> listed_;
-};
-
 std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
 constexpr Qt::KeyboardModifiers shiftControl = Qt::ShiftModifier | Qt::ControlModifier;
@@ -100,10 +54,12 @@ std::optional<AXUIElement> titleBarUnder(Point point) {
 class TitleBarClicks : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xterm.listed());
-        frame = xterm.listed()->bounds;
+        ASSERT_TRUE(xterm.opened());
+        listed = WindowList::window(xterm.number());
+        ASSERT_TRUE(listed);
+        frame = listed->bounds;
         // The title band reaches into the terminal where the window manager's title bar is shallower.
-        const double band = TitleBar::band(WindowServer::frameTop(xterm.listed()->number));
+        const double band = TitleBar::band(WindowServer::frameTop(listed->number));
         inBand = Point{frame.minX() + 150, frame.minY() + band - 2};
         belowBand = Point{frame.minX() + 150, frame.minY() + band + 40};
     }
@@ -142,7 +98,8 @@ protected:
     }
 
     TemporaryFolder folder;
-    RecordingXterm xterm{folder.path()};
+    ClickRecordingXterm xterm{folder.path()};
+    std::optional<ListedWindow> listed;
     Rect frame;
     Point inBand, belowBand;
     TapThread tap{"Shading click watcher"};
@@ -162,12 +119,12 @@ TEST_F(TitleBarClicks, ATriggerClickInTheTitleBandNeverReachesTheWindowAndActsAt
     xdotool("mouseup 1");
     xdotool("keyup shift+ctrl");
     ASSERT_TRUE(eventually([&] { return !actions().empty(); }));
-    EXPECT_EQ(actions(), std::vector<AXUIElement>{AXUIElement::window(xterm.listed()->pid, xterm.listed()->number)});
+    EXPECT_EQ(actions(), std::vector<AXUIElement>{AXUIElement::window(listed->pid, listed->number)});
 
     xdotool("mousemove " + at(belowBand) + " click 1");
     ASSERT_TRUE(eventually([&] { return !xterm.seen().empty(); }));
     EXPECT_EQ(xterm.seen(), "pr") << "it saw only the plain click after: no press, drag or release of the trigger";
-    EXPECT_EQ(frame.origin, WindowList::window(xterm.listed()->number)->bounds.origin) << "the drag moved nothing";
+    EXPECT_EQ(frame.origin, WindowList::window(listed->number)->bounds.origin) << "the drag moved nothing";
 }
 
 TEST_F(TitleBarClicks, APlainClickAndATriggerClickOutsideTheBandReachTheWindowUnchanged) {
@@ -199,9 +156,11 @@ TEST_F(TitleBarClicks, ASlowDecisionStillLetsThePressGoOnWithinTheDeadlineAndIsF
 
 TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButtons) {
     TemporaryFolder folder;
-    RecordingXterm xterm(folder.path());
-    ASSERT_TRUE(xterm.listed());
-    const ListedWindow& w = *xterm.listed();
+    ClickRecordingXterm xterm(folder.path());
+    ASSERT_TRUE(xterm.opened());
+    const auto found = WindowList::window(xterm.number());
+    ASSERT_TRUE(found);
+    const ListedWindow& w = *found;
     const Rect frame = w.bounds;
     const double top = *WindowServer::frameTop(w.number);
     const AXUIElement element = AXUIElement::window(w.pid, w.number);
