@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include "TestSupport/Xdotool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include "TestSupport/Xdotool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +18,6 @@ namespace {
 using namespace testing_gestures;
 using Kind = InputWatch::Kind;
 
-void xdotool(const std::string& words) { ASSERT_EQ(std::system(("xdotool " + words).c_str()), 0) << words; }
 
 class LiveInputWatch : public Gestures {
 protected:

@@ -3,8 +3,11 @@
 #include "FeaturesSharedKit/Input/TapThread.h"
 
 #include "CommonKit/Desktop/WindowList.h"
+#include "CommonKit/tests/desktop/Xterms.h"
 #include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
+
+#include "TestSupport/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +21,8 @@
 namespace ulv {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
+using testing::eventually;
 
-void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
 
 // What the handler was given, from the tap's thread.
 class Recorded {
@@ -127,7 +122,7 @@ TEST_F(TapThreadTests, APressWhoseVerdictIsLateGoesOnAtItsDeadlineAndIsThenToBeF
         recorded.add(e);
         if (e.type == TapEvent::Type::leftDown) {
             // Far past the deadline: the press must reach the window meanwhile.
-            sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, 3);
+            sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, std::chrono::seconds(3));
             return TapVerdict::swallow;
         }
         return TapVerdict::pass;

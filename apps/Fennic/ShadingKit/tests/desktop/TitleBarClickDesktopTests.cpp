@@ -14,8 +14,11 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
+#include "CommonKit/tests/desktop/Xterms.h"
 #include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
+
+#include "TestSupport/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +32,8 @@
 namespace ulv {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
+using testing::eventually;
 
-void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
 
 std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
@@ -142,7 +137,7 @@ TEST_F(TitleBarClicks, ASlowDecisionStillLetsThePressGoOnWithinTheDeadlineAndIsF
     std::atomic<bool> sawPressWhileDeciding = false;
     startTap([&](Point p) {
         // Far past the deadline: meanwhile the press must have gone on to the window.
-        sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, 3);
+        sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, std::chrono::seconds(3));
         return titleBarUnder(p);
     });
     xdotool("mousemove " + at(inBand) + " keydown shift+ctrl mousedown 1");
