@@ -4,6 +4,8 @@
 
 #include "GesturesForTests.h"
 
+#include "CommonKit/tests/MainLoopForTests.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +19,8 @@ using Kind = InputWatch::Kind;
 class InputWatchTests : public Gestures {
 protected:
     void SetUp() override {
+        // The pretence's timer runs on the main loop.
+        testing_loop::ensureApplication();
         control_ = add(held("control"), control);
         clicking = add(click("click"), option, true, true, SuiteKeys::Keys(SuiteKeys::control | SuiteKeys::option, 15, "R"));
     }
