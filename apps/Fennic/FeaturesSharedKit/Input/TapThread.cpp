@@ -289,20 +289,27 @@ Qt::KeyboardModifiers TapThread::trigger() const {
 
 void TapThread::stop() {
     std::shared_ptr<Run> run;
+    std::unique_ptr<SerialQueue> reader, callbacks;
     {
         std::lock_guard<std::mutex> guard(lock_);
         run = std::move(run_);
+        reader = std::move(reader_);
+        // A handler stopping its own tap cannot join its own thread: that one ends with the tap.
+        if (callbacks_ && !callbacks_->isCurrent()) callbacks = std::move(callbacks_);
     }
-    if (!run) return;
-    {
-        std::lock_guard<std::mutex> guard(run->lock);
-        run->stopping = true;
+    if (run) {
+        {
+            std::lock_guard<std::mutex> guard(run->lock);
+            run->stopping = true;
+        }
+        run->changed.notify_all();
+        run->wakeUp();
+        // The reader lets go of the connection before its thread is joined.
+        std::unique_lock<std::mutex> held(run->lock);
+        run->changed.wait(held, [&] { return run->ended; });
     }
-    run->changed.notify_all();
-    run->wakeUp();
-    // Waits for the reader to let go of the connection (the queue itself stays for the next start).
-    std::unique_lock<std::mutex> held(run->lock);
-    run->changed.wait(held, [&] { return run->ended; });
+    reader.reset();
+    callbacks.reset();
 }
 
 }  // namespace ulv

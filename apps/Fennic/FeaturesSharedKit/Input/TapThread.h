@@ -75,8 +75,8 @@ public:
     bool setTrigger(Qt::KeyboardModifiers trigger);
     Qt::KeyboardModifiers trigger() const;
 
-    // Ends the tap and its threads, letting a held press go on. Safe when nothing runs; any thread,
-    // the handler included.
+    // Ends the tap and joins its threads, letting a held press go on. Safe when nothing runs; any
+    // thread, the handler included (its own thread then ends when the tap is destroyed).
     void stop();
 
     // The X server never switches a grab off as a tap can be switched off, so there is nothing to
@@ -90,8 +90,7 @@ private:
     mutable std::mutex lock_;
     Qt::KeyboardModifiers trigger_;
     std::shared_ptr<Run> run_;
-    // Made at the first start and kept until the tap is destroyed, so that a handler may stop the
-    // tap from its own thread: the handler's queue, and the reader of the X connection.
+    // Made at each start: the handler's queue, and the reader of the X connection.
     std::unique_ptr<SerialQueue> callbacks_;
     std::unique_ptr<SerialQueue> reader_;
 };

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -52,6 +54,17 @@ private:
 };
 
 constexpr Qt::KeyboardModifiers shiftControl = Qt::ShiftModifier | Qt::ControlModifier;
+
+// The threads of this process named as the tap names its threads.
+int tapThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        count += name.starts_with("Shading click");
+    }
+    return count;
+}
 
 std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
@@ -229,6 +242,9 @@ TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) 
 
     tap.stop();  // nothing runs: nothing happens
     EXPECT_TRUE(tap.start(shiftControl, [](const TapEvent&) { return TapVerdict::pass; })) << "and it starts again";
+    EXPECT_GT(tapThreads(), 0);
+    tap.stop();
+    EXPECT_EQ(tapThreads(), 0) << "stopped from elsewhere, its threads are joined";
 }
 
 }  // namespace
