@@ -38,6 +38,9 @@ constexpr double gearHolder = 34;
 constexpr double accessoryWidth = 22;
 constexpr double accessoryHeight = 20;
 
+// How far the pointer goes with the button down before the press becomes a move.
+constexpr double dragDistance = 3;
+
 constexpr QRgb untinted = qRgb(0xE6, 0xE6, 0xE6);
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -105,9 +108,11 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     chevron->setObjectName(q(std::string(ShadingNotice::expandButtonIdentifier)));
     chevron->setAccessibleName(QStringLiteral("Roll Down"));
     chevron->setAccessibleDescription(QStringLiteral("Roll down window"));
+    // The chevron's character is drawn small in its font, so it is given a larger one than the gear.
     QFont glyphs = chevron->font();
-    glyphs.setPixelSize(static_cast<int>(std::lround(h * 0.6)));
+    glyphs.setPixelSize(static_cast<int>(std::lround(h * 0.85)));
     chevron->setFont(glyphs);
+    glyphs.setPixelSize(static_cast<int>(std::lround(h * 0.65)));
     button(Button::settings)->setFont(glyphs);
     layOut();
     for (StripButton* b : buttons_) b->setLabelColour(textColour());
@@ -236,9 +241,23 @@ void StripPanel::pressed() {
 void StripPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     pressed();
-    // The window manager moves the strip for as long as the button stays down.
+    pressedAt_ = event->globalPosition();
+    event->accept();
+}
+
+void StripPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    // Handed over only once the pointer moves with the button still down: the window manager
+    // moves the strip until the button comes up, and a plain click must not leave it moving.
+    if ((event->globalPosition() - *pressedAt_).manhattanLength() < dragDistance) return;
+    pressedAt_.reset();
     if (QWindow* w = windowHandle()) w->startSystemMove();
     event->accept();
+}
+
+void StripPanel::mouseReleaseEvent(QMouseEvent* event) {
+    pressedAt_.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool StripPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include "CommonCore/Geometry/Geometry.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QWidget>
 
 #include <array>
@@ -79,6 +80,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -90,6 +93,7 @@ private:
     std::string title_;
     std::optional<QColor> tint_;
     bool darkText_ = true;
+    std::optional<QPointF> pressedAt_;  // a left press on the bar that has not moved yet
     std::array<StripButton*, 5> buttons_{};
 };
 
