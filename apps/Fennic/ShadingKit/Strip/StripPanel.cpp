@@ -116,6 +116,8 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     button(Button::settings)->setFont(glyphs);
     layOut();
     for (StripButton* b : buttons_) b->setLabelColour(textColour());
+    // Made on the screen at once, hidden, so that it has its number before it is first shown.
+    (void)winId();
 }
 
 StripPanel::~StripPanel() = default;

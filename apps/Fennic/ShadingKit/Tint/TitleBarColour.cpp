@@ -2,7 +2,6 @@
 // a channel, and reading captures off the main thread.
 #include "ShadingKit/Tint/TitleBarColour.h"
 
-#include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/Log.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/MainLoop/MainQueue.h"
@@ -89,14 +88,14 @@ std::optional<QColor> colour(const Capture::Image& image, double height) {
 }
 
 std::variant<std::optional<QColor>, std::string> capture(std::uint32_t window) {
-    auto listed = WindowList::window(window);
-    if (!listed || !listed->isOnScreen) return std::nullopt;
-    if (listed->bounds.width() < 1 || listed->bounds.height() < 1) return std::nullopt;
     auto x = X11::Connection::shared();
     if (!x) return std::string("there is no display");
     const auto deadline = X11::Deadline::after(patience);
     auto facts = WindowReader::facts(*x, {window}, deadline);
-    if (facts.empty() || !facts.front()) return std::nullopt;
+    // Only a window on screen is captured: one that is shown (a window on another desktop is not)
+    // and not minimized.
+    if (facts.empty() || !facts.front() || !facts.front()->viewable || facts.front()->states.hidden) return std::nullopt;
+    if (facts.front()->client.width < 1 || facts.front()->client.height < 1) return std::nullopt;
     auto frame = WindowReader::frameOf(*x, window, deadline);
     if (!frame) return std::string("its frame could not be found");
 
