@@ -91,6 +91,23 @@ private:
     std::uint32_t number_ = 0;
 };
 
+// A drag with the left button as a hand makes it from (x, y): a few points first, which is where a
+// strip hands its move to the window manager, then by (dx, dy) from there in five steps. True
+// when every step was made.
+inline bool drag(int x, int y, int dx, int dy) {
+    if (run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1"}) != 0) return false;
+    runUntil([] { return false; }, 0.3);
+    const int startX = x + 4;
+    if (run({"xdotool", "mousemove", "--sync", std::to_string(startX), std::to_string(y)}) != 0) return false;
+    runUntil([] { return false; }, 0.3);
+    for (int step = 1; step <= 5; ++step) {
+        if (run({"xdotool", "mousemove", "--sync", std::to_string(startX + dx * step / 5), std::to_string(y + dy * step / 5)}) != 0)
+            return false;
+        runUntil([] { return false; }, 0.15);
+    }
+    return run({"xdotool", "mouseup", "1"}) == 0;
+}
+
 inline std::optional<Rect> listedFrame(std::uint32_t number) {
     auto w = WindowList::window(number);
     if (!w) return std::nullopt;

@@ -138,19 +138,7 @@ TEST(StripOnTheDesktop, aClickLeavesTheActiveWindowAndADragOnTheBarMovesTheStrip
     EXPECT_EQ(buttons, (std::vector<StripPanel::Button>{StripPanel::Button::expand}));
     EXPECT_EQ(activeWindow(), s.xterm.number());
 
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX), std::to_string(barY), "mousedown", "1"}), 0);
-    runUntil([] { return false; }, 0.3);
-    // As a hand drags: a few points first, which hands the move to the window manager, then on
-    // by (150, 100) from there.
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX + 4), std::to_string(barY)}), 0);
-    runUntil([] { return false; }, 0.3);
-    for (int step = 1; step <= 5; ++step) {
-        ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX + 4 + 30 * step),
-                       std::to_string(barY + 20 * step)}),
-                  0);
-        runUntil([] { return false; }, 0.15);
-    }
-    ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(drag(barX, barY, 150, 100));
     ASSERT_TRUE(runUntil([&] {
         auto f = listedFrame(number);
         return f && std::abs(f->minX() - (before.minX() + 150)) <= 2 && std::abs(f->minY() - (before.minY() + 100)) <= 2;
