@@ -2,6 +2,8 @@
 // highlight of the label colour (stronger while pressed than while only hovered).
 #include "ShadingKit/Strip/StripButton.h"
 
+#include "CommonKit/Ui/Symbols.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +42,15 @@ void StripButton::setLabelColour(const QColor& colour) {
     update();
 }
 
+void StripButton::setSymbol(std::string name, double pointSize, double widening) {
+    symbol_ = std::move(name);
+    symbolSize_ = pointSize;
+    widening_ = widening;
+    update();
+}
+
+bool StripButton::showsSymbol() const { return !symbol_.empty() && Symbols::exists(symbol_); }
+
 void StripButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
@@ -63,6 +74,16 @@ void StripButton::paintEvent(QPaintEvent*) {
             QPainterPath path;
             path.addRoundedRect(box, highlightRadius, highlightRadius);
             p.fillPath(path, fill);
+        }
+        if (auto image = showsSymbol() ? Symbols::image(symbol_, symbolSize_, Symbols::Weight::bold, label_) : std::nullopt) {
+            // A template image in the label colour, stretched to its widening.
+            const QSizeF size(image->width() / image->devicePixelRatio() * widening_,
+                              image->height() / image->devicePixelRatio());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                               size.height()),
+                        *image);
+            return;
         }
         p.setPen(label_);
         p.drawText(box, Qt::AlignCenter, text());

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+#include <string>
+
 namespace ulv {
 
 class StripButton : public QAbstractButton {
@@ -23,6 +25,10 @@ public:
     bool isHovered() const { return hovered_; }
     // The colour of its text and highlight: the strip's title colour.
     void setLabelColour(const QColor& colour);
+    // Drawn as the suite's symbol of that name, at a point size, widened by a share; the text stays
+    // for a name that is no symbol.
+    void setSymbol(std::string name, double pointSize, double widening);
+    bool showsSymbol() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -33,6 +39,9 @@ private:
     Look look_;
     bool hovered_ = false;
     QColor label_;
+    std::string symbol_;
+    double symbolSize_ = 0;
+    double widening_ = 1;
 };
 
 }  // namespace ulv

@@ -38,6 +38,10 @@ constexpr double gearHolder = 34;
 constexpr double accessoryWidth = 22;
 constexpr double accessoryHeight = 20;
 
+// The chevron's symbol: its point size, and how much wider than high it is drawn.
+constexpr double chevronPointSize = 7.5;
+constexpr double chevronWidening = 1.1;
+
 // How far the pointer goes with the button down before the press becomes a move.
 constexpr double dragDistance = 3;
 
@@ -85,8 +89,7 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
         QString text;
         QString tip;
     };
-    // Without the desktop's symbol images the chevron and the gear show their own characters.
-    const Made made[] = {
+        const Made made[] = {
         {Button::close, StripButton::Look::close, {}, QStringLiteral("Close")},
         {Button::minimize, StripButton::Look::minimize, {}, QStringLiteral("Minimize")},
         {Button::zoom, StripButton::Look::zoom, {}, QStringLiteral("Zoom")},
@@ -108,7 +111,9 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     chevron->setObjectName(q(std::string(ShadingNotice::expandButtonIdentifier)));
     chevron->setAccessibleName(QStringLiteral("Roll Down"));
     chevron->setAccessibleDescription(QStringLiteral("Roll down window"));
-    // The chevron's character is drawn small in its font, so it is given a larger one than the gear.
+    // The chevron is the suite's double chevron; its character stands in where the symbol is missing,
+    // as the gear's does always, and is drawn small in its font, so it is given a larger one.
+    chevron->setSymbol("chevron.down.2", chevronPointSize, chevronWidening);
     QFont glyphs = chevron->font();
     glyphs.setPixelSize(static_cast<int>(std::lround(h * 0.85)));
     chevron->setFont(glyphs);

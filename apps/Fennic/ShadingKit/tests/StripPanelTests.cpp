@@ -116,7 +116,9 @@ TEST(StripPanelButtons, theChevronIsFoundByItsIdentifierAndLabel) {
     EXPECT_EQ(chevron->toolTip().toStdString(), "Roll down window");
     EXPECT_EQ(strip.button(StripPanel::Button::settings)->toolTip().toStdString(),
               std::string(Suite::name(Suite::App::fennic)) + " Settings");
-    EXPECT_EQ(chevron->text().toStdString(), "\u2304");
+    EXPECT_TRUE(strip.button(StripPanel::Button::expand)->showsSymbol()) << "the suite's double chevron";
+    EXPECT_FALSE(strip.button(StripPanel::Button::settings)->showsSymbol()) << "the suite has no gear";
+    EXPECT_EQ(chevron->text().toStdString(), "\u2304") << "the stand-in without the symbol";
     EXPECT_EQ(strip.button(StripPanel::Button::settings)->text().toStdString(), "\u2699");
 }
 
