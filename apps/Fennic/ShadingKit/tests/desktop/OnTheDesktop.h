@@ -165,8 +165,8 @@ inline std::vector<xcb_atom_t> statesOf(std::uint32_t window) {
 
 inline std::string roleOf(std::uint32_t window) {
     auto x = X11::Connection::shared();
-    auto role = x->intern("WM_WINDOW_ROLE", X11::Deadline::after(1));
-    auto r = x->reply<xcb_get_property_reply_t>(xcb_get_property(x->raw(), 0, window, *role, XCB_ATOM_STRING, 0, 64),
+    auto r = x->reply<xcb_get_property_reply_t>(
+        xcb_get_property(x->raw(), 0, window, x->atom(X11::Atom::WM_WINDOW_ROLE), XCB_ATOM_STRING, 0, 64),
                                                 X11::Deadline::after(1));
     auto b = X11::bytes(r.get());
     return b ? std::string(*b) : std::string();
