@@ -1,6 +1,7 @@
 // Opening X connections and waiting for replies and events against deadlines.
 #include "Platform/X11/Connection.h"
 
+#include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/xcbext.h>
@@ -75,9 +76,12 @@ std::shared_ptr<Connection> Connection::connect(Deadline deadline) {
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     std::optional<xcb_res_query_version_cookie_t> resVersion;
+    const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
     std::optional<xcb_randr_query_version_cookie_t> randrVersion;
+    std::optional<xcb_composite_query_version_cookie_t> compositeVersion;
     if (res != nullptr && res->present) resVersion = xcb_res_query_version(c, 1, 2);
     if (randr != nullptr && randr->present) randrVersion = xcb_randr_query_version(c, 1, 5);
+    if (composite != nullptr && composite->present) compositeVersion = xcb_composite_query_version(c, 0, 4);
 
     bool complete = true;
     for (std::size_t i = 0; i < atomCount; ++i) {
@@ -92,6 +96,11 @@ std::shared_ptr<Connection> Connection::connect(Deadline deadline) {
     if (randrVersion) {
         auto r = conn->reply<xcb_randr_query_version_reply_t>(*randrVersion, deadline);
         conn->hasMonitors_ = r && (r->major_version > 1 || (r->major_version == 1 && r->minor_version >= 5));
+    }
+    if (compositeVersion) {
+        // Naming a window's pixmap came with version 0.2.
+        auto r = conn->reply<xcb_composite_query_version_reply_t>(*compositeVersion, deadline);
+        conn->hasWindowPixmaps_ = r && (r->major_version > 0 || r->minor_version >= 2);
     }
     if (!complete || conn->broken()) return nullptr;
     return conn;

@@ -62,9 +62,11 @@ public:
     // An event already read, or readable without waiting; none otherwise.
     Reply<xcb_generic_event_t> pollEvent();
 
-    // Whether the resource extension (pids of clients) and RandR 1.5 (monitors) are there.
+    // Whether the resource extension (pids of clients), RandR 1.5 (monitors) and Composite 0.2
+    // (naming the pixmap a redirected window is drawn into) are there.
     bool hasResources() const { return hasResources_; }
     bool hasMonitors() const { return hasMonitors_; }
+    bool hasWindowPixmaps() const { return hasWindowPixmaps_; }
 
 private:
     Connection() = default;
@@ -75,6 +77,7 @@ private:
     xcb_atom_t atoms_[atomCount] = {};
     bool hasResources_ = false;
     bool hasMonitors_ = false;
+    bool hasWindowPixmaps_ = false;
     std::mutex internedLock_;
     std::map<std::string, xcb_atom_t, std::less<>> interned_;
 };

@@ -1,0 +1,143 @@
+// Reading a window's pixels through the shared connection: its named pixmap when it is redirected,
+// the root window over it otherwise.
+#include "Platform/Capture/Capture.h"
+
+#include "Platform/X11/Connection.h"
+
+#include <xcb/composite.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace ulv::Capture {
+
+namespace {
+
+using X11::Connection;
+using X11::Deadline;
+
+struct Masks {
+    std::uint32_t red = 0, green = 0, blue = 0;
+};
+
+std::optional<Masks> masksOf(xcb_connection_t* c, xcb_visualid_t visual) {
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem > 0; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0; xcb_depth_next(&depths)) {
+            for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem > 0; xcb_visualtype_next(&v))
+                if (v.data->visual_id == visual) return Masks{v.data->red_mask, v.data->green_mask, v.data->blue_mask};
+        }
+    }
+    return std::nullopt;
+}
+
+// Only images of 32 bits a pixel are read: what every true-colour server of depth 24 or 32 uses.
+bool isWholeWordPixel(xcb_connection_t* c, int depth) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
+        if (f.data->depth == depth) return f.data->bits_per_pixel == 32;
+    return false;
+}
+
+std::optional<Area> clipped(const Area& a, const Area& to) {
+    const int left = std::max(a.x, to.x), top = std::max(a.y, to.y);
+    const int right = std::min(a.x + a.width, to.x + to.width), bottom = std::min(a.y + a.height, to.y + to.height);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return Area{left, top, right - left, bottom - top};
+}
+
+// One channel moved to 8 bits, whatever the width of its mask.
+std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const std::uint32_t value = (pixel & mask) >> shift;
+    const std::uint32_t top = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+}
+
+std::variant<Image, std::string> read(Connection& x, xcb_drawable_t from, const Area& area, const Masks& masks,
+                                      int depth, Deadline deadline) {
+    if (!isWholeWordPixel(x.raw(), depth)) return std::string("its pixels are of a format that is not read");
+    auto image = x.reply<xcb_get_image_reply_t>(
+        xcb_get_image(x.raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, from, static_cast<std::int16_t>(area.x),
+                      static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                      static_cast<std::uint16_t>(area.height), ~0u),
+        deadline);
+    if (!image) return std::string("the server gave no picture in time");
+    const bool lsbFirst = xcb_get_setup(x.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    auto made = converted(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
+                          area.width, area.height, masks.red, masks.green, masks.blue, depth, lsbFirst);
+    if (!made) return std::string("the server's picture was short");
+    return std::move(*made);
+}
+
+}  // namespace
+
+std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int width, int height,
+                               std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask, int depth,
+                               bool lsbFirst) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (length < pixels * 4) return std::nullopt;
+    const std::uint32_t alphaMask = depth == 32 ? ~(redMask | greenMask | blueMask) : 0;
+    Image out{width, height, std::vector<std::uint8_t>(pixels * 4)};
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* b = data + 4 * i;
+        const std::uint32_t p = lsbFirst ? (b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24)
+                                         : (std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+        std::uint8_t* o = out.rgba.data() + 4 * i;
+        o[0] = channel(p, redMask);
+        o[1] = channel(p, greenMask);
+        o[2] = channel(p, blueMask);
+        o[3] = alphaMask ? channel(p, alphaMask) : 255;
+    }
+    return out;
+}
+
+std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return std::string("there is no display");
+    xcb_connection_t* c = x->raw();
+    auto geometryCookie = xcb_get_geometry(c, window);
+    auto attributesCookie = xcb_get_window_attributes(c, window);
+    auto originCookie = xcb_translate_coordinates(c, window, x->root(), 0, 0);
+    auto rootCookie = xcb_get_geometry(c, x->root());
+    auto rootAttributesCookie = xcb_get_window_attributes(c, x->root());
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(geometryCookie, deadline);
+    auto attributes = x->reply<xcb_get_window_attributes_reply_t>(attributesCookie, deadline);
+    auto origin = x->reply<xcb_translate_coordinates_reply_t>(originCookie, deadline);
+    auto root = x->reply<xcb_get_geometry_reply_t>(rootCookie, deadline);
+    auto rootAttributes = x->reply<xcb_get_window_attributes_reply_t>(rootAttributesCookie, deadline);
+    if (!geometry || !attributes || !origin) return std::string("the window is gone");
+    if (!root || !rootAttributes) return std::string("the screen did not answer in time");
+
+    auto inWindow = clipped(area, Area{0, 0, geometry->width, geometry->height});
+    if (!inWindow) return std::string("the window has no pixels there");
+
+    if (x->hasWindowPixmaps()) {
+        // Only a redirected window has a pixmap to name; any other answers BadMatch.
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        auto named = x->check(xcb_composite_name_window_pixmap_checked(c, window, pixmap), deadline);
+        if (named && *named == 0) {
+            auto masks = masksOf(c, attributes->visual);
+            std::variant<Image, std::string> image = std::string("its visual is unknown");
+            if (masks) image = read(*x, pixmap, *inWindow, *masks, geometry->depth, deadline);
+            xcb_free_pixmap(c, pixmap);
+            xcb_flush(c);
+            if (auto* made = std::get_if<Image>(&image)) return Picture{std::move(*made), Source::pixmap, *inWindow};
+        }
+    }
+
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::string("the window is not on screen");
+    const Area wanted{origin->dst_x + inWindow->x, origin->dst_y + inWindow->y, inWindow->width, inWindow->height};
+    auto onScreen = clipped(wanted, Area{0, 0, root->width, root->height});
+    if (!onScreen) return std::string("the window is off the screen");
+    auto masks = masksOf(c, rootAttributes->visual);
+    if (!masks) return std::string("the screen's visual is unknown");
+    auto image = read(*x, x->root(), *onScreen, *masks, root->depth, deadline);
+    if (auto* problem = std::get_if<std::string>(&image)) return std::move(*problem);
+    return Picture{std::move(std::get<Image>(image)), Source::screen,
+                   Area{onScreen->x - origin->dst_x, onScreen->y - origin->dst_y, onScreen->width, onScreen->height}};
+}
+
+}  // namespace ulv::Capture
