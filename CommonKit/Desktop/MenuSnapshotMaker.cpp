@@ -1,6 +1,8 @@
 // Walking Qt menus into snapshots and back to an item.
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
 
+#include "CommonCore/Keys/EventFlags.h"
+#include "CommonKit/Desktop/ModifierFlags.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QAction>
@@ -47,12 +49,8 @@ std::vector<MenuSnapshot::Item> itemsOf(QMenu* menu) {
 }  // namespace
 
 std::int64_t modifierBits(int qtModifiers) {
-    std::int64_t bits = 0;
-    if (qtModifiers & Qt::ShiftModifier) bits |= 1 << 17;
-    if (qtModifiers & Qt::ControlModifier) bits |= 1 << 18;
-    if (qtModifiers & Qt::AltModifier) bits |= 1 << 19;
-    if (qtModifiers & Qt::MetaModifier) bits |= 1 << 20;
-    return bits;
+    const auto flags = Qt::KeyboardModifiers::fromInt(qtModifiers);
+    return static_cast<std::int64_t>(EventFlags::fromSuiteKeys(ModifierFlags::suiteKeys(flags)));
 }
 
 MenuSnapshot snapshot(QMenu* of) {
