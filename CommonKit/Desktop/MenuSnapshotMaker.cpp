@@ -1,7 +1,6 @@
 // Walking Qt menus into snapshots and back to an item.
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
 
-#include "CommonCore/Keys/EventFlags.h"
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -49,8 +48,7 @@ std::vector<MenuSnapshot::Item> itemsOf(QMenu* menu) {
 }  // namespace
 
 std::int64_t modifierBits(int qtModifiers) {
-    const auto flags = Qt::KeyboardModifiers::fromInt(qtModifiers);
-    return static_cast<std::int64_t>(EventFlags::fromSuiteKeys(ModifierFlags::suiteKeys(flags)));
+    return static_cast<std::int64_t>(ModifierFlags::eventFlags(Qt::KeyboardModifiers::fromInt(qtModifiers)));
 }
 
 MenuSnapshot snapshot(QMenu* of) {
