@@ -38,6 +38,10 @@ struct Rect {
     // The same rectangle with its width and height not negative.
     Rect standardized() const { return Rect(minX(), minY(), width(), height()); }
 
+    // Standardized, then shrunk by `dx` on the left and right and `dy` at the top and bottom; negative
+    // values grow it.
+    Rect insetBy(double dx, double dy) const { return Rect(minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy); }
+
     // Half-open on the right and lower edges, so that side-by-side rectangles never share a point.
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
 

@@ -243,5 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaneGeometrySize,
                                          SaneSize{"NotANumber", {10, notANumber}, false}),
                          caseName<SaneSize>);
 
+TEST(RectInset, ShrinksOrGrowsEachSideAndReadsTheRectangleStandardized) {
+    EXPECT_EQ(Rect(10, 20, 100, 50).insetBy(-2, -2), Rect(8, 18, 104, 54));
+    EXPECT_EQ(Rect(10, 20, 100, 50).insetBy(5, 10), Rect(15, 30, 90, 30));
+    EXPECT_EQ(Rect(110, 70, -100, -50).insetBy(-2, -2), Rect(8, 18, 104, 54));
+    EXPECT_TRUE(Rect(10, 20, 100, 50).insetBy(-2, -2).contains(Point{8, 18}));
+    EXPECT_FALSE(Rect(10, 20, 100, 50).insetBy(-2, -2).contains(Point{7.5, 18}));
+}
+
 }  // namespace
 }  // namespace ulv

@@ -1,4 +1,5 @@
 // Modifier symbols and names, key labels, and how a key combination shows.
+#include "CommonCore/Keys/EventFlags.h"
 #include "CommonCore/Keys/SuiteKeys.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,30 @@ TEST(SuiteKeys, KindsReadOnlyTheirThreeRawValues) {
         EXPECT_EQ(SuiteKeys::kindFromRaw(table[i].second), table[i].first);
     }
     for (std::string_view raw : {"hold", "Held", "", "shortcut "}) EXPECT_EQ(SuiteKeys::kindFromRaw(raw), std::nullopt);
+}
+
+TEST(SuiteKeys, EventFlagsAndSuiteBitsCarryTheFourModifiersOnly) {
+    struct Row {
+        std::uint64_t flags;
+        int bits;
+    };
+    const Row table[] = {
+        {0, 0},
+        {0x20000, SuiteKeys::shift},
+        {0x40000, SuiteKeys::control},
+        {0x80000, SuiteKeys::option},
+        {0x100000, SuiteKeys::command},
+        {0x60000, SuiteKeys::shift | SuiteKeys::control},
+        {0x1e0000, SuiteKeys::modifiers},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(EventFlags::suiteKeys(row.flags), row.bits) << row.flags;
+        EXPECT_EQ(EventFlags::fromSuiteKeys(row.bits), row.flags) << row.bits;
+    }
+    // Caps lock, the keypad and the function-key flag are no modifiers; nor are suite bits above 8.
+    EXPECT_EQ(EventFlags::suiteKeys(0x10000 | 0x200000 | 0x800000), 0);
+    EXPECT_EQ(EventFlags::cut(0x10000 | 0x40000 | 0x800000), 0x40000u);
+    EXPECT_EQ(EventFlags::fromSuiteKeys(0x30 | SuiteKeys::command), 0x100000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Walking Qt menus into snapshots and back to an item.
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
 
+#include "CommonKit/Desktop/ModifierFlags.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QAction>
@@ -47,12 +48,7 @@ std::vector<MenuSnapshot::Item> itemsOf(QMenu* menu) {
 }  // namespace
 
 std::int64_t modifierBits(int qtModifiers) {
-    std::int64_t bits = 0;
-    if (qtModifiers & Qt::ShiftModifier) bits |= 1 << 17;
-    if (qtModifiers & Qt::ControlModifier) bits |= 1 << 18;
-    if (qtModifiers & Qt::AltModifier) bits |= 1 << 19;
-    if (qtModifiers & Qt::MetaModifier) bits |= 1 << 20;
-    return bits;
+    return static_cast<std::int64_t>(ModifierFlags::eventFlags(Qt::KeyboardModifiers::fromInt(qtModifiers)));
 }
 
 MenuSnapshot snapshot(QMenu* of) {

@@ -1,6 +1,7 @@
 // One table of the four modifiers in their three forms.
 #include "CommonKit/Desktop/ModifierFlags.h"
 
+#include "CommonCore/Keys/EventFlags.h"
 #include "CommonCore/Keys/SuiteKeys.h"
 #include "Platform/Input/Keyboard.h"
 
@@ -36,6 +37,10 @@ Qt::KeyboardModifiers fromSuiteKeys(int suiteKeys) {
         if (suiteKeys & row.suite) flags |= row.flag;
     return flags;
 }
+
+std::uint64_t eventFlags(Qt::KeyboardModifiers flags) { return EventFlags::fromSuiteKeys(suiteKeys(flags)); }
+
+Qt::KeyboardModifiers fromEventFlags(std::uint64_t eventFlags) { return fromSuiteKeys(EventFlags::suiteKeys(eventFlags)); }
 
 std::uint16_t x11Flags(Qt::KeyboardModifiers flags) {
     std::uint16_t mask = 0;

@@ -14,6 +14,10 @@ int suiteKeys(Qt::KeyboardModifiers flags);
 // Flags from suite bits.
 Qt::KeyboardModifiers fromSuiteKeys(int suiteKeys);
 
+// The device-independent event flags the suite stores (`EventFlags`), and flags from them.
+std::uint64_t eventFlags(Qt::KeyboardModifiers flags);
+Qt::KeyboardModifiers fromEventFlags(std::uint64_t eventFlags);
+
 // The X modifier mask a global key is grabbed with: Control, Mod1, Shift and Mod4.
 std::uint16_t x11Flags(Qt::KeyboardModifiers flags);
 

@@ -95,16 +95,28 @@ int runToolApp(int argc, char** argv, ToolApp tool) {
     Log::trim(logLimit);
     HubKeeper::startHubWithApp();
     launchServices();
-    ControlListener listener(std::move(actions));
-    shell.listener = &listener;
+    if (tool.launching) tool.launching(shell, actions);
+    // Connected before the listener's own step, so that the app puts everything back before its
+    // socket closes and it says it is quitting.
+    if (tool.quitting) QObject::connect(&app, &QCoreApplication::aboutToQuit, tool.quitting);
+    std::optional<ControlListener> listener;
+    if (tool.listens) {
+        listener.emplace(std::move(actions));
+        shell.listener = &*listener;
+    }
     std::unique_ptr<HubKeeper> keeper;
     if (tool.keepsHub) {
         keeper = std::make_unique<HubKeeper>();
         keeper->start();
     }
-    log(LogMessage(Launched::line(tool.accessibility ? tool.accessibility() : std::nullopt, tool.launchExtra)));
+    if (tool.launched)
+        tool.launched(shell);
+    else
+        log(LogMessage(Launched::line(tool.accessibility ? tool.accessibility() : std::nullopt, tool.launchExtra)));
     int status = app.exec();
     shell.listener = nullptr;
+    listener.reset();
+    if (tool.ended) tool.ended();
     return afterTheLoop(status);
 }
 

@@ -34,6 +34,18 @@ struct ToolApp {
     // For apps that act on windows: whether the permission is granted, for the launch line.
     std::function<std::optional<bool>()> accessibility;
     std::string launchExtra;
+    // An app with parts of its own: `launching` runs after the launch services and before the
+    // listener, and may complete the actions with what it makes there (the tour); `launched` runs
+    // once the listener and the hub keeper are there, and the app then writes its own launch line;
+    // `quitting` runs as the application quits, before the listener closes its socket and says the
+    // app is quitting.
+    std::function<void(Shell&, ControlListener::Actions&)> launching;
+    std::function<void(Shell&)> launched;
+    std::function<void()> quitting;
+    // After the event loop, while the application still exists: the app lets its parts go.
+    std::function<void()> ended;
+    // Whether the app takes the hub's commands at all (a test build of the shading app does not).
+    bool listens = true;
 };
 
 // The actions of an app that has no feature yet: the shell's switch and plain settings window, the

@@ -59,6 +59,7 @@ struct ModifierCase {
     int suite;
     Qt::KeyboardModifiers flags;
     std::uint16_t x11;
+    std::uint64_t event;  // the stored event flags
     friend void PrintTo(const ModifierCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -70,16 +71,20 @@ TEST_P(ModifierConversion, MapsTheFourModifiersInEveryDirection) {
     EXPECT_EQ(ModifierFlags::fromSuiteKeys(c.suite), c.flags);
     EXPECT_EQ(ModifierFlags::x11Flags(c.flags), c.x11);
     EXPECT_EQ(ModifierFlags::fromX11Flags(c.x11), c.flags);
+    EXPECT_EQ(ModifierFlags::eventFlags(c.flags), c.event);
+    EXPECT_EQ(ModifierFlags::fromEventFlags(c.event), c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModifierConversion,
-    testing::Values(ModifierCase{"None", 0, {}, 0}, ModifierCase{"Control", 1, Qt::ControlModifier, 4},
-                    ModifierCase{"Option", 2, Qt::AltModifier, 8}, ModifierCase{"Shift", 4, Qt::ShiftModifier, 1},
-                    ModifierCase{"Command", 8, Qt::MetaModifier, 64},
-                    ModifierCase{"CommandShift", 12, Qt::MetaModifier | Qt::ShiftModifier, 65},
+    testing::Values(ModifierCase{"None", 0, {}, 0, 0}, ModifierCase{"Control", 1, Qt::ControlModifier, 4, 0x40000},
+                    ModifierCase{"Option", 2, Qt::AltModifier, 8, 0x80000},
+                    ModifierCase{"Shift", 4, Qt::ShiftModifier, 1, 0x20000},
+                    ModifierCase{"Command", 8, Qt::MetaModifier, 64, 0x100000},
+                    ModifierCase{"CommandShift", 12, Qt::MetaModifier | Qt::ShiftModifier, 65, 0x120000},
                     ModifierCase{"All", 15,
-                                 Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier, 77}),
+                                 Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier, 77,
+                                 0x1e0000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModifierConversion, OtherFlagsAndBitsAreDropped) {
@@ -88,6 +93,8 @@ TEST(ModifierConversion, OtherFlagsAndBitsAreDropped) {
     EXPECT_EQ(ModifierFlags::x11Flags(Qt::KeypadModifier | Qt::GroupSwitchModifier), 0);
     // Caps Lock (2), Num Lock (16) and the pointer buttons (256) are no modifier of a gesture.
     EXPECT_EQ(ModifierFlags::fromX11Flags(2 | 16 | 256 | 64), Qt::MetaModifier);
+    // Caps Lock (0x10000) and the function-key flag (0x800000) neither.
+    EXPECT_EQ(ModifierFlags::fromEventFlags(0x10000 | 0x800000 | 0x40000), Qt::ControlModifier);
 }
 
 }  // namespace
