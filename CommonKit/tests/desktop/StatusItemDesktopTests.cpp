@@ -9,7 +9,7 @@
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,7 +26,7 @@
 namespace ulv {
 namespace {
 
-using testing_probe::ProbeApp;
+using test::ProbeApp;
 
 // What the X server says of the tray, asked on a connection of the test's own, apart from the
 // suite's X layer.
@@ -88,7 +88,7 @@ private:
 class StatusItemDesktop : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         home.enter();
         saved = MenuBar::seams();
         MenuBar::seams() = MenuBar::Seams::live(hub);
@@ -96,7 +96,7 @@ protected:
         // The tray host the desktop lacks.
         tray = std::make_unique<ProbeApp>(home, "/usr/bin/trayer");
         ASSERT_GT(tray->pid(), 0);
-        ASSERT_TRUE(testing_loop::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+        ASSERT_TRUE(test::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     }
     void TearDown() override { MenuBar::seams() = saved; }
 
@@ -110,7 +110,7 @@ protected:
         return probe;
     }
 
-    Sandbox home{"status-item"};
+    test::Sandbox home{"status-item"};
     std::string hub = Suite::hub();
     bool hidden = false;
     MenuBar::Seams saved;
@@ -121,8 +121,8 @@ protected:
 TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
     // The hub is installed, so the footer offers its settings.
     std::filesystem::create_directories(home.path() + "/home/Applications");
-    TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
-                          TemporaryBundle::suiteAppInfo(hub, "Ulvastra", "Marrowick"));
+    test::TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
+                          test::TemporaryBundle::suiteAppInfo(hub, "Ulvastra", "Marrowick"));
     QMenu menu;
     int opened = 0;
     menu.addAction("Roll Up All Windows");
@@ -132,7 +132,7 @@ TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
         menu.addAction(item);
     }
     auto item = MenuBar::item(&menu, "xmark", "Probe");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); })) << "the icon is embedded in the tray host";
+    ASSERT_TRUE(test::runUntil([&] { return inTray(); })) << "the icon is embedded in the tray host";
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(item->contextMenu(), &menu);
 
@@ -151,7 +151,7 @@ TEST_F(StatusItemDesktop, HidesOnlyWhileAskedToAndTheHubRunsAndComesBackWhenTheH
         menu.addAction(item);
     }
     auto item = MenuBar::item(&menu, "xmark", "Probe");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); }));
+    ASSERT_TRUE(test::runUntil([&] { return inTray(); }));
 
     struct Step {
         const char* what;
@@ -178,8 +178,8 @@ TEST_F(StatusItemDesktop, HidesOnlyWhileAskedToAndTheHubRunsAndComesBackWhenTheH
         // The hub's coming and going reaches the item by itself; the setting comes with "hide-icon" and
         // "show-icon", which apply the rule.
         if (settingChanged) MenuBar::showOrHide();
-        ASSERT_TRUE(testing_loop::runUntil([&] { return item->isVisible() == step.shows; }));
-        ASSERT_TRUE(testing_loop::runUntil([&] { return inTray() == step.shows; }));
+        ASSERT_TRUE(test::runUntil([&] { return item->isVisible() == step.shows; }));
+        ASSERT_TRUE(test::runUntil([&] { return inTray() == step.shows; }));
     }
 }
 

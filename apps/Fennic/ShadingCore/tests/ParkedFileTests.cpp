@@ -260,7 +260,7 @@ std::string runPython(const std::string& file, int& status) {
 }
 
 TEST(ParkedFile, PythonsJsonModuleReadsWhatWeWrite) {
-    TemporaryFolder folder("shading-record");
+    test::TemporaryFolder folder("shading-record");
     const std::string path = folder.path() + "/" + std::string(ParkedFile::name);
     ParkedRecord parked = ParkedRecord::ofShaded(9, 1234, 1712345678.5, {-796, 899}, {640, 480}, {0, 25},
                                                  "org.example.Notes", false);
@@ -282,7 +282,7 @@ TEST(ParkedFile, PythonsJsonModuleReadsWhatWeWrite) {
 
 TEST(ParkedFile, ThePythonReaderRefusesARecordThatBreaksTheRules) {
     // The reader must catch what it is there to catch, or its approval above means nothing.
-    TemporaryFolder folder("shading-record");
+    test::TemporaryFolder folder("shading-record");
     const std::string path = folder.path() + "/parked.json";
     for (const std::string& bad : std::vector<std::string>{"[{\"pid\":1," + rest + ",\"windowID\":null}]",
                                   "[{\"pid\":1," + rest + ",\"inDock\":false}]", "[{\"pid\":1, " + rest + "}]",
