@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -93,14 +95,15 @@ protected:
         saved = MenuBar::seams();
         MenuBar::seams() = MenuBar::Seams::live(hub);
         MenuBar::seams().iconHidden = [this] { return hidden; };
-        // The tray host the desktop lacks.
-        tray = std::make_unique<ProbeApp>(home, "/usr/bin/trayer");
-        ASSERT_GT(tray->pid(), 0);
+        // The private desktop's tray host (scripts/with-desktop names its process).
+        const char* tray = std::getenv("ULV_TRAY_PID");
+        ASSERT_TRUE(tray) << "the desktop has no tray host";
+        trayHost = static_cast<pid_t>(std::stol(tray));
         ASSERT_TRUE(test::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     }
     void TearDown() override { MenuBar::seams() = saved; }
 
-    bool inTray() { return look.embedded(::getpid(), tray->pid()); }
+    bool inTray() { return look.embedded(::getpid(), trayHost); }
 
     // A stand-in for the hub: another program that holds the hub's name on the bus.
     std::unique_ptr<ProbeApp> standIn() {
@@ -114,7 +117,7 @@ protected:
     std::string hub = Suite::hub();
     bool hidden = false;
     MenuBar::Seams saved;
-    std::unique_ptr<ProbeApp> tray;
+    pid_t trayHost = -1;
     TrayLook look;
 };
 
