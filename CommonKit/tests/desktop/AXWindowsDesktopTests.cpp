@@ -24,10 +24,7 @@
 namespace ulv {
 namespace {
 
-using test::runUntil;
-using test::listed;
-using test::placeOf;
-using test::Xterm;
+using namespace test;
 
 AXUIElement windowOf(const Xterm& x) {
     auto w = AXWindows::element(x.number(), x.pid(), 2.0f);

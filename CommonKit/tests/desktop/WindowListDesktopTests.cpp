@@ -16,10 +16,7 @@
 namespace ulv {
 namespace {
 
-using test::runUntil;
-using test::listed;
-using test::placeOf;
-using test::Xterm;
+using namespace test;
 
 // xterm's default font draws 80x24 characters in a 484x316 client; openbox adds a 1-pixel border
 // and a 20-pixel title bar with a 5-pixel handle.
