@@ -2,11 +2,11 @@
 // reader of it (Python's json module) on either side.
 #include "ShadingCore/Record/ParkedFile.h"
 
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -246,17 +246,10 @@ TEST(ParkedFile, ReadsWhatPythonsJsonModuleWrote) {
 
 // Runs the reader script over a file; gives its output, and its exit status through `status`.
 std::string runPython(const std::string& file, int& status) {
-    const std::string command = "python3 '" + std::string(ULV_TEST_DATA) + "/read_parked.py' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return {};
-    }
-    std::string out;
-    char buffer[512];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-    status = pclose(pipe);
-    return out;
+    const auto ran = test::ChildProcess::run({"python3", std::string(ULV_TEST_DATA) + "/read_parked.py", file},
+                                             std::nullopt, test::ChildProcess::Stream::piped);
+    status = ran.status;
+    return ran.output + ran.errors;
 }
 
 TEST(ParkedFile, PythonsJsonModuleReadsWhatWeWrite) {
