@@ -18,17 +18,33 @@ XClient::~XClient() { xcb_disconnect(c_); }
 
 bool XClient::connected() const { return !xcb_connection_has_error(c_); }
 
-std::uint32_t XClient::atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                        nullptr);
+std::uint32_t XClient::intern(std::string_view name) {
+    auto* reply = xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
     const std::uint32_t found = reply ? reply->atom : XCB_NONE;
     std::free(reply);
     return found;
 }
 
+bool XClient::sync() {
+    auto* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    std::free(reply);
+    return reply != nullptr;
+}
+
+bool XClient::holdServer() {
+    xcb_grab_server(c_);
+    return sync();
+}
+
+bool XClient::releaseServer() {
+    xcb_ungrab_server(c_);
+    return sync();
+}
+
 bool XClient::managerRuns() {
     if (!connected()) return false;
-    const std::uint32_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const std::uint32_t check = intern("_NET_SUPPORTING_WM_CHECK");
     if (check == XCB_NONE) return false;
     auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool runs = p && xcb_get_property_value_length(p) == 4;
@@ -38,8 +54,8 @@ bool XClient::managerRuns() {
 
 std::optional<std::uint32_t> XClient::windowOf(pid_t pid) {
     if (!connected()) return std::nullopt;
-    const std::uint32_t list = atom("_NET_CLIENT_LIST");
-    const std::uint32_t wmPid = atom("_NET_WM_PID");
+    const std::uint32_t list = intern("_NET_CLIENT_LIST");
+    const std::uint32_t wmPid = intern("_NET_WM_PID");
     if (list == XCB_NONE || wmPid == XCB_NONE) return std::nullopt;
     auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     if (!p) return std::nullopt;
@@ -59,9 +75,9 @@ std::optional<std::uint32_t> XClient::windowOf(pid_t pid) {
     return found;
 }
 
-bool XClient::hasProperty(std::uint32_t window, const char* name) {
+bool XClient::hasProperty(std::uint32_t window, std::string_view name) {
     if (!connected()) return false;
-    const std::uint32_t named = atom(name);
+    const std::uint32_t named = intern(name);
     if (named == XCB_NONE) return false;
     auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, named, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
     const bool has = p && p->type != XCB_NONE;
@@ -112,18 +128,44 @@ bool XClient::keyboardIsTaken() {
     return taken;
 }
 
-bool XClient::canGrabKey(std::uint32_t keysym, std::uint16_t modifiers) {
-    auto code = keycode(keysym);
-    if (!code) return false;
-    xcb_generic_error_t* error = xcb_request_check(
-        c_, xcb_grab_key_checked(c_, 1, root_, modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    const bool taken = error != nullptr;
+bool XClient::tryGrabKeyboard() {
+    auto* reply = xcb_grab_keyboard_reply(
+        c_, xcb_grab_keyboard(c_, 1, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return taken;
+}
+
+int XClient::tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers) {
+    auto* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 0, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const int code = error ? error->error_code : 0;
     std::free(error);
-    if (!taken) {
-        xcb_ungrab_key(c_, *code, root_, modifiers);
+    if (code == 0) {
+        // Given back before anyone else tries: the next grab of the combination must find it free.
+        xcb_ungrab_key(c_, keycode, root_, modifiers);
         sync();
     }
-    return !taken;
+    return code;
+}
+
+int XClient::tryGrabButton(std::uint8_t button, std::uint16_t modifiers) {
+    auto* error = xcb_request_check(c_, xcb_grab_button_checked(c_, 0, root_, XCB_EVENT_MASK_BUTTON_PRESS,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                                                XCB_NONE, button, modifiers));
+    const int code = error ? error->error_code : 0;
+    std::free(error);
+    if (code == 0) {
+        xcb_ungrab_button(c_, button, root_, modifiers);
+        sync();
+    }
+    return code;
+}
+
+bool XClient::canGrabKey(std::uint32_t keysym, std::uint16_t modifiers) {
+    auto code = keycode(keysym);
+    return code && tryGrabKey(*code, modifiers) == 0;
 }
 
 void XClient::fake(std::uint8_t type, std::uint32_t keysym) {
@@ -132,8 +174,6 @@ void XClient::fake(std::uint8_t type, std::uint32_t keysym) {
     xcb_test_fake_input(c_, type, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }
-
-void XClient::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 bool managerRuns() { return XClient().managerRuns(); }
 
