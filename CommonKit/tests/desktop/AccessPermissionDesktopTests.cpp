@@ -65,7 +65,8 @@ protected:
     }
     void TearDown() override {
         AccessibilityAccess::use(AccessibilityAccess::Seams::live());
-        if (auto* shown = AccessRequest::current()) shown->panel().close();
+        // Closed by its app, so that no answer reaches a test's answers, which are gone by now.
+        if (auto* shown = AccessRequest::current()) shown->closeByItsApp();
         runUntil([] { return true; });
         Log::setFile(std::nullopt);
     }
