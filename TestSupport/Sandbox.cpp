@@ -6,7 +6,7 @@
 
 extern char** environ;
 
-namespace ulv {
+namespace ulv::test {
 
 Sandbox::Sandbox(const std::string& prefix) : folder_(prefix) {
     const std::string& root = folder_.path();
@@ -60,4 +60,4 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-}  // namespace ulv
+}  // namespace ulv::test

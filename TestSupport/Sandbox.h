@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ulv {
+namespace ulv::test {
 
 class Sandbox {
 public:
@@ -43,4 +43,4 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 // Pointers into `texts`, ended by a null pointer, as exec and posix_spawn take them.
 std::vector<char*> pointersTo(std::vector<std::string>& texts);
 
-}  // namespace ulv
+}  // namespace ulv::test

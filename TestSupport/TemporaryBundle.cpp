@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace ulv {
+namespace ulv::test {
 
 std::string TemporaryBundle::make(const std::string& folder, const std::string& name, const std::string& executableName,
                                   const std::string& program, const Plist::Dictionary& info) {
@@ -46,4 +46,4 @@ Plist::Dictionary TemporaryBundle::suiteAppInfo(const std::string& bundleID, con
             {"SuiteCodeName", Plist(codeName)}};
 }
 
-}  // namespace ulv
+}  // namespace ulv::test

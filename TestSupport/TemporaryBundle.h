@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace ulv {
+namespace ulv::test {
 
 struct TemporaryBundle {
     // Lays out <folder>/<name>.app with Contents/Info.plist written from `info` and `program` copied to
@@ -21,4 +21,4 @@ struct TemporaryBundle {
                                           const std::string& codeName);
 };
 
-}  // namespace ulv
+}  // namespace ulv::test

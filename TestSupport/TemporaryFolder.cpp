@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace ulv {
+namespace ulv::test {
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
@@ -21,4 +21,4 @@ TemporaryFolder::~TemporaryFolder() {
 
 std::string TemporaryFolder::unique() const { return path_.substr(path_.size() - 6); }
 
-}  // namespace ulv
+}  // namespace ulv::test

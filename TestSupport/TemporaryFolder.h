@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ulv {
+namespace ulv::test {
 
 class TemporaryFolder {
 public:
@@ -21,4 +21,4 @@ private:
     std::string path_;
 };
 
-}  // namespace ulv
+}  // namespace ulv::test

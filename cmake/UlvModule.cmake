@@ -1,12 +1,13 @@
-# ulv_module(<name> [DEPS <targets>...]): one module = one static library of the *.cpp in its folder
-# and its subfolders (a module groups its parts in subfolders by concern; tests/ holds its tests).
+# ulv_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]):
+# one module = one static library of the *.cpp in its folder and its subfolders (a module groups its
+# parts in subfolders by concern; tests/ holds its tests). DEPS are what the module's headers expose
+# to whoever includes them; PRIVATE_DEPS are what only its sources use (linked, but not handed on).
 # Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
-# need an X desktop, tests/desktop/*.cpp (label "live"). OWN_TEST_MAIN: the live and desktop test
-# executables bring their own main (to make the application object first, or to run as a helper).
-# Every test's name begins with its executable's ("CommonKitTests.", "CommonKitDesktopTests."), so
-# that `ctest -R <module>` picks a module's tests.
+# need an X desktop, tests/desktop/*.cpp (label "live"). A module's tests see everything the module
+# itself sees. OWN_TEST_MAIN: the live and desktop test executables bring their own main (to make
+# the application object first, or to run as a helper).
 function(ulv_module name)
-  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # tests/ is the module's tests, not its code; compared as a prefix, not a regex, so any path works.
   set(tests_prefix "${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -20,31 +21,30 @@ function(ulv_module name)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   if(sources)
     add_library(${name} STATIC ${sources})
-    set(scope PUBLIC)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${parent})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_definitions(${name} PUBLIC ULV_FLAVOR_${ULV_FLAVOR_UPPER}=1)
   else()
-    # A module whose first code has not landed yet: headers only.
+    # A module whose first code has not landed yet: headers only, so nothing of it is private.
     add_library(${name} INTERFACE)
-    set(scope INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${parent})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+    target_compile_definitions(${name} INTERFACE ULV_FLAVOR_${ULV_FLAVOR_UPPER}=1)
   endif()
-  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR} ${parent})
-  target_link_libraries(${name} ${scope} ${ARG_DEPS})
-  target_compile_definitions(${name} ${scope} ULV_FLAVOR_${ULV_FLAVOR_UPPER}=1)
 
   if(NOT ULV_TESTS)
     return()
   endif()
+  set(test_links ${name} ${ARG_PRIVATE_DEPS} ${ARG_TEST_DEPS})
   file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(unit_tests)
-    add_executable(${name}Tests ${unit_tests})
-    target_link_libraries(${name}Tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name}Tests PRIVATE ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}Tests." PROPERTIES LABELS unit)
+    ulv_tests(${name}Tests KIND unit SOURCES ${unit_tests} LINKS ${test_links})
   endif()
   # Live tests run against the real component; those in tests/desktop/ each get their own
   # X display, window manager and session bus.
-  set(live_main GTest::gtest_main)
+  set(own_main "")
   if(ARG_OWN_TEST_MAIN)
-    set(live_main "")
+    set(own_main OWN_MAIN)
   endif()
   foreach(kind live desktop)
     file(GLOB live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind}/*.cpp)
@@ -56,17 +56,52 @@ function(ulv_module name)
     else()
       set(exe ${name}DesktopTests)
     endif()
-    add_executable(${exe} ${live_tests})
-    target_link_libraries(${exe} PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock ${live_main})
-    target_compile_definitions(${exe} PRIVATE
-      ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      ULV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    if(kind STREQUAL "desktop")
-      set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
-    endif()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}."
-      PROPERTIES LABELS live TIMEOUT 300)
+    ulv_tests(${exe} KIND ${kind} SOURCES ${live_tests} LINKS ${test_links} ${own_main})
+  endforeach()
+endfunction()
+
+# ulv_tests(<exe> KIND unit|live|desktop SOURCES <files>... [LINKS <targets>...] [OWN_MAIN]):
+# one GoogleTest executable whose tests ctest finds and runs each on its own: unit tests (label
+# "unit"), live tests (label "live"), and desktop tests (label "live"), each of which runs under
+# scripts/with-desktop with an X display, window manager, tray host and session bus of its own.
+# The tests read their fixtures from tests/data/ beside the sources of the folder that makes them.
+# Every test's name begins with its executable's ("CommonKitTests.", "CommonKitDesktopTests."), so
+# that `ctest -R <module>` picks a module's tests.
+function(ulv_tests exe)
+  cmake_parse_arguments(ARG "OWN_MAIN" "KIND" "SOURCES;LINKS" ${ARGN})
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${exe} PRIVATE ULV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  if(ARG_KIND STREQUAL "unit")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${exe}." PROPERTIES LABELS unit)
+    return()
+  endif()
+  target_compile_definitions(${exe} PRIVATE ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ULV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(ARG_KIND STREQUAL "desktop")
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
+  elseif(NOT ARG_KIND STREQUAL "live")
+    message(FATAL_ERROR "ulv_tests(${exe}): KIND is unit, live or desktop, not '${ARG_KIND}'")
+  endif()
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}."
+    PROPERTIES LABELS live TIMEOUT 300)
+endfunction()
+
+# ulv_probe(<name> SOURCE <file> [LINKS <targets>...] FOR <test executables>... DEFINE <MACRO>):
+# a program the tests run in processes of their own (often from temporary bundles), built before
+# the tests that run it, which find it at the path the macro MACRO names.
+function(ulv_probe name)
+  cmake_parse_arguments(ARG "" "SOURCE;DEFINE" "LINKS;FOR" ${ARGN})
+  if(NOT ARG_SOURCE OR NOT ARG_DEFINE OR NOT ARG_FOR)
+    message(FATAL_ERROR "ulv_probe(${name}) needs SOURCE, DEFINE and FOR")
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  foreach(tests ${ARG_FOR})
+    add_dependencies(${tests} ${name})
+    target_compile_definitions(${tests} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")
   endforeach()
 endfunction()
 

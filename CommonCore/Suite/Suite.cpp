@@ -1,7 +1,7 @@
 // The suite's apps, their bundle identifiers in each build flavor, and the names all programs share.
 #include "CommonCore/Suite/Suite.h"
 
-#include "Platform/Bundle/MainBundle.h"
+#include <atomic>
 
 namespace ulv::Suite {
 
@@ -131,7 +131,17 @@ Flavor flavorOf(std::optional<std::string_view> bundleID) {
 
 Flavor suiteFlavor(Flavor own) { return own == Flavor::release ? Flavor::release : Flavor::development; }
 
-std::optional<std::string> bundleIdentifierOfThisProgram() { return MainBundle::identifier(); }
+namespace {
+// Constant-initialised, so that it is there (empty) before any program's own start-up code runs.
+constinit std::atomic<BundleIdentifierReader> identifierReader{nullptr};
+}  // namespace
+
+void readBundleIdentifierWith(BundleIdentifierReader reader) { identifierReader.store(reader); }
+
+std::optional<std::string> bundleIdentifierOfThisProgram() {
+    auto reader = identifierReader.load();
+    return reader ? reader() : std::nullopt;
+}
 
 Flavor ownFlavor() {
     // A function-local static gives the one-time, thread-safe initialisation the flavor needs.

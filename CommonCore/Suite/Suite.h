@@ -95,7 +95,12 @@ Flavor flavorOf(std::optional<std::string_view> bundleID);
 // The flavor of the suite a program of `own` flavor talks to: a test build talks to development.
 Flavor suiteFlavor(Flavor own);
 
-// The running program's bundle identifier, read from its main bundle.
+// Where the running program's bundle identifier comes from. Core rules never read a bundle: the Kit
+// side of every program hands over its main-bundle reading before main() runs (CommonKit's
+// ThisProgram), and a program without one has no identifier.
+using BundleIdentifierReader = std::optional<std::string> (*)();
+void readBundleIdentifierWith(BundleIdentifierReader reader);
+// The running program's bundle identifier, through that reader.
 std::optional<std::string> bundleIdentifierOfThisProgram();
 // The running program's flavor, read once.
 Flavor ownFlavor();

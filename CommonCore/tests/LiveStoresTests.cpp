@@ -32,7 +32,7 @@ protected:
         return PropertyList::read(bytes);
     }
 
-    TemporaryFolder folder_{"live-stores"};
+    test::TemporaryFolder folder_{"live-stores"};
     fs::path root_ = folder_.path();
     Places::Environment env_;
 };

@@ -1,10 +1,10 @@
 // A program's own flavor and its suite's flavor, as a real program sees them from inside a bundle.
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +12,7 @@
 namespace ulv {
 namespace {
 
-std::string run(const std::string& executable) {
-    std::string output;
-    FILE* pipe = popen(("'" + executable + "'").c_str(), "r");
-    if (!pipe) return output;
-    char buffer[1024];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
+std::string run(const std::string& executable) { return test::ChildProcess::run({executable}).output; }
 
 struct FlavorCase {
     const char* name;
@@ -33,11 +25,11 @@ class OwnFlavor : public testing::TestWithParam<FlavorCase> {
 protected:
     // The probe copied into a bundle with the given identifier.
     std::string bundledProbe(const std::string& bundleID) {
-        return TemporaryBundle::make(folder_.path(), "Dulmere", "Fennic", ULV_SUITE_FLAVOR_PROBE,
+        return test::TemporaryBundle::make(folder_.path(), "Dulmere", "Fennic", ULV_SUITE_FLAVOR_PROBE,
                                      {{"CFBundleIdentifier", Plist(bundleID)}, {"CFBundleExecutable", Plist("Fennic")}});
     }
 
-    TemporaryFolder folder_{"suite-flavor"};
+    test::TemporaryFolder folder_{"suite-flavor"};
 };
 
 TEST_P(OwnFlavor, ComesFromTheBundleIdentifierAndTestTalksToDevelopment) {

@@ -2,7 +2,7 @@
 // hover looks, the link's cursor and the sizes measured from an ordinary button.
 #include "CommonKit/Ui/ActionItem.h"
 #include "CommonKit/Ui/HoverButton.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ void pointerLeaves(QWidget& w) {
 }
 
 TEST(ActionItem, runsItsClosureWhenChosenWithTheKeyEquivalentOnTheMenuModifier) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     int ran = 0;
     ActionItem quit("Quit", "q", [&] { ++ran; });
     EXPECT_EQ(quit.text(), "Quit");
@@ -39,7 +39,7 @@ TEST(ActionItem, runsItsClosureWhenChosenWithTheKeyEquivalentOnTheMenuModifier) 
 }
 
 TEST(ActionItem, keepsImagesOutOfTheMenuUntilItIsGivenOneOfItsOwn) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     ActionItem item("About", "", [] {});
     EXPECT_FALSE(item.isIconVisibleInMenu());
     QPixmap dot(8, 8);
@@ -50,7 +50,7 @@ TEST(ActionItem, keepsImagesOutOfTheMenuUntilItIsGivenOneOfItsOwn) {
 }
 
 TEST(HoverButton, aLinkIsUnderlinedWithAPointingHandWhileHoveredAndLosesBothWhenDisabled) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     HoverButton link(HoverButton::Style::link);
     link.setLinkTitle("Take the tour");
     EXPECT_EQ(link.text(), "Take the tour");
@@ -76,7 +76,7 @@ TEST(HoverButton, aLinkIsUnderlinedWithAPointingHandWhileHoveredAndLosesBothWhen
 }
 
 TEST(HoverButton, aPlainButtonShowsTheLabelColourOnlyWhileHovered) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     HoverButton later(HoverButton::Style::plain);
     later.setLinkTitle("Later");
     const QPalette p = QApplication::palette();
@@ -87,7 +87,7 @@ TEST(HoverButton, aPlainButtonShowsTheLabelColourOnlyWhileHovered) {
 }
 
 TEST(HoverButton, sizesAreTheOrdinaryButtonsWithRoomForThePlainAndImageStyles) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     QPushButton ordinaryLater("Later");
     const QSize text = ordinaryLater.sizeHint();
     HoverButton later(HoverButton::Style::plain);

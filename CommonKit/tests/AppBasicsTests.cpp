@@ -4,8 +4,9 @@
 #include "CommonKit/Ui/AppBasics.h"
 
 #include "CommonKit/Life/AppInfo.h"
-#include "LogFileForTests.h"
-#include "MainLoopForTests.h"
+#include "CommonKit/Life/Log.h"
+#include "TestSupport/LogFile.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -20,7 +21,7 @@ namespace {
 
 class AppBasicsTest : public testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 
     AppBasics::Seams seams() {
         AppBasics::Seams s;
@@ -108,7 +109,7 @@ TEST_F(AppBasicsTest, TheNoteShowsApprovalOrAProblemAndHidesWhenEmpty) {
 
     hubRunning = false;
     approvalNote.reset();
-    testing_log::LogFile logFile;
+    test::LogFile logFile{Log::setFile};
     int resized = 0;
     basics.onResized = [&] { ++resized; };
     loginRefusal = "the folder cannot be written";
@@ -241,10 +242,10 @@ TEST_F(AppBasicsTest, OpeningTheHub) {
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
-        testing_log::LogFile logFile;
+        test::LogFile logFile{Log::setFile};
         Opening o = row.given;
         AppBasics::openHub(openingOf(o));
-        testing_loop::runUntil([] { return false; }, 0.2);
+        test::runFor(0.2);
         EXPECT_EQ(o.launches, row.launches);
         EXPECT_EQ(o.waits, row.waits);
         if (*row.logged) {

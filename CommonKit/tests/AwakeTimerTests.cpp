@@ -3,7 +3,7 @@
 #include "CommonKit/Life/AwakeTimer.h"
 
 #include "CommonKit/Notices/Workspace.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ void PrintTo(const Story& story, std::ostream* os) { *os << story.title; }
 
 class AwakeTimerStory : public testing::TestWithParam<Story> {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 };
 
 TEST_P(AwakeTimerStory, restsWhileAwayAndActsOnceOnReturn) {
@@ -70,7 +70,7 @@ TEST_P(AwakeTimerStory, restsWhileAwayAndActsOnceOnReturn) {
         case Step::Kind::awayNow: away = step.away; break;
         case Step::Kind::letChecksRun:
             // Long enough for several re-checks; waking ends it early.
-            testing_loop::runUntil([&] { return timer.isRunning(); }, 0.5);
+            test::runUntil([&] { return timer.isRunning(); }, 0.5);
             break;
         case Step::Kind::stop:
             timer.stop();

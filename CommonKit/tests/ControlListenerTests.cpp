@@ -12,8 +12,8 @@
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Link/MemoryLink.h"
 #include "CommonKit/Link/SocketReceiver.h"
-#include "LogFileForTests.h"
-#include "MainLoopForTests.h"
+#include "TestSupport/LogFile.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +45,11 @@ private:
     std::vector<std::string>& calls_;
 };
 
-using testing_log::LogFile;
+using test::LogFile;
 
 // Menus want the application object before them.
 struct ApplicationFirst {
-    ApplicationFirst() { testing_loop::ensureApplication(); }
+    ApplicationFirst() { test::ensureApplication(); }
 };
 
 // One listener with recording actions and seams, and the hub's end of the memory link.
@@ -199,7 +199,7 @@ class ListenerRoutes : public testing::TestWithParam<RouteCase> {};
 
 TEST_P(ListenerRoutes, aWordIsCarriedOutOnlyOnItsOwnRoute) {
     const auto& [own, route] = GetParam();
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     Harness h;
     h.make();
     h.calls.clear();
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWord, ListenerRoutes, testing::ValuesIn(everyWordO
 });
 
 TEST(ListenerNotices, aNoticeWithoutObjectOrWithAStrangeWordDoesNothing) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     Harness h;
     h.make();
     h.calls.clear();
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkedAnswer{"menu without a menu", Command::menu, {}, false, {}, false}));
 
 TEST(ListenerCommands, aMenuItemThatCannotBeChosenIsLoggedAndTheStatusPublished) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     Harness h;
     h.make();
     const int before = h.statusPosts();
@@ -341,7 +341,7 @@ class ListenerPace : public testing::TestWithParam<PaceCase> {};
 
 TEST_P(ListenerPace, aPacedWordSaidAgainTooSoonIsLoggedAndStillPublishes) {
     const auto& c = GetParam();
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     Harness h(c.withTour);
     h.make();
     h.calls.clear();
@@ -492,14 +492,14 @@ TEST(ListenerStatus, publishSoonCoalescesAndSkipsAnUnchangedRecord) {
     h.listener->publishSoon();
     h.listener->publishSoon();
     int rounds = 0;
-    testing_loop::runUntil([&] { return ++rounds > 3; }, 0.2);
+    test::runUntil([&] { return ++rounds > 3; }, 0.2);
     EXPECT_EQ(h.statusPosts(), before);
 
     h.enabled = false;
     h.listener->publishSoon();
     h.listener->publishSoon();
     rounds = 0;
-    testing_loop::runUntil([&] { return h.statusPosts() > before && ++rounds > 3; }, 2);
+    test::runUntil([&] { return h.statusPosts() > before && ++rounds > 3; }, 2);
     EXPECT_EQ(h.statusPosts(), before + 1);
     EXPECT_EQ(h.listener->lastPublished()->at("enabled"), Plist(false));
 }
@@ -516,7 +516,7 @@ TEST(ListenerWithoutBundle, nothingIsHeardStoredOrPostedButTheRecordIsBuilt) {
 }
 
 TEST(ListenerLink, aReceiverThatCannotStartIsLoggedAndNoticesStillWork) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     Harness h;
     struct Refusing : CommandReceiver {
         void start(Handler) override { throw SocketReceiver::Failure::alreadyListening(); }

@@ -5,6 +5,7 @@
 #include "CommonCore/Log/LogStamp.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 namespace ulv {
 namespace {
+
+using test::contentOf;
 
 namespace fs = std::filesystem;
 
@@ -94,12 +97,8 @@ protected:
         return messages;
     }
 
-    static std::string contentOf(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
 
-    TemporaryFolder folder_{"crash-intake"};
+    test::TemporaryFolder folder_{"crash-intake"};
     std::string root_ = folder_.path(), program_, logFile_;
     std::vector<std::string> sources_;
     Date now_;
@@ -193,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<IntakeCase>& info) { return std::string{info.param.name}; });
 
 TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond) {
-    TemporaryFolder folder{"crash-intake"};
+    test::TemporaryFolder folder{"crash-intake"};
     const std::string& root = folder.path();
     fs::create_directories(root + "/DiagnosticReports");
     std::ofstream(root + "/DiagnosticReports/" + a) << reportText(Kind::crash);

@@ -2,14 +2,15 @@
 // hub started again by someone else, and the start with the app.
 #include "CommonKit/Life/HubKeeper.h"
 
-#include "LogFileForTests.h"
+#include "CommonKit/Life/Log.h"
+#include "TestSupport/LogFile.h"
 
 #include <gtest/gtest.h>
 
 namespace ulv {
 namespace {
 
-using testing_log::LogFile;
+using test::LogFile;
 
 const std::string started = "Ulvastra went without quitting: started again, to start this app again should it crash";
 const std::string leftAlone = "Ulvastra went without quitting again within a minute of being started: left for the user";
@@ -62,7 +63,7 @@ struct World {
 };
 
 TEST(HubKeeper, aHubThatQuitsFromItsMenuIsLeftStoppedSilently) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     World world;
     HubKeeper keeper(world.seams, true);
     keeper.start();
@@ -72,7 +73,7 @@ TEST(HubKeeper, aHubThatQuitsFromItsMenuIsLeftStoppedSilently) {
 }
 
 TEST(HubKeeper, aCrashRestartsTheHubASecondOneWithinAMinuteIsLeftALaterOneRestartsAgain) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     World world;
     HubKeeper keeper(world.seams, true);
     keeper.start();
@@ -97,7 +98,7 @@ TEST(HubKeeper, aCrashRestartsTheHubASecondOneWithinAMinuteIsLeftALaterOneRestar
 }
 
 TEST(HubKeeper, noRestartAndNoLineWhileTheComputerPowersOff) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     World world;
     HubKeeper keeper(world.seams, true);
     keeper.start();
@@ -120,7 +121,7 @@ TEST(HubKeeper, aHubStartedAgainByAnotherWithinTheSecondIsLeftAsItIs) {
 }
 
 TEST(HubKeeper, aRestartThatCannotStartTheHubIsNeitherCountedNorLogged) {
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     World world;
     world.openWorks = false;
     HubKeeper keeper(world.seams, true);
@@ -166,7 +167,7 @@ class StartWithApp : public testing::TestWithParam<StartCase> {};
 
 TEST_P(StartWithApp, startsTheHubOnlyForAReleaseAppWhenNoneRuns) {
     const auto& c = GetParam();
-    LogFile logFile;
+    LogFile logFile{Log::setFile};
     World world;
     if (!c.hubRuns) world.hubs.clear();
     world.openWorks = c.openWorks;

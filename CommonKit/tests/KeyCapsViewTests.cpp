@@ -2,7 +2,7 @@
 // motion that runs once the row is shown, unless the desktop asks for less motion.
 #include "CommonCore/Keys/SuiteKeys.h"
 #include "CommonKit/Ui/KeyCapsView.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QProxyStyle>
 #include <QWidget>
@@ -16,7 +16,7 @@ namespace {
 
 class KeyCaps : public testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 
     static std::vector<std::string> symbols(const KeyCapsView& view) {
         std::vector<std::string> out;
@@ -41,11 +41,11 @@ TEST_F(KeyCaps, EmptySetIsAnEmptyRow) {
 TEST_F(KeyCaps, CapsBobOnceShownAndNotBefore) {
     QWidget window;
     auto* view = new KeyCapsView(SuiteKeys::control | SuiteKeys::option, Qt::gray, &window);
-    testing_loop::runUntil([] { return false; }, 0.2);
+    test::runFor(0.2);
     EXPECT_FALSE(view->isAnimating());
     window.show();
     // Each cap starts a little after the one before, and rises up to its lift and back.
-    EXPECT_TRUE(testing_loop::runUntil([&] { return view->caps().back()->lifted() > 0; }, 5));
+    EXPECT_TRUE(test::runUntil([&] { return view->caps().back()->lifted() > 0; }, 5));
     EXPECT_TRUE(view->isAnimating());
     for (const KeyCap* cap : view->caps()) EXPECT_LE(cap->lifted(), KeyCap::liftPoints);
 }
@@ -66,7 +66,7 @@ TEST_F(KeyCaps, LessMotionKeepsTheCapsStill) {
     StillStyle still;
     view->setStyle(&still);
     window.show();
-    testing_loop::runUntil([] { return false; }, 0.5);
+    test::runFor(0.5);
     EXPECT_FALSE(view->isAnimating());
     EXPECT_EQ(view->caps().front()->lifted(), 0);
     view->setStyle(nullptr);

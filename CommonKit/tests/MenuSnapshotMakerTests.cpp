@@ -1,7 +1,7 @@
 // Status menus read into snapshots, and items chosen by their place and title.
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
 
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace ulv {
 namespace {
 
 struct ApplicationFirst {
-    ApplicationFirst() { testing_loop::ensureApplication(); }
+    ApplicationFirst() { test::ensureApplication(); }
 };
 
 // A separator, a checked item with a key equivalent, and an item with a submenu of two items.

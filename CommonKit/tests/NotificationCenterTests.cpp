@@ -2,7 +2,7 @@
 // notices posted from other threads.
 #include "CommonKit/Notices/NotificationCenter.h"
 
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void PrintTo(const Hearing& c, std::ostream* os) { *os << c.title; }
 
 class LocalCenterHearing : public testing::TestWithParam<Hearing> {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 };
 
 TEST_P(LocalCenterHearing, deliversOnlyTheNameAndObjectObserved) {
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LocalCenter : public testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 };
 
 TEST_F(LocalCenter, aRemovedObserverIsNeverCalledEvenWhenRemovedDuringTheSameDelivery) {
@@ -113,7 +113,7 @@ TEST_F(LocalCenter, aNoticePostedOnAnotherThreadArrivesOnTheMainThread) {
     auto observing = center.onMain("n", std::nullopt, [&](const Notification&) { ranOn = std::this_thread::get_id(); });
     std::thread([&] { center.post(Notification{"n", {}, {}}); }).join();
     EXPECT_FALSE(ranOn) << "delivered on the posting thread";
-    ASSERT_TRUE(testing_loop::runUntil([&] { return ranOn.has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return ranOn.has_value(); }));
     EXPECT_EQ(*ranOn, std::this_thread::get_id());
 }
 

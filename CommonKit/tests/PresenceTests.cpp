@@ -2,7 +2,7 @@
 #include "CommonKit/Life/Presence.h"
 
 #include "CommonKit/Notices/Workspace.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using Report = std::pair<std::string, bool>;
 class PresenceWatch : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         Presence::Seams seams;
         seams.center = &center;
         seams.loginWindowCoversDisplay = [this] { return loginWindowCovers; };

@@ -2,7 +2,7 @@
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
 #include "CommonKit/Ui/StatusItem.h"
 #include "CommonKit/Ui/StatusMenu.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,7 +19,7 @@ constexpr std::int64_t shortcutModifier = 1 << 18;
 class StatusMenuTest : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         saved = MenuBar::seams();
         MenuBar::seams().isHub = [this] { return isHub; };
         MenuBar::seams().iconHidden = [this] { return hidden; };

@@ -13,7 +13,7 @@
 namespace ulv {
 namespace {
 
-class StripPartsTest : public testing_ui::UiTest {
+class StripPartsTest : public test::UiTest {
 protected:
 
     // The button drawn on a clear 40 by 30 image, and the alpha at a point of it.

@@ -5,6 +5,7 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,14 @@ protected:
         return SuitePeer::Own{Signing::teamOf(ours_.publicKey), false, flavor, ours_.publicKey};
     }
     std::string logText() const {
-        std::ifstream in(root_ + "/test.log");
-        return std::string((std::istreambuf_iterator<char>(in)), {});
+        return test::contentOf(root_ + "/test.log");
     }
     static void touch(const std::string& path, long seconds) {
         timespec times[2] = {{seconds, 0}, {seconds, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
-    TemporaryFolder folder_{"suite-signature"};
+    test::TemporaryFolder folder_{"suite-signature"};
     std::string root_ = folder_.path();
     Signing::Key ours_, theirs_;
 };

@@ -29,7 +29,7 @@ TEST(SuiteSocketTest, PathDropsTheSuitePrefixAndJoinsTheFolder) {
 }
 
 TEST(SuiteSocketTest, DefaultFolderIsTheRuntimeFoldersMarrowick) {
-    TemporaryFolder folder{"suite-socket"};
+    test::TemporaryFolder folder{"suite-socket"};
     const char* pattern = folder.path().c_str();
     const char* before = getenv("XDG_RUNTIME_DIR");
     std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;

@@ -86,7 +86,7 @@ TEST(TourLayerHoles, EachScreenGetsTheHoleOfThePartOfTheTargetOnIt) {
     }
 }
 
-class TourLayerWindows : public testing_ui::UiTest {
+class TourLayerWindows : public test::UiTest {
 protected:
 
     static TourLayer::Seams seams(const std::vector<Area>& screens) {

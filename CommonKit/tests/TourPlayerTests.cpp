@@ -6,7 +6,8 @@
 #include "CommonKit/Ui/CardPictures.h"
 #include "CommonKit/Ui/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
-#include "LogFileForTests.h"
+#include "CommonKit/Life/Log.h"
+#include "TestSupport/LogFile.h"
 #include "UiForTests.h"
 
 #include <QAbstractButton>
@@ -69,7 +70,7 @@ std::optional<std::string> textIn(const std::optional<Plist>& info, const std::s
     return *found->second.asText();
 }
 
-class TourPlayerTest : public testing_ui::UiTest {
+class TourPlayerTest : public test::UiTest {
 protected:
 
     TourPlayer::Seams seams() {
@@ -160,7 +161,7 @@ protected:
     std::vector<Posted> posted;
     std::function<void()> whenGranted, escapeElsewhere, escapeHere;
     std::function<void(bool)> heldEscape;
-    testing_log::LogFile logFile;
+    test::LogFile logFile{Log::setFile};
 };
 
 TourStep hello() { return TourStep::hello("Hello", "A short tour.", "Start", false); }

@@ -3,19 +3,19 @@
 #pragma once
 
 #include "CommonKit/Ui/DisplayOptions.h"
-#include "MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
-namespace ulv::testing_ui {
+namespace ulv::test {
 
 class UiTest : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        ensureApplication();
         DisplayOptions::set({});
     }
     void TearDown() override { DisplayOptions::set({}); }
 };
 
-}  // namespace ulv::testing_ui
+}  // namespace ulv::test

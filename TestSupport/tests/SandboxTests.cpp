@@ -34,7 +34,7 @@ TEST_P(SandboxEnter, PointsTheVariablesInsideAndGivesTheOldOnesBack) {
     ::unsetenv("XDG_RUNTIME_DIR");
     std::string root;
     {
-        Sandbox sandbox("sandbox-test");
+        test::Sandbox sandbox("sandbox-test");
         root = sandbox.path();
         sandbox.enter();
         EXPECT_EQ(variable("HOME"), root + "/home");
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SandboxEnter,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SandboxChild, GetsTheSandboxVariablesInPlaceOfTheCallersNotBesideThem) {
-    Sandbox sandbox("sandbox-test");
+    test::Sandbox sandbox("sandbox-test");
     auto texts = sandbox.childEnvironment({{"TZ", "UTC"}});
     int homes = 0;
     for (const auto& text : texts)

@@ -10,8 +10,12 @@
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
 #include "TestSupport/TemporaryFolder.h"
-#include "../MainLoopForTests.h"
-#include "Xterms.h"
+#include "TestSupportKit/EventLoop.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,7 +36,7 @@
 namespace ulv {
 namespace {
 
-using testing_loop::runUntil;
+using test::runUntil;
 
 // A permission the test holds in its hand, and what asking for it did.
 struct Permission {
@@ -55,13 +59,14 @@ struct Permission {
 class Permissions : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         Log::setFile(folder_.path() + "/app.log");
         AccessibilityAccess::use(permission_.seams());
     }
     void TearDown() override {
         AccessibilityAccess::use(AccessibilityAccess::Seams::live());
-        if (auto* shown = AccessRequest::current()) shown->panel().close();
+        // Closed by its app, so that no answer reaches a test's answers, which are gone by now.
+        if (auto* shown = AccessRequest::current()) shown->closeByItsApp();
         runUntil([] { return true; });
         Log::setFile(std::nullopt);
     }
@@ -77,7 +82,7 @@ protected:
         return std::count(lines.begin(), lines.end(), line);
     }
 
-    TemporaryFolder folder_{"permission"};
+    test::TemporaryFolder folder_{"permission"};
     Permission permission_;
 };
 
@@ -150,9 +155,9 @@ TEST_F(Permissions, theLaunchNoteIsWrittenOnlyWhileThePermissionIsMissing) {
 }
 
 TEST(PermissionOnX11, isGrantedWhileAConventionsWindowManagerRunsAndNotWhenItsCheckIsLeftBehind) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     const auto live = AccessibilityAccess::Seams::live();
-    ASSERT_TRUE(testing::eventually(testing::managerRuns));
+    ASSERT_TRUE(test::runUntil(test::managerRuns));
     EXPECT_TRUE(live.isTrusted());
     EXPECT_TRUE(live.prompt()) << "asking changes nothing: the answer is the state";
 
@@ -170,10 +175,10 @@ TEST(PermissionOnX11, isGrantedWhileAConventionsWindowManagerRunsAndNotWhenItsCh
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_change_property(x->raw(), XCB_PROP_MODE_REPLACE, x->root(), check, XCB_ATOM_WINDOW, 32, 1, &stale);
     xcb_flush(x->raw());
-    EXPECT_TRUE(testing::eventually([&] { return !live.isTrusted(); }));
+    EXPECT_TRUE(test::runUntil([&] { return !live.isTrusted(); }));
     xcb_change_property(x->raw(), XCB_PROP_MODE_REPLACE, x->root(), check, XCB_ATOM_WINDOW, 32, 1, &*manager);
     xcb_flush(x->raw());
-    EXPECT_TRUE(testing::eventually([&] { return live.isTrusted(); }));
+    EXPECT_TRUE(test::runUntil([&] { return live.isTrusted(); }));
 }
 
 TEST(PermissionOnX11, limitingWaitsSetsTheProcessWideTimeOut) {
@@ -211,7 +216,7 @@ TEST_F(RequestPanel, returnChoosesAllowAndEscapeNotNowEachOnceWithThePanelGone) 
         Answers answers;
         show(answers);
         ASSERT_TRUE(runUntil(focused, 10)) << c.key;
-        ASSERT_EQ(testing::run({"xdotool", "key", c.key}), 0);
+        ASSERT_TRUE(test::XTools::pressKey(c.key));
         ASSERT_TRUE(runUntil([&] { return answers.allowed + answers.notNow == 1; }, 5)) << c.key;
         EXPECT_EQ(answers.allowed, c.allowed) << c.key;
         EXPECT_EQ(answers.notNow, c.notNow) << c.key;

@@ -2,18 +2,21 @@
 // app that registered the keys, whatever lock keys are on; a second app is refused; a held key is
 // released once; and a recording in one app, bare or through its key recorder, stands the other's
 // hot keys down until it ends.
-#include "FakeKeys.h"
 #include "ProbeApp.h"
+#include "TestSupport/Files.h"
+#include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-namespace ulv::testing_probe {
+namespace ulv {
 namespace {
+
+using test::Home;
+using test::ProbeApp;
+namespace Keysym = test::Keysym;
 
 // Control-Option-K: the suite's key code of K is 40, Control and Option are bits 1 and 2.
 constexpr const char* controlOptionK = "hotkey 40 3";
@@ -30,7 +33,7 @@ protected:
     std::string orrelan() const { return home.bundle("Quistel", "Orrelan", "com.quembly.orrelan.dev"); }
 
     Home home;
-    FakeKeys keys;
+    test::XClient keys;
 };
 
 struct LockCase {
@@ -73,13 +76,10 @@ TEST_F(HotKeyDesktop, SecondRegistrationOfACombinationIsRefusedAndLogged) {
     ASSERT_EQ(second.says(), "ready");
     EXPECT_EQ(second.says(controlOptionK), "registered 0 id 1");
     second.quit();
-    std::ifstream log(home.logFile("Orrelan"));
-    std::stringstream content;
-    content << log.rdbuf();
-    EXPECT_NE(content.str().find("could not register a keyboard shortcut (error 10): another app or Linux may be "
-                                 "using it"),
+    const std::string log = test::contentOf(home.logFile("Orrelan"));
+    EXPECT_NE(log.find("could not register a keyboard shortcut (error 10): another app or Linux may be using it"),
               std::string::npos)
-        << content.str();
+        << log;
 
     // The key still belongs to the first app.
     keys.type(pressingControlOptionK);
@@ -226,4 +226,4 @@ TEST_F(HotKeyDesktop, AppStartingDuringARecordingAsksAndStandsDown) {
 }
 
 }  // namespace
-}  // namespace ulv::testing_probe
+}  // namespace ulv

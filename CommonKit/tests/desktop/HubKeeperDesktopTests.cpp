@@ -6,8 +6,8 @@
 #include "Platform/Notices/BusName.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
-#include "../LogFileForTests.h"
-#include "../MainLoopForTests.h"
+#include "TestSupport/LogFile.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 class HubKeeperLive : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         home.enter();
         hub = Suite::hub() + ".x" + home.unique();
         fs::create_directories(sandbox / "home/Applications");
         // The hub under an identifier of its own: programs of other tests run under the hub's.
-        ASSERT_TRUE(TemporaryBundle::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app",
+        ASSERT_TRUE(test::TemporaryBundle::copy(std::string(ULV_SOURCE_DIR) + "/apps/Marrowick/build/Ulvastra.app",
                                           (sandbox / "home/Applications/Ulvastra.app").string(), hub));
         seams = HubKeeper::Seams::live(hub);
     }
@@ -37,20 +37,20 @@ protected:
         for (auto pid : seams.runningHubs()) ::kill(pid, SIGKILL);
     }
 
-    Sandbox home{"hub-keeper"};
+    test::Sandbox home{"hub-keeper"};
     fs::path sandbox = home.path();
     std::string hub;
     HubKeeper::Seams seams;
 };
 
 TEST_F(HubKeeperLive, startsTheHubWithTheAppAndAgainAfterItCrashes) {
-    testing_log::LogFile logFile;
+    test::LogFile logFile{Log::setFile};
     ASSERT_TRUE(seams.runningHubs().empty());
     ASSERT_TRUE(HubKeeper::startHubWith(seams, true, false));
     EXPECT_NE(logFile.text().find("Ulvastra was not running: started with this app"), std::string::npos);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !seams.runningHubs().empty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !seams.runningHubs().empty(); }));
     // Its bus name, by which the keeper sees it go, is claimed once it has started.
-    ASSERT_TRUE(testing_loop::runUntil([&] { return BusName::isClaimed(hub); }));
+    ASSERT_TRUE(test::runUntil([&] { return BusName::isClaimed(hub); }));
 
     EXPECT_TRUE(HubPresence::isRunning(hub));
     int presenceChanges = 0;
@@ -60,17 +60,17 @@ TEST_F(HubKeeperLive, startsTheHubWithTheAppAndAgainAfterItCrashes) {
     keeper.start();
     const auto first = seams.runningHubs();
     for (auto pid : first) ::kill(pid, SIGKILL);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return keeper.restarts() == 1; }, 30)) << logFile.text();
+    ASSERT_TRUE(test::runUntil([&] { return keeper.restarts() == 1; }, 30)) << logFile.text();
     EXPECT_GE(presenceChanges, 1);
     EXPECT_NE(logFile.text().find("Ulvastra went without quitting: started again"), std::string::npos);
-    ASSERT_TRUE(testing_loop::runUntil([&] {
+    ASSERT_TRUE(test::runUntil([&] {
         auto now = seams.runningHubs();
         return !now.empty() && now != first;
     }));
 }
 
 TEST_F(HubKeeperLive, aHubThatCannotBeFoundIsNotStartedAndNothingIsLogged) {
-    testing_log::LogFile logFile;
+    test::LogFile logFile{Log::setFile};
     fs::remove_all(sandbox / "home/Applications/Ulvastra.app");
     EXPECT_FALSE(HubKeeper::startHubWith(seams, true, false));
     EXPECT_EQ(logFile.text(), "");

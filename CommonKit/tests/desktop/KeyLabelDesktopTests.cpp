@@ -3,16 +3,20 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AppsThatCount.h"
 #include "CommonKit/Desktop/KeyLabel.h"
-#include "FakeKeys.h"
 #include "ProbeApp.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-namespace ulv::testing_probe {
+namespace ulv {
 namespace {
+
+using test::Home;
+using test::ProbeApp;
+namespace Keysym = test::Keysym;
 
 struct LabelCase {
     const char* name;
@@ -31,7 +35,7 @@ TEST_P(KeyLabelOfEvent, NamesTheKeyByWhatItTypesUnshifted) {
     char* argv[] = {name, nullptr};
     // Key events belong to a toolkit application on the display.
     QGuiApplication app(argc, argv);
-    FakeKeys keys;
+    test::XClient keys;
     auto keycode = keys.keycode(GetParam().keysym);
     ASSERT_TRUE(keycode);
     QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, GetParam().held, *keycode, GetParam().keysym, 0);
@@ -71,4 +75,4 @@ TEST(AppsThatCount, AreTheSuiteAppsThatRunNow) {
 }
 
 }  // namespace
-}  // namespace ulv::testing_probe
+}  // namespace ulv

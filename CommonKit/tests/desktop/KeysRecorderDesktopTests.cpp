@@ -10,9 +10,9 @@
 #include "CommonKit/Ui/HeldOrShortcutRecorder.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
 #include "TestSupport/KeysPrinting.h"
-#include "../MainLoopForTests.h"
-#include "FakeKeys.h"
 #include "ProbeApp.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -44,7 +44,7 @@ inline void PrintTo(const KeysRecorderOutcome& o, std::ostream* os) {
 namespace {
 
 using SuiteKeys::Keys;
-using testing_probe::FakeKeys;
+using FakeKeys = test::XClient;
 
 constexpr int control = SuiteKeys::control, option = SuiteKeys::option, shift = SuiteKeys::shift,
               command = SuiteKeys::command;
@@ -121,7 +121,7 @@ enum class Make { shortcut, held, click, either, eitherClick };
 class Recorders : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         ASSERT_TRUE(keys.connected());
         window = std::make_unique<QWidget>();
         layout = new QVBoxLayout(window.get());
@@ -166,7 +166,7 @@ protected:
         window->show();
         window->activateWindow();
         window->windowHandle()->requestActivate();
-        ASSERT_TRUE(testing_loop::runUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+        ASSERT_TRUE(test::runUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
     }
 
     // A recorder in the active window, clicked to record.
@@ -180,15 +180,15 @@ protected:
 
     void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton);
-        testing_loop::runUntil([] { return true; });
+        test::runUntil([] { return true; });
     }
 
     // Presses and releases keys as a script: "+ctrl +alt -alt" holds Control, then Option, then lets
     // Option go; a name alone is pressed and released.
     void play(const std::string& script) {
         static const std::map<std::string, std::uint32_t> named{
-            {"ctrl", testing_probe::Keysym::controlL}, {"alt", testing_probe::Keysym::altL}, {"shift", 0xFFE1},
-            {"super", 0xFFEB}, {"esc", 0xFF1B}, {"capslock", testing_probe::Keysym::capsLock}, {"k", 'k'}, {"r", 'r'}, {"j", 'j'}};
+            {"ctrl", test::Keysym::controlL}, {"alt", test::Keysym::altL}, {"shift", 0xFFE1},
+            {"super", 0xFFEB}, {"esc", 0xFF1B}, {"capslock", test::Keysym::capsLock}, {"k", 'k'}, {"r", 'r'}, {"j", 'j'}};
         std::istringstream words(script);
         for (std::string word; words >> word;) {
             const char how = word[0];
@@ -200,7 +200,7 @@ protected:
 
     // Runs the loop until the recorder shows `title`: every key before it has then been handled.
     bool shows(const KeysRecorder* recorder, const std::string& title) {
-        return testing_loop::runUntil([&] { return recorder->text().toStdString() == title; }, 10);
+        return test::runUntil([&] { return recorder->text().toStdString() == title; }, 10);
     }
 
     FakeKeys keys;
@@ -233,11 +233,11 @@ TEST_P(RecorderOffers, OffersWhatTheKeysPressedMake) {
 
     play(c.script);
     // Every script ends with all keys up and the recording still open, or closed by what it took.
-    ASSERT_TRUE(testing_loop::runUntil([&] {
+    ASSERT_TRUE(test::runUntil([&] {
         return owner.committed.size() == c.taken.size() && bells.rung() == c.bells &&
                (!c.taken.empty() || recorder->text().toStdString().find("\u2026") != std::string::npos);
     }, 10));
-    testing_loop::runUntil([] { return false; }, 0.3);
+    test::runUntil([] { return false; }, 0.3);
     EXPECT_EQ(owner.checked, c.offered);
     EXPECT_EQ(owner.committed, c.taken);
     EXPECT_EQ(bells.rung(), c.bells);
@@ -281,7 +281,7 @@ TEST_P(EveryRecorder, EscapeCancelsAndGivesTheKeyboardBack) {
     EXPECT_TRUE(keys.keyboardIsTaken());
 
     play("+ctrl esc -ctrl");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !owner.outcomes.empty(); }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     EXPECT_EQ(owner.outcomes, std::vector{KeysRecorderOutcome::cancelled()});
     EXPECT_TRUE(owner.checked.empty()) << "Escape itself was offered";
     EXPECT_EQ(recorder->phase(), KeysRecorder::Phase::showing());
@@ -330,7 +330,7 @@ TEST_F(Recorders, WindowGoingInactiveCancels) {
     elsewhere.show();
     elsewhere.activateWindow();
     elsewhere.windowHandle()->requestActivate();
-    EXPECT_TRUE(testing_loop::runUntil([&] { return !recorder->isRecording(); }, 10));
+    EXPECT_TRUE(test::runUntil([&] { return !recorder->isRecording(); }, 10));
     EXPECT_EQ(owner.outcomes, std::vector{KeysRecorderOutcome::cancelled()});
 }
 
@@ -383,7 +383,7 @@ TEST_F(Waiting, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
     EXPECT_FALSE(KeysRecording::isRecording());
     EXPECT_TRUE(owner.outcomes.empty());
 
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !owner.outcomes.empty(); }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     EXPECT_EQ(owner.outcomes, std::vector{KeysRecorderOutcome::refused("No response.")});
     EXPECT_EQ(recorder->phase(), KeysRecorder::Phase::showing());
     EXPECT_TRUE(recorder->isEnabled());
@@ -396,13 +396,13 @@ TEST_F(Waiting, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
 TEST_F(Waiting, AnswerToAnEarlierOfferIsIgnored) {
     KeysRecorder* recorder = offered(0.3);
     recorder->noAnswer = "Ulvastra did not answer.";
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !owner.outcomes.empty(); }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     EXPECT_EQ(owner.outcomes.back(), KeysRecorderOutcome::refused("Ulvastra did not answer."));
 
     recorder->answerTimeout = 30;
     click(recorder);
     play("+ctrl +alt j -alt -ctrl");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return owner.replies.size() == 2; }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return owner.replies.size() == 2; }, 10));
     owner.replies[0](std::nullopt);
     EXPECT_EQ(owner.outcomes.size(), 1u) << "the answer for the earlier keys was taken";
     EXPECT_EQ(recorder->phase(), KeysRecorder::Phase::setting(Keys(control | option, 38, "J")));
@@ -414,10 +414,10 @@ TEST_F(Waiting, AnswerToAnEarlierOfferIsIgnored) {
 
 TEST_F(Waiting, RecorderGoneWhileWaitingHearsNothingMore) {
     KeysRecorder* recorder = offered(0.2);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return owner.replies.size() == 1; }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return owner.replies.size() == 1; }, 10));
     delete recorder;
     owner.replies[0](std::nullopt);
-    testing_loop::runUntil([] { return false; }, 0.5);
+    test::runUntil([] { return false; }, 0.5);
     EXPECT_TRUE(owner.outcomes.empty());
 }
 
@@ -494,7 +494,7 @@ bool assistiveTechnologyOn() {
                                                       "Set");
     set << QString("org.a11y.Status") << QString("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     if (QDBusConnection::sessionBus().call(set).type() != QDBusMessage::ReplyMessage) return false;
-    return testing_loop::runUntil([] { return QAccessible::isActive(); }, 10);
+    return test::runUntil([] { return QAccessible::isActive(); }, 10);
 }
 
 TEST_F(Recorders, SpokenTextIsAnnouncedOnlyWhenItChangesInAWindow) {
@@ -563,7 +563,7 @@ TEST_F(Recorders, ClickRecorderThatSavedAShortcutShowsItWithTheClick) {
 }
 
 TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
-    Sandbox sandbox("recorder-warning");
+    test::Sandbox sandbox("recorder-warning");
     sandbox.enter();
     // The boards app, which no other test runs, has published the same shortcut and runs now.
     const std::string boards = Suite::identifier(Suite::App::gorrish, Suite::flavor());
@@ -572,8 +572,8 @@ TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
     Plist::Array published{Plist(theirs.plist())};
     SuiteStatePreferences preferences;
     SuiteStateFile(preferences).say({{std::string(ControlProtocol::Key::keys), Plist(std::move(published))}}, boards);
-    testing_probe::Home home;
-    testing_probe::ProbeApp running(home, home.bundle("Tamsory", "Gorrish", boards));
+    test::Home home;
+    test::ProbeApp running(home, home.bundle("Tamsory", "Gorrish", boards));
     ASSERT_EQ(running.says(), "ready");
 
     Owner owner;
@@ -582,7 +582,7 @@ TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
     showActive();
     click(recorder);
     play("+ctrl +alt k -alt -ctrl");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !owner.outcomes.empty(); }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     ASSERT_EQ(owner.outcomes[0].is, KeysRecorderOutcome::Case::saved);
     ASSERT_TRUE(owner.outcomes[0].text);
     EXPECT_NE(owner.outcomes[0].text->find("Tamsory"), std::string::npos) << *owner.outcomes[0].text;
@@ -590,7 +590,7 @@ TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
     running.kill();
     click(recorder);
     play("+ctrl +alt k -alt -ctrl");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return owner.outcomes.size() == 2; }, 10));
+    ASSERT_TRUE(test::runUntil([&] { return owner.outcomes.size() == 2; }, 10));
     EXPECT_EQ(owner.outcomes[1], KeysRecorderOutcome::saved(std::nullopt)) << "an app that quit still counted";
 }
 

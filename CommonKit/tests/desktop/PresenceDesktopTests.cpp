@@ -7,7 +7,7 @@
 #include "CommonKit/Life/Presence.h"
 #include "CommonKit/Notices/Workspace.h"
 #include "TestSupport/TemporaryFolder.h"
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         // There is no system bus here; this makes sure none is found elsewhere either.
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system-bus", 1);
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         Log::setFile(folder_ + "/app.log");
     }
     void TearDown() override { Log::setFile(std::nullopt); }
@@ -45,7 +45,7 @@ protected:
         return lines;
     }
 
-    TemporaryFolder temporary_{"presence"};
+    test::TemporaryFolder temporary_{"presence"};
     std::string folder_ = temporary_.path();
 };
 
@@ -71,7 +71,7 @@ TEST_F(OnTheDesktop, theScreenSaversSignalReachesPresence) {
                                                   QStringLiteral("ActiveChanged"));
         message << active;
         saver.send(message);
-        ASSERT_TRUE(testing_loop::runUntil([&] { return reports.size() == (active ? 1u : 2u); }));
+        ASSERT_TRUE(test::runUntil([&] { return reports.size() == (active ? 1u : 2u); }));
     }
     EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"screensaver", true}, {"screensaver", false}}));
     QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
@@ -98,11 +98,11 @@ TEST_F(OnTheDesktop, theDistributedCenterDeliversByNameAndObjectOnTheMainThread)
     ASSERT_TRUE(any && one);
     center.post(Notification{"com.quembly.test.presence.control", std::string("enable"), std::nullopt});
     center.post(Notification{"com.quembly.test.presence.control", std::string("report"), std::nullopt});
-    ASSERT_TRUE(testing_loop::runUntil([&] { return heard.size() >= 3; }));
+    ASSERT_TRUE(test::runUntil([&] { return heard.size() >= 3; }));
     any.cancel();
     center.post(Notification{"com.quembly.test.presence.control", std::string("report"), std::nullopt});
-    ASSERT_TRUE(testing_loop::runUntil([&] { return heard.size() >= 4; }));
-    testing_loop::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(test::runUntil([&] { return heard.size() >= 4; }));
+    test::runFor(0.3);
     // Two observers of one notice hear it in no fixed order.
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::string>{"any:enable", "any:report", "report:report", "report:report"}));
@@ -115,10 +115,10 @@ TEST_F(OnTheDesktop, theAwakeTimerRestsWhileTheScreenSaverRunsAndActsOnceWhenItS
     std::vector<bool> saverReports;
     Presence follower([&](const std::string&, bool began) { saverReports.push_back(began); });
     screenSaverActive(true);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return saverReports.size() == 1; }));
     EXPECT_FALSE(timer.isRunning());
     screenSaverActive(false);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 2; }));
+    ASSERT_TRUE(test::runUntil([&] { return saverReports.size() == 2; }));
     EXPECT_TRUE(timer.isRunning());
     EXPECT_EQ(actions, 1);
     QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
@@ -130,9 +130,9 @@ TEST_F(OnTheDesktop, theHangWatchSaysNothingOfAMainThreadBusyWhileTheScreenSaver
     std::vector<bool> saverReports;
     Presence follower([&](const std::string&, bool began) { saverReports.push_back(began); });
     screenSaverActive(true);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return saverReports.size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return saverReports.size() == 1; }));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    testing_loop::runUntil([] { return false; }, 1.2);
+    test::runFor(1.2);
     HangWatch::stop();
     for (const auto& line : logLines()) EXPECT_EQ(line.find("the main thread"), std::string::npos) << line;
     QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));

@@ -1,7 +1,7 @@
 // The reopen request between two real processes on a private session bus: a program that serves
 // before it has anything to show, and sets what a reopen shows once it has.
 #include "CommonKit/Life/Reopen.h"
-#include "CommonKit/tests/MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QProcess>
 
@@ -14,8 +14,9 @@
 namespace ulv {
 namespace {
 
-using testing_loop::ensureApplication;
-using testing_loop::runUntil;
+using test::ensureApplication;
+using test::runFor;
+using test::runUntil;
 
 // What a second program asking `bundleID` to reopen was told; the main loop turns meanwhile, as it
 // must for the request to be taken.
@@ -26,19 +27,12 @@ std::string askedBySecondProgram(const std::string& bundleID) {
     return second.readAllStandardOutput().trimmed().toStdString();
 }
 
-// Lets the main loop go round for a while, so that a request wrongly carried out would have run.
-void turnMainLoop() {
-    bool over = false;
-    auto timer = Timer::onMain(0.2, false, std::nullopt, [&](Timer&) { over = true; });
-    runUntil([&] { return over; });
-}
-
 TEST(Reopen, AHandlerSetAfterServingRunsForTheRequestsFromThenOn) {
     ensureApplication();
     const std::string id = "com.quembly.test.reopen" + std::to_string(::getpid());
     ASSERT_TRUE(Reopen::serve(id, nullptr));
     EXPECT_EQ(askedBySecondProgram(id), "answered") << "served without a handler, a request is still answered";
-    turnMainLoop();
+    runFor(0.2);  // a request wrongly carried out would have run by now
 
     std::vector<std::string> ran;
     Reopen::setHandler([&] { ran.push_back("first"); });
@@ -48,7 +42,7 @@ TEST(Reopen, AHandlerSetAfterServingRunsForTheRequestsFromThenOn) {
     Reopen::setHandler([&] { ran.push_back("second"); });
     EXPECT_EQ(askedBySecondProgram(id), "answered");
     EXPECT_TRUE(runUntil([&] { return ran.size() == 2; }));
-    turnMainLoop();
+    runFor(0.2);  // a request wrongly carried out would have run by now
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
     Reopen::setHandler(nullptr);
 }

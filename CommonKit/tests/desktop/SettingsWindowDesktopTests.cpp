@@ -8,7 +8,7 @@
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,7 +29,7 @@ namespace ulv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_probe::ProbeApp;
+using test::ProbeApp;
 
 // The pictures a person looks at, where the build keeps what the tests leave.
 fs::path outputFolder() {
@@ -88,22 +88,22 @@ std::vector<QPoint> cornersIn(const std::string& line) {
 class SettingsWindowDesktop : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         home.enter();
     }
 
     // Another suite app, run from a bundle of its own.
     std::unique_ptr<ProbeApp> otherApp() {
-        const std::string executable = TemporaryBundle::make(
+        const std::string executable = test::TemporaryBundle::make(
             home.path(), "Brellide", "Zentrel", ULV_UI_PROBE,
-            TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::zentrel, Suite::Flavor::development), "Brellide",
+            test::TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::zentrel, Suite::Flavor::development), "Brellide",
                                           "Zentrel"));
         auto probe = std::make_unique<ProbeApp>(home, executable);
         EXPECT_EQ(probe->says(), "ready");
         return probe;
     }
 
-    Sandbox home{"settings-desktop"};
+    test::Sandbox home{"settings-desktop"};
 };
 
 struct CascadeRow {
@@ -126,7 +126,7 @@ TEST_P(SettingsWindowCascade, FirstShownAtTheCentreAndMovedOffOtherSuiteWindows)
         centre = corners.front();
         // The other app's windows are avoided as the window list gives them: wait until it lists
         // them all where they stand.
-        ASSERT_TRUE(testing_loop::runUntil([&] {
+        ASSERT_TRUE(test::runUntil([&] {
             std::size_t listed = 0;
             for (const ListedWindow& w : WindowList::onScreen(false))
                 if (w.pid == other->pid() &&
@@ -145,21 +145,21 @@ TEST_P(SettingsWindowCascade, FirstShownAtTheCentreAndMovedOffOtherSuiteWindows)
                                         usable);
     }
     SettingsParts::show(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return framed(window.get()); }));
+    ASSERT_TRUE(test::runUntil([&] { return framed(window.get()); }));
     EXPECT_EQ(frameOnScreen(*window), *centre + QPoint(26, 26) * row.steps);
     EXPECT_EQ(window->windowRole().toStdString(), "suite.settings");
 
     // Shown again, it stays where the user left it.
     window->move(100, 120);
-    ASSERT_TRUE(testing_loop::runUntil([&] {
+    ASSERT_TRUE(test::runUntil([&] {
         return frameOnScreen(*window) == QPoint(100, 120) && window->frameGeometry().topLeft() == QPoint(100, 120);
     }));
-    testing_loop::runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     window->hide();
     SettingsParts::show(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return frameOnScreen(*window) == QPoint(100, 120); }, 5))
+    ASSERT_TRUE(test::runUntil([&] { return frameOnScreen(*window) == QPoint(100, 120); }, 5))
         << frameOnScreen(*window).value_or(QPoint(-1, -1)).x() << "," << frameOnScreen(*window).value_or(QPoint(-1, -1)).y();
-    testing_loop::runUntil([] { return false; }, 1.2);
+    test::runFor(1.2);
     EXPECT_EQ(frameOnScreen(*window), QPoint(100, 120)) << "and stays there";
 }
 
@@ -173,7 +173,7 @@ TEST_F(SettingsWindowDesktop, ATallPageScrollsAndReturnsWhenItFitsAgain) {
     QWidget* page = fixedPage(body, 1500);
     auto window = SettingsParts::window(page);
     SettingsParts::show(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return framed(window.get()); }));
+    ASSERT_TRUE(test::runUntil([&] { return framed(window.get()); }));
     const QRect usable = window->screen()->availableGeometry();
 
     auto* tall = dynamic_cast<SettingsParts::TallPage*>(window->content());
@@ -181,7 +181,7 @@ TEST_F(SettingsWindowDesktop, ATallPageScrollsAndReturnsWhenItFitsAgain) {
     EXPECT_EQ(tall->page(), page);
     EXPECT_EQ(tall->verticalScrollBar()->value(), 0) << "it starts at the page's top";
     EXPECT_GT(tall->verticalScrollBar()->maximum(), 0);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->frameGeometry().bottom() <= usable.bottom(); }))
+    ASSERT_TRUE(test::runUntil([&] { return window->frameGeometry().bottom() <= usable.bottom(); }))
         << "frame " << window->frameGeometry().y() << "+" << window->frameGeometry().height();
     EXPECT_GE(window->frameGeometry().top(), usable.top());
 
@@ -195,33 +195,33 @@ TEST_F(SettingsWindowDesktop, FittingKeepsTheTopEdgeAndMovesAWindowUpThatWouldRe
     QWidget* body = nullptr;
     auto window = SettingsParts::window(fixedPage(body, 200));
     SettingsParts::show(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return framed(window.get()); }));
+    ASSERT_TRUE(test::runUntil([&] { return framed(window.get()); }));
     const QRect usable = window->screen()->availableGeometry();
 
     window->move(300, 150);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->frameGeometry().topLeft() == QPoint(300, 150); }));
+    ASSERT_TRUE(test::runUntil([&] { return window->frameGeometry().topLeft() == QPoint(300, 150); }));
     body->setFixedHeight(400);
     SettingsParts::fit(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->height() == window->content()->sizeHint().height(); }));
-    testing_loop::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(test::runUntil([&] { return window->height() == window->content()->sizeHint().height(); }));
+    test::runFor(0.3);
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(300, 150)) << "the top edge stays";
 
     window->move(300, usable.bottom() + 1 - window->frameGeometry().height() - 20);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->frameGeometry().bottom() == usable.bottom() - 20; }));
+    ASSERT_TRUE(test::runUntil([&] { return window->frameGeometry().bottom() == usable.bottom() - 20; }));
     body->setFixedHeight(600);
     SettingsParts::fit(window.get());
-    ASSERT_TRUE(testing_loop::runUntil([&] { return window->frameGeometry().bottom() == usable.bottom(); }))
+    ASSERT_TRUE(test::runUntil([&] { return window->frameGeometry().bottom() == usable.bottom(); }))
         << "bottom " << window->frameGeometry().bottom() << " of " << usable.bottom();
 }
 
 TEST_F(SettingsWindowDesktop, APictureOfASettingsWindowAsAPersonSeesIt) {
     // A hub in the user's Applications folder, so that the section offers to launch it.
     fs::create_directories(home.path() + "/home/Applications");
-    TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
-                          TemporaryBundle::suiteAppInfo(Suite::hub(), "Ulvastra", "Marrowick"));
-    const std::string executable = TemporaryBundle::make(
+    test::TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
+                          test::TemporaryBundle::suiteAppInfo(Suite::hub(), "Ulvastra", "Marrowick"));
+    const std::string executable = test::TemporaryBundle::make(
         home.path(), "Dulmere", "Fennic", ULV_UI_PROBE,
-        TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::fennic, Suite::Flavor::development), "Dulmere", "Fennic"));
+        test::TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::fennic, Suite::Flavor::development), "Dulmere", "Fennic"));
     ProbeApp app(home, executable);
     ASSERT_EQ(app.says(), "ready");
     const std::string shown = app.says("showcase");

@@ -9,11 +9,13 @@
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -26,7 +28,7 @@
 namespace ulv {
 namespace {
 
-using testing_probe::ProbeApp;
+using test::ProbeApp;
 
 // What the X server says of the tray, asked on a connection of the test's own, apart from the
 // suite's X layer.
@@ -88,19 +90,20 @@ private:
 class StatusItemDesktop : public testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         home.enter();
         saved = MenuBar::seams();
         MenuBar::seams() = MenuBar::Seams::live(hub);
         MenuBar::seams().iconHidden = [this] { return hidden; };
-        // The tray host the desktop lacks.
-        tray = std::make_unique<ProbeApp>(home, "/usr/bin/trayer");
-        ASSERT_GT(tray->pid(), 0);
-        ASSERT_TRUE(testing_loop::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+        // The private desktop's tray host (scripts/with-desktop names its process).
+        const char* tray = std::getenv("ULV_TRAY_PID");
+        ASSERT_TRUE(tray) << "the desktop has no tray host";
+        trayHost = static_cast<pid_t>(std::stol(tray));
+        ASSERT_TRUE(test::runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     }
     void TearDown() override { MenuBar::seams() = saved; }
 
-    bool inTray() { return look.embedded(::getpid(), tray->pid()); }
+    bool inTray() { return look.embedded(::getpid(), trayHost); }
 
     // A stand-in for the hub: another program that holds the hub's name on the bus.
     std::unique_ptr<ProbeApp> standIn() {
@@ -110,19 +113,19 @@ protected:
         return probe;
     }
 
-    Sandbox home{"status-item"};
+    test::Sandbox home{"status-item"};
     std::string hub = Suite::hub();
     bool hidden = false;
     MenuBar::Seams saved;
-    std::unique_ptr<ProbeApp> tray;
+    pid_t trayHost = -1;
     TrayLook look;
 };
 
 TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
     // The hub is installed, so the footer offers its settings.
     std::filesystem::create_directories(home.path() + "/home/Applications");
-    TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
-                          TemporaryBundle::suiteAppInfo(hub, "Ulvastra", "Marrowick"));
+    test::TemporaryBundle::make(home.path() + "/home/Applications", "Ulvastra", "Marrowick", ULV_UI_PROBE,
+                          test::TemporaryBundle::suiteAppInfo(hub, "Ulvastra", "Marrowick"));
     QMenu menu;
     int opened = 0;
     menu.addAction("Roll Up All Windows");
@@ -132,7 +135,7 @@ TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
         menu.addAction(item);
     }
     auto item = MenuBar::item(&menu, "xmark", "Probe");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); })) << "the icon is embedded in the tray host";
+    ASSERT_TRUE(test::runUntil([&] { return inTray(); })) << "the icon is embedded in the tray host";
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(item->contextMenu(), &menu);
 
@@ -151,7 +154,7 @@ TEST_F(StatusItemDesktop, HidesOnlyWhileAskedToAndTheHubRunsAndComesBackWhenTheH
         menu.addAction(item);
     }
     auto item = MenuBar::item(&menu, "xmark", "Probe");
-    ASSERT_TRUE(testing_loop::runUntil([&] { return inTray(); }));
+    ASSERT_TRUE(test::runUntil([&] { return inTray(); }));
 
     struct Step {
         const char* what;
@@ -178,8 +181,8 @@ TEST_F(StatusItemDesktop, HidesOnlyWhileAskedToAndTheHubRunsAndComesBackWhenTheH
         // The hub's coming and going reaches the item by itself; the setting comes with "hide-icon" and
         // "show-icon", which apply the rule.
         if (settingChanged) MenuBar::showOrHide();
-        ASSERT_TRUE(testing_loop::runUntil([&] { return item->isVisible() == step.shows; }));
-        ASSERT_TRUE(testing_loop::runUntil([&] { return inTray() == step.shows; }));
+        ASSERT_TRUE(test::runUntil([&] { return item->isVisible() == step.shows; }));
+        ASSERT_TRUE(test::runUntil([&] { return inTray() == step.shows; }));
     }
 }
 

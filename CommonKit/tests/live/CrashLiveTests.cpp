@@ -12,8 +12,9 @@
 namespace ulv {
 namespace {
 
-using testing_probe::BundledProbe;
-using testing_probe::Ran;
+using test::BundledProbe;
+using test::Ran;
+using test::contentOf;
 
 namespace fs = std::filesystem;
 
@@ -28,12 +29,8 @@ struct CrashCase {
 
 // The GNU build identifier of an executable as binutils reads it; none when it has none.
 std::optional<std::string> buildIdentifierOf(const std::string& executable) {
-    FILE* pipe = popen(("readelf -n '" + executable + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string text;
-    char buffer[1024];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
-    pclose(pipe);
+    const std::string text =
+        test::ChildProcess::run({"readelf", "-n", executable}, std::nullopt, test::ChildProcess::Stream::discarded).output;
     std::size_t at = text.find("Build ID: ");
     if (at == std::string::npos) return std::nullopt;
     at += 10;

@@ -5,7 +5,8 @@
 #include "CommonCore/Log/LogStamp.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ const std::string time = R"(\d{2}:\d{2}:\d{2})";
 class HangWatchBusyMainThread : public testing::TestWithParam<Busy> {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         Log::setFile(folder_ + "/watch.log");
     }
     void TearDown() override {
@@ -54,7 +55,7 @@ protected:
         return lines;
     }
 
-    TemporaryFolder temporary_{"hang-watch"};
+    test::TemporaryFolder temporary_{"hang-watch"};
     std::string folder_ = temporary_.path();
 };
 
@@ -63,14 +64,14 @@ TEST_P(HangWatchBusyMainThread, writesWhatTheMainThreadWasUpTo) {
     HangWatch::start();
     HangWatch::start();  // a second start makes no second watch: one line per hang, not two
     // Let a few pings be answered on time first.
-    testing_loop::runUntil([] { return false; }, 1.2);
+    test::runFor(1.2);
     std::this_thread::sleep_for(std::chrono::seconds(c.seconds));
     if (c.stopWhileBusy) {
         HangWatch::stop();
     } else {
         // The answer to the open ping runs now; then the watch goes on quietly.
-        testing_loop::runUntil([&] { return watchLines().size() >= c.lines.size(); }, 5);
-        testing_loop::runUntil([] { return false; }, 1.2);
+        test::runUntil([&] { return watchLines().size() >= c.lines.size(); }, 5);
+        test::runFor(1.2);
     }
     auto lines = watchLines();
     ASSERT_EQ(lines.size(), c.lines.size()) << testing::PrintToString(lines);
@@ -91,16 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(HangWatchQuiet, aMainThreadThatAnswersOnTimeGivesNoLine) {
-    testing_loop::ensureApplication();
-    TemporaryFolder folder{"hang-watch"};
+    test::ensureApplication();
+    test::TemporaryFolder folder{"hang-watch"};
     std::string file = folder.path() + "/watch.log";
     Log::setFile(file);
     HangWatch::start();
-    testing_loop::runUntil([] { return false; }, 2);
+    test::runFor(2);
     HangWatch::stop();
     Log::setFile(std::nullopt);
-    std::ifstream in(file);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
+    const std::string content = test::contentOf(file);
     EXPECT_EQ(content.find("the main thread"), std::string::npos) << content;
 }
 

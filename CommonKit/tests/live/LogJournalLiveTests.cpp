@@ -9,8 +9,8 @@
 namespace ulv {
 namespace {
 
-using testing_probe::BundledProbe;
-using testing_probe::Ran;
+using test::BundledProbe;
+using test::Ran;
 
 constexpr const char* journaldPath = "/lib/systemd/systemd-journald";
 

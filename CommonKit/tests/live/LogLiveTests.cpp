@@ -9,8 +9,9 @@
 namespace ulv {
 namespace {
 
-using testing_probe::BundledProbe;
-using testing_probe::Ran;
+using test::BundledProbe;
+using test::Ran;
+using test::contentOf;
 
 // The lines of a log file with their 25-character stamp and its blank checked and cut off.
 std::vector<std::string> messagesOf(const std::string& content) {

@@ -4,8 +4,9 @@
 namespace ulv {
 namespace {
 
-using testing_probe::BundledProbe;
-using testing_probe::Ran;
+using test::BundledProbe;
+using test::Ran;
+using test::contentOf;
 
 // The Exec value of an entry with the string escapes undone, as a reader sees it before the
 // quoting is read.

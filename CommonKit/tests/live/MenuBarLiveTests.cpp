@@ -4,8 +4,8 @@
 namespace ulv {
 namespace {
 
-using testing_probe::BundledProbe;
-using testing_probe::Ran;
+using test::BundledProbe;
+using test::Ran;
 
 struct IconCase {
     const char* name;

@@ -1,7 +1,7 @@
 // Following real processes' ends: children started for the test, this process, and another user's.
 #include "CommonKit/Life/ProcessEnd.h"
 
-#include "../MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 #include "TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ void endAndReap(pid_t pid) {
 
 // A process id that named a process a moment ago and names none now.
 pid_t goneProcess() {
-    pid_t pid = ChildProcess::startSleeper();
+    pid_t pid = test::ChildProcess::startSleeper();
     endAndReap(pid);
     return pid;
 }
@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ProcessEndWatch : public testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
 };
 
 TEST_F(ProcessEndWatch, whenEndsCallsTheHandlerOnceOnTheMainThreadWhenTheProcessEnds) {
-    pid_t child = ChildProcess::startSleeper();
+    pid_t child = test::ChildProcess::startSleeper();
     int calls = 0;
     bool onMain = false;
     auto stop = ProcessEnd::whenEnds(child, [&] {
@@ -83,10 +83,10 @@ TEST_F(ProcessEndWatch, whenEndsCallsTheHandlerOnceOnTheMainThreadWhenTheProcess
         onMain = ::gettid() == ::getpid();
     });
     ::kill(child, SIGTERM);
-    ASSERT_TRUE(testing_loop::runUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(test::runUntil([&] { return calls > 0; }));
     ::waitpid(child, nullptr, 0);
     // Whatever else the loop does afterwards, the end is told once.
-    testing_loop::runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMain);
     stop();
@@ -96,25 +96,25 @@ TEST_F(ProcessEndWatch, whenEndsTellsOfAProcessThatHadEndedAlready) {
     bool called = false;
     auto stop = ProcessEnd::whenEnds(goneProcess(), [&] { called = true; });
     EXPECT_FALSE(called) << "told from inside the call";
-    EXPECT_TRUE(testing_loop::runUntil([&] { return called; }));
+    EXPECT_TRUE(test::runUntil([&] { return called; }));
 }
 
 TEST_F(ProcessEndWatch, aStoppedWatchNeverCallsItsHandler) {
-    pid_t child = ChildProcess::startSleeper();
+    pid_t child = test::ChildProcess::startSleeper();
     bool called = false;
     auto stop = ProcessEnd::whenEnds(child, [&] { called = true; });
     stop();
     endAndReap(child);
-    testing_loop::runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_FALSE(called);
 }
 
 TEST_F(ProcessEndWatch, theWatchGoesOnWhenTheCallerLetsGoOfTheStopClosure) {
-    pid_t child = ChildProcess::startSleeper();
+    pid_t child = test::ChildProcess::startSleeper();
     bool called = false;
     ProcessEnd::whenEnds(child, [&] { called = true; });
     ::kill(child, SIGTERM);
-    EXPECT_TRUE(testing_loop::runUntil([&] { return called; }));
+    EXPECT_TRUE(test::runUntil([&] { return called; }));
     ::waitpid(child, nullptr, 0);
 }
 
@@ -132,7 +132,7 @@ class ProcessEndWaiting : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(ProcessEndWaiting, waitForEndTellsWhetherTheProcessEndedInTime) {
     const WaitCase& c = GetParam();
-    pid_t child = c.alreadyGone ? goneProcess() : ChildProcess::startSleeper();
+    pid_t child = c.alreadyGone ? goneProcess() : test::ChildProcess::startSleeper();
     bool asked = false;
     bool ended = ProcessEnd::waitForEnd(child, c.atMost, [&] {
         asked = true;

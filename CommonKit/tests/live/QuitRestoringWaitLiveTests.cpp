@@ -34,7 +34,7 @@ TEST_P(QuitRestoringWait, waitsForEveryCopyWithinOneDeadline) {
     std::vector<pid_t> children;
     QuitRestoring::Seams::Pids pids;
     for (std::size_t i = 0; i < c.copies.size(); ++i) {
-        pid_t pid = ChildProcess::startSleeper();
+        pid_t pid = test::ChildProcess::startSleeper();
         children.push_back(pid);
         pids.push_back(pid);
     }

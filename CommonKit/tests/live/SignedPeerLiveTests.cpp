@@ -8,6 +8,7 @@
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace ulv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_link::LinkProbe;
+using test::LinkProbe;
 
 const std::string devHub = "com.quembly.marrowick.dev";
 const std::string devFennic = "com.quembly.fennic.dev";
@@ -43,8 +44,8 @@ protected:
     // The probe as <root>/<display>.app/Contents/MacOS/<code name>, sealed with the key when one is given.
     std::string bundle(const std::string& display, const std::string& codeName, const std::string& bundleID,
                        const Signing::Key* key, const Signing::SignOptions& options = {}) {
-        const std::string executable = TemporaryBundle::make(root_, display, codeName, ULV_LINK_PROBE,
-                                                             TemporaryBundle::suiteAppInfo(bundleID, display, codeName));
+        const std::string executable = test::TemporaryBundle::make(root_, display, codeName, ULV_LINK_PROBE,
+                                                             test::TemporaryBundle::suiteAppInfo(bundleID, display, codeName));
         const std::string app = root_ + "/" + display + ".app";
         fs::create_directories(app + "/Contents/Resources");
         std::ofstream(app + "/Contents/Resources/notes.txt") << "sealed";
@@ -62,11 +63,10 @@ protected:
     }
     std::string logOf(const std::string& codeName) const {
         auto env = Places::Environment::fromTable(variables_);
-        std::ifstream in(Places::logsFolder(env) + "/" + codeName + ".log");
-        return std::string((std::istreambuf_iterator<char>(in)), {});
+        return test::contentOf(Places::logsFolder(env) + "/" + codeName + ".log");
     }
 
-    Sandbox sandbox_{"signed-peer"};
+    test::Sandbox sandbox_{"signed-peer"};
     std::string root_ = sandbox_.path();
     std::map<std::string, std::string> variables_ = sandbox_.variables();
     Signing::Key ours_, theirs_;

@@ -8,6 +8,7 @@
 #include "CommonKit/Link/SuiteSocket.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/Files.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,7 +30,7 @@ namespace ulv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_link::LinkProbe;
+using test::LinkProbe;
 
 const std::string fennic = "com.quembly.fennic.dev";
 const std::string notSaidBackCommand = "refused: its command does not say back what it was asked";
@@ -99,7 +100,7 @@ protected:
         return recv(c, &byte, 1, 0) == 0;
     }
 
-    TemporaryFolder temporary_{"suite-link"};
+    test::TemporaryFolder temporary_{"suite-link"};
     std::string root_ = temporary_.path(), folder_, path_;
     std::mutex lock_;
     std::vector<std::string> refusals_;
@@ -371,8 +372,7 @@ TEST_F(SocketLinkTest, AStaleSocketIsReplacedAndAnyOtherFileLeftAlone) {
     std::ofstream(path_) << "not a socket";
     auto refused = receiver();
     EXPECT_TRUE(refused->saw("failed: the socket could not be made (98)"));
-    std::ifstream in(path_);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not a socket");
+    EXPECT_EQ(test::contentOf(path_), "not a socket");
 }
 
 TEST_F(SocketLinkTest, ASecondListenerDoesNotStartAndTheFirstKeepsItsSocket) {

@@ -156,7 +156,7 @@ void command(const std::string& line) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Notices::start();
-    int status = testing_probe::serveCommands(command);
+    int status = test::serveCommands(command);
     hotKeys.clear();
     watch.reset();
     window.reset();

@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace ulv::testing_probe {
+namespace ulv::test {
 
 // Calls `command` with each line as it arrives, for as long as the caller keeps what this gives; the
 // application quits when the input ends.
@@ -43,4 +43,4 @@ inline int serveCommands(std::function<void(const std::string&)> command) {
     return QCoreApplication::exec();
 }
 
-}  // namespace ulv::testing_probe
+}  // namespace ulv::test

@@ -5,6 +5,7 @@
 
 #include "Platform/PropertyList/PropertyList.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
                                        {"CFBundleExecutable", Plist("Fennic")},
                                        {"BuildNumber", Plist(12)}});
     }
-    TemporaryFolder folder_{"bundle"};
+    test::TemporaryFolder folder_{"bundle"};
     std::string root_ = folder_.path(), app_;
 };
 
@@ -94,15 +95,7 @@ TEST_F(TempBundle, WithoutADictionaryInInfoPlistIsNotRead) {
     EXPECT_EQ(BundleInfo::read(app_), std::nullopt);
 }
 
-std::string runProbe(const std::string& executable) {
-    std::string output;
-    FILE* pipe = popen(("'" + executable + "'").c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
+std::string runProbe(const std::string& executable) { return test::ChildProcess::run({executable}).output; }
 
 TEST_F(TempBundle, MainBundleOfAProgramRunFromItIsThatBundle) {
     writeInfo(fennicInfo());

@@ -23,7 +23,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }  // namespace
 
 TEST(FilesTests, ADurableReplacementLeavesOnlyTheNewContent) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::string path = folder.path() + "/record.json";
     ASSERT_EQ(Files::replaceDurably(path, "[1]"), std::nullopt);
     ASSERT_EQ(Files::replaceDurably(path, "[2]"), std::nullopt);
@@ -32,7 +32,7 @@ TEST(FilesTests, ADurableReplacementLeavesOnlyTheNewContent) {
 }
 
 TEST(FilesTests, ADurableReplacementInAMissingFolderSaysWhyAndLeavesNothing) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const auto problem = Files::replaceDurably(folder.path() + "/missing/record.json", "[]");
     ASSERT_TRUE(problem);
     EXPECT_EQ(*problem, Files::reason(ENOENT));
@@ -40,7 +40,7 @@ TEST(FilesTests, ADurableReplacementInAMissingFolderSaysWhyAndLeavesNothing) {
 }
 
 TEST(FilesTests, FoldersAreMadeWithTheirParentsAndAFileInTheWayIsNamed) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     EXPECT_EQ(Files::makeFolders(folder.path() + "/a/b/c"), std::nullopt);
     EXPECT_EQ(Files::makeFolders(folder.path() + "/a/b/c"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a/b/c"));
@@ -51,7 +51,7 @@ TEST(FilesTests, FoldersAreMadeWithTheirParentsAndAFileInTheWayIsNamed) {
 }
 
 TEST(FilesTests, RemovingWhatIsNotThereIsNoFailure) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::string path = folder.path() + "/record.json";
     EXPECT_EQ(Files::remove(path), std::nullopt);
     ASSERT_EQ(Files::replaceDurably(path, "x"), std::nullopt);
@@ -63,7 +63,7 @@ TEST(FilesTests, RemovingWhatIsNotThereIsNoFailure) {
 }
 
 TEST(FilesTests, AMoveNeverReplacesWhatStandsAtItsTarget) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::string from = folder.path() + "/parked.json";
     const std::string to = folder.path() + "/aside.json";
     ASSERT_EQ(Files::replaceDurably(from, "new"), std::nullopt);
@@ -80,7 +80,7 @@ TEST(FilesTests, AMoveNeverReplacesWhatStandsAtItsTarget) {
 }
 
 TEST(FilesTests, ANewFileNeverReplacesAnEarlierOne) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::string path = folder.path() + "/aside.json";
     EXPECT_EQ(Files::writeNew(path, "first"), std::nullopt);
     EXPECT_EQ(Files::writeNew(path, "second"), Files::reason(EEXIST));

@@ -124,7 +124,7 @@ class DownloadsFolder : public testing::TestWithParam<DownloadsCase> {};
 
 TEST_P(DownloadsFolder, ComesFromUserDirsElseDefault) {
     const DownloadsCase& c = GetParam();
-    TemporaryFolder folder{"places"};
+    test::TemporaryFolder folder{"places"};
     const std::string& root = folder.path();
     std::filesystem::create_directories(root + "/config");
     if (c.userDirs) std::ofstream(root + "/config/user-dirs.dirs") << c.userDirs;

@@ -21,7 +21,7 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(SocketFolder, IsMadeWithMode0700WhenMissing) {
-    TemporaryFolder root{"sockets"};
+    test::TemporaryFolder root{"sockets"};
     mode_t old = umask(0);
     PrivateFolder folder = socketFolder(Environment::fromTable({{"HOME", root.path()}, {"XDG_RUNTIME_DIR", root.path()}}));
     umask(old);
@@ -31,7 +31,7 @@ TEST(SocketFolder, IsMadeWithMode0700WhenMissing) {
 }
 
 TEST(SocketFolder, OfOursWithMode0700IsKept) {
-    TemporaryFolder root{"sockets"};
+    test::TemporaryFolder root{"sockets"};
     std::string path = root.path() + "/marrowick";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(socketFolder(Environment::fromTable({{"XDG_RUNTIME_DIR", root.path()}})).path, path);
@@ -63,7 +63,7 @@ const FallbackCase fallbackCases[] = {
 class SocketFolderFallback : public testing::TestWithParam<FallbackCase> {};
 
 TEST_P(SocketFolderFallback, IsInTheTemporaryFolderNamedByUser) {
-    TemporaryFolder root{"sockets"};
+    test::TemporaryFolder root{"sockets"};
     PrivateFolder folder = socketFolder(Environment::fromTable(GetParam().variables(root.path())));
     std::string expected = root.path() + "/marrowick-" + std::to_string(geteuid());
     ASSERT_EQ(folder.path, expected) << folder.refusal;
@@ -113,7 +113,7 @@ const RefusalCase refusalCases[] = {
 class SocketFolderRefused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SocketFolderRefused, LeavesWhatIsThereUntouched) {
-    TemporaryFolder root{"sockets"};
+    test::TemporaryFolder root{"sockets"};
     std::string path = root.path() + "/marrowick";
     GetParam().prepare(root.path(), path);
     mode_t before = modeOf(path);

@@ -31,7 +31,7 @@ protected:
         std::ofstream(file(), std::ios::binary) << bytes;
     }
 
-    TemporaryFolder folder_{"preferences"};
+    test::TemporaryFolder folder_{"preferences"};
     std::string root_ = folder_.path();
     Places::Environment env_;
 };

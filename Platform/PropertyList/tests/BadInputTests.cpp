@@ -9,9 +9,9 @@
 namespace ulv {
 namespace {
 
-using testing::BinaryLayout;
-using testing::bplist;
-using testing::Bytes;
+using test::BinaryLayout;
+using test::bplist;
+using test::Bytes;
 
 struct BadInput {
     const char* name;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BadInputs, EveryTruncationOfABinaryListGivesNoValue) {
-    for (const auto& sample : testing::sampleValues()) {
+    for (const auto& sample : test::sampleValues()) {
         auto bytes = PropertyList::writeBinary(sample.value);
         // Shorter cuts of the magic, such as "bplist0", are words of the text format.
         for (std::size_t n = 8; n < bytes.size(); ++n)
@@ -148,7 +148,7 @@ TEST(BadInputs, EveryTruncationOfABinaryListGivesNoValue) {
 }
 
 TEST(BadInputs, EveryTruncationOfAnXmlListBeforeItsEndGivesNoValue) {
-    for (const auto& sample : testing::sampleValues()) {
+    for (const auto& sample : test::sampleValues()) {
         auto xml = *PropertyList::writeXml(sample.value);
         std::size_t end = xml.rfind("</plist>");
         for (std::size_t n = 0; n < end; ++n)

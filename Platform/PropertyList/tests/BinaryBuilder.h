@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace ulv::testing {
+namespace ulv::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -71,4 +71,4 @@ inline Bytes bplist(const std::vector<Bytes>& objects, const BinaryLayout& layou
     return out;
 }
 
-}  // namespace ulv::testing
+}  // namespace ulv::test

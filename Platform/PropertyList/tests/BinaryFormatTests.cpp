@@ -9,9 +9,9 @@
 namespace ulv {
 namespace {
 
-using testing::BinaryLayout;
-using testing::bplist;
-using testing::Bytes;
+using test::BinaryLayout;
+using test::bplist;
+using test::Bytes;
 
 struct Encoding {
     const char* name;
@@ -118,7 +118,7 @@ class BinaryReaderAccepts : public ::testing::TestWithParam<Accepted> {};
 TEST_P(BinaryReaderAccepts, EncodingsOfOtherWriters) {
     auto value = PropertyList::read(GetParam().bytes);
     ASSERT_TRUE(value);
-    EXPECT_EQ(testing::canonical(*value), testing::canonical(GetParam().value));
+    EXPECT_EQ(test::canonical(*value), test::canonical(GetParam().value));
     EXPECT_EQ(*value, GetParam().value);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace ulv::testing {
+namespace ulv::test {
 
 inline std::string hex(const void* bytes, std::size_t size) {
     static const char* digits = "0123456789abcdef";
@@ -61,4 +61,4 @@ inline std::string canonical(const Plist& v) {
     return "?";
 }
 
-}  // namespace ulv::testing
+}  // namespace ulv::test

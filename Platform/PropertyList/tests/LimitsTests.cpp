@@ -11,10 +11,10 @@
 namespace ulv {
 namespace {
 
-using testing::appendBigEndian;
-using testing::BinaryLayout;
-using testing::bplist;
-using testing::Bytes;
+using test::appendBigEndian;
+using test::BinaryLayout;
+using test::bplist;
+using test::Bytes;
 
 // An array marker with its count in a following 8-byte integer.
 Bytes arrayOf(std::uint64_t count) {

@@ -4,6 +4,7 @@
 #include "Platform/PropertyList/tests/Canonical.h"
 #include "Platform/PropertyList/tests/SampleValues.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using PropertyList::Format;
-using testing::SampleValue;
+using test::SampleValue;
 
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,12 +31,6 @@ void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string quotedForShell(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 bool pythonHasPlistlib() {
     static const bool has = std::system("python3 -c 'import plistlib' >/dev/null 2>&1") == 0;
     return has;
@@ -43,16 +38,10 @@ bool pythonHasPlistlib() {
 
 // Runs the check script on a file: its canonical text of what plistlib loaded, or none when it failed.
 std::optional<std::string> plistlibCheck(const fs::path& in, const fs::path& outBinary, const fs::path& outXml) {
-    std::string command = "python3 " + quotedForShell(std::string(ULV_TEST_DATA) + "/plistlib_check.py") + " " +
-                          quotedForShell(in) + " " + quotedForShell(outBinary) + " " + quotedForShell(outXml);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
+    auto ran = test::ChildProcess::run(
+        {"python3", std::string(ULV_TEST_DATA) + "/plistlib_check.py", in.string(), outBinary.string(), outXml.string()});
+    if (ran.status != 0) return std::nullopt;
+    return ran.output;
 }
 
 class PlistlibCrossCheck : public ::testing::TestWithParam<SampleValue> {
@@ -64,7 +53,7 @@ protected:
         writeFile(in, ours);
         auto seen = plistlibCheck(in, outBinary, outXml);
         ASSERT_TRUE(seen) << "plistlib could not load our bytes";
-        EXPECT_EQ(*seen, testing::canonical(expected));
+        EXPECT_EQ(*seen, test::canonical(expected));
         for (const auto& path : {outBinary, outXml}) {
             auto back = PropertyList::read(fileBytes(path));
             ASSERT_TRUE(back) << path;
@@ -72,7 +61,7 @@ protected:
         }
     }
 
-    TemporaryFolder folder_{"plistlib-check"};
+    test::TemporaryFolder folder_{"plistlib-check"};
     fs::path dir_ = folder_.path();
 };
 
@@ -86,7 +75,7 @@ TEST_P(PlistlibCrossCheck, CommittedPlistlibOutputReadsAsTheValue) {
         auto value = PropertyList::read(bytes, &seen);
         ASSERT_TRUE(value) << sample.name << ending;
         EXPECT_EQ(seen, format);
-        EXPECT_EQ(testing::canonical(*value), testing::canonical(sample.value)) << sample.name << ending;
+        EXPECT_EQ(test::canonical(*value), test::canonical(sample.value)) << sample.name << ending;
         EXPECT_EQ(*value, sample.value) << sample.name << ending;
     }
 }
@@ -103,7 +92,7 @@ TEST_P(PlistlibCrossCheck, PlistlibLoadsOurXmlAndWhatItWritesBackReads) {
     exchange(std::span(reinterpret_cast<const std::uint8_t*>(xml->data()), xml->size()), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleValues, PlistlibCrossCheck, ::testing::ValuesIn(testing::sampleValues()),
+INSTANTIATE_TEST_SUITE_P(SampleValues, PlistlibCrossCheck, ::testing::ValuesIn(test::sampleValues()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace ulv {
 namespace {
 
 using PropertyList::Format;
-using testing::SampleValue;
+using test::SampleValue;
 
 class RoundTrip : public ::testing::TestWithParam<SampleValue> {};
 
@@ -20,7 +20,7 @@ TEST_P(RoundTrip, BinaryWrittenIsReadBackEqual) {
     auto back = PropertyList::read(bytes, &format);
     ASSERT_TRUE(back);
     EXPECT_EQ(format, Format::binary);
-    EXPECT_EQ(testing::canonical(*back), testing::canonical(sample.value));
+    EXPECT_EQ(test::canonical(*back), test::canonical(sample.value));
     EXPECT_EQ(*back, sample.value);
 }
 
@@ -32,11 +32,11 @@ TEST_P(RoundTrip, XmlWrittenIsReadBackEqual) {
     auto back = PropertyList::read(*text, &format);
     ASSERT_TRUE(back) << *text;
     EXPECT_EQ(format, Format::xml);
-    EXPECT_EQ(testing::canonical(*back), testing::canonical(sample.value));
+    EXPECT_EQ(test::canonical(*back), test::canonical(sample.value));
     EXPECT_EQ(*back, sample.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleValues, RoundTrip, ::testing::ValuesIn(testing::sampleValues()),
+INSTANTIATE_TEST_SUITE_P(SampleValues, RoundTrip, ::testing::ValuesIn(test::sampleValues()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RoundTrip, FractionalDatesAndInfinitiesSurviveTheBinaryFormat) {

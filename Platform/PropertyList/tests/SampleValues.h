@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ulv::testing {
+namespace ulv::test {
 
 struct SampleValue {
     std::string name;
@@ -53,4 +53,4 @@ inline std::vector<SampleValue> sampleValues() {
     };
 }
 
-}  // namespace ulv::testing
+}  // namespace ulv::test

@@ -76,7 +76,7 @@ TEST_P(TextFormatReader, ReadsTheValueInItsFormat) {
     auto value = PropertyList::read(r.bytes, &format);
     ASSERT_TRUE(value);
     EXPECT_EQ(format, r.format);
-    EXPECT_EQ(testing::canonical(*value), testing::canonical(r.value));
+    EXPECT_EQ(test::canonical(*value), test::canonical(r.value));
     EXPECT_EQ(*value, r.value);
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Input/KeyboardGrab.h"
 #include "Platform/Input/LockKeys.h"
 #include "Platform/X11/Connection.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QCoreApplication>
 
@@ -17,42 +18,7 @@ namespace {
 X11::Deadline soon() { return X11::Deadline::after(5); }
 
 // A client of its own that can hold the server, and try the grabs our process should have left.
-struct OtherClient {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    ~OtherClient() { xcb_disconnect(c); }
-
-    bool sync() const { return X11::reply<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), soon()) != nullptr; }
-    void holdServer() const {
-        xcb_grab_server(c);
-        ASSERT_TRUE(sync());
-    }
-    void releaseServer() const {
-        xcb_ungrab_server(c);
-        ASSERT_TRUE(sync());
-    }
-    // 0 when the combination could be grabbed, else the X error code; the grab is given back.
-    int tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers) const {
-        auto error = X11::Reply<xcb_generic_error_t>(xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
-        xcb_ungrab_key(c, keycode, root, modifiers);
-        return error ? error->error_code : 0;
-    }
-    // 0 when the button combination could be grabbed, else the X error code; the grab is given back.
-    int tryGrabButton(std::uint8_t button, std::uint16_t modifiers) const {
-        auto error = X11::Reply<xcb_generic_error_t>(xcb_request_check(
-            c, xcb_grab_button_checked(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, modifiers)));
-        xcb_ungrab_button(c, button, root, modifiers);
-        return error ? error->error_code : 0;
-    }
-    bool tryGrabKeyboard() const {
-        auto r = X11::reply<xcb_grab_keyboard_reply_t>(
-            c, xcb_grab_keyboard(c, 1, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), soon());
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        return r && r->status == XCB_GRAB_STATUS_SUCCESS;
-    }
-};
+using OtherClient = test::XClient;
 
 class GrabsOfAServerThatDoesNotAnswer : public testing::Test {
 protected:
@@ -87,11 +53,11 @@ TEST_F(GrabsOfAServerThatDoesNotAnswer, aKeyGrabIsRefusedAndGivenBackOnceTheServ
         EXPECT_EQ(other.tryGrabKey(*k, superControl), badAccess);
     }
 
-    other.holdServer();
+    ASSERT_TRUE(other.holdServer());
     KeyGrab grab(*k, superControl, [](bool) {});
     EXPECT_EQ(grab.outcome(), KeyGrab::Outcome::noKeyboard);
     EXPECT_FALSE(grab.isGranted());
-    other.releaseServer();
+    ASSERT_TRUE(other.releaseServer());
 
     ASSERT_TRUE(ourRequestsDone());
     EXPECT_EQ(other.tryGrabKey(*k, superControl), 0);
@@ -110,10 +76,10 @@ TEST_F(GrabsOfAServerThatDoesNotAnswer, aButtonGrabIsRefusedAndGivenBackOnceTheS
     ASSERT_TRUE(own->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(own->raw()), soon()));
     EXPECT_EQ(other.tryGrabButton(1, superControl), 0) << "given back when it ends";
 
-    other.holdServer();
+    ASSERT_TRUE(other.holdServer());
     ButtonGrab late(*own, 1, superControl, variants, X11::Deadline::after(0.3));
     EXPECT_EQ(late.outcome(), ButtonGrab::Outcome::noAnswer);
-    other.releaseServer();
+    ASSERT_TRUE(other.releaseServer());
     ASSERT_TRUE(own->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(own->raw()), soon()));
     EXPECT_EQ(other.tryGrabButton(1, superControl), 0);
 }
@@ -123,7 +89,7 @@ TEST_F(GrabsOfAServerThatDoesNotAnswer, aButtonCombinationAnotherClientHoldsIsRe
     ASSERT_TRUE(own);
     const auto variants = LockKeys::variants(LockKeys::numLockMask(*own, soon()));
     // The other client holds one lock state only: none of ours may stay behind.
-    xcb_grab_button(other.c, 0, other.root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+    xcb_grab_button(other.raw(), 0, other.root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                     XCB_NONE, XCB_NONE, 1, superControl | Mask::lock);
     ASSERT_TRUE(other.sync());
     ButtonGrab refused(*own, 1, superControl, variants, soon());
@@ -133,9 +99,9 @@ TEST_F(GrabsOfAServerThatDoesNotAnswer, aButtonCombinationAnotherClientHoldsIsRe
 }
 
 TEST_F(GrabsOfAServerThatDoesNotAnswer, theWholeKeyboardIsRefusedAndGivenBackOnceTheServerAnswers) {
-    other.holdServer();
+    ASSERT_TRUE(other.holdServer());
     EXPECT_FALSE(KeyboardGrab::take());
-    other.releaseServer();
+    ASSERT_TRUE(other.releaseServer());
 
     ASSERT_TRUE(ourRequestsDone());
     EXPECT_TRUE(other.tryGrabKeyboard());

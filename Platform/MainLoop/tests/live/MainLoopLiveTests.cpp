@@ -9,9 +9,9 @@
 #include "Platform/MainLoop/SignalSource.h"
 #include "Platform/MainLoop/SignalStack.h"
 #include "Platform/MainLoop/Timer.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,22 +31,8 @@
 namespace ulv {
 namespace {
 
-// Runs the main loop until `done` holds; the cap only keeps a broken build from hanging the run.
-template <typename Pred>
-bool runUntil(Pred done) {
-    QEventLoop loop;
-    bool capped = false;
-    auto cap = Timer::onMain(30, false, std::nullopt, [&](Timer&) { capped = true; });
-    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-// Lets the main loop go round for a while, so that anything wrongly pending gets its chance to run.
-void turnMainLoop(double seconds) {
-    bool over = false;
-    auto t = Timer::onMain(seconds, false, std::nullopt, [&](Timer&) { over = true; });
-    runUntil([&] { return over; });
-}
+using test::runFor;
+using test::runUntil;
 
 // A child that lives until its pipe is closed.
 struct Child {
@@ -122,7 +108,7 @@ TEST(Timer, RepeatingTimerFiresUntilItsHandlerStopsIt) {
         if (++firings == 3) t.stop();
     });
     ASSERT_TRUE(runUntil([&] { return firings == 3; }));
-    turnMainLoop(0.1);
+    runFor(0.1);
     EXPECT_EQ(firings, 3);
 }
 
@@ -135,7 +121,7 @@ TEST(Timer, HandlerMayDestroyItsOwnTimer) {
     });
     ASSERT_TRUE(runUntil([&] { return fired; }));
     EXPECT_EQ(timer, nullptr);
-    turnMainLoop(0.05);
+    runFor(0.05);
 }
 
 TEST(MainQueue, PostedJobsRunOnTheMainThreadInOrder) {
@@ -312,7 +298,7 @@ TEST(MainHandover, CalledOffItReleasesAWaitingWorkerSoTheMainThreadCanJoinIt) {
     handover.callOff();
     worker.reset();
     EXPECT_EQ(answered, false);
-    turnMainLoop(0.05);
+    runFor(0.05);
     EXPECT_FALSE(ran) << "a called-off job never runs, also once the main loop turns";
     EXPECT_FALSE(handover.run([&] { ran = true; }));
     EXPECT_FALSE(ran);
@@ -356,7 +342,7 @@ TEST(MainHandover, WithPatienceAJobTheBusyMainThreadDidNotBeginInTimeNeverRuns) 
     while (!returned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(answered, false);
     EXPECT_GE(waited.load(), 0.3);
-    turnMainLoop(0.1);
+    runFor(0.1);
     EXPECT_FALSE(ran) << "given up, it never runs, also once the main loop turns";
 }
 
@@ -391,11 +377,11 @@ TEST(ProcessEndSource, FiresOnceOnTheMainThreadWhenTheChildEnds) {
         onMain = MainThread::isMain();
     });
     ASSERT_TRUE(source.isWatching());
-    turnMainLoop(0.05);
+    runFor(0.05);
     EXPECT_EQ(calls, 0) << "the child still runs";
     child.end();
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));
-    turnMainLoop(0.1);  // an ended child stays readable: a second call would come now
+    runFor(0.1);  // an ended child stays readable: a second call would come now
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMain);
 }
@@ -407,7 +393,7 @@ TEST(ProcessEndSource, NeverFiresAfterStop) {
     ProcessEndSource source(child.pid, [&] { called = true; });
     source.stop();
     child.reap();
-    turnMainLoop(0.1);
+    runFor(0.1);
     EXPECT_FALSE(called);
 }
 
@@ -420,7 +406,7 @@ TEST(ProcessEndSource, AProcessAlreadyGoneFiresOnceFromTheMainQueue) {
     EXPECT_EQ(calls, 0) << "not from inside the constructor";
     EXPECT_TRUE(source.isWatching());
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));
-    turnMainLoop(0.05);
+    runFor(0.05);
     EXPECT_EQ(calls, 1);
 }
 
@@ -432,7 +418,7 @@ TEST(ProcessEndSource, StoppedBeforeTheQueuedCallForAGoneProcessNeverFires) {
     {
         ProcessEndSource source(pid, [&] { called = true; });
     }
-    turnMainLoop(0.05);
+    runFor(0.05);
     EXPECT_FALSE(called);
 }
 
@@ -468,7 +454,7 @@ TEST(FileSystemSource, StoppedSourceStaysQuiet) {
     source.stop();
     EXPECT_FALSE(source.isWatching());
     std::ofstream(dir.filePath("report.ips").toStdString()) << "x";
-    turnMainLoop(0.1);
+    runFor(0.1);
     EXPECT_FALSE(called);
 }
 
@@ -506,7 +492,7 @@ TEST_P(QuitSignal, ReachesOnlyItsSourceOnTheMainThreadWhileTheWorkerBlocksIt) {
     EXPECT_TRUE(blockedThere);
     EXPECT_FALSE(isBlockedInThisThread(sent)) << "the main thread takes it";
     ASSERT_TRUE(runUntil([&] { return termSeen.size() + hupSeen.size() > 0; }));
-    turnMainLoop(0.05);
+    runFor(0.05);
     EXPECT_TRUE(onMain);
     if (sent == SIGHUP) {
         EXPECT_EQ(hupSeen, std::vector<int>{SIGHUP});

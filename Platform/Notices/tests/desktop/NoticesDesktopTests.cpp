@@ -6,11 +6,11 @@
 #include "Platform/Notices/Notices.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QEventLoop>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -31,15 +31,7 @@ constexpr const char* helperFlag = "--notices-helper";
 constexpr const char* helperBusName = "com.quembly.suite.notices-helper";
 constexpr const char* doneName = "com.quembly.suite.test.done";
 
-// Runs the main loop until `done` holds; the cap only keeps a broken build from hanging the run.
-template <typename Pred>
-bool runUntil(Pred done) {
-    QEventLoop loop;
-    bool capped = false;
-    auto cap = Timer::onMain(30, false, std::nullopt, [&](Timer&) { capped = true; });
-    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using test::runUntil;
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {
     static const char digits[] = "0123456789abcdef";

@@ -17,7 +17,7 @@ namespace ulv {
 namespace {
 
 TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
-    TemporaryFolder folder{"preferences-live"};
+    test::TemporaryFolder folder{"preferences-live"};
     const std::string& root = folder.path();
     const auto env = Places::Environment::fromTable({{"HOME", root}, {"XDG_CONFIG_HOME", root + "/config"}});
     constexpr int keysEach = 500;
@@ -57,7 +57,7 @@ TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
 // A program that takes the domain's lock and never lets go makes a write fail once the write's patience
 // is over, with the file as it was; once the lock is free again, writes go through.
 TEST(PreferencesBetweenProcesses, AStuckLockHolderMakesAWriteFailWithinItsPatience) {
-    TemporaryFolder folder{"preferences-stuck"};
+    test::TemporaryFolder folder{"preferences-stuck"};
     const std::string& root = folder.path();
     const auto env = Places::Environment::fromTable({{"HOME", root}, {"XDG_CONFIG_HOME", root + "/config"}});
     Preferences prefs("com.quembly.shared", env);

@@ -3,7 +3,8 @@
 #include "Platform/Session/SessionWatch.h"
 
 #include "Platform/MainLoop/Timer.h"
-#include "TestSupport/TemporaryFolder.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -12,7 +13,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QEventLoop>
 #include <QThread>
 #include <QVariantMap>
 
@@ -22,18 +22,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <ostream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace ulv {
 namespace {
@@ -42,14 +36,7 @@ const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
 
-template <typename Pred>
-bool runUntil(Pred done, double cap = 20) {
-    QEventLoop loop;
-    bool capped = false;
-    auto timer = Timer::onMain(cap, false, std::nullopt, [&](Timer&) { capped = true; });
-    while (!done() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using test::runUntil;
 
 // Answers as the login manager does: this program's session, and its lock hint and activity.
 class StandInLoginManager : public QDBusVirtualObject {
@@ -76,38 +63,9 @@ public:
 };
 
 // A system bus of the test's own, made before anything in the process reaches for one.
-class PrivateSystemBus {
+class PrivateSystemBus : public test::PrivateBus {
 public:
-    PrivateSystemBus() {
-        address_ = "unix:path=" + folder_.path() + "/bus";
-        std::string addressArgument = "--address=" + address_;
-        char program[] = "dbus-daemon";
-        char session[] = "--session";
-        char nofork[] = "--nofork";
-        std::vector<char*> argv{program, session, nofork, addressArgument.data(), nullptr};
-        // Its output goes nowhere: holding the test's own output open would keep the run waiting.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&daemon_, program, &actions, nullptr, argv.data(), environ) != 0) daemon_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 200 && !std::filesystem::exists(folder_.path() + "/bus"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-    }
-    ~PrivateSystemBus() {
-        if (daemon_ > 0) {
-            ::kill(daemon_, SIGTERM);
-            ::waitpid(daemon_, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    TemporaryFolder folder_{"system-bus"};
-    std::string address_;
-    pid_t daemon_ = -1;
+    PrivateSystemBus() { ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address().c_str(), 1); }
 };
 
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
@@ -136,10 +94,7 @@ class SessionWatchSignals : public testing::TestWithParam<Signal> {
 protected:
     static void SetUpTestSuite() {
         bus();
-        static int argc = 1;
-        static char name[] = "SessionDesktopTests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        test::ensureApplication();
     }
 
     void SetUp() override {
@@ -239,7 +194,7 @@ TEST_F(SessionWatchSignals, aLockAndTheLockersHintAreToldAsOneLock) {
     sleep << true;
     system_.send(sleep);
     ASSERT_TRUE(runUntil([&] { return events.size() >= 3; }));
-    runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_EQ(events, (std::vector<E>{E::screenLocked, E::screenUnlocked, E::willSleep}));
 }
 
@@ -254,10 +209,7 @@ TEST_F(SessionWatchSignals, theSessionIsAskedAboutDirectly) {
 
 TEST(SessionWatchWithoutALoginManager, watchesNothingAndCannotTell) {
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system-bus", 1);
-    static int argc = 1;
-    static char name[] = "SessionDesktopTests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    test::ensureApplication();
     SessionWatch watch([](SessionWatch::Event) {});
     EXPECT_FALSE(watch.watchesLogin());
     EXPECT_FALSE(watch.watchesScreenSaver());

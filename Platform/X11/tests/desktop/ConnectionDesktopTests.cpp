@@ -2,6 +2,7 @@
 // and request checks under deadlines (also while another client holds the server), and events.
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
+#include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ namespace {
 Deadline soon() { return Deadline::after(5); }
 
 // Another client of the same server, with nothing of ours in between.
-struct OtherClient {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ~OtherClient() { xcb_disconnect(c); }
-    xcb_atom_t intern(std::string_view name) const {
-        auto r = reply<xcb_intern_atom_reply_t>(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), soon());
-        return r ? r->atom : XCB_NONE;
-    }
-};
+using OtherClient = test::XClient;
 
 TEST(X11Connection, internsEveryAtomOfTheTableUnderItsOwnName) {
     auto x = Connection::open(soon());
@@ -88,15 +81,15 @@ TEST(X11Connection, waitsNoLongerThanTheDeadlineWhileAnotherClientHoldsTheServer
     auto x = Connection::open(soon());
     ASSERT_TRUE(x);
     OtherClient holder;
-    ASSERT_TRUE(reply<xcb_get_input_focus_reply_t>(holder.c, (xcb_grab_server(holder.c), xcb_get_input_focus(holder.c)),
+    ASSERT_TRUE(reply<xcb_get_input_focus_reply_t>(holder.raw(), (xcb_grab_server(holder.raw()), xcb_get_input_focus(holder.raw())),
                                                    soon()));
     EXPECT_FALSE(x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), x->root()), Deadline::after(0.2)));
     const xcb_window_t missing = xcb_generate_id(x->raw());
     EXPECT_FALSE(x->check(xcb_map_window_checked(x->raw(), missing), Deadline::after(0.2)));
     EXPECT_FALSE(x->waitEvent(Deadline::after(0.2)));
 
-    xcb_ungrab_server(holder.c);
-    xcb_flush(holder.c);
+    xcb_ungrab_server(holder.raw());
+    xcb_flush(holder.raw());
     // The late answers are dropped, not handed to the next question.
     auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), x->root()), soon());
     ASSERT_TRUE(geometry);
@@ -108,19 +101,19 @@ TEST(X11Connection, waitsForAnEventItSelectedAndReadsItsProperty) {
     auto watcher = Connection::open(soon());
     ASSERT_TRUE(watcher);
     OtherClient other;
-    const xcb_window_t w = xcb_generate_id(other.c);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other.c)).data;
-    xcb_create_window(other.c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    const xcb_window_t w = xcb_generate_id(other.raw());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other.raw())).data;
+    xcb_create_window(other.raw(), XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
-    ASSERT_TRUE(reply<xcb_get_input_focus_reply_t>(other.c, xcb_get_input_focus(other.c), soon()));
+    ASSERT_TRUE(reply<xcb_get_input_focus_reply_t>(other.raw(), xcb_get_input_focus(other.raw()), soon()));
 
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     ASSERT_EQ(watcher->check(xcb_change_window_attributes_checked(watcher->raw(), w, XCB_CW_EVENT_MASK, &mask), soon()), 0);
     EXPECT_FALSE(watcher->pollEvent());
     const std::uint32_t values[] = {7, 0xFFFFFFFFu};
-    xcb_change_property(other.c, XCB_PROP_MODE_REPLACE, w, watcher->atom(Atom::_NET_WM_DESKTOP), XCB_ATOM_CARDINAL, 32, 2,
+    xcb_change_property(other.raw(), XCB_PROP_MODE_REPLACE, w, watcher->atom(Atom::_NET_WM_DESKTOP), XCB_ATOM_CARDINAL, 32, 2,
                         values);
-    xcb_flush(other.c);
+    xcb_flush(other.raw());
     auto event = watcher->waitEvent(soon());
     ASSERT_TRUE(event);
     ASSERT_EQ(event->response_type & 0x7F, XCB_PROPERTY_NOTIFY);

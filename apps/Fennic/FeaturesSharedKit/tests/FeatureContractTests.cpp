@@ -6,7 +6,7 @@
 #include "FeaturesSharedKit/Feature/FeatureStore.h"
 
 #include "CommonCore/State/UserDefaultsStore.h"
-#include "CommonKit/tests/MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(FeatureStore, copiesShareTheStoreUnderneath) {
 }
 
 TEST(FeatureStore, overUserDefaultsHoldsNothingInMemoryAndWritesTheDomain) {
-    TemporaryFolder folder{"feature-store"};
+    test::TemporaryFolder folder{"feature-store"};
     UserDefaultsStore defaults("com.quembly.test.features",
                                Places::Environment::fromTable({{"HOME", folder.path()},
                                                                {"XDG_CONFIG_HOME", folder.path() + "/config"}}));
@@ -100,7 +100,7 @@ public:
 };
 
 TEST(FeaturePage, makesItsContentOnceThroughTheSubclassAndAsksItsWindowOnlyWhenOneIsSet) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     CountingPage page;
     QWidget* first = page.content();
     EXPECT_EQ(page.content(), first);
@@ -158,7 +158,7 @@ public:
 };
 
 TEST(Feature, isActiveOnlyWhenEnabledAndNotSuspendedAskingSuspensionOnlyOfAnEnabledOne) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     struct Case {
         bool enabled, suspended, active;
         int suspendedAsked;
@@ -174,7 +174,7 @@ TEST(Feature, isActiveOnlyWhenEnabledAndNotSuspendedAskingSuspensionOnlyOfAnEnab
 }
 
 TEST(Feature, logsUnderItsNameUnlessItGivesALogName) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     TestFeature plain;
     LoggingFeature named;
     EXPECT_EQ(plain.logName(), "Test Feature");

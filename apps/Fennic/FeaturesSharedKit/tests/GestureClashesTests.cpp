@@ -7,7 +7,7 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 
 class Problem : public Gestures {};
 

@@ -17,7 +17,7 @@ inline void PrintTo(const KeyGesture& g, std::ostream* os) {
     *os << g.feature << "." << g.name << (g.how == KeyGesture::How::click ? " (click)" : "");
 }
 
-namespace testing_gestures {
+namespace test {
 
 using Flags = Qt::KeyboardModifiers;
 inline constexpr Flags control = Qt::ControlModifier, option = Qt::AltModifier, shift = Qt::ShiftModifier,
@@ -90,5 +90,5 @@ protected:
     std::map<std::string, ShortcutSetting> plain;
 };
 
-}  // namespace testing_gestures
+}  // namespace test
 }  // namespace ulv

@@ -4,7 +4,7 @@
 
 #include "GesturesForTests.h"
 
-#include "CommonKit/tests/MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 using Kind = InputWatch::Kind;
 
 class InputWatchTests : public Gestures {
 protected:
     void SetUp() override {
         // The pretence's timer runs on the main loop.
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         control_ = add(held("control"), control);
         clicking = add(click("click"), option, true, true, SuiteKeys::Keys(SuiteKeys::control | SuiteKeys::option, 15, "R"));
     }

@@ -8,7 +8,7 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 using Set = std::unordered_set<KeyGesture>;
 
 class Registry : public Gestures {};

@@ -8,7 +8,7 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 using SuiteKeys::Keys;
 
 constexpr int sControl = SuiteKeys::control, sOption = SuiteKeys::option, sShift = SuiteKeys::shift,

@@ -2,11 +2,11 @@
 // reader of it (Python's json module) on either side.
 #include "ShadingCore/Record/ParkedFile.h"
 
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -246,21 +246,14 @@ TEST(ParkedFile, ReadsWhatPythonsJsonModuleWrote) {
 
 // Runs the reader script over a file; gives its output, and its exit status through `status`.
 std::string runPython(const std::string& file, int& status) {
-    const std::string command = "python3 '" + std::string(ULV_TEST_DATA) + "/read_parked.py' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return {};
-    }
-    std::string out;
-    char buffer[512];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-    status = pclose(pipe);
-    return out;
+    const auto ran = test::ChildProcess::run({"python3", std::string(ULV_TEST_DATA) + "/read_parked.py", file},
+                                             std::nullopt, test::ChildProcess::Stream::piped);
+    status = ran.status;
+    return ran.output + ran.errors;
 }
 
 TEST(ParkedFile, PythonsJsonModuleReadsWhatWeWrite) {
-    TemporaryFolder folder("shading-record");
+    test::TemporaryFolder folder("shading-record");
     const std::string path = folder.path() + "/" + std::string(ParkedFile::name);
     ParkedRecord parked = ParkedRecord::ofShaded(9, 1234, 1712345678.5, {-796, 899}, {640, 480}, {0, 25},
                                                  "org.example.Notes", false);
@@ -282,7 +275,7 @@ TEST(ParkedFile, PythonsJsonModuleReadsWhatWeWrite) {
 
 TEST(ParkedFile, ThePythonReaderRefusesARecordThatBreaksTheRules) {
     // The reader must catch what it is there to catch, or its approval above means nothing.
-    TemporaryFolder folder("shading-record");
+    test::TemporaryFolder folder("shading-record");
     const std::string path = folder.path() + "/parked.json";
     for (const std::string& bad : std::vector<std::string>{"[{\"pid\":1," + rest + ",\"windowID\":null}]",
                                   "[{\"pid\":1," + rest + ",\"inDock\":false}]", "[{\"pid\":1, " + rest + "}]",

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ulv::testing_desk {
+namespace ulv::test {
 
 class FakeWindow final : public ShadeWindow {
 public:
@@ -128,4 +128,4 @@ public:
     }
 };
 
-}  // namespace ulv::testing_desk
+}  // namespace ulv::test

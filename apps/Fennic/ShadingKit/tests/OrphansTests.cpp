@@ -17,7 +17,7 @@
 namespace ulv {
 namespace {
 
-using testing_desk::FakeDesk;
+using test::FakeDesk;
 
 const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
 const Size size{640, 400};
@@ -29,7 +29,7 @@ constexpr double day = 86'400;
 class OrphansTests : public ::testing::Test {
 protected:
     OrphansTests()
-        : record(std::make_shared<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(folder.path()),
+        : record(std::make_shared<ShadedRecord>(std::make_shared<test::RecordInFolder>(folder.path()),
                                                 [this](const LogMessage& m) { said.push_back(m.text()); })),
           desk(std::make_shared<FakeDesk>()),
           orphans(Orphans::Seams{
@@ -57,7 +57,7 @@ protected:
         return changed;
     }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     std::vector<std::string> said;
     std::shared_ptr<ShadedRecord> record;
     std::shared_ptr<FakeDesk> desk;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace ulv::testing_desk {
+namespace ulv::test {
 
 class RecordInFolder : public RecordFile {
 public:
@@ -16,4 +16,4 @@ private:
     std::string path_;
 };
 
-}  // namespace ulv::testing_desk
+}  // namespace ulv::test

@@ -18,16 +18,16 @@
 namespace ulv {
 namespace {
 
-using testing_desk::FakeDesk;
-using testing_desk::FakeWindow;
-using testing_desk::TestEntry;
+using test::FakeDesk;
+using test::FakeWindow;
+using test::TestEntry;
 
 using Entry = std::shared_ptr<TestEntry>;
 
 class ShadeWatchTests : public ::testing::Test {
 protected:
     ShadeWatchTests()
-        : record(std::make_shared<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(folder.path()), [this](const LogMessage& m) {
+        : record(std::make_shared<ShadedRecord>(std::make_shared<test::RecordInFolder>(folder.path()), [this](const LogMessage& m) {
               said.push_back(m.text());
           })),
           desk(std::make_shared<FakeDesk>()),
@@ -95,7 +95,7 @@ protected:
 
     void check() { watch.check(entries); }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     std::vector<std::string> said;
     std::shared_ptr<ShadedRecord> record;
     std::shared_ptr<FakeDesk> desk;
@@ -105,7 +105,7 @@ protected:
     LocalNotificationCenter center;
     HeldByBoards boards;
     std::vector<std::pair<double, ShadeWatching::Work>> later;
-    testing_desk::Engine engine;
+    test::Engine engine;
     std::vector<Entry>& entries = engine.entries;
     std::vector<std::uint64_t>& dropped = engine.dropped;
     std::vector<std::uint64_t>& unshaded = engine.unshaded;

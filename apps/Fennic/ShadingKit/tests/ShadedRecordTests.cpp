@@ -39,7 +39,7 @@ protected:
     // The record over `folder`/Fennic, made after the test has bent `disk` as it needs.
     ShadedRecord& record() {
         if (!record_)
-            record_ = std::make_unique<ShadedRecord>(std::make_shared<testing_desk::RecordInFolder>(home()), [this](const LogMessage& message) {
+            record_ = std::make_unique<ShadedRecord>(std::make_shared<test::RecordInFolder>(home()), [this](const LogMessage& message) {
                 said.push_back(message.text());
             }, disk);
         return *record_;
@@ -61,7 +61,7 @@ protected:
         return names;
     }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     RecordDisk disk;
     std::vector<std::string> said;
 

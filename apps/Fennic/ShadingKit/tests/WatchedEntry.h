@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace ulv::testing_desk {
+namespace ulv::test {
 
 struct TestEntry {
     std::uint64_t id = 0;
@@ -71,4 +71,4 @@ struct Engine {
     }
 };
 
-}  // namespace ulv::testing_desk
+}  // namespace ulv::test

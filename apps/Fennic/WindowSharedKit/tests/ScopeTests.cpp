@@ -53,7 +53,7 @@ TEST(SettingsWindows, noWindowIsNeitherAndAProcessWithoutABundleIsNeither) {
 }
 
 TEST(TestScope, aFolderAllowsWhatLiesInsideButNotASiblingThatBeginsAlike) {
-    TemporaryFolder t{"scope"};
+    test::TemporaryFolder t{"scope"};
     std::filesystem::create_directories(t.path() + "/apps");
     TestScope::allow({t.path() + "/apps", ""});
     const std::string real = std::filesystem::canonical(t.path()).string();

@@ -15,7 +15,7 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 using Kind = InputWatch::Kind;
 
 

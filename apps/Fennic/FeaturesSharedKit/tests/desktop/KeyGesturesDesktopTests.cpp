@@ -7,6 +7,7 @@
 #include "CommonKit/Ui/HeldOrShortcutRecorder.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupportKit/EventLoop.h"
 #include "../GesturesForTests.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 namespace ulv {
 namespace {
 
-using namespace testing_gestures;
+using namespace test;
 using SuiteKeys::Keys;
 
 constexpr int sControl = SuiteKeys::control, sOption = SuiteKeys::option, sCommand = SuiteKeys::command;
@@ -46,7 +47,7 @@ protected:
         return rival.isRegistered();
     }
 
-    Sandbox sandbox{"gestures-desktop"};
+    test::Sandbox sandbox{"gestures-desktop"};
     KeyGesture rolling;
 };
 
@@ -59,7 +60,7 @@ TEST_F(DesktopGestures, ShortcutsHotKeyBeginsItsGesture) {
     EXPECT_TRUE(gestures.shortcutsNotTaken().empty());
 
     xdotool("keydown ctrl keydown alt key r");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return begun == 1; }, 10000));
+    EXPECT_TRUE(test::runUntil([&] { return begun == 1; }, 10));
     EXPECT_EQ(gestures.keysHeldOn(rolling), control | option);
     EXPECT_TRUE(gestures.isBegunShortcutKey(keyR));
     xdotool("keyup alt keyup ctrl");
@@ -116,14 +117,14 @@ protected:
         window.show();
         window.activateWindow();
         window.windowHandle()->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000));
+        EXPECT_TRUE(test::runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10));
         QTest::mouseClick(recorder, Qt::LeftButton);
         EXPECT_TRUE(recorder->isRecording());
         return outcomes;
     }
 
     bool outcome(std::size_t count) {
-        return QTest::qWaitFor([&] { return outcomes.size() >= count; }, 10000);
+        return test::runUntil([&] { return outcomes.size() >= count; }, 10);
     }
 
     KeyGesture holding;

@@ -3,7 +3,10 @@
 #include "FeaturesSharedKit/Input/TapThread.h"
 
 #include "CommonKit/Desktop/WindowList.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -23,7 +26,7 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
+using test::runUntil;
 
 
 // What the handler was given, from the tap's thread.
@@ -86,10 +89,10 @@ protected:
         xdotool("mousemove_relative 15 5 mousemove_relative 5 5 mouseup 1");
         xdotool("keyup shift+ctrl");
         xdotool("mousemove " + at(p) + " click 1");
-        ASSERT_TRUE(eventually([&] { return xterm.seen().ends_with("pr"); })) << xterm.seen();
+        ASSERT_TRUE(runUntil([&] { return xterm.seen().ends_with("pr"); })) << xterm.seen();
     }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     ClickRecordingXterm xterm{folder.path()};
     Point inside;  // well inside the terminal's own area
     Recorded recorded;
@@ -104,7 +107,7 @@ TEST_F(TapThreadTests, AKeptPressComesHereWithItsDragsAndReleaseAndTheWindowSees
     triggerClickAndMarker();
     EXPECT_EQ(xterm.seen(), "pr") << "the xterm saw only the plain click";
 
-    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    ASSERT_TRUE(runUntil([&] { return recorded.has(TapEvent::Type::leftUp); }));
     const auto events = recorded.events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().type, TapEvent::Type::leftDown);
@@ -135,17 +138,17 @@ TEST_F(TapThreadTests, APressWhoseVerdictIsLateGoesOnAtItsDeadlineAndIsThenToBeF
         recorded.add(e);
         if (e.type == TapEvent::Type::leftDown) {
             // Far past the deadline: the press must reach the window meanwhile.
-            sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, std::chrono::seconds(3));
+            sawPressWhileDeciding = runUntil([&] { return !xterm.seen().empty(); }, 3);
             return TapVerdict::swallow;
         }
         return TapVerdict::pass;
     }));
     const Point p = inside;
     xdotool("mousemove " + at(p) + " keydown shift+ctrl mousedown 1");
-    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::disabledByTimeout); }));
+    ASSERT_TRUE(runUntil([&] { return recorded.has(TapEvent::Type::disabledByTimeout); }));
     EXPECT_TRUE(sawPressWhileDeciding);
     xdotool("mouseup 1 keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
     EXPECT_EQ(recorded.types(), (std::vector<TapEvent::Type>{TapEvent::Type::leftDown, TapEvent::Type::disabledByTimeout}))
         << "the release went to the window, not here";
 }
@@ -158,13 +161,13 @@ TEST_F(TapThreadTests, OnlyExactlyTheTriggersModifiersAreEverTaken) {
     const Point p = inside;
     xdotool("mousemove " + at(p) + " click 1 keydown ctrl click 1 keyup ctrl keydown shift+ctrl+alt click 1"
             " keyup shift+ctrl+alt");
-    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 6; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 6; })) << xterm.seen();
     EXPECT_TRUE(recorded.events().empty());
 
     // Caps Lock and Num Lock on make no difference.
     xdotool("key Caps_Lock key Num_Lock mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl"
             " key Caps_Lock key Num_Lock");
-    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    ASSERT_TRUE(runUntil([&] { return recorded.has(TapEvent::Type::leftUp); }));
     EXPECT_EQ(recorded.events().front().held, shiftControl) << "the lock keys are left out";
 }
 
@@ -174,7 +177,7 @@ TEST_F(TapThreadTests, PressesInARowAtOnePlaceCountUpWithNumbersOfTheirOwn) {
         return TapVerdict::swallow;
     }));
     xdotool("mousemove " + at(inside) + " keydown shift+ctrl click --repeat 2 --delay 80 1 keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(runUntil([&] {
         int ups = 0;
         for (const TapEvent& e : recorded.events()) ups += e.type == TapEvent::Type::leftUp;
         return ups == 2;
@@ -221,7 +224,7 @@ TEST_F(TapThreadTests, ANewTriggerTakesItsOwnCombinationAndLetsTheOldOneGo) {
     EXPECT_TRUE(recorded.events().empty());
 
     xdotool("mousemove " + at(inside) + " keydown ctrl+alt click 1 keyup ctrl+alt");
-    ASSERT_TRUE(eventually([&] { return recorded.has(TapEvent::Type::leftUp); }));
+    ASSERT_TRUE(runUntil([&] { return recorded.has(TapEvent::Type::leftUp); }));
     EXPECT_EQ(recorded.events().front().held, Qt::ControlModifier | Qt::AltModifier);
 }
 
@@ -233,11 +236,11 @@ TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) 
     }));
     const Point p = inside;
     xdotool("mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return !tap.isRunning(); }));
-    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << "the press held when it stopped went on";
+    ASSERT_TRUE(runUntil([&] { return !tap.isRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 2; })) << "the press held when it stopped went on";
 
     xdotool("mousemove " + at(p) + " keydown shift+ctrl click 1 keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 4; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 4; })) << xterm.seen();
     EXPECT_EQ(recorded.types(), std::vector<TapEvent::Type>{TapEvent::Type::leftDown});
 
     tap.stop();  // nothing runs: nothing happens

@@ -7,8 +7,10 @@
 #include "CommonCore/Geometry/OffScreen.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Desktop/WindowList.h"
-#include "CommonKit/tests/MainLoopForTests.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "Platform/Files/Files.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -23,11 +25,11 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::Xterm;
+using test::runUntil;
+using test::Xterm;
 
 // The host's record: the data folder the test gives it, under its code name (its program's name).
-std::string recordIn(const TemporaryFolder& data) { return data.path() + "/Ulvastra/ShadingKitHost/parked.json"; }
+std::string recordIn(const test::TemporaryFolder& data) { return data.path() + "/Ulvastra/ShadingKitHost/parked.json"; }
 
 std::optional<std::string> lineFrom(QProcess& host, double seconds = 20) {
     if (!host.canReadLine() && !host.waitForReadyRead(static_cast<int>(seconds * 1000))) return std::nullopt;
@@ -36,7 +38,7 @@ std::optional<std::string> lineFrom(QProcess& host, double seconds = 20) {
     return host.readLine().trimmed().toStdString();
 }
 
-void startHost(QProcess& host, const TemporaryFolder& data, const QStringList& arguments) {
+void startHost(QProcess& host, const test::TemporaryFolder& data, const QStringList& arguments) {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", QString::fromStdString(data.path()));
     host.setProcessEnvironment(environment);
@@ -53,13 +55,13 @@ std::optional<Point> shownAt(std::uint32_t number) {
 }
 
 TEST(CrashSafety, WindowsParkedByAProgramKilledOutrightAreBroughtBackByItsNextRun) {
-    testing_loop::ensureApplication();
-    TemporaryFolder data;
+    test::ensureApplication();
+    test::TemporaryFolder data;
     Xterm first("crash-first", "80x24+100+120");
     Xterm second("crash-second", "60x20+700+300");
     ASSERT_TRUE(first.opened() && second.opened());
     // Placed by the window manager before anything is done to them.
-    ASSERT_TRUE(eventually([&] { return shownAt(first.number()) && shownAt(second.number()); }));
+    ASSERT_TRUE(runUntil([&] { return shownAt(first.number()) && shownAt(second.number()); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const Point firstWas = *shownAt(first.number());
     const Point secondWas = *shownAt(second.number());
@@ -88,7 +90,7 @@ TEST(CrashSafety, WindowsParkedByAProgramKilledOutrightAreBroughtBackByItsNextRu
     EXPECT_EQ(recovering.exitCode(), 0);
 
     for (const auto& [window, was] : {std::pair{first.number(), firstWas}, std::pair{second.number(), secondWas}}) {
-        ASSERT_TRUE(eventually([&] { return shownAt(window).has_value(); })) << window;
+        ASSERT_TRUE(runUntil([&] { return shownAt(window).has_value(); })) << window;
         const Point at = *shownAt(window);
         EXPECT_NEAR(at.x, was.x, 2) << window;
         EXPECT_NEAR(at.y, was.y, 2) << window;

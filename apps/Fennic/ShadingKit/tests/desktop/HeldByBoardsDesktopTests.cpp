@@ -5,7 +5,7 @@
 #include "CommonCore/Notices/BoardHidingNotice.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/Log.h"
-#include "CommonKit/tests/MainLoopForTests.h"
+#include "TestSupportKit/EventLoop.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -31,12 +31,12 @@ void post(QProcess& poster, const std::string& program, const std::vector<std::u
 }
 
 TEST(HeldByBoardsOnTheBus, OnlyTheBoardsAppsOwnProcessSaysWhichWindowsItHolds) {
-    testing_loop::ensureApplication();
+    test::ensureApplication();
     ASSERT_TRUE(Notices::start());
-    TemporaryFolder folder;
-    const std::string standIn = TemporaryBundle::make(
+    test::TemporaryFolder folder;
+    const std::string standIn = test::TemporaryBundle::make(
         folder.path(), "Tamsory", "Gorrish", ULV_SHADING_HOST,
-        TemporaryBundle::suiteAppInfo(Suite::gorrish(), "Tamsory", "Gorrish"));
+        test::TemporaryBundle::suiteAppInfo(Suite::gorrish(), "Tamsory", "Gorrish"));
     std::vector<std::string> said;
     HeldByBoards::Seams seams = HeldByBoards::Seams::live();
     seams.say = [&](const LogMessage& m) { said.push_back(m.text()); };
@@ -45,13 +45,13 @@ TEST(HeldByBoardsOnTheBus, OnlyTheBoardsAppsOwnProcessSaysWhichWindowsItHolds) {
 
     QProcess stranger;
     post(stranger, ULV_SHADING_HOST, {10, 11});
-    ASSERT_TRUE(testing_loop::runUntil([&] { return !said.empty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !said.empty(); }));
     EXPECT_EQ(said[0], "a list of windows out of sight with boards came from a program that is not Tamsory: it is ignored");
     EXPECT_TRUE(held.said().empty());
 
     QProcess boards;
     post(boards, standIn, {10, 11});
-    ASSERT_TRUE(testing_loop::runUntil([&] { return said.size() == 2; }));
+    ASSERT_TRUE(test::runUntil([&] { return said.size() == 2; }));
     EXPECT_EQ(said[1], "Tamsory says 2 windows are out of sight with boards");
     EXPECT_TRUE(held.holds(10));
     EXPECT_TRUE(held.holds(11));

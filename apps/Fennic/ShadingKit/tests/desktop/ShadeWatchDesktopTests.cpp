@@ -13,8 +13,11 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Desktop/WindowList.h"
-#include "CommonKit/tests/MainLoopForTests.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/Timer.h"
@@ -35,9 +38,9 @@ extern char** environ;
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing_desk::TestEntry;
-using testing_loop::runUntil;
+using test::runUntil;
+using test::TestEntry;
+using test::runUntil;
 
 Date dateNow() {
     using namespace std::chrono;
@@ -48,7 +51,7 @@ Date dateNow() {
 // window operations.
 class SelfMovingXterm {
 public:
-    explicit SelfMovingXterm(const TemporaryFolder& folder) : fifo_(folder.path() + "/moves") {
+    explicit SelfMovingXterm(const test::TemporaryFolder& folder) : fifo_(folder.path() + "/moves") {
         ::mkfifo(fifo_.c_str(), 0600);
         std::vector<std::string> args{"xterm", "-T", "self-moving", "-geometry", "80x24+100+120", "-xrm",
                                       "XTerm*allowWindowOps: true", "-e", "sh", "-c",
@@ -56,9 +59,9 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        eventually(testing::managerRuns, std::chrono::seconds(30));
+        runUntil(test::managerRuns, 30);
         if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        eventually([&] {
+        runUntil([&] {
             for (const ListedWindow& w : WindowList::all())
                 if (w.pid == pid_ && w.bounds.height() > 40) number_ = w.number;
             return number_ != 0;
@@ -87,10 +90,10 @@ private:
 class WatchedXterm : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_loop::ensureApplication();
+        test::ensureApplication();
         ASSERT_TRUE(xterm.number());
         engine.watch = &watch;
-        ASSERT_TRUE(eventually([&] { return AXWindows::element(xterm.number(), xterm.pid(), 2.0f).has_value(); }));
+        ASSERT_TRUE(runUntil([&] { return AXWindows::element(xterm.number(), xterm.pid(), 2.0f).has_value(); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
         // Rolled up as the engine would: parked, with its strip where its corner was.
@@ -128,7 +131,7 @@ protected:
         return w->bounds.origin;
     }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     SelfMovingXterm xterm{folder};
     std::shared_ptr<LiveShadeDesk> desk = std::make_shared<LiveShadeDesk>();
     SerialQueue readQueue{"com.quembly.fennic.shaded-windows"};
@@ -139,7 +142,7 @@ protected:
     HeldByBoards boards{HeldByBoards::Seams::live()};
     std::vector<std::string> said;
     std::vector<std::unique_ptr<Timer>> timers;
-    testing_desk::Engine engine;
+    test::Engine engine;
     ShadeWatch<TestEntry> watch{
         ShadeWatching::Seams{
             .desk = desk,
@@ -167,7 +170,7 @@ TEST_F(WatchedXterm, AWindowItsProgramMovesIsPutBackThreeTimesAndDroppedOnceInVi
         if (move <= 3) {
             EXPECT_EQ(entry->reparkAttempts, move);
             EXPECT_TRUE(ShadedWindows::isNear(entry->parkedPosition, parkedAt)) << "back at its spot";
-            ASSERT_TRUE(eventually([&] { return listedAt() && ShadedWindows::isNear(*listedAt(), entry->parkedPosition); }));
+            ASSERT_TRUE(runUntil([&] { return listedAt() && ShadedWindows::isNear(*listedAt(), entry->parkedPosition); }));
         } else {
             EXPECT_EQ(entry->reparkAttempts, 3);
             EXPECT_FALSE(ShadedWindows::isNear(entry->parkedPosition, parkedAt)) << "left where it went, and recorded";

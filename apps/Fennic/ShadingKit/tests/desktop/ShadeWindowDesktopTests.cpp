@@ -10,8 +10,12 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/Screens.h"
-#include "CommonKit/tests/MainLoopForTests.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupportKit/EventLoop.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupport/ListedWindows.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "TestSupport/TemporaryBundle.h"
@@ -33,18 +37,18 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::listed;
-using testing::Xterm;
-using testing::activeWindow;
-using testing_loop::runUntil;
+using test::runUntil;
+using test::listed;
+using test::Xterm;
+using test::XTools::activeWindow;
+using test::runUntil;
 using Kind = HideLook::Parking::Kind;
 
 
 // The element of an xterm once the window manager has framed and placed it, so that nothing the
 // xterm still asks of the window manager as it starts can undo what a test does to it.
 LiveShadeWindow liveOf(const Xterm& x) {
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(runUntil([&] {
         auto w = WindowList::window(x.number());
         return w && w->bounds.height() > 40 && AXWindows::position(AXUIElement::window(x.pid(), x.number())) == w->bounds.origin;
     }));
@@ -147,15 +151,15 @@ TEST(ParkingAnXterm, aWindowTheWindowManagerKeepsInSightIsMinimizedInsteadFromWh
 }
 
 TEST(ParkingOnTwoDisplays, parksAtABottomCornerOfTheWindowsOwnDisplayThatMeetsNoOther) {
-    ASSERT_EQ(testing::run({"xrandr", "--setmonitor", "left", "960/254x1080/286+0+0", "screen"}), 0);
-    ASSERT_EQ(testing::run({"xrandr", "--setmonitor", "right", "960/254x1080/286+960+0", "none"}), 0);
+    ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen"));
+    ASSERT_TRUE(test::XTools::setMonitor("right", "960/254x1080/286+960+0", "none"));
     struct Removal {
         ~Removal() {
-            testing::run({"xrandr", "--delmonitor", "left"});
-            testing::run({"xrandr", "--delmonitor", "right"});
+            test::XTools::deleteMonitor("left");
+            test::XTools::deleteMonitor("right");
         }
     } removal;
-    ASSERT_TRUE(eventually([] { return Screens::displayBounds().size() == 2; }));
+    ASSERT_TRUE(runUntil([] { return Screens::displayBounds().size() == 2; }));
     const auto displays = Screens::displayBounds();
 
     Xterm onLeft("park-left", "80x24+100+100");
@@ -187,15 +191,15 @@ TEST(LiveShadeWindowOfAnXterm, isMinimizedRestoredRaisedAndClosed) {
     EXPECT_TRUE(w.restore({200, 150}, xtermFrame, displays, true, true, x.number()));
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(listedAt(x.number()), (Point{200, 150}));
-    EXPECT_TRUE(eventually([&] { return activeWindow() == x.number(); })) << "raised after the move";
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == x.number(); })) << "raised after the move";
 
     liveOf(front).raise();
-    EXPECT_TRUE(eventually([&] { return activeWindow() == front.number(); }));
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == front.number(); }));
 
     w.closeOrMinimize(Shader::AfterUnshading::minimize);
     EXPECT_TRUE(w.isMinimized());
     w.closeOrMinimize(Shader::AfterUnshading::close);
-    EXPECT_TRUE(eventually([&] { return x.ended(); })) << "xterm quits when its window is closed";
+    EXPECT_TRUE(runUntil([&] { return x.ended(); })) << "xterm quits when its window is closed";
 }
 
 TEST(LiveShadeWindowOfAnXterm, aClosedWindowReadsAsGoneAndCannotBeBroughtBack) {
@@ -204,7 +208,7 @@ TEST(LiveShadeWindowOfAnXterm, aClosedWindowReadsAsGoneAndCannotBeBroughtBack) {
     const LiveShadeWindow w = liveOf(*x);
     const std::uint32_t number = x->number();
     x.reset();
-    ASSERT_TRUE(eventually([&] { return !WindowList::window(number); }));
+    ASSERT_TRUE(runUntil([&] { return !WindowList::window(number); }));
     EXPECT_EQ(w.readPosition(), (ShadeWindow::Reading{std::nullopt, true}));
     EXPECT_FALSE(w.position());
     EXPECT_FALSE(w.bringBack({100, 100}, xtermFrame, Screens::displayBounds()));
@@ -213,7 +217,7 @@ TEST(LiveShadeWindowOfAnXterm, aClosedWindowReadsAsGoneAndCannotBeBroughtBack) {
 
 class OwnWindows : public ::testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
     static void shown(QWidget& w, QRect where) {
         w.setGeometry(where);
         w.show();
@@ -274,9 +278,9 @@ TEST_F(OwnWindows, restoringFromTheDockTouchesNothingWhenAnOwnWindowIsAmongThem)
 }
 
 TEST(ShadeDeskOfRunningApps, namesLaunchesAndTellsARunningAppFromALaterOne) {
-    TemporaryFolder folder{"desk-apps"};
+    test::TemporaryFolder folder{"desk-apps"};
     const std::string id = "com.quembly.test.desk." + std::to_string(::getpid());
-    const std::string exe = TemporaryBundle::make(folder.path(), "Sleeper", "Sleeper", "/bin/sleep",
+    const std::string exe = test::TemporaryBundle::make(folder.path(), "Sleeper", "Sleeper", "/bin/sleep",
                                                   {{"CFBundleIdentifier", Plist(id)}, {"CFBundleExecutable", Plist("Sleeper")},
                                                    {"CFBundleName", Plist("Long Sleeper")}});
     auto launched = Processes::launchDetached(exe, {"60"});
@@ -284,7 +288,7 @@ TEST(ShadeDeskOfRunningApps, namesLaunchesAndTellsARunningAppFromALaterOne) {
     const pid_t pid = std::get<pid_t>(launched);
     const LiveShadeDesk desk;
 
-    ASSERT_TRUE(eventually([&] { return desk.launches(id).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return desk.launches(id).size() == 1; }));
     const auto launch = desk.launches(id).front();
     EXPECT_EQ(launch.pid, pid);
     ASSERT_TRUE(launch.launchTime);
@@ -297,7 +301,7 @@ TEST(ShadeDeskOfRunningApps, namesLaunchesAndTellsARunningAppFromALaterOne) {
     EXPECT_EQ(desk.facts(*app), (ShadeDesk::AppFacts{"Long Sleeper", launch.launchTime, id}));
 
     ASSERT_TRUE(Processes::signal(app->identity, SIGTERM));
-    EXPECT_TRUE(eventually([&] { return !desk.isRunning(pid, std::nullopt); }));
+    EXPECT_TRUE(runUntil([&] { return !desk.isRunning(pid, std::nullopt); }));
     EXPECT_TRUE(desk.launches(id).empty());
 }
 

@@ -14,7 +14,10 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "TestSupport/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -32,7 +35,7 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
+using test::runUntil;
 
 
 std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
@@ -92,7 +95,7 @@ protected:
         return acted;
     }
 
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     ClickRecordingXterm xterm{folder.path()};
     std::optional<ListedWindow> listed;
     Rect frame;
@@ -113,11 +116,11 @@ TEST_F(TitleBarClicks, ATriggerClickInTheTitleBandNeverReachesTheWindowAndActsAt
     EXPECT_TRUE(actions().empty());
     xdotool("mouseup 1");
     xdotool("keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return !actions().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !actions().empty(); }));
     EXPECT_EQ(actions(), std::vector<AXUIElement>{AXUIElement::window(listed->pid, listed->number)});
 
     xdotool("mousemove " + at(belowBand) + " click 1");
-    ASSERT_TRUE(eventually([&] { return !xterm.seen().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !xterm.seen().empty(); }));
     EXPECT_EQ(xterm.seen(), "pr") << "it saw only the plain click after: no press, drag or release of the trigger";
     EXPECT_EQ(frame.origin, WindowList::window(listed->number)->bounds.origin) << "the drag moved nothing";
 }
@@ -125,11 +128,11 @@ TEST_F(TitleBarClicks, ATriggerClickInTheTitleBandNeverReachesTheWindowAndActsAt
 TEST_F(TitleBarClicks, APlainClickAndATriggerClickOutsideTheBandReachTheWindowUnchanged) {
     startTap(titleBarUnder);
     xdotool("mousemove " + at(inBand) + " click 1");
-    ASSERT_TRUE(eventually([&] { return xterm.seen() == "pr"; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen() == "pr"; })) << xterm.seen();
     xdotool("mousemove " + at(belowBand) + " keydown shift+ctrl mousedown 1");
     xdotool("mouseup 1");
     xdotool("keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return xterm.seen() == "prPR"; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen() == "prPR"; })) << xterm.seen();
     EXPECT_TRUE(actions().empty());
 }
 
@@ -137,20 +140,20 @@ TEST_F(TitleBarClicks, ASlowDecisionStillLetsThePressGoOnWithinTheDeadlineAndIsF
     std::atomic<bool> sawPressWhileDeciding = false;
     startTap([&](Point p) {
         // Far past the deadline: meanwhile the press must have gone on to the window.
-        sawPressWhileDeciding = eventually([&] { return !xterm.seen().empty(); }, std::chrono::seconds(3));
+        sawPressWhileDeciding = runUntil([&] { return !xterm.seen().empty(); }, 3);
         return titleBarUnder(p);
     });
     xdotool("mousemove " + at(inBand) + " keydown shift+ctrl mousedown 1");
-    ASSERT_TRUE(eventually([&] { return forgot.load(); }));
+    ASSERT_TRUE(runUntil([&] { return forgot.load(); }));
     EXPECT_TRUE(sawPressWhileDeciding);
     xdotool("mouseup 1");
     xdotool("keyup shift+ctrl");
-    ASSERT_TRUE(eventually([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 2; })) << xterm.seen();
     EXPECT_TRUE(actions().empty()) << "a forgotten press acts at no release";
 }
 
 TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButtons) {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder;
     ClickRecordingXterm xterm(folder.path());
     ASSERT_TRUE(xterm.opened());
     const auto found = WindowList::window(xterm.number());
@@ -186,7 +189,7 @@ TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButt
         << "an xterm is no window of an app that rolls itself";
 
     ASSERT_EQ(AX::setAttributeValue(element, "AXFullScreen", AXObject(true)), AXError::success);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(runUntil([&] {
         auto now = WindowList::window(w.number);
         return now && now->bounds.width() > frame.width() + 100;
     }));

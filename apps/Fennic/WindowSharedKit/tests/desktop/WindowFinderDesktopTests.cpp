@@ -10,8 +10,12 @@
 
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
-#include "CommonKit/tests/MainLoopForTests.h"
-#include "CommonKit/tests/desktop/Xterms.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupport/ListedWindows.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -30,11 +34,11 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::listed;
-using testing::Xterm;
-using testing::activeWindow;
-using testing_loop::runUntil;
+using test::runUntil;
+using test::listed;
+using test::Xterm;
+using test::XTools::activeWindow;
+using test::runUntil;
 
 
 bool isListed(std::uint32_t number) { return listed(WindowFinder::listed(), number).has_value(); }
@@ -46,12 +50,12 @@ std::uint32_t foundAt(Point p, const std::function<QWidget*(std::uint32_t)>& own
 }
 
 void setProperty(std::uint32_t window, const std::string& name, const std::string& format, const std::string& value) {
-    ASSERT_EQ(testing::run({"xprop", "-id", std::to_string(window), "-f", name, format, "-set", name, value}), 0);
+    ASSERT_TRUE(test::XTools::setProperty(window, name, format, value));
 }
 
 class Finder : public ::testing::Test {
 protected:
-    void SetUp() override { testing_loop::ensureApplication(); }
+    void SetUp() override { test::ensureApplication(); }
     // Shows one of the test's own windows and waits until the list has it.
     static void shown(QWidget& w, QRect where) {
         w.setGeometry(where);
@@ -64,7 +68,7 @@ TEST_F(Finder, findsTheFrontWindowAtAPointThroughThisAppsOverlaysButNotThroughIt
     Xterm back("finder-back", "80x24+100+100");
     Xterm front("finder-front", "80x24+300+200");
     ASSERT_TRUE(back.opened() && front.opened());
-    ASSERT_TRUE(eventually([&] { return foundAt({400, 300}) == front.number(); }));
+    ASSERT_TRUE(runUntil([&] { return foundAt({400, 300}) == front.number(); }));
     EXPECT_EQ(foundAt({150, 150}), back.number());
     EXPECT_EQ(foundAt({1800, 1000}), 0u) << "the bare desktop";
 
@@ -92,7 +96,7 @@ TEST_F(Finder, aDockOverAWindowFindsNothingAndTinyWindowsAreLookedThrough) {
     Xterm tiny("finder-tiny", "1x1+500+400");
     ASSERT_TRUE(base.opened() && dock.opened() && tiny.opened());
     setProperty(dock.number(), "_NET_WM_WINDOW_TYPE", "32a", "_NET_WM_WINDOW_TYPE_DOCK");
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(runUntil([&] {
         auto d = listed(WindowFinder::listed(), dock.number());
         return d && d->layer == 20;
     }));
@@ -111,7 +115,7 @@ TEST_F(Finder, aDockOverAWindowFindsNothingAndTinyWindowsAreLookedThrough) {
 TEST_F(Finder, lookupsByPointAndByNumber) {
     Xterm x("finder-lookups", "80x24+200+150");
     ASSERT_TRUE(x.opened());
-    ASSERT_TRUE(eventually([&] { return WindowFinder::hitAt({300, 250}) == x.number(); }));
+    ASSERT_TRUE(runUntil([&] { return WindowFinder::hitAt({300, 250}) == x.number(); }));
     EXPECT_EQ(WindowFinder::frontmostListed({300, 250})->number, x.number());
     EXPECT_FALSE(WindowFinder::frontmostListed({1800, 1000}));
     EXPECT_FALSE(WindowFinder::hitAt({1800, 1000}));
@@ -130,7 +134,7 @@ TEST_F(Finder, anotherAppsWindowIsReadMovedSizedAndRaised) {
     Xterm back("target-back", "80x24+100+100");
     Xterm front("target-front", "80x24+150+150");
     ASSERT_TRUE(back.opened() && front.opened());
-    ASSERT_TRUE(eventually([&] { return foundAt({120, 120}) == back.number(); }));
+    ASSERT_TRUE(runUntil([&] { return foundAt({120, 120}) == back.number(); }));
     GestureTarget target;
     auto t = target.claim("drag", {120, 120});
     ASSERT_TRUE(t);
@@ -147,7 +151,7 @@ TEST_F(Finder, anotherAppsWindowIsReadMovedSizedAndRaised) {
     EXPECT_EQ(t->size(), (Size{546, 367}));
 
     t->raise();
-    EXPECT_TRUE(eventually([&] { return activeWindow() == back.number(); }));
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == back.number(); }));
     EXPECT_EQ(WindowFinder::frontmostListed({450, 350})->number, back.number());
 
     target.withdraw(back.number());
@@ -160,7 +164,7 @@ TEST_F(Finder, thisAppsOwnWindowIsFoundOnlyWhenGesturesMayMoveItAndIsMovedButNev
     shown(mine, QRect(600, 300, 300, 200));
     const auto number = static_cast<std::uint32_t>(mine.winId());
     const Point inside{700, 380};
-    ASSERT_TRUE(eventually([&] { return WindowFinder::hitAt(inside) == number; }));
+    ASSERT_TRUE(runUntil([&] { return WindowFinder::hitAt(inside) == number; }));
     EXPECT_EQ(foundAt(inside), 0u) << "an own window gestures may not move finds nothing";
 
     const auto movable = [&](std::uint32_t n) -> QWidget* { return n == number ? &mine : nullptr; };
@@ -183,16 +187,16 @@ TEST_F(Finder, thisAppsOwnWindowIsFoundOnlyWhenGesturesMayMoveItAndIsMovedButNev
 class SuiteWindows : public Finder {
 protected:
     std::string bundled(const std::string& display, const std::string& codeName, const std::string& identifier) {
-        return TemporaryBundle::make(folder_.path(), display, codeName, "/usr/bin/xterm",
+        return test::TemporaryBundle::make(folder_.path(), display, codeName, "/usr/bin/xterm",
                                      {{"CFBundleIdentifier", Plist(identifier)}, {"CFBundleExecutable", Plist(codeName)}});
     }
     static void role(const Xterm& x, const std::string& identifier) {
         setProperty(x.number(), "WM_WINDOW_ROLE", "8s", identifier);
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(runUntil([&] {
             return AXRead::string(AXUIElement::window(x.pid(), x.number()), "AXIdentifier") == identifier;
         }));
     }
-    TemporaryFolder folder_{"suite-windows"};
+    test::TemporaryFolder folder_{"suite-windows"};
 };
 
 TEST_F(SuiteWindows, areToldByTheirAppsBundleAndTheirRole) {
@@ -249,7 +253,7 @@ TEST_F(Outline, showsAroundTheWindowLetsClicksThroughAndIsNeverFoundAsAWindow) {
     Xterm outlined("outline-target", "80x24+300+300");
     ASSERT_TRUE(beneath.opened() && outlined.opened());
     const Rect frame(300, 300, 486, 341);
-    ASSERT_TRUE(eventually([&] { return WindowFinder::bounds(outlined.number()) == frame; }));
+    ASSERT_TRUE(runUntil([&] { return WindowFinder::bounds(outlined.number()) == frame; }));
 
     outline().show("hover", frame, QColor(Qt::red), OutlineReason::marking);
     ASSERT_TRUE(outline().panel());
@@ -265,9 +269,9 @@ TEST_F(Outline, showsAroundTheWindowLetsClicksThroughAndIsNeverFoundAsAWindow) {
     const Point onRing{298, 450};
     EXPECT_EQ(WindowFinder::hitAt(onRing), beneath.number());
     EXPECT_EQ(foundAt(onRing), beneath.number());
-    ASSERT_TRUE(eventually([&] { return activeWindow() == outlined.number(); }));
-    ASSERT_EQ(testing::run({"xdotool", "mousemove", "298", "450", "click", "1"}), 0);
-    EXPECT_TRUE(eventually([&] { return activeWindow() == beneath.number(); })) << "the click reached the window beneath";
+    ASSERT_TRUE(runUntil([&] { return activeWindow() == outlined.number(); }));
+    ASSERT_TRUE(test::XTools::clickAt(298, 450));
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == beneath.number(); })) << "the click reached the window beneath";
 
     outline().hide("hover");
     EXPECT_FALSE(panelShows());

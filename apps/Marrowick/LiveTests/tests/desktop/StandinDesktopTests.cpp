@@ -8,26 +8,25 @@
 #include "CommonCore/State/SuiteStatePreferences.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Link/SuiteSocket.h"
-#include "CommonKit/tests/MainLoopForTests.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/Places/Places.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/Files.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QProcess>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -43,10 +42,11 @@ namespace {
 // The copy's own identifier: other runs of these tests on the machine (even beside it, in other
 // sandboxes) then count as other programs, not as copies of this one.
 std::string id;
-std::optional<Sandbox> home;
+std::optional<test::Sandbox> home;
 fs::path sandbox;
 
-using testing_loop::runUntil;
+using test::runUntil;
+using test::XTools::visibleWindowsTitled;
 
 std::string installCopy(const std::string& name, const std::string& identifier);
 
@@ -64,7 +64,7 @@ void makeSandbox() {
 // executable.
 std::string installCopy(const std::string& name, const std::string& identifier) {
     const auto bundle = sandbox / "Applications" / (name + ".app");
-    if (!TemporaryBundle::copy(ULV_STANDIN_BUNDLE, bundle.string(), identifier)) std::abort();
+    if (!test::TemporaryBundle::copy(ULV_STANDIN_BUNDLE, bundle.string(), identifier)) std::abort();
     return (bundle / "Contents/MacOS/Standin").string();
 }
 
@@ -84,38 +84,12 @@ std::optional<Plist> statusValue(std::string_view key) {
     return it->second;
 }
 
-std::string logText() {
-    std::ifstream file(Places::logsFolder() + "/Standin.log");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-// The visible windows titled exactly so.
-std::vector<std::string> windowsTitled(const std::string& title) {
-    std::istringstream ids(shell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
-    std::vector<std::string> found;
-    std::string window;
-    while (ids >> window) found.push_back(window);
-    return found;
-}
+std::string logText() { return test::contentOf(Places::logsFolder() + "/Standin.log"); }
 
 // Whether a window titled "Standin Settings" with the settings window's role is on the desktop.
 bool settingsWindowShows() {
-    std::istringstream ids(shell("xdotool search --onlyvisible --name '^Standin Settings$' 2>/dev/null"));
-    std::string window;
-    while (ids >> window)
-        if (shell("xprop -id " + window + " WM_WINDOW_ROLE").find("\"suite.settings\"") != std::string::npos) return true;
+    for (std::uint32_t window : test::XTools::visibleWindowsTitled("Standin Settings"))
+        if (test::XTools::property(window, "WM_WINDOW_ROLE").find("\"suite.settings\"") != std::string::npos) return true;
     return false;
 }
 
@@ -383,15 +357,15 @@ TEST_F(Standin, besideTheOtherFlavorACopyAlertsPostsItsQuittingNoticeAndQuits) {
     ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
 
     auto& later = launch({}, development);
-    std::vector<std::string> alerts;
-    ASSERT_TRUE(runUntil([&] { return !(alerts = windowsTitled("Standin is already running.")).empty(); }));
+    std::vector<std::uint32_t> alerts;
+    ASSERT_TRUE(runUntil([&] { return !(alerts = visibleWindowsTitled("Standin is already running.")).empty(); }));
     EXPECT_NE(logText().find("the installed copy of Standin is running, which keeps the same content; this one is "
                              "quitting. Quit that one first."),
               std::string::npos);
     EXPECT_EQ(developmentQuitting.count, 0) << "the notice comes once the alert is closed";
     EXPECT_FALSE(ended(later));
 
-    shell("xdotool windowactivate --sync " + alerts.front() + " key --clearmodifiers Return");
+    test::XTools::pressKeyIn(alerts.front(), "Return");
     ASSERT_TRUE(runUntil([&] { return ended(later) && developmentQuitting.count > 0; }));
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_TRUE(ControlProtocol::Quitting::isNotTheUsers(developmentQuitting.userInfo));
@@ -406,7 +380,7 @@ TEST_F(Standin, aQuitSignalEndsACopyWhileItsOtherFlavorAlertWaits) {
     launch({}, release);
     ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
     auto& later = launch({}, development);
-    ASSERT_TRUE(runUntil([&] { return !windowsTitled("Standin is already running.").empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindowsTitled("Standin is already running.").empty(); }));
     ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
     EXPECT_TRUE(runUntil([&] { return ended(later); }));
 }

@@ -1,7 +1,13 @@
 // The window list names real windows front to back with owner, layer, bounds and on-screen state.
 #include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/WindowServer.h"
-#include "Xterms.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupport/ListedWindows.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
+
+#include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
@@ -10,10 +16,7 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::listed;
-using testing::placeOf;
-using testing::Xterm;
+using namespace test;
 
 // xterm's default font draws 80x24 characters in a 484x316 client; openbox adds a 1-pixel border
 // and a 20-pixel title bar with a 5-pixel handle.
@@ -24,7 +27,7 @@ TEST(WindowListOfXterms, namesThemFrontToBackWithOwnerLayerBoundsAndOnScreenStat
     Xterm front("list-front", "80x24+700+300");
     ASSERT_TRUE(back.opened() && front.opened());
 
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(runUntil([&] {
         auto list = WindowList::onScreen(false);
         return placeOf(list, front.number()) >= 0 && placeOf(list, back.number()) > placeOf(list, front.number());
     }));
@@ -59,7 +62,7 @@ TEST(WindowServerAtAPoint, namesTheClientInsideTheFrameThereAndNothingOverTheBar
     Xterm back("at-back", "80x24+100+100");
     Xterm front("at-front", "80x24+300+200");
     ASSERT_TRUE(back.opened() && front.opened());
-    ASSERT_TRUE(eventually([&] { return WindowServer::windowAt(400, 300) == front.number(); }))
+    ASSERT_TRUE(runUntil([&] { return WindowServer::windowAt(400, 300) == front.number(); }))
         << "the front window where the two overlap";
     EXPECT_EQ(WindowServer::windowAt(150, 150), back.number());
     EXPECT_EQ(WindowServer::windowAt(301, 201), front.number()) << "its frame's title bar counts";
@@ -76,14 +79,14 @@ TEST(WindowListOfXterms, windowNumberedFindsAnOpenWindowAndNoneOnceItHasClosed) 
     EXPECT_EQ(w->pid, x->pid());
     EXPECT_EQ(w->bounds, framed(50, 50));
     x.reset();
-    EXPECT_TRUE(eventually([&] { return !WindowList::window(number).has_value(); }));
+    EXPECT_TRUE(runUntil([&] { return !WindowList::window(number).has_value(); }));
 }
 
 TEST(WindowListOfXterms, aWindowOnAnotherDesktopIsListedButNotOnScreen) {
     Xterm x("elsewhere", "80x24+50+50");
     ASSERT_TRUE(x.opened());
-    ASSERT_EQ(testing::run({"xdotool", "set_desktop_for_window", std::to_string(x.number()), "1"}), 0);
-    EXPECT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::XTools::moveToDesktop(x.number(), 1));
+    EXPECT_TRUE(runUntil([&] {
         auto w = listed(WindowList::all(), x.number());
         return w && !w->isOnScreen && placeOf(WindowList::onScreen(true), x.number()) < 0;
     }));
@@ -92,10 +95,8 @@ TEST(WindowListOfXterms, aWindowOnAnotherDesktopIsListedButNotOnScreen) {
 TEST(WindowListOfXterms, alphaFollowsTheWindowOpacity) {
     Xterm x("translucent", "80x24+50+50");
     ASSERT_TRUE(x.opened());
-    ASSERT_EQ(testing::run({"xprop", "-id", std::to_string(x.number()), "-f", "_NET_WM_WINDOW_OPACITY", "32c",
-                            "-set", "_NET_WM_WINDOW_OPACITY", "2147483647"}),
-              0);
-    EXPECT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::XTools::setProperty(x.number(), "_NET_WM_WINDOW_OPACITY", "32c", "2147483647"));
+    EXPECT_TRUE(runUntil([&] {
         auto w = WindowList::window(x.number());
         return w && w->alpha > 0.49 && w->alpha < 0.51;
     }));
@@ -139,7 +140,7 @@ private:
 
 TEST(WindowListOfDesktop, onScreenWithoutDesktopElementsLeavesOutTheDesktopWindow) {
     OwnWindow desktop(true);
-    ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(true), desktop.number()) >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return placeOf(WindowList::onScreen(true), desktop.number()) >= 0; }));
     auto w = listed(WindowList::onScreen(true), desktop.number());
     ASSERT_TRUE(w);
     EXPECT_LT(w->layer, 0);
@@ -150,7 +151,7 @@ TEST(WindowListOfDesktop, onScreenWithoutDesktopElementsLeavesOutTheDesktopWindo
 
 TEST(WindowListOwner, isAskedOfTheServerWhenTheWindowDoesNotNameIt) {
     OwnWindow silent(false, false);
-    ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(false), silent.number()) >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return placeOf(WindowList::onScreen(false), silent.number()) >= 0; }));
     auto w = listed(WindowList::onScreen(false), silent.number());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->pid, ::getpid());
@@ -160,7 +161,7 @@ TEST(WindowListOwner, isAskedOfTheServerWhenTheWindowDoesNotNameIt) {
 TEST(WindowListOwner, isTheServersWordWhenTheWindowNamesAnotherProcess) {
     // A client may write any pid into its window; the server knows which process connected.
     OwnWindow liar(false, true, 1);
-    ASSERT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(false), liar.number()) >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return placeOf(WindowList::onScreen(false), liar.number()) >= 0; }));
     auto w = listed(WindowList::onScreen(false), liar.number());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->pid, ::getpid());

@@ -3,8 +3,15 @@
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
+#include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/Accessibility.h"
-#include "Xterms.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupport/ListedWindows.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/Xterm.h"
+#include "TestSupportKit/XTools.h"
+
+#include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
@@ -17,10 +24,7 @@
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::listed;
-using testing::placeOf;
-using testing::Xterm;
+using namespace test;
 
 AXUIElement windowOf(const Xterm& x) {
     auto w = AXWindows::element(x.number(), x.pid(), 2.0f);
@@ -79,10 +83,8 @@ TEST(AXWindowsOfXterms, theIdentifierIsTheWindowRoleAndNoneWithout) {
     ASSERT_TRUE(x.opened());
     const AXUIElement w = windowOf(x);
     EXPECT_FALSE(AXRead::string(w, "AXIdentifier"));
-    ASSERT_EQ(testing::run({"xprop", "-id", std::to_string(x.number()), "-f", "WM_WINDOW_ROLE", "8s", "-set",
-                            "WM_WINDOW_ROLE", "suite.settings"}),
-              0);
-    EXPECT_TRUE(eventually([&] { return AXRead::string(w, "AXIdentifier") == "suite.settings"; }));
+    ASSERT_TRUE(test::XTools::setProperty(x.number(), "WM_WINDOW_ROLE", "8s", "suite.settings"));
+    EXPECT_TRUE(runUntil([&] { return AXRead::string(w, "AXIdentifier") == "suite.settings"; }));
 }
 
 TEST(AXWindowsOfXterms, setPositionAndSizeMoveAndSizeTheWindow) {
@@ -132,7 +134,7 @@ TEST(AXWindowsOfXterms, minimizedReadsTrueWhileMinimizedAndTheWindowLeavesTheScr
 
     ASSERT_EQ(AX::setAttributeValue(w, "AXMinimized", AXObject(false)), AXError::success);
     EXPECT_FALSE(AXRead::boolean(w, "AXMinimized", true));
-    EXPECT_TRUE(eventually([&] { return placeOf(WindowList::onScreen(false), x.number()) >= 0; }));
+    EXPECT_TRUE(runUntil([&] { return placeOf(WindowList::onScreen(false), x.number()) >= 0; }));
 }
 
 TEST(AXWindowsOfXterms, minimizeButtonPressMinimizes) {
@@ -151,7 +153,7 @@ TEST(AXWindowsOfXterms, fullScreenReadsTrueAndTheWindowCoversTheDisplay) {
     const AXUIElement w = windowOf(x);
     ASSERT_EQ(AX::setAttributeValue(w, AXWindows::fullScreenAttribute, AXObject(true)), AXError::success);
     EXPECT_TRUE(AXWindows::isFullScreen(w));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(runUntil([&] {
         auto l = WindowList::window(x.number());
         return l && l->bounds == Rect(0, 0, 1920, 1080);
     }));
@@ -169,7 +171,7 @@ TEST(AXWindowsOfXterms, raiseBringsTheWindowToTheFront) {
             if (w.layer == 0) return w.number;
         return 0u;
     };
-    ASSERT_TRUE(eventually([&] { return frontmost() == b.number(); }));
+    ASSERT_TRUE(runUntil([&] { return frontmost() == b.number(); }));
 
     struct Step {
         const Xterm& raised;
@@ -193,7 +195,7 @@ TEST(AXWindowsOfXterms, closeButtonPressClosesTheWindow) {
     auto button = AXRead::element(windowOf(x), "AXCloseButton");
     ASSERT_TRUE(button);
     ASSERT_EQ(AX::performAction(*button, "AXPress"), AXError::success);
-    EXPECT_TRUE(eventually([&] { return x.ended(); })) << "xterm quits when its window is closed";
+    EXPECT_TRUE(runUntil([&] { return x.ended(); })) << "xterm quits when its window is closed";
 }
 
 TEST(AXWindowsOfXterms, aClosedWindowReadsNothing) {
@@ -201,7 +203,7 @@ TEST(AXWindowsOfXterms, aClosedWindowReadsNothing) {
     ASSERT_TRUE(x->opened());
     const AXUIElement w = windowOf(*x);
     x.reset();
-    EXPECT_TRUE(eventually([&] { return !AXWindows::position(w); }));
+    EXPECT_TRUE(runUntil([&] { return !AXWindows::position(w); }));
     EXPECT_FALSE(AXRead::string(w, "AXTitle"));
     EXPECT_FALSE(AXWindows::setPosition(Point{10, 10}, w));
 }

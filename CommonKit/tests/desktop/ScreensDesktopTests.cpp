@@ -1,13 +1,16 @@
 // Displays, the main display's height and the pointer read as the X server has them, also with
 // the screen split into two monitors.
 #include "CommonKit/Desktop/Screens.h"
-#include "Xterms.h"
+#include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
+
+#include <gtest/gtest.h>
 
 namespace ulv {
 namespace {
 
-using testing::eventually;
-using testing::run;
+using test::runUntil;
 
 TEST(ScreensOfOneDisplay, readTheWholeScreenAsTheMainDisplay) {
     EXPECT_EQ(Screens::displayBounds(), std::vector<Rect>{Rect(0, 0, 1920, 1080)});
@@ -25,8 +28,8 @@ TEST(ScreensOfOneDisplay, readTheWholeScreenAsTheMainDisplay) {
 
 TEST(ScreensPointer, readsWhereThePointerWasMoved) {
     for (Point p : {Point{0, 0}, Point{300, 400}, Point{1919, 1079}, Point{960, 540}}) {
-        ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(int(p.x)), std::to_string(int(p.y))}), 0);
-        EXPECT_TRUE(eventually([&] { return Screens::pointer() == p; })) << p.x << "," << p.y;
+        ASSERT_TRUE(test::XTools::movePointer(int(p.x), int(p.y)));
+        EXPECT_TRUE(runUntil([&] { return Screens::pointer() == p; })) << p.x << "," << p.y;
     }
 }
 
@@ -34,15 +37,15 @@ TEST(ScreensPointer, readsWhereThePointerWasMoved) {
 class ScreensOfTwoMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
-        run({"xrandr", "--delmonitor", "left"});  // left from an earlier test on the same display
-        run({"xrandr", "--delmonitor", "right"});
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "left", "960/254x1080/286+0+0", "screen"}), 0);
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "*right", "960/254x540/143+960+0", "none"}), 0);
-        ASSERT_TRUE(eventually([] { return Screens::displayBounds().size() == 2; }));
+        test::XTools::deleteMonitor("left");  // left from an earlier test on the same display
+        test::XTools::deleteMonitor("right");
+        ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen"));
+        ASSERT_TRUE(test::XTools::setMonitor("*right", "960/254x540/143+960+0", "none"));
+        ASSERT_TRUE(runUntil([] { return Screens::displayBounds().size() == 2; }));
     }
     void TearDown() override {
-        run({"xrandr", "--delmonitor", "right"});
-        run({"xrandr", "--delmonitor", "left"});
+        test::XTools::deleteMonitor("right");
+        test::XTools::deleteMonitor("left");
     }
 };
 
@@ -51,8 +54,8 @@ TEST_F(ScreensOfTwoMonitors, listTheMainDisplayFirstAndFlipAboutItsHeight) {
     EXPECT_EQ(Screens::mainDisplayHeight(), 540);
     EXPECT_EQ(Screens::cocoa(Rect(0, 0, 960, 1080)), Rect(0, -540, 960, 1080));
 
-    ASSERT_EQ(run({"xdotool", "mousemove", "1500", "200"}), 0);
-    ASSERT_TRUE(eventually([] { return Screens::pointer() == Point{1500, 200}; }));
+    ASSERT_TRUE(test::XTools::movePointer(1500, 200));
+    ASSERT_TRUE(runUntil([] { return Screens::pointer() == Point{1500, 200}; }));
     EXPECT_EQ(Screens::cocoa(*Screens::pointer()), (Point{1500, 340}));
 }
 

@@ -32,7 +32,7 @@ bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 std::string makeBundle(const std::string& folder, const std::string& identifier) {
-    return TemporaryBundle::make(folder, "Sleeper", "Sleeper", "/bin/sleep",
+    return test::TemporaryBundle::make(folder, "Sleeper", "Sleeper", "/bin/sleep",
                                  {{"CFBundleIdentifier", Plist(identifier)}, {"CFBundleExecutable", Plist("Sleeper")}});
 }
 
@@ -67,7 +67,7 @@ TEST(Processes, aProgramThatCannotRunIsReportedNotLaunched) {
 }
 
 TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
-    TemporaryFolder t{"ulv-proc"};
+    test::TemporaryFolder t{"ulv-proc"};
     auto exe = makeBundle(t.path(), "com.quembly.livetests.sleeper");
     auto launched = Processes::launchDetached(exe, {"30"});
     ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
@@ -88,7 +88,7 @@ TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
 }
 
 TEST(Processes, aProgramBesideTheBundlesOwnExecutableDoesNotSpeakForTheBundle) {
-    TemporaryFolder t{"ulv-proc"};
+    test::TemporaryFolder t{"ulv-proc"};
     const auto own = makeBundle(t.path(), "com.quembly.livetests.sleeper");
     // A second program in the same MacOS folder, which the bundle does not name as its executable.
     const auto stranger = fs::path(own).parent_path() / "Stranger";
@@ -117,7 +117,7 @@ TEST(Processes, aMissingProcessHasNoIdentityOrEndDescriptor) {
 // A descriptor this process holds open without close-on-exec, as a file stream on another thread
 // does, stays here: the launched program holds standard input, output and error alone.
 TEST(Processes, aLaunchedProgramHoldsNoDescriptorAboveStandardError) {
-    TemporaryFolder t{"ulv-proc-fds"};
+    test::TemporaryFolder t{"ulv-proc-fds"};
     std::ofstream stream(t.path() + "/held-by-a-stream");
     int plain = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(plain, 3);

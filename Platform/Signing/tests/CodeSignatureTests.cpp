@@ -46,7 +46,7 @@ const std::string seedB(64, 'b');
 }  // namespace
 
 TEST(CodeSignature, teamIsTenBase32CharactersDerivedFromTheKey) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     auto a = keyFromSeed(seedA, fs::path(t.path()));
     auto b = keyFromSeed(seedB, fs::path(t.path()));
     auto team = teamOf(a.publicKey);
@@ -57,7 +57,7 @@ TEST(CodeSignature, teamIsTenBase32CharactersDerivedFromTheKey) {
 }
 
 TEST(CodeSignature, keyFileMustHoldSixtyFourHexDigits) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     for (std::string bad : {std::string(""), std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'g')}) {
         writeFile(fs::path(t.path()) / "seed", bad);
         std::string problem;
@@ -70,7 +70,7 @@ TEST(CodeSignature, keyFileMustHoldSixtyFourHexDigits) {
 }
 
 TEST(CodeSignature, aSealedBundleVerifiesWithItsIdentifierAndTeam) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     auto key = keyFromSeed(seedA, fs::path(t.path()));
     auto bundle = makeBundle(fs::path(t.path()));
     ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
@@ -95,7 +95,7 @@ TEST(CodeSignature, aSealedBundleVerifiesWithItsIdentifierAndTeam) {
 // The expected app and maker are compared before any file is hashed, and what may be hashed is bounded,
 // so that no bundle holds a check for long; an unchanged bundle is not hashed again.
 TEST(CodeSignature, aCheckAgainstAnExpectationHashesOnlyTheExpectedMakersBundleAndOnlyWithinItsBound) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     const fs::path root(t.path());
     const auto ours = keyFromSeed(seedA, root);
     const auto theirs = keyFromSeed(seedB, root);
@@ -133,7 +133,7 @@ TEST(CodeSignature, aCheckAgainstAnExpectationHashesOnlyTheExpectedMakersBundleA
 
 // A verdict is kept only while nothing in the bundle changed: a change time cannot be put back.
 TEST(CodeSignature, aKeptVerdictEndsWithAnyChangeToTheBundle) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     const fs::path root(t.path());
     const auto key = keyFromSeed(seedA, root);
     const Expectation expected{"com.quembly.fennic", teamOf(key.publicKey), key.publicKey, false};
@@ -193,7 +193,7 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
         {"the seal re-signed by another key under the first key's team",
          [](const fs::path& b) {
              // Take the seal apart, put the other key in, keep the team text: the team no longer fits.
-             TemporaryFolder t{"ulv-sign"};
+             test::TemporaryFolder t{"ulv-sign"};
              auto other = keyFromSeed(seedB, fs::path(t.path()));
              std::ifstream in(b / sealPath, std::ios::binary);
              std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -211,7 +211,7 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
          Check::badSignature},
     };
     for (const auto& c : cases) {
-        TemporaryFolder t{"ulv-sign"};
+        test::TemporaryFolder t{"ulv-sign"};
         auto bundle = makeBundle(fs::path(t.path()));
         ASSERT_FALSE(sign(bundle, "com.quembly.fennic", keyFromSeed(seedA, fs::path(t.path()))));
         c.change(bundle);
@@ -222,7 +222,7 @@ TEST(CodeSignature, everyChangeAfterSealingIsFound) {
 }
 
 TEST(CodeSignature, nothingThereIsNotFoundAndAPlainFolderIsUnsigned) {
-    TemporaryFolder t{"ulv-sign"};
+    test::TemporaryFolder t{"ulv-sign"};
     EXPECT_EQ(verify(fs::path(t.path()) / "Missing.app").check, Check::notFound);
     auto bundle = makeBundle(fs::path(t.path()));
     EXPECT_EQ(verify(bundle).check, Check::unsignedCode);

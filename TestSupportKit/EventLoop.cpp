@@ -1,0 +1,72 @@
+// Waiting in a test: for a condition to hold while this process's main loop runs, with one
+// application object for the whole test process.
+#include "TestSupportKit/EventLoop.h"
+
+#include "Platform/MainLoop/Timer.h"
+#include "Platform/Runtime/ProcessWide.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace ulv::test {
+namespace {
+
+// The application object ensureApplication() made: it goes when the tests are over, while main()
+// still runs, since one destroyed among the static objects after it would meet parts of Qt already gone.
+std::unique_ptr<QApplication>& made() {
+    static ProcessWide<std::unique_ptr<QApplication>> application;
+    return *application;
+}
+
+class ApplicationEnd : public ::testing::Environment {
+public:
+    void TearDown() override { made().reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+
+bool onTheApplicationsThread() {
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "UlvastraTests";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    made() = std::make_unique<QApplication>(argc, argv);
+}
+
+bool runUntil(const std::function<bool()>& condition, double seconds) {
+    if (!onTheApplicationsThread()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return condition();
+    }
+    QEventLoop loop;
+    bool capped = false;
+    auto cap = Timer::onMain(seconds, false, std::nullopt, [&](Timer&) { capped = true; });
+    auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
+    while (!condition() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return condition();
+}
+
+void runFor(double seconds) { runUntil([] { return false; }, seconds); }
+
+}  // namespace ulv::test

@@ -1,0 +1,83 @@
+// A small X client of the test's own, apart from the suite's X layer, so that what a test checks of
+// that layer is never checked with the layer itself: the window manager's presence, a program's
+// window, atoms, the server held, the grabs another program could take, and key presses made through
+// the test extension as a person at the keyboard would make them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace ulv::test {
+
+namespace Keysym {
+inline constexpr std::uint32_t controlL = 0xFFE3;
+inline constexpr std::uint32_t altL = 0xFFE9;
+inline constexpr std::uint32_t capsLock = 0xFFE5;
+inline constexpr std::uint32_t numLock = 0xFF7F;
+}  // namespace Keysym
+
+class XClient {
+public:
+    // Connects to $DISPLAY.
+    XClient();
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const;
+    xcb_connection_t* raw() const { return c_; }
+    std::uint32_t root() const { return root_; }
+
+    // The atom of that name, made when the server has none yet.
+    std::uint32_t intern(std::string_view name);
+    // Whether the server has answered everything this client asked so far.
+    bool sync();
+    // Holds the server for this client alone (others' requests wait), and lets it go; each gives
+    // whether the server has taken it.
+    bool holdServer();
+    bool releaseServer();
+
+    // Whether a window manager has announced itself on the root window.
+    bool managerRuns();
+    // The window the manager lists for the process (by its _NET_WM_PID); none while it lists none.
+    std::optional<std::uint32_t> windowOf(pid_t pid);
+    // Whether the window carries the property.
+    bool hasProperty(std::uint32_t window, std::string_view name);
+
+    std::optional<std::uint8_t> keycode(std::uint32_t keysym);
+    void down(std::uint32_t keysym);
+    void up(std::uint32_t keysym);
+    // Presses the keys in order and lets them go in the opposite order.
+    void type(const std::vector<std::uint32_t>& keysyms);
+    // The modifier state the server reports now, lock keys included.
+    std::uint16_t modifierState();
+    // Whether another client holds the whole keyboard: this one then cannot take it.
+    bool keyboardIsTaken();
+    // Whether this client could take the whole keyboard (it gives it back at once).
+    bool tryGrabKeyboard();
+    // 0 when this client could grab the key with those modifiers on the root, else the X error code;
+    // the grab is given back.
+    int tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers);
+    // 0 when this client could grab the button with those modifiers on the root, else the X error
+    // code; the grab is given back.
+    int tryGrabButton(std::uint8_t button, std::uint16_t modifiers);
+    // Whether this client can take the key combination (X modifier mask) as a global key now, as any
+    // other program on the desktop would; what it takes, it gives back at once.
+    bool canGrabKey(std::uint32_t keysym, std::uint16_t modifiers);
+
+private:
+    void fake(std::uint8_t type, std::uint32_t keysym);
+
+    xcb_connection_t* c_;
+    std::uint32_t root_ = 0;
+};
+
+// Whether a window manager has announced itself on $DISPLAY's root window.
+bool managerRuns();
+
+}  // namespace ulv::test

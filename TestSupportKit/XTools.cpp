@@ -1,0 +1,67 @@
+// The desktop as a person or a script moves it, through xdotool, xprop and xrandr.
+#include "TestSupportKit/XTools.h"
+
+#include "TestSupport/ChildProcess.h"
+
+#include <sstream>
+
+namespace ulv::test::XTools {
+namespace {
+
+bool succeeds(std::vector<std::string> command) {
+    return ChildProcess::run(std::move(command), std::nullopt, ChildProcess::Stream::discarded).exitCode() == 0;
+}
+
+std::string outputOf(std::vector<std::string> command) {
+    std::string text = ChildProcess::run(std::move(command), std::nullopt, ChildProcess::Stream::discarded).output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool movePointer(int x, int y) { return succeeds({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+
+bool moveToDesktop(std::uint32_t window, int desktop) {
+    return succeeds({"xdotool", "set_desktop_for_window", std::to_string(window), std::to_string(desktop)});
+}
+
+bool setProperty(std::uint32_t window, const std::string& name, const std::string& format, const std::string& value) {
+    return succeeds({"xprop", "-id", std::to_string(window), "-f", name, format, "-set", name, value});
+}
+
+bool setMonitor(const std::string& name, const std::string& geometry, const std::string& output) {
+    return succeeds({"xrandr", "--setmonitor", name, geometry, output});
+}
+
+bool deleteMonitor(const std::string& name) { return succeeds({"xrandr", "--delmonitor", name}); }
+
+bool pressKeyIn(std::uint32_t window, const std::string& key) {
+    return succeeds({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "--clearmodifiers", key});
+}
+
+bool pressKey(const std::string& key) { return succeeds({"xdotool", "key", key}); }
+
+bool clickAt(int x, int y) {
+    return succeeds({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+std::string property(std::uint32_t window, const std::string& name) {
+    return outputOf({"xprop", "-id", std::to_string(window), name});
+}
+
+std::string activeWindowName() { return outputOf({"xdotool", "getactivewindow", "getwindowname"}); }
+
+std::uint32_t activeWindow() {
+    const std::string id = outputOf({"xdotool", "getactivewindow"});
+    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
+}
+
+std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title) {
+    std::istringstream ids(outputOf({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t window; ids >> window;) found.push_back(window);
+    return found;
+}
+
+}  // namespace ulv::test::XTools

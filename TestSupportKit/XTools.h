@@ -1,0 +1,37 @@
+// The desktop as a person or a script moves it, through xdotool, xprop and xrandr: the pointer, a
+// window's desktop and properties, the active window, windows found by title, keys pressed in a
+// window, the screen split into monitors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ulv::test::XTools {
+
+// Each gives whether the tool succeeded.
+bool movePointer(int x, int y);
+bool moveToDesktop(std::uint32_t window, int desktop);
+// Sets a property of the window; `format` is xprop's (such as "32c" for a cardinal).
+bool setProperty(std::uint32_t window, const std::string& name, const std::string& format, const std::string& value);
+// Splits the screen into monitors with xrandr: `geometry` is xrandr's (w/mmw x h/mmh + x + y),
+// `output` the output it stands on ("none" for none); a name starting with "*" makes it the primary one.
+bool setMonitor(const std::string& name, const std::string& geometry, const std::string& output);
+bool deleteMonitor(const std::string& name);
+// Activates the window, waits for that, and presses a key (an xdotool key name) in it.
+bool pressKeyIn(std::uint32_t window, const std::string& key);
+// Presses a key (an xdotool key name, such as "Return" or "ctrl+k") wherever the keyboard goes now.
+bool pressKey(const std::string& key);
+// Moves the pointer there and clicks the first button.
+bool clickAt(int x, int y);
+
+// xprop's line for the property (such as `WM_WINDOW_ROLE(STRING) = "suite.settings"`); empty when it cannot tell.
+std::string property(std::uint32_t window, const std::string& name);
+// The name of the active window; empty when there is none.
+std::string activeWindowName();
+// The window the window manager has made active; 0 for none.
+std::uint32_t activeWindow();
+// The visible windows titled exactly so.
+std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title);
+
+}  // namespace ulv::test::XTools
