@@ -5,6 +5,7 @@
 #include "ShadingKit/Engine/Shader.h"
 
 #include "CommonCore/Notices/ShadingNotice.h"
+#include "CommonKit/Life/TestHook.h"
 #include "ShadingCore/Record/ParkedFile.h"
 #include "ShadingKit/Access/ShadeDesk.h"
 #include "ShadingKit/Access/ShadeWindow.h"
@@ -135,6 +136,7 @@ protected:
     bool dock = false;
     std::shared_ptr<FakeDesk> desk = std::make_shared<FakeDesk>();
     std::vector<ListedWindow> listed;
+    std::map<std::string, std::function<void()>> heard;
     const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
@@ -184,7 +186,10 @@ protected:
             runReads();
             return true;
         };
-        s.hear = [](const std::string&, std::function<void()>) { return Subscription(); };
+        s.hear = [this](const std::string& name, std::function<void()> handler) {
+            heard[name] = std::move(handler);
+            return Subscription([this, name] { heard.erase(name); });
+        };
         s.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
         shader = std::make_unique<Shader>(std::move(s));
         shader->matchTitleBarColour = false;
@@ -557,8 +562,13 @@ TEST_F(ShaderTest, theStripsAreSaidOnEveryTickWhenChangedAndWithoutTheWindowsLef
     shader->shade(nameless, false);
     settle();
     EXPECT_EQ(texts.size(), 2u) << "the same pairs";
-    shader->said().say(shader->stripsToSay(), true);
-    EXPECT_EQ(texts.size(), 3u) << "an ask posts again";
+    shader->start();
+    const std::string& ask = TestHook::isTestBuild() ? ShadingNotice::testAsk() : ShadingNotice::ask();
+    ASSERT_TRUE(heard.contains(ask));
+    const std::size_t before = texts.size();
+    heard.at(ask)();
+    EXPECT_EQ(texts.size(), before + 1) << "another app's ask posts again, though nothing changed";
+    EXPECT_EQ(texts.back(), texts[before - 1]);
     EXPECT_TRUE(logged("1 shaded window (Editor) could not be said to the other apps: the window's number could not be read"))
         << ::testing::PrintToString(lines);
 }
