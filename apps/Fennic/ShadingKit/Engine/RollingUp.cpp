@@ -214,8 +214,8 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     }
     if (late) colour = late;
     std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
-    if (intoDock && seams_.showsStrips) entry->strip->orderFront();
-    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
+    // The record holds the window before it is hidden; the strip is shown and the app's focus passed
+    // on while the read queue hides it.
     saveRecord();
 
     auto weak = self_.weak();
@@ -258,6 +258,8 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
+    if (seams_.showsStrips) entry->strip->orderFront();
+    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
 }
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
@@ -298,7 +300,6 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     };
     entries_.push_back(entry);
     said_.update(stripsToSay());
-    if (seams_.showsStrips) entry->strip->orderFront();
     return entry;
 }
 
@@ -362,7 +363,12 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
     else
         seams_.say(LogMessage("shaded window of ", entry->appName, " from (", from.x, ", ", from.y, "), parked at (",
                               at.x, ", ", at.y, "), ", entry->tintNote));
-    saveRecord();
+    // The parked point read back replaces the computed spot in the record a moment later: the
+    // window is already safe in it.
+    auto weak = self_.weak();
+    seams_.backOnMain([weak] {
+        if (auto* s = weak.lock(); s && !s->isQuitting()) s->saveRecord();
+    });
     if (life.kind == decltype(life)::Kind::unshade) {
         const UnshadeAsk ask = *life.ask;
         unshade(entry, ask.activate, ask.quiet, ask.after);
