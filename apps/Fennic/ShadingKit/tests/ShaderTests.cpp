@@ -137,6 +137,7 @@ protected:
     std::shared_ptr<FakeDesk> desk = std::make_shared<FakeDesk>();
     std::vector<ListedWindow> listed;
     std::map<std::string, std::function<void()>> heard;
+    std::shared_ptr<ShadedRecord> store;
     const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
@@ -164,6 +165,7 @@ protected:
         auto record = std::make_shared<ShadedRecord>(std::make_shared<MemoryFile>(),
                                                      [this](const LogMessage& m) { lines.push_back(m.text()); }, disk);
         record->isRead = true;
+        store = record;
 
         Shader::Seams s;
         s.record = record;
@@ -250,6 +252,62 @@ TEST_F(ShaderTest, aWindowAskedForTwiceIsShadedOnceAndSilently) {
     EXPECT_EQ(e.strip->title(), "notes \u2014 Editor");
     EXPECT_EQ(e.strip->frame().origin, (Point{100, 120})) << "the strip stands at the window's corner";
     EXPECT_TRUE(logged("shaded window of Editor from (100, 120), parked at (-636, 1079), no tint"));
+    EXPECT_FALSE(e.strip->isVisible()) << "strips are made, but not shown, when they are not to be";
+}
+
+TEST_F(ShaderTest, theAppsNextWindowInSightBecomesItsMainWindowAndTheStripComesFrontAgain) {
+    auto w = std::make_shared<FakeWindow>(41);
+    auto minimized = std::make_shared<FakeWindow>(42);
+    minimized->minimized = true;
+    auto next = std::make_shared<FakeWindow>(43, Point{500, 500});
+    auto after = std::make_shared<FakeWindow>(44, Point{600, 500});
+    desk->appWindows = {w, minimized, next, after};
+    shader->shade(w, false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 1u);
+    EXPECT_EQ(next->done, (std::vector<std::string>{"raise"})) << "the first one in sight, and only it";
+    EXPECT_TRUE(after->done.empty());
+    EXPECT_TRUE(minimized->done.empty());
+    EXPECT_TRUE(std::count(w->done.begin(), w->done.end(), "raise") == 0) << "never the shaded one";
+    ASSERT_EQ(laters.size(), 1u);
+    EXPECT_EQ(laters.front().first, 0.2);
+}
+
+TEST_F(ShaderTest, withoutThePermissionTheTickOnlyTellsIt) {
+    bool granted = false;
+    std::vector<bool> told;
+    Shader::Seams s;
+    s.hasAccess = [&] { return granted; };
+    s.announce = [this](const std::string&, const std::string& text) { texts.push_back(text); };
+    s.say = [](const LogMessage&) {};
+    Shader without(std::move(s));
+    without.onAccessChecked = [&](bool g) { told.push_back(g); };
+    without.tick();
+    without.tick();
+    EXPECT_EQ(without.tickCount(), 0);
+    EXPECT_TRUE(texts.empty()) << "nothing is said";
+    granted = true;
+    without.tick();
+    EXPECT_EQ(without.tickCount(), 1);
+    EXPECT_EQ(told, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"v1;"}));
+}
+
+TEST_F(ShaderTest, theParkedHookFollowsEverySaveButNotWhileThePreviousRunsRecordIsUnread) {
+    int changed = 0;
+    shader->onParkedChanged = [&] { ++changed; };
+    shader->saveRecord();
+    EXPECT_EQ(changed, 1) << "an empty record is cleared, and told";
+    EXPECT_TRUE(record().is_null());
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    settle();
+    EXPECT_EQ(changed, 3) << "when the entry is made and when the window is hidden";
+
+    store->isRead = false;
+    shader->saveRecord();
+    EXPECT_EQ(changed, 3) << "nothing is written over the previous run's record";
+    EXPECT_EQ(record().size(), 1u);
 }
 
 TEST_F(ShaderTest, aWindowThatCannotBeShadedIsRefusedAtTheProbeWithABeepUnlessQuiet) {
