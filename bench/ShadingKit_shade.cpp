@@ -9,9 +9,11 @@
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
 #include "ShadingKit/Record/ShadedRecord.h"
+#include "DesktopBench.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -36,30 +38,42 @@ pid_t xtermPid = 0;
 std::uint32_t xtermWindow = 0;
 std::unique_ptr<Shader> shader;
 
-// Runs the main loop until `done` holds; false after ten seconds.
+// Runs the main loop, waking for its events alone, until `done` holds; false after ten seconds.
 bool until(const std::function<bool()>& done) {
     const auto limit = Clock::now() + std::chrono::seconds(10);
+    QEventLoop loop;
     while (!done()) {
         if (Clock::now() > limit) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-bool isViewable(std::uint32_t window) {
-    auto x = X11::Connection::shared();
-    auto a = x->reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x->raw(), window),
-                                                         X11::Deadline::after(1));
-    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-}
+// The strip is on screen once the server has shown it to the toolkit.
+bool isShown(const StripPanel& strip) { return strip.windowHandle() && strip.windowHandle()->isExposed(); }
+
+// The window manager's word on the xterm, heard on a connection of the benchmark's own.
+std::shared_ptr<X11::Connection> watcher;
 
 bool isWindowManagerShaded() {
-    auto x = X11::Connection::shared();
-    auto r = x->reply<xcb_get_property_reply_t>(
-        xcb_get_property(x->raw(), 0, xtermWindow, x->atom(X11::Atom::_NET_WM_STATE), XCB_ATOM_ATOM, 0, 32),
+    auto r = watcher->reply<xcb_get_property_reply_t>(
+        xcb_get_property(watcher->raw(), 0, xtermWindow, watcher->atom(X11::Atom::_NET_WM_STATE), XCB_ATOM_ATOM, 0, 32),
         X11::Deadline::after(1));
     auto states = X11::cardinals(r.get());
-    return std::find(states.begin(), states.end(), x->atom(X11::Atom::_NET_WM_STATE_SHADED)) != states.end();
+    return std::find(states.begin(), states.end(), watcher->atom(X11::Atom::_NET_WM_STATE_SHADED)) != states.end();
+}
+
+// Waits for the state to change until it is as asked; false after ten seconds.
+bool untilWindowManagerShaded(bool shaded) {
+    const auto deadline = X11::Deadline::after(10);
+    while (isWindowManagerShaded() != shaded) {
+        for (;;) {
+            auto event = watcher->waitEvent(deadline);
+            if (!event) return false;
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) break;
+        }
+    }
+    return true;
 }
 
 void askWindowManagerToShade(bool shaded) {
@@ -85,8 +99,7 @@ void shade(benchmark::State& state) {
         shader->shadeLive(*element, true);
         const bool done = until([] {
             const auto& entries = shader->entries();
-            return !entries.empty() && entries.front()->life.isAtRest() && entries.front()->strip->number() &&
-                   isViewable(*entries.front()->strip->number());
+            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front()->strip);
         });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         if (!done) return state.SkipWithError("the window was not rolled up");
@@ -100,11 +113,11 @@ void shade_peer_windowManager(benchmark::State& state) {
     for (auto _ : state) {
         const auto started = Clock::now();
         askWindowManagerToShade(true);
-        const bool done = until(isWindowManagerShaded);
+        const bool done = untilWindowManagerShaded(true);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         if (!done) return state.SkipWithError("the window manager did not shade the window");
         askWindowManagerToShade(false);
-        if (!until([] { return !isWindowManagerShaded(); })) return state.SkipWithError("the window manager did not unshade it");
+        if (!untilWindowManagerShaded(false)) return state.SkipWithError("the window manager did not unshade it");
     }
 }
 
@@ -118,11 +131,7 @@ BENCHMARK(shade)->Apply(measured);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::puts("ShadingKit_shade: skipped, no X display ($DISPLAY is unset); run it under scripts/with-desktop");
-        return 0;
-    }
+    if (!ulv::bench::hasDisplay("ShadingKit_shade")) return 0;
     QApplication app(argc, argv);
     char title[] = "-T", name[] = "shade bench", geometry[] = "-geometry", where[] = "80x24+200+150", e[] = "-e",
          sleep[] = "sleep", forever[] = "3600", xterm[] = "xterm";
@@ -137,6 +146,15 @@ int main(int argc, char** argv) {
         return xtermWindow != 0;
     });
 
+    watcher = X11::Connection::open(X11::Deadline::after(10));
+    if (!watcher) {
+        std::puts("ShadingKit_shade: skipped, no connection of its own to the display");
+        return 0;
+    }
+    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watcher->raw(), xtermWindow, XCB_CW_EVENT_MASK, &propertyChanges);
+    xcb_flush(watcher->raw());
+
     struct Folder : RecordFile {
         std::string path = std::filesystem::temp_directory_path() / ("shade-bench-" + std::to_string(::getpid()));
         std::string folder() const override { return path; }
@@ -149,18 +167,13 @@ int main(int argc, char** argv) {
     seams.hidesInDock = [] { return false; };
     shader = std::make_unique<Shader>(std::move(seams));
 
-    std::vector<char*> args(argv, argv + argc);
-    char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ulv::bench::runInterleaved(argc, argv);
 
     shader->bringAllBack(true);
     shader.reset();
     ::kill(xtermPid, SIGTERM);
     ::waitpid(xtermPid, nullptr, 0);
     std::filesystem::remove_all(folder->path);
+    watcher.reset();
     return 0;
 }

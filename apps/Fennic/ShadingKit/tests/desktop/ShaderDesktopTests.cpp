@@ -156,17 +156,7 @@ TEST_F(ShaderOnTheDesktop, rollingDownPutsTheWindowWhereTheDraggedStripNowStands
     ASSERT_TRUE(runUntil([&] { return shown(stripNumber); }));
     const Rect before = *listedFrame(stripNumber);
     const int barX = static_cast<int>(before.minX() + 140), barY = static_cast<int>(before.minY() + before.height() / 2);
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX), std::to_string(barY), "mousedown", "1"}), 0);
-    runUntil([] { return false; }, 0.3);
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX + 4), std::to_string(barY)}), 0);
-    runUntil([] { return false; }, 0.3);
-    for (int step = 1; step <= 4; ++step) {
-        ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX + 4 + 40 * step),
-                       std::to_string(barY + 30 * step)}),
-                  0);
-        runUntil([] { return false; }, 0.15);
-    }
-    ASSERT_EQ(run({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(drag(barX, barY, 160, 120));
     ASSERT_TRUE(runUntil([&] { return listedFrame(stripNumber)->minX() > before.minX() + 100; }));
     ASSERT_TRUE(runUntil([&] { return entry->strip->frame() == *listedFrame(stripNumber); }));
     const Point dragged = listedFrame(stripNumber)->origin;
