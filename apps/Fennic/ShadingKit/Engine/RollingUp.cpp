@@ -296,7 +296,10 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
         if (s && e) s->buttonPressed(e, button);
     };
     entry->strip->onPressed = [weak, weakEntry] {
-        if (auto* s = weak.lock()) s->pressedStrip = weakEntry;
+        if (auto* s = weak.lock()) {
+            s->pressedStrip = weakEntry;
+            s->updateMinimizeKey();
+        }
     };
     entries_.push_back(entry);
     said_.update(stripsToSay());

@@ -14,6 +14,8 @@
 #include "ShadingCore/Life/ShadeLife.h"
 #include "ShadingCore/Record/ParkedRecord.h"
 #include "ShadingKit/Access/HideLook.h"
+#include "ShadingKit/Click/ClickAction.h"
+#include "ShadingKit/Engine/TriggerSeams.h"
 #include "ShadingKit/Said/StripsSaid.h"
 #include "ShadingKit/Strip/StripPanel.h"
 
@@ -84,6 +86,8 @@ public:
         std::function<Subscription(const std::string& name, std::function<void()>)> hear;
         // The log, under the part "Shading".
         std::function<void(const LogMessage&)> say;
+        // What the triggers, requests and clicks ask of the desktop.
+        TriggerSeams triggers;
 
         static Seams live();
     };
@@ -162,6 +166,36 @@ public:
     // The entry whose strip was pressed last.
     std::weak_ptr<Entry> pressedStrip;
 
+    // Triggers and requests. Main thread.
+    // The front window rolled up or down: by its shortcut (which after a press on a strip rolls that
+    // strip's window down) or by the menu.
+    void toggleFront(bool byShortcut);
+    // Every window of the desktop rolled up, or, when any is rolled up, every one down.
+    void toggleAll();
+    // Another app asks for the window with this number to be rolled up.
+    void shadeAsked(std::uint32_t window);
+    // Rolled down when it is rolled up, else rolled up.
+    void toggle(const std::shared_ptr<ShadeWindow>& window);
+    // Brings into being what hears other apps' requests, strip moves and what forgets the strip
+    // pressed last; the feature calls it at launch, once.
+    void touchTriggers();
+    // Command-M is held exactly while a strip is the one pressed last.
+    void updateMinimizeKey();
+    void forgetPressedStrip();
+    void minimizePressedStrip();
+    // Whether Command-M is held now (taken, or tried and refused).
+    bool holdsMinimizeKey() const { return static_cast<bool>(minimizeKey_); }
+    bool takesShadeRequests() const { return shadeAsks_ && shadeAsks_->isListening(); }
+
+    // Clicks on title bars and strips.
+    using ClickAction = ClickActionOf<AXUIElement>;
+    // On the click watcher's thread: what a left press at the point (screen coordinates, top-left)
+    // means; none when it means nothing here. `window` is the window the event names under the
+    // pointer; `canShade` whether trigger clicks on title bars count and this is one.
+    std::optional<ClickAction> decideClick(Point at, std::optional<std::uint32_t> window, bool canShade) const;
+    // Main thread: carries a decision out at the release.
+    void perform(const ClickAction& action);
+
 private:
     struct Probed;
     struct Hidden;
@@ -197,6 +231,17 @@ private:
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;
+    // Triggers and requests.
+    void startTriggers();
+    void stripMoved(QWidget* window);
+    void shadeListed(const std::vector<AXUIElement>& kept, const std::vector<std::shared_ptr<ShadeWindow>>& own,
+                     std::size_t named);
+    std::unique_ptr<ShadeAsks> shadeAsks_;
+    Subscription stripMoves_;
+    Subscription pressForgetting_;
+    Subscription minimizeKey_;
+    std::uint64_t saveAfterMoves_ = 0;  // the generation of the save pending after strip moves
+    bool triggersStarted_ = false;
     std::uint64_t lastID_ = 0;
     // Set once quitting has begun; read on the read queue too.
     std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);

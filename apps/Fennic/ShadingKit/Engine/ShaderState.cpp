@@ -69,6 +69,7 @@ Shader::Seams Shader::Seams::live() {
                                                         [handler = std::move(handler)](const Notification&) { handler(); });
     };
     s.say = [](const LogMessage& message) { Log::write(message, "Shading"); };
+    s.triggers = TriggerSeams::live();
     return s;
 }
 
@@ -87,6 +88,7 @@ void Shader::start() {
     shadedAsks_ = seams_.hear(ask, [weak] {
         if (auto* s = weak.lock()) s->said_.say(s->stripsToSay(), true);
     });
+    startTriggers();
     tick();
 }
 
@@ -148,7 +150,10 @@ void Shader::saveRecord() {
 
 void Shader::remove(const std::shared_ptr<Entry>& entry) {
     std::erase(entries_, entry);
-    if (pressedStrip.lock() == entry) pressedStrip.reset();
+    if (pressedStrip.lock() == entry) {
+        pressedStrip.reset();
+        updateMinimizeKey();
+    }
     said_.update(stripsToSay());
     entry->strip->orderOut();
 }
