@@ -4,6 +4,7 @@
 #include "FennicKit/App/Features.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Ui/Look.h"
 #include "FeaturesSharedKit/Feature/FeaturePage.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -13,7 +14,6 @@ namespace ulv {
 
 namespace {
 
-const QColor orange(255, 149, 0);
 constexpr int offNoteWidth = 360;
 
 }  // namespace
@@ -29,7 +29,7 @@ QLabel* SettingsWindow::offNote() {
         offNote_ = new QLabel(QString::fromStdString("Turn on " + std::string(Suite::name(Suite::App::fennic)) + " in " +
                                                      std::string(Suite::hubName) + " to use its key combinations."));
         offNote_->setWordWrap(true);
-        SettingsParts::style(offNote_, orange, offNoteWidth);
+        SettingsParts::style(offNote_, Look::orange(), offNoteWidth);
     }
     return offNote_;
 }

@@ -15,6 +15,7 @@
 #include "CommonKit/Desktop/AppsThatCount.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Ui/HeldOrShortcutRecorder.h"
+#include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/SettingsParts.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
 #include "CommonKit/Ui/StatusItem.h"
@@ -33,8 +34,6 @@ namespace ulv::ShadingKit {
 
 namespace {
 
-const QColor orange(255, 149, 0);
-
 QLabel* headingLabel(const std::string& text) {
     auto* label = new QLabel(QString::fromStdString(text));
     QFont font = label->font();
@@ -43,20 +42,22 @@ QLabel* headingLabel(const std::string& text) {
     return label;
 }
 
-QLabel* noteLabel(const QColor& colour) {
+// A note is styled once it has its text: its width follows the text, up to the width it wraps at.
+QLabel* noteLabel() {
     auto* label = new QLabel;
     label->setWordWrap(true);
-    SettingsParts::style(label, colour, SettingsWindowController::recorderWidth);
     label->hide();
     return label;
 }
 
-QColor secondary(const QWidget* widget) { return widget->palette().color(QPalette::PlaceholderText); }
+void showNote(QLabel* note, const std::string& text, const QColor& colour, int width) {
+    note->setText(QString::fromStdString(text));
+    if (!text.empty()) SettingsParts::style(note, colour, width);
+    note->setVisible(!text.empty());
+}
 
 void showNote(QLabel* note, const std::string& text, const QColor& colour) {
-    note->setText(QString::fromStdString(text));
-    SettingsParts::style(note, colour, SettingsWindowController::recorderWidth);
-    note->setVisible(!text.empty());
+    showNote(note, text, colour, SettingsWindowController::recorderWidth);
 }
 
 void setRowVisible(QGridLayout* grid, int row, bool visible) {
@@ -68,6 +69,8 @@ void setRowVisible(QGridLayout* grid, int row, bool visible) {
 }
 
 std::string appID() { return AppInfo::bundleID().value_or(Suite::fennic()); }
+
+constexpr int colourNoteWidth = 340;
 
 }  // namespace
 
@@ -138,9 +141,9 @@ QWidget* SettingsWindowController::makeContent() {
     }
     QObject::connect(placeGroup_, &QButtonGroup::idClicked, this, [this](int) { choosePlace(); });
 
-    clickNote_ = noteLabel(secondary(triggers));
-    shortcutNote_ = noteLabel(orange);
-    allNote_ = noteLabel(orange);
+    clickNote_ = noteLabel();
+    shortcutNote_ = noteLabel();
+    allNote_ = noteLabel();
 
     grid->addWidget(headingLabel("With a click"), 0, 0, 1, 2);
     grid->addWidget(clickBox_, 1, 0);
@@ -159,9 +162,7 @@ QWidget* SettingsWindowController::makeContent() {
     grid->addWidget(allNote_, 8, 1);
     for (int row : {3, 6, 8}) setRowVisible(grid, row, false);
 
-    colourNote_ = new QLabel;
-    colourNote_->setWordWrap(true);
-    SettingsParts::style(colourNote_, orange, 340);
+    colourNote_ = noteLabel();
     recordingButton_ = new QPushButton("Allow\u2026");
     QObject::connect(recordingButton_, &QPushButton::clicked, this, [this] { allowRecording(); });
     auto* colour = SettingsParts::group({colourNote_, recordingButton_}, 8);
@@ -208,8 +209,7 @@ void SettingsWindowController::refresh() {
     allRecorder_->setEnabled(on.allShortcutOn);
 
     const bool granted = feature->mayPictureTheScreen() == true;
-    colourNote_->setText(granted ? QString() : QString::fromStdString(ScreenRecordingAsk::line()));
-    colourNote_->setVisible(!granted);
+    showNote(colourNote_, granted ? std::string() : ScreenRecordingAsk::line(), Look::orange(), colourNoteWidth);
     recordingButton_->setVisible(!granted);
 
     const std::size_t rolledUp = feature->shader().entries().size();
@@ -223,8 +223,8 @@ void SettingsWindowController::refreshNotes() {
     if (!built_) return;
     std::string shortcutText = shortcutOutcome_.value_or(
         shortcutProblem.value_or(settings_.hotKeyWasReplaced() ? std::string(TriggerKeys::replacedNote) : std::string()));
-    showNote(shortcutNote_, shortcutText, orange);
-    showNote(allNote_, allOutcome_.value_or(allShortcutProblem.value_or("")), orange);
+    showNote(shortcutNote_, shortcutText, Look::orange());
+    showNote(allNote_, allOutcome_.value_or(allShortcutProblem.value_or("")), Look::orange());
 
     if (feature) {
         std::optional<std::string> caution;
@@ -246,11 +246,11 @@ void SettingsWindowController::refreshNotes() {
                                : std::string("Another app or Linux already uses this shortcut. Choose another shortcut.");
         }
         if (clickOutcome_)
-            showNote(clickNote_, *clickOutcome_, orange);
+            showNote(clickNote_, *clickOutcome_, Look::orange());
         else if (refusal)
-            showNote(clickNote_, *refusal, orange);
+            showNote(clickNote_, *refusal, Look::orange());
         else
-            showNote(clickNote_, caution.value_or(""), secondary(clickNote_));
+            showNote(clickNote_, caution.value_or(""), Look::secondaryLabel(clickNote_));
     }
     setRowVisible(triggersGrid_, 3, !clickNote_->isHidden());
     setRowVisible(triggersGrid_, 6, !shortcutNote_->isHidden());
