@@ -154,41 +154,36 @@ void ShadingFeature::launch() {
             if (auto* f = weak.lock()) f->settings_->setClickShortcut(keys);
         });
 
-    const auto shortcutSetter = [weak](bool all, std::int64_t fallbackCode) {
-        return [weak, all, fallbackCode](const SuiteKeys::Keys& keys) {
-            auto* f = weak.lock();
-            if (!f) return;
-            const std::int64_t code = keys.keyCode.value_or(fallbackCode);
-            const std::string label = keys.label.value_or(SuiteKeys::label(code, std::nullopt));
-            const std::uint64_t flags = EventFlags::fromSuiteKeys(keys.modifiers);
-            if (all)
-                f->settings_->setAllKey(code, flags, label);
-            else
-                f->settings_->setHotKey(code, flags, label);
-        };
+    // The two shortcuts differ only in which keys they keep, the switch they follow and their
+    // default key.
+    const auto registerShortcut = [&](const char* id, const char* what, bool all, std::int64_t fallbackCode) {
+        gestures_.registerShortcut(
+            id, what,
+            [weak, all] {
+                auto* f = weak.lock();
+                if (!f) return SuiteKeys::Keys();
+                return (all ? f->settings_->keys().allKey : f->settings_->keys().hotKey).keys();
+            },
+            [weak, all] {
+                auto* f = weak.lock();
+                return f && (all ? f->state().allLive : f->state().shortcutLive);
+            },
+            ShortcutRule::refusal,
+            [weak, all, fallbackCode](const SuiteKeys::Keys& keys) {
+                auto* f = weak.lock();
+                if (!f) return;
+                const std::int64_t code = keys.keyCode.value_or(fallbackCode);
+                const std::string label = keys.label.value_or(SuiteKeys::label(code, std::nullopt));
+                const std::uint64_t flags = EventFlags::fromSuiteKeys(keys.modifiers);
+                if (all)
+                    f->settings_->setAllKey(code, flags, label);
+                else
+                    f->settings_->setHotKey(code, flags, label);
+            });
     };
-    gestures_.registerShortcut(
-        shortcutID, "Roll the active window up or down",
-        [weak] {
-            auto* f = weak.lock();
-            return f ? f->settings_->keys().hotKey.keys() : SuiteKeys::Keys();
-        },
-        [weak] {
-            auto* f = weak.lock();
-            return f && f->state().shortcutLive;
-        },
-        ShortcutRule::refusal, shortcutSetter(false, TriggerKeys::wKeyCode));
-    gestures_.registerShortcut(
-        allShortcutID, "Roll up windows on the current desktop or roll all windows down",
-        [weak] {
-            auto* f = weak.lock();
-            return f ? f->settings_->keys().allKey.keys() : SuiteKeys::Keys();
-        },
-        [weak] {
-            auto* f = weak.lock();
-            return f && f->state().allLive;
-        },
-        ShortcutRule::refusal, shortcutSetter(true, TriggerKeys::aKeyCode));
+    registerShortcut(shortcutID, "Roll the active window up or down", false, TriggerKeys::wKeyCode);
+    registerShortcut(allShortcutID, "Roll up windows on the current desktop or roll all windows down", true,
+                     TriggerKeys::aKeyCode);
 
     gestures_.onStandingDown([weak](bool standingDown) {
         auto* f = weak.lock();

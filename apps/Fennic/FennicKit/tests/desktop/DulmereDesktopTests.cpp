@@ -15,6 +15,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Notices/NotificationCenter.h"
+#include "CommonKit/tests/MainLoopForTests.h"
 #include "CommonKit/tests/desktop/Xterms.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/Sandbox.h"
@@ -53,15 +54,7 @@ fs::path outputFolder() {
 }
 
 // Lets the test's own main loop turn while waiting, so that notices the test observes arrive.
-bool waitFor(const std::function<bool()>& condition, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& condition) { return testing_loop::runUntil(condition); }
 
 void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
 
@@ -171,6 +164,12 @@ protected:
         xdotool("mousemove " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
                 " keydown shift keydown ctrl click 1 keyup ctrl keyup shift");
     }
+    // A plain click on the strip's bar, clear of its buttons: the strip becomes the one pressed last.
+    void pressStrip(const ListedWindow& strip) {
+        xdotool("mousemove " + std::to_string(int(strip.bounds.minX() + strip.bounds.width() / 2)) + " " +
+                std::to_string(int(strip.bounds.minY() + 5)) + " click 1");
+        ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+    }
     // Rolls the xterm up by a trigger click on its title band; gives where its frame was.
     Rect rollUpByClick(const Xterm& xterm) {
         const auto frame = frameOf(xterm);
@@ -233,9 +232,7 @@ TEST_F(Dulmere, ShiftControlWRollsTheActiveWindowUpAndAfterAPressOnItsStripDown)
     // After a press on the strip, the shortcut rolls that strip's window down whatever is in front.
     const auto strip = stripAt(frame->origin);
     ASSERT_TRUE(strip);
-    xdotool("mousemove " + std::to_string(int(strip->bounds.minX() + strip->bounds.width() / 2)) + " " +
-            std::to_string(int(strip->bounds.minY() + 5)) + " click 1");
-    ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+    pressStrip(*strip);
     xdotool("key shift+ctrl+w");
     EXPECT_TRUE(eventually([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
 }
@@ -291,9 +288,7 @@ TEST_F(Dulmere, SuperMAfterAPressOnAStripMinimizesItsWindow) {
     const Rect frame = rollUpByClick(xterm);
     const auto strip = stripAt(frame.origin);
     ASSERT_TRUE(strip);
-    xdotool("mousemove " + std::to_string(int(strip->bounds.minX() + strip->bounds.width() / 2)) + " " +
-            std::to_string(int(strip->bounds.minY() + 5)) + " click 1");
-    ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+    pressStrip(*strip);
     xdotool("key super+m");
     ASSERT_TRUE(eventually([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
     EXPECT_TRUE(eventually([&] {
@@ -310,9 +305,7 @@ TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
     const Rect frame = rollUpByClick(xterm);
     const auto strip = stripAt(frame.origin);
     ASSERT_TRUE(strip);
-    xdotool("mousemove " + std::to_string(int(strip->bounds.minX() + strip->bounds.width() / 2)) + " " +
-            std::to_string(int(strip->bounds.minY() + 5)) + " click 1");
-    ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+    pressStrip(*strip);
     xdotool("mousemove 1500 900 click 1");
     ASSERT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
     xdotool("key super+m");

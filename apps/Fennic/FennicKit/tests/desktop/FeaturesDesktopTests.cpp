@@ -6,6 +6,7 @@
 
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
+#include "CommonKit/tests/MainLoopForTests.h"
 #include "TestSupport/Sandbox.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,7 @@ namespace ulv {
 namespace {
 
 bool turnUntil(const std::function<bool()>& condition, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testing_loop::runUntil(condition, seconds);
 }
 
 class FeaturesOnTheDesktop : public ::testing::Test {
