@@ -276,46 +276,30 @@ void ShadingFeature::registerHotKeys() {
     settingsPage_->refreshNotes();
     settingsPage_->allShortcutProblem.reset();
     settingsPage_->refreshNotes();
-    auto weak = self_.weak();
     const TriggerKeys& keys = settings_->keys();
-    if (on.shortcutOn) {
-        auto [registered, key] = seams_.hotKey(keys.hotKey.code, flagsOf(keys.hotKey.modifiers), [weak] {
-            if (auto* f = weak.lock()) f->frontPressed();
-        });
-        hotKey_ = std::move(key);
-        settingsPage_->shortcutProblem =
-            registered
-                ? std::nullopt
-                : std::optional(taken(KeyNames::symbols(flagsOf(keys.hotKey.modifiers)) + keys.hotKey.label));
-        settingsPage_->refreshNotes();
-    }
-    if (on.allShortcutOn) {
-        auto [registered, key] = seams_.hotKey(keys.allKey.code, flagsOf(keys.allKey.modifiers), [weak] {
-            if (auto* f = weak.lock()) f->allPressed();
-        });
-        allHotKey_ = std::move(key);
-        settingsPage_->allShortcutProblem =
-            registered
-                ? std::nullopt
-                : std::optional(taken(KeyNames::symbols(flagsOf(keys.allKey.modifiers)) + keys.allKey.label));
-        settingsPage_->refreshNotes();
-    }
+    if (on.shortcutOn) takeHotKey(keys.hotKey, false, hotKey_, settingsPage_->shortcutProblem);
+    if (on.allShortcutOn) takeHotKey(keys.allKey, true, allHotKey_, settingsPage_->allShortcutProblem);
 }
 
-void ShadingFeature::frontPressed() {
-    const FlagShortcut& key = settings_->keys().hotKey;
+void ShadingFeature::takeHotKey(const FlagShortcut& keys, bool all, Subscription& into, std::optional<std::string>& problem) {
+    auto weak = self_.weak();
+    auto [registered, key] = seams_.hotKey(keys.code, flagsOf(keys.modifiers), [weak, all] {
+        if (auto* f = weak.lock()) f->hotKeyPressed(all);
+    });
+    into = std::move(key);
+    problem = registered ? std::nullopt : std::optional(taken(KeyNames::symbols(flagsOf(keys.modifiers)) + keys.label));
+    settingsPage_->refreshNotes();
+}
+
+void ShadingFeature::hotKeyPressed(bool all) {
+    const FlagShortcut& key = all ? settings_->keys().allKey : settings_->keys().hotKey;
     input_.report(InputWatch::Kind::keyPressed, flagsOf(key.modifiers), input_.pointerNow(),
                   static_cast<std::uint16_t>(key.code));
     seams_.postTook(ShadingNotice::Took::key(key.code).text());
-    shader_->toggleFront(true);
-}
-
-void ShadingFeature::allPressed() {
-    const FlagShortcut& key = settings_->keys().allKey;
-    input_.report(InputWatch::Kind::keyPressed, flagsOf(key.modifiers), input_.pointerNow(),
-                  static_cast<std::uint16_t>(key.code));
-    seams_.postTook(ShadingNotice::Took::key(key.code).text());
-    shader_->toggleAll();
+    if (all)
+        shader_->toggleAll();
+    else
+        shader_->toggleFront(true);
 }
 
 void ShadingFeature::updateTriggerFlags() {

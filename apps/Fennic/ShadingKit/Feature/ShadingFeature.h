@@ -136,8 +136,8 @@ private:
     void storeSwitch(std::string_view key, bool on);
     void wantsScreenRecording();
     void accessChecked(bool granted);
-    void frontPressed();
-    void allPressed();
+    void takeHotKey(const FlagShortcut& keys, bool all, Subscription& into, std::optional<std::string>& problem);
+    void hotKeyPressed(bool all);
     void keysChanged();
 
     KeyGestures& gestures_;

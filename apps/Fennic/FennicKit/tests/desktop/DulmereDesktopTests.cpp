@@ -170,6 +170,12 @@ protected:
                 std::to_string(int(strip.bounds.minY() + 5)) + " click 1");
         ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
     }
+    void rollUpAndPressItsStrip(const Xterm& xterm) {
+        const Rect frame = rollUpByClick(xterm);
+        const auto strip = stripAt(frame.origin);
+        ASSERT_TRUE(strip);
+        pressStrip(*strip);
+    }
     // Rolls the xterm up by a trigger click on its title band; gives where its frame was.
     Rect rollUpByClick(const Xterm& xterm) {
         const auto frame = frameOf(xterm);
@@ -285,10 +291,7 @@ TEST_F(Dulmere, SuperMAfterAPressOnAStripMinimizesItsWindow) {
     Xterm xterm("notes", "80x24+200+150");
     ASSERT_TRUE(xterm.opened());
     start();
-    const Rect frame = rollUpByClick(xterm);
-    const auto strip = stripAt(frame.origin);
-    ASSERT_TRUE(strip);
-    pressStrip(*strip);
+    rollUpAndPressItsStrip(xterm);
     xdotool("key super+m");
     ASSERT_TRUE(eventually([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
     EXPECT_TRUE(eventually([&] {
@@ -302,10 +305,7 @@ TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
     Xterm xterm("notes", "80x24+200+150");
     ASSERT_TRUE(xterm.opened());
     start();
-    const Rect frame = rollUpByClick(xterm);
-    const auto strip = stripAt(frame.origin);
-    ASSERT_TRUE(strip);
-    pressStrip(*strip);
+    rollUpAndPressItsStrip(xterm);
     xdotool("mousemove 1500 900 click 1");
     ASSERT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
     xdotool("key super+m");
