@@ -164,6 +164,18 @@ protected:
         xdotool("mousemove " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
                 " keydown shift keydown ctrl click 1 keyup ctrl keyup shift");
     }
+    // The settings window, as the hub asks for it: its window number once it shows.
+    std::optional<std::uint32_t> showSettings() {
+        EXPECT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("settings")));
+        std::optional<std::uint32_t> window;
+        eventually([&] {
+            for (const ListedWindow& w : WindowList::onScreen(false))
+                if (w.pid == pid() && w.bounds.height() > 200 && !OffScreen::isOutOfSight(w.bounds, Screens::displayBounds()))
+                    window = w.number;
+            return window.has_value();
+        });
+        return window;
+    }
     // A plain click on the strip's bar, clear of its buttons: the strip becomes the one pressed last.
     void pressStrip(const ListedWindow& strip) {
         xdotool("mousemove " + std::to_string(int(strip.bounds.minX() + strip.bounds.width() / 2)) + " " +
@@ -405,19 +417,32 @@ TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStri
 
 TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
     start();
-    ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("settings")));
-    std::optional<std::uint32_t> window;
-    ASSERT_TRUE(eventually([&] {
-        for (const ListedWindow& w : WindowList::onScreen(false))
-            if (w.pid == pid() && w.bounds.height() > 200) window = w.number;
-        return window.has_value();
-    })) << "no settings window";
+    const auto window = showSettings();
+    ASSERT_TRUE(window) << "no settings window";
     EXPECT_EQ(testing::output("xprop -id " + std::to_string(*window) + " WM_WINDOW_ROLE"),
               "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path picture = outputFolder() / "dulmere-settings.png";
     ASSERT_EQ(std::system(("import -window root '" + picture.string() + "'").c_str()), 0);
     EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0);
+}
+
+TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
+    start();
+    const auto window = showSettings();
+    ASSERT_TRUE(window);
+    const auto frame = WindowList::window(*window);
+    ASSERT_TRUE(frame);
+    const auto seen = [&] {
+        auto w = WindowList::window(*window);
+        return w && w->isOnScreen && !OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    };
+    // This app's own window rolls up by a click on its title band clear of its own buttons.
+    triggerClick(Point{frame->bounds.minX() + 120, frame->bounds.minY() + 8});
+    ASSERT_TRUE(eventually([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
+    // A second launch asks the running copy to reopen, and quits.
+    Child again(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});
+    EXPECT_TRUE(eventually([&] { return seen() && strips().empty(); })) << "the settings window was not rolled down";
 }
 
 }  // namespace
