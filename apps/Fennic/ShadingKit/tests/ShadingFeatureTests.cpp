@@ -4,6 +4,9 @@
 #include "ShadingKit/Feature/ShadingFeature.h"
 
 #include "CommonCore/Keys/EventFlags.h"
+#include "ShadingKit/Access/LiveShadeWindow.h"
+
+#include "Platform/Desktop/Accessibility.h"
 #include "WindowSharedKit/Target/GestureTarget.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +52,8 @@ protected:
     std::function<void()> allow, notNow;
     int requests = 0;
     std::map<std::uint32_t, ListedWindow> windows;
+    bool deferReads = false;
+    std::deque<Shader::Work> reads;
     FeatureStore store = FeatureStore::inMemory("shading");
     KeyGestures gestures;
     InputWatch input{gestures, [](InputWatch::Kind, std::function<void(const std::optional<InputWatch::Event>&)>) {
@@ -62,12 +68,21 @@ protected:
         Shader::Seams& e = s.shader;
         e.hasAccess = [] { return true; };
         e.displays = [] { return std::vector<Rect>{Rect(0, 0, 1920, 1080)}; };
-        e.read = [](Shader::Work work) { work(); };
+        e.read = [this](Shader::Work work) {
+            if (deferReads)
+                reads.push_back(std::move(work));
+            else
+                work();
+        };
         e.backOnMain = [](Shader::Work work) { work(); };
         e.announce = [this](const std::string&, const std::string& text) { announced.push_back(text); };
         e.beep = [] {};
         e.after = [](double, Shader::Work) {};
-        e.listed = [] { return std::vector<ListedWindow>{}; };
+        e.listed = [this] {
+            std::vector<ListedWindow> all;
+            for (const auto& [number, w] : windows) all.push_back(w);
+            return all;
+        };
         e.hear = [](const std::string&, std::function<void()>) { return Subscription([] {}); };
         e.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
         TriggerSeams& t = e.triggers;
@@ -82,7 +97,14 @@ protected:
         t.boardsPID = [] { return std::optional<std::int32_t>(); };
         t.heldByBoards = [] { return std::unordered_set<std::uint32_t>(); };
         t.ownWindow = [](std::uint32_t) { return std::shared_ptr<ShadeWindow>(); };
-        t.standardWindows = [](std::int32_t, const std::set<std::uint32_t>&) { return std::vector<AXUIElement>(); };
+        t.standardWindows = [](std::int32_t pid, const std::set<std::uint32_t>& among) {
+            std::vector<AXUIElement> kept;
+            if (pid == 77 && among.contains(40)) kept.push_back(AX::createApplication(pid));
+            return kept;
+        };
+        t.liveWindow = [](const AXUIElement& element) -> std::shared_ptr<ShadeWindow> {
+            return std::make_shared<LiveShadeWindow>(element);
+        };
         t.windowNumbered = [](std::uint32_t, std::int32_t) { return std::optional<AXUIElement>(); };
         s.watcher.say = e.say;
         s.watcher.onMain = [](std::function<void()> job) { job(); };
@@ -284,6 +306,25 @@ TEST_F(FeatureTest, AHotKeySaysWhatItTookBeforeTheEngineActs) {
     EXPECT_TRUE(said("every window at once: 0 open, 0 to shade")) << "nothing to roll up, and the next press is taken";
     keys.pressed[0]();
     EXPECT_FALSE(said("every window at once: the last press is still at work; this one is not taken"));
+}
+
+TEST_F(FeatureTest, ASecondAllWindowsPressWhileTheFirstIsShadingIsNotTaken) {
+    windows.emplace(40, ListedWindow(40, 77, 0, Rect(0, 0, 400, 300), 1, true));
+    windows.emplace(41, ListedWindow(41, 77, 3, Rect(0, 0, 400, 300), 1, true));
+    launch();
+    deferReads = true;
+    feature->toggleAll();
+    EXPECT_TRUE(feature->shader().allOnItsWay);
+    feature->toggleAll();
+    EXPECT_TRUE(said("every window at once: the last press is still at work; this one is not taken"));
+    // The windows are listed: the palette is left out, the window at layer 0 is on its way up.
+    ASSERT_EQ(reads.size(), 1u);
+    auto listing = std::move(reads.front());
+    reads.pop_front();
+    listing();
+    EXPECT_TRUE(said("every window at once: 1 open, 1 to shade"));
+    EXPECT_EQ(feature->shader().pending().size(), 1u);
+    EXPECT_TRUE(feature->shader().allOnItsWay) << "until nothing is on its way";
 }
 
 }  // namespace
