@@ -2,6 +2,7 @@
 // half a second, its entry and strip made, then hidden on the read queue, and settled on the main
 // thread. Parking where the window manager lets a window leave the screen, else minimizing it.
 #include "ShadingKit/Engine/Shader.h"
+#include "ShadingKit/Watch/ShadeWatch.h"
 
 #include "CommonCore/Geometry/OffScreen.h"
 #include "CommonCore/Suite/Suite.h"
@@ -302,6 +303,8 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
         }
     };
     entries_.push_back(entry);
+    watch_->startWatching(entry);
+    followApp(entry->pid);
     said_.update(stripsToSay());
     return entry;
 }
@@ -375,6 +378,9 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
     if (life.kind == decltype(life)::Kind::unshade) {
         const UnshadeAsk ask = *life.ask;
         unshade(entry, ask.activate, ask.quiet, ask.after);
+    } else {
+        // What the window did while it was being hidden is judged now.
+        watch_->check({entry});
     }
 }
 

@@ -14,6 +14,8 @@
 #include "ShadingCore/Life/ShadeLife.h"
 #include "ShadingCore/Record/ParkedRecord.h"
 #include "ShadingKit/Access/HideLook.h"
+#include "ShadingKit/Boards/HeldByBoards.h"
+#include "ShadingKit/Orphans/Orphans.h"
 #include "ShadingKit/Click/ClickAction.h"
 #include "ShadingKit/Engine/TriggerSeams.h"
 #include "ShadingKit/Said/StripsSaid.h"
@@ -24,6 +26,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +42,12 @@ class SerialQueue;
 class ShadeDesk;
 class ShadeWindow;
 class ShadedRecord;
+
+template <typename Entry>
+class ShadeWatch;
+namespace ShadeWatching {
+struct AppObserver;
+}
 
 class Shader {
 public:
@@ -88,6 +98,18 @@ public:
         std::function<void(const LogMessage&)> say;
         // What the triggers, requests and clicks ask of the desktop.
         TriggerSeams triggers;
+        // The windows the boards app holds (no notices without a center), the observers of other apps'
+        // windows (none: each window is looked at alone every 5 s), the wall clock, the processes the
+        // engine may act on, and a process's end and the displays' changes, each followed until the
+        // given closure or the subscription ends.
+        HeldByBoards::Seams boards;
+        std::function<std::shared_ptr<ShadeWatching::AppObserver>(
+            std::int32_t pid, std::function<void(const AXUIElement&, std::string_view)> callback)>
+            observe;
+        std::function<Date()> now;
+        std::function<bool(std::int32_t pid)> allows;
+        std::function<std::function<void()>(std::int32_t pid, std::function<void()> ended)> whenEnds;
+        std::function<Subscription(std::function<void()> changed)> displayChanges;
 
         static Seams live();
     };
@@ -186,6 +208,9 @@ public:
     // Whether Command-M is held now (taken, or tried and refused).
     bool holdsMinimizeKey() const { return static_cast<bool>(minimizeKey_); }
     bool takesShadeRequests() const { return shadeAsks_ && shadeAsks_->isListening(); }
+    // What a previous run left parked, and the windows the boards app holds.
+    Orphans& orphaned() { return *orphaned_; }
+    const HeldByBoards& heldByBoards() const { return *heldByBoards_; }
 
     // Clicks on title bars and strips.
     using ClickAction = ClickActionOf<AXUIElement>;
@@ -231,8 +256,18 @@ private:
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;
+    // Windows left parked, watching rolled-up windows, app ends and display changes.
+    void makeUpkeep();
+    void startUpkeep();
+    void tickUpkeep();
+    void followApp(std::int32_t pid);
+    void appEnded(std::int32_t pid);
+    std::unique_ptr<Orphans> orphaned_;
+    std::unique_ptr<HeldByBoards> heldByBoards_;
+    std::unique_ptr<ShadeWatch<Entry>> watch_;
+    std::map<std::int32_t, std::function<void()>> appEnds_;  // the apps of rolled-up windows, and how to stop following each
+    Subscription displayChanges_;
     // Triggers and requests.
-    void startTriggers();
     void stripMoved(QWidget* window);
     void shadeListed(const std::vector<AXUIElement>& kept, const std::vector<std::shared_ptr<ShadeWindow>>& own,
                      std::size_t named);
@@ -241,7 +276,7 @@ private:
     Subscription pressForgetting_;
     Subscription minimizeKey_;
     std::uint64_t saveAfterMoves_ = 0;  // the generation of the save pending after strip moves
-    bool triggersStarted_ = false;
+    bool upkeepStarted_ = false;
     std::uint64_t lastID_ = 0;
     // Set once quitting has begun; read on the read queue too.
     std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);

@@ -1,6 +1,7 @@
 // The shader's state and seams: the live seams, the shared read queue, the tick, the record saved
 // from the entries, and the strips as they are.
 #include "ShadingKit/Engine/Shader.h"
+#include "ShadingKit/Watch/ShadeWatch.h"
 
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonCore/Geometry/WindowHiding.h"
@@ -17,6 +18,9 @@
 #include "Platform/Runtime/ProcessWide.h"
 #include "ShadingCore/Record/ParkedFile.h"
 #include "ShadingKit/Access/LiveShadeDesk.h"
+#include "CommonKit/Life/ProcessEnd.h"
+#include "Platform/Desktop/DisplayChanges.h"
+#include "WindowSharedKit/Scope/TestScope.h"
 #include "ShadingKit/Record/ShadedRecord.h"
 #include "ShadingKit/Tint/TitleBarColour.h"
 
@@ -70,12 +74,27 @@ Shader::Seams Shader::Seams::live() {
     };
     s.say = [](const LogMessage& message) { Log::write(message, "Shading"); };
     s.triggers = TriggerSeams::live();
+    s.boards = HeldByBoards::Seams::live();
+    s.observe = ShadeWatching::liveObserve();
+    s.now = [] {
+        using namespace std::chrono;
+        return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
+    };
+    s.allows = TestScope::allows;
+    s.whenEnds = ProcessEnd::whenEnds;
+    s.displayChanges = [](std::function<void()> changed) {
+        auto watching = std::make_shared<DisplayChanges>(std::move(changed));
+        return Subscription([watching]() mutable { watching.reset(); });
+    };
     return s;
 }
 
-Shader::Shader(Seams seams) : seams_(std::move(seams)), said_(seams_.announce, seams_.say) {}
+Shader::Shader(Seams seams) : seams_(std::move(seams)), said_(seams_.announce, seams_.say) { makeUpkeep(); }
 
-Shader::~Shader() { self_.drop(); }
+Shader::~Shader() {
+    self_.drop();
+    for (auto& [pid, stop] : appEnds_) stop();
+}
 
 void Shader::start() {
     MainThread::assertOn();
@@ -88,7 +107,7 @@ void Shader::start() {
     shadedAsks_ = seams_.hear(ask, [weak] {
         if (auto* s = weak.lock()) s->said_.say(s->stripsToSay(), true);
     });
-    startTriggers();
+    startUpkeep();
     tick();
 }
 
@@ -99,6 +118,7 @@ void Shader::tick() {
     if (!granted) return;
     ++tickCount_;
     said_.update(stripsToSay());
+    tickUpkeep();
 }
 
 std::shared_ptr<Shader::Entry> Shader::find(std::uint64_t id) const {
@@ -145,10 +165,14 @@ void Shader::saveRecord() {
     std::vector<ParkedRecord> records;
     records.reserve(entries_.size());
     for (const auto& e : entries_) records.push_back(recordOf(*e));
+    // Windows a previous run left parked, and lost ones, stay recorded until they are back.
+    orphaned_->readIfNeeded();
+    records.insert(records.end(), orphaned_->waiting.begin(), orphaned_->waiting.end());
     if (ParkedFile::inUse(seams_.record->save(records)) && onParkedChanged) onParkedChanged();
 }
 
 void Shader::remove(const std::shared_ptr<Entry>& entry) {
+    watch_->stopWatching(entry);
     std::erase(entries_, entry);
     if (pressedStrip.lock() == entry) {
         pressedStrip.reset();

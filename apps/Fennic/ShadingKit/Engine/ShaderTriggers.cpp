@@ -20,12 +20,6 @@ constexpr double saveAfterMoving = 1.0;
 
 }  // namespace
 
-void Shader::startTriggers() {
-    if (triggersStarted_) return;
-    triggersStarted_ = true;
-    if (seams_.triggers.startHeldByBoards) seams_.triggers.startHeldByBoards();
-}
-
 void Shader::touchTriggers() {
     MainThread::assertOn();
     auto weak = self_.weak();
@@ -108,9 +102,8 @@ void Shader::toggleAll() {
     for (const auto& e : entries_)
         if (auto number = e->strip->number()) strips.insert(*number);
     std::set<std::uint32_t> held;
-    const auto heldByBoards = t.heldByBoards();
     for (const ListedWindow& w : listed)
-        if (heldByBoards.contains(w.number)) held.insert(w.number);
+        if (heldByBoards_->holds(w.number)) held.insert(w.number);
 
     const ShadeAll::Press press = ShadeAll::press(static_cast<std::int64_t>(entries_.size()), onScreen, strips, boards,
                                                   held, t.inScope);

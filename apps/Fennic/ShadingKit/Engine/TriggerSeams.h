@@ -1,6 +1,6 @@
 // What the roll-up engine's triggers, requests and clicks ask of the desktop beyond the engine's
 // own seams: the app in front and its focused window, this app's key window and own windows, the
-// boards app and the windows it holds, other apps' windows by number, the window list and the
+// boards app, other apps' windows by number, the window list and the
 // Command-M key.
 #pragma once
 
@@ -39,9 +39,6 @@ struct TriggerSeams {
     std::function<std::optional<ListedWindow>(std::uint32_t number)> listedWindow;
     std::function<bool(std::int32_t pid)> inScope;
     std::function<std::optional<std::int32_t>()> boardsPID;
-    // The windows the boards app holds out of sight, while it runs.
-    std::function<std::unordered_set<std::uint32_t>()> heldByBoards;
-    std::function<void()> startHeldByBoards;
     // Command-M taken as a hot key, with whether it could be; it is given back when the subscription
     // ends.
     std::function<std::pair<bool, Subscription>(std::function<void()> pressed)> takeMinimizeKey;

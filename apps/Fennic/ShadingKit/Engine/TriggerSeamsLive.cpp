@@ -5,7 +5,6 @@
 #include "ShadingKit/Access/LiveShadeWindow.h"
 #include "ShadingKit/Access/OwnShadeWindow.h"
 #include "ShadingKit/Boards/BoardsApp.h"
-#include "ShadingKit/Boards/HeldByBoards.h"
 #include "ShadingKit/Click/UnderClick.h"
 #include "ShadingKit/Strip/StripPanel.h"
 
@@ -85,12 +84,6 @@ TriggerSeams TriggerSeams::live() {
     s.listedWindow = [](std::uint32_t number) { return WindowList::window(number); };
     s.inScope = TestScope::allows;
     s.boardsPID = BoardsApp::pid;
-    auto held = std::make_shared<HeldByBoards>(HeldByBoards::Seams::live());
-    s.heldByBoards = [held]() -> std::unordered_set<std::uint32_t> {
-        if (!BoardsApp::runs() && !BoardsApp::pid()) return {};
-        return held->said();
-    };
-    s.startHeldByBoards = [held] { held->start(); };
     s.takeMinimizeKey = [](std::function<void()> pressed) {
         auto key = std::make_shared<HotKey>(mKeyCode, Qt::MetaModifier, std::move(pressed));
         const bool registered = key->isRegistered();

@@ -138,6 +138,7 @@ protected:
     std::vector<ListedWindow> listed;
     std::map<std::string, std::function<void()>> heard;
     std::shared_ptr<ShadedRecord> store;
+    bool unreadable = false;  // the record on disk cannot be opened
     const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
@@ -146,13 +147,19 @@ protected:
         reads.clear(), mains.clear(), laters.clear(), colours.clear(), lines.clear(), texts.clear(), files.clear();
         beeps = 0;
         dock = false;
+        unreadable = false;
         desk = std::make_shared<FakeDesk>();
         RecordDisk disk;
         disk.exists = [this](const std::string& p) { return files.contains(p); };
         disk.read = [this](const std::string& p) -> std::optional<std::string> {
-            if (!files.contains(p)) return std::nullopt;
+            if (unreadable || !files.contains(p)) return std::nullopt;
             return files.at(p);
         };
+        // A record that cannot be opened cannot be set aside either: it stays unread.
+        disk.moveWithoutReplacing = [](const std::string&, const std::string&) -> std::optional<std::string> {
+            return std::string("not on this disk");
+        };
+        disk.now = [] { return Date{}; };
         disk.makeFolders = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
         disk.replace = [this](const std::string& p, std::string_view bytes) -> std::optional<std::string> {
             files[p] = std::string(bytes);
@@ -304,6 +311,7 @@ TEST_F(ShaderTest, theParkedHookFollowsEverySaveButNotWhileThePreviousRunsRecord
     settle();
     EXPECT_EQ(changed, 3) << "when the entry is made and when the window is hidden";
 
+    unreadable = true;
     store->isRead = false;
     shader->saveRecord();
     EXPECT_EQ(changed, 3) << "nothing is written over the previous run's record";

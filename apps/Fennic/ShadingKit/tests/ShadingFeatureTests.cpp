@@ -95,7 +95,6 @@ protected:
         };
         t.inScope = [](std::int32_t) { return true; };
         t.boardsPID = [] { return std::optional<std::int32_t>(); };
-        t.heldByBoards = [] { return std::unordered_set<std::uint32_t>(); };
         t.ownWindow = [](std::uint32_t) { return std::shared_ptr<ShadeWindow>(); };
         t.standardWindows = [](std::int32_t pid, const std::set<std::uint32_t>& among) {
             std::vector<AXUIElement> kept;
