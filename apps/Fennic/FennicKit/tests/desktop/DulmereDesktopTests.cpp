@@ -44,8 +44,10 @@ namespace fs = std::filesystem;
 using testing::eventually;
 using testing::Xterm;
 
-// The identifier the copy of the app runs under: the development flavor's, whose hot keys are real.
-const std::string dulmereID = "com.quembly.fennic.dev";
+// The development flavor's notices, whose hot keys are real; the app runs under an identifier of its
+// own in each test (its control channel, socket and status), so that copies of other tests running
+// at the same time are not taken for earlier copies of it.
+const std::string shadingNotices = "com.quembly.fennic.dev";
 
 fs::path outputFolder() {
     fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "FennicKit";
@@ -65,16 +67,29 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
-// A program started with the sandbox's folders as its home; ended with the test.
+// A program started with the sandbox's folders as its home, its input a pipe this end holds; ended with
+// the test.
 class Child {
 public:
     Child(const Sandbox& sandbox, std::vector<std::string> arguments, std::map<std::string, std::string> extra = {}) {
         std::vector<std::string> envTexts = sandbox.childEnvironment(extra);
         std::vector<char*> envp = pointersTo(envTexts);
         std::vector<char*> argv = pointersTo(arguments);
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        int in[2];
+        if (::pipe(in) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        input_ = in[1];
     }
-    ~Child() { kill(SIGKILL); }
+    ~Child() {
+        if (input_ >= 0) ::close(input_);
+        kill(SIGKILL);
+    }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -97,6 +112,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;  // closed, the child's input ends
 };
 
 class Dulmere : public ::testing::Test {
@@ -106,6 +122,7 @@ protected:
         fs::create_directories(logsFolder());
         bundle_ = sandbox_.path() + "/Applications/Dulmere.app";
         fs::create_directories(sandbox_.path() + "/Applications");
+        dulmereID = shadingNotices + ".x" + sandbox_.unique();
         ASSERT_TRUE(TemporaryBundle::copy(ULV_DULMERE_BUNDLE, bundle_, dulmereID));
         ASSERT_TRUE(testing::managerRuns() || eventually(testing::managerRuns));
     }
@@ -199,6 +216,7 @@ protected:
     }
 
     Sandbox sandbox_{"dulmere-desktop"};
+    std::string dulmereID;
     std::string bundle_;
     std::unique_ptr<Child> app_;
 };
@@ -271,26 +289,26 @@ TEST_F(Dulmere, AShadeRequestOfASuiteAppShadesAWindowAndTheSameFromAnotherProgra
     Xterm xterm("notes", "80x24+200+150");
     ASSERT_TRUE(xterm.opened());
     start();
-    const std::string shade = dulmereID + ".shade";
+    const std::string shade = shadingNotices + ".shade";
     const std::string request = ShadingNotice::shadeText(xterm.number());
 
     // From a program outside the suite: said once, nothing done.
-    Child stranger(sandbox_, {ULV_NOTICE_POSTER, shade, request, "3"});
+    Child stranger(sandbox_, {ULV_SHADING_HOST, "post", shade, request});
     ASSERT_TRUE(eventually([&] { return logged("a request to shade a window came from a program that is not one of"); }));
     EXPECT_TRUE(inSight(xterm));
 
     // The same from a suite app's bundle.
-    const std::string quistel = TemporaryBundle::make(sandbox_.path() + "/Apps", "Quistel", "Orrelan", ULV_NOTICE_POSTER,
+    const std::string quistel = TemporaryBundle::make(sandbox_.path() + "/Apps", "Quistel", "Orrelan", ULV_SHADING_HOST,
                                                       TemporaryBundle::suiteAppInfo("com.quembly.orrelan.dev", "Quistel", "Orrelan"));
-    Child suiteApp(sandbox_, {quistel, shade, request, "3"});
+    Child suiteApp(sandbox_, {quistel, "post", shade, request});
     ASSERT_TRUE(eventually([&] { return outOfSight(xterm); })) << "the suite app's request was not taken";
     EXPECT_TRUE(logged("asked to shade the window " + std::to_string(xterm.number()) + ": shading it"));
 
     // Asked for its strips, it says them, with the window and its strip.
     std::optional<std::string> said;
     Subscription hearing = NotificationCenter::distributed().onMain(
-        dulmereID + ".shaded", std::nullopt, [&](const Notification& n) { said = n.object; });
-    Child asker(sandbox_, {ULV_NOTICE_POSTER, dulmereID + ".shaded-ask", "", "1"});
+        shadingNotices + ".shaded", std::nullopt, [&](const Notification& n) { said = n.object; });
+    Child asker(sandbox_, {ULV_SHADING_HOST, "post", shadingNotices + ".shaded-ask", ""});
     ASSERT_TRUE(waitFor([&] { return said.has_value(); })) << "no answer to the ask";
     const auto shaded = ShadingNotice::read(*said);
     ASSERT_TRUE(shaded);
@@ -327,7 +345,7 @@ TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
 }
 
 // The status the app publishes in the suite's shared domain.
-std::optional<bool> publishedEnabled() {
+std::optional<bool> publishedEnabled(const std::string& dulmereID) {
     SuiteStatePreferences preferences;
     const Plist::Dictionary status = SuiteStateFile(preferences).said(dulmereID);
     auto found = status.find(std::string(ControlProtocol::Key::enabled));
@@ -337,15 +355,15 @@ std::optional<bool> publishedEnabled() {
 
 TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     start();
-    ASSERT_TRUE(eventually([] { return publishedEnabled() == true; }));
+    ASSERT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
     ASSERT_TRUE(eventually([&] { return logged("Shading stands down: Fennic is switched off"); }));
-    EXPECT_TRUE(eventually([] { return publishedEnabled() == false; }));
+    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == false; }));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("enable")));
     ASSERT_TRUE(eventually([&] { return logged("Shading takes up again"); }));
     EXPECT_EQ(times("Shading stands down: Fennic is switched off"), 1u) << "switched off twice, said once";
-    EXPECT_TRUE(eventually([] { return publishedEnabled() == true; }));
+    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
 
     // "set-keys" over the link, as the hub sends it.
     auto sender = SuiteLink::sender();
