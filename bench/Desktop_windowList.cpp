@@ -3,6 +3,7 @@
 // One bare X round trip is the second peer.
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowServer.h"
+#include "DesktopBench.h"
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -129,11 +130,8 @@ BENCHMARK(windowList)->Apply(measured);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!ulv::bench::hasDisplay("Desktop_windowList")) return 0;
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::puts("Desktop_windowList: skipped, no X display ($DISPLAY is unset); run it under scripts/with-desktop");
-        return 0;
-    }
     windowsClient = ulv::X11::Connection::open(ulv::X11::Deadline::after(10));
     if (!windowsClient) {
         std::printf("Desktop_windowList: skipped, cannot open the display %s\n", display);
@@ -154,13 +152,7 @@ int main(int argc, char** argv) {
     }
     if (listed < windowCount)
         std::fprintf(stderr, "Desktop_windowList: only %zu of the %d windows are listed\n", listed, windowCount);
-    std::vector<char*> args(argv, argv + argc);
-    char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ulv::bench::runInterleaved(argc, argv);
     windowsClient.reset();
     return 0;
 }

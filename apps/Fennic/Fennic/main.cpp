@@ -1,8 +1,8 @@
-// Entry of Dulmere: a tool app that also keeps the hub running.
-#include "CommonKit/Life/AppLife.h"
+// Entry of Dulmere: a tool app with the roll-up feature, which also keeps the hub running.
+#include "AppDelegate.h"
 
 int main(int argc, char** argv) {
-    ulv::AppLife::ToolApp app;
-    app.keepsHub = true;
-    return ulv::AppLife::runToolApp(argc, argv, std::move(app));
+    // Kept for the whole run; it lets its parts go before the application does.
+    ulv::AppDelegate delegate;
+    return ulv::AppLife::runToolApp(argc, argv, delegate.toolApp());
 }

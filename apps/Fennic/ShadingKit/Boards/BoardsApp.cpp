@@ -37,6 +37,17 @@ bool isBoardsProcess(std::int32_t pid) {
     return app && !app->terminated && app->bundleIdentifier == Suite::gorrish();
 }
 
+std::optional<std::int32_t> pid() {
+    if (TestHook::isTestBuild()) {
+        std::lock_guard<std::mutex> guard(takenLock);
+        for (std::int32_t taken : taken())
+            if (Processes::identityOf(taken)) return taken;
+    }
+    for (const auto& app : Processes::runningApps())
+        if (!app.terminated && app.bundleIdentifier == Suite::gorrish()) return app.identity.pid;
+    return std::nullopt;
+}
+
 bool runs() {
     for (const auto& app : Processes::runningApps())
         if (!app.terminated && app.bundleIdentifier == Suite::gorrish()) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace ulv::BoardsApp {
 
@@ -17,5 +18,8 @@ bool isBoardsProcess(std::int32_t pid);
 
 // Whether a process of the boards app's bundle runs now.
 bool runs();
+// The process of the boards app: in a test build one the tests marked, else the first that runs from
+// its bundle; none when none runs.
+std::optional<std::int32_t> pid();
 
 }  // namespace ulv::BoardsApp

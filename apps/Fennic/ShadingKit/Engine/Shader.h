@@ -1,21 +1,289 @@
-// The roll-up engine's window work that its window access calls: bringing minimized windows out of
-// the Dock, the guarded move, closing or minimizing after a roll-down, and an app's windows.
+// The roll-up engine: every rolled-up window with the strip that stands in its place, the windows
+// on their way to being rolled up, the record of them on disk and what is said of them to the other
+// apps; rolling a window up, down, and every window back at quit. Everything outside the engine is
+// reached through its seams, so that the engine runs without the desktop in tests.
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
+#include "CommonCore/Geometry/ListedWindow.h"
+#include "CommonCore/Log/LogMessage.h"
 #include "Platform/Desktop/AXTypes.h"
+#include "Platform/PropertyList/Date.h"
+#include "Platform/Runtime/Subscription.h"
+#include "Platform/Runtime/WeakSelf.h"
+#include "ShadingCore/Life/ShadeLife.h"
+#include "ShadingCore/Record/ParkedRecord.h"
+#include "ShadingKit/Access/HideLook.h"
+#include "ShadingKit/Boards/HeldByBoards.h"
+#include "ShadingKit/Orphans/Orphans.h"
+#include "ShadingKit/Click/ClickAction.h"
+#include "ShadingKit/Engine/TriggerSeams.h"
+#include "ShadingKit/Said/StripsSaid.h"
+#include "ShadingKit/Strip/StripPanel.h"
 
+#include <QColor>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class QWidget;
+
 namespace ulv {
+
+class AwakeTimer;
+class SerialQueue;
+class ShadeDesk;
+class ShadeWindow;
+class ShadedRecord;
+
+template <typename Entry>
+class ShadeWatch;
+namespace ShadeWatching {
+struct AppObserver;
+}
 
 class Shader {
 public:
     // What follows a roll-down.
     enum class AfterUnshading { close, minimize };
 
+    // An ask to roll a window down.
+    struct UnshadeAsk {
+        bool activate = false;  // bring the window forward once it is back
+        bool quiet = false;     // no beep when it cannot be brought back
+        std::optional<AfterUnshading> after;
+        friend bool operator==(const UnshadeAsk&, const UnshadeAsk&) = default;
+    };
+
+    // The window as it was just before it was hidden; none when it could not be read.
+    struct Before {
+        Point from;   // its top-left corner
+        Point spot;   // where it is to be parked
+        Size size;
+        std::optional<std::string> title;
+    };
+
+    using Work = std::function<void()>;
+
+    struct Seams {
+        std::shared_ptr<ShadedRecord> record;
+        std::shared_ptr<ShadeDesk> desk;
+        std::function<bool()> hasAccess;
+        std::function<std::vector<Rect>()> displays;  // the main display first
+        std::function<void(Work)> read;               // on the read queue, in order
+        std::function<void(Work)> backOnMain;
+        std::function<void(const std::string& name, const std::string& text)> announce;
+        std::function<void()> beep;
+        std::function<void(double seconds, Work)> after;  // on the main thread, later
+        bool showsStrips = true;                          // strips are made either way
+        std::function<bool()> hidesInDock;
+        // The window's title-bar colour, given on the main thread (none when it could not be read).
+        std::function<void(std::uint32_t window, std::function<void(std::optional<QColor>)>)> titleBarColour;
+        // Whether windows may be captured for their colour: any client may read the X screen.
+        std::function<bool()> mayCapture;
+        // The window server's on-screen windows, front to back, desktop elements left out.
+        std::function<std::vector<ListedWindow>()> listed;
+        // Waits until the read queue has run what is queued, or the time runs out; true when it did.
+        std::function<bool(double seconds)> drainRead;
+        // Observes a notice of the other apps by name, for as long as the subscription is kept.
+        std::function<Subscription(const std::string& name, std::function<void()>)> hear;
+        // The log, under the part "Shading".
+        std::function<void(const LogMessage&)> say;
+        // What the triggers, requests and clicks ask of the desktop.
+        TriggerSeams triggers;
+        // The windows the boards app holds (no notices without a center), the observers of other apps'
+        // windows (none: each window is looked at alone every 5 s), the wall clock, the processes the
+        // engine may act on, and a process's end and the displays' changes, each followed until the
+        // given closure or the subscription ends.
+        HeldByBoards::Seams boards;
+        std::function<std::shared_ptr<ShadeWatching::AppObserver>(
+            std::int32_t pid, std::function<void(const AXUIElement&, std::string_view)> callback)>
+            observe;
+        std::function<Date()> now;
+        std::function<bool(std::int32_t pid)> allows;
+        std::function<std::function<void()>(std::int32_t pid, std::function<void()> ended)> whenEnds;
+        std::function<Subscription(std::function<void()> changed)> displayChanges;
+
+        static Seams live();
+    };
+
+    // One rolled-up window.
+    class Entry {
+    public:
+        std::uint64_t id = 0;
+        std::shared_ptr<ShadeWindow> window;
+        std::int32_t pid = 0;
+        std::string appName;  // empty when its process was not found
+        Size size;
+        Point originalPosition;
+        Point parkedPosition;
+        std::int64_t reparkAttempts = 0;
+        std::unique_ptr<StripPanel, void (*)(StripPanel*)> strip{nullptr, nullptr};
+        std::optional<std::uint32_t> windowID;
+        std::optional<double> appLaunchTime;  // seconds since 1970
+        std::optional<std::string> bundleID;
+        Date shadedAt;
+        Date skipUntil;
+        bool reportedUnreachable = false;
+        bool saidElementRemade = false;
+        bool inDock = false;
+        std::string tintNote;
+        ShadeLife<UnshadeAsk> life;
+    };
+
+    // The read queue every shader shares, made on first use; stopped with the program's life,
+    // after its main loop.
+    static SerialQueue& readQueue();
+    static void stopReadQueue();
+
+    explicit Shader(Seams seams);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    // Starts the once-a-second tick and hearing the other apps' ask for the strips, once; the tick
+    // runs at once too. Main thread.
+    void start();
+    void tick();
+
+    // Main thread, all of them; each returns at once and goes on through the seams.
+    void shade(std::shared_ptr<ShadeWindow> window, bool quiet);
+    void shadeLive(const AXUIElement& window, bool quiet);
+    void unshade(const std::shared_ptr<Entry>& entry, bool activate, bool quiet, std::optional<AfterUnshading> after);
+    // One of this app's own windows rolled down when it is rolled up; whether it was.
+    bool bringBack(QWidget* own);
+    // Every window back: one after another through `unshade`, or, quitting, all of them now and
+    // before this returns, after which no roll-up still on its way goes on.
+    void bringAllBack(bool quitting);
+
+    // Takes an entry away without putting its window back.
+    void drop(const std::shared_ptr<Entry>& entry);
+    void saveRecord();
+
+    StripPanel* strip(std::uint32_t numbered) const;
+    std::vector<StripsSaid::Strip> stripsToSay() const;
+
+    const std::vector<std::shared_ptr<Entry>>& entries() const { return entries_; }
+    const std::vector<std::shared_ptr<ShadeWindow>>& pending() const { return pending_; }
+    std::int64_t tickCount() const { return tickCount_; }
+    StripsSaid& said() { return said_; }
+    bool isQuitting() const { return quitting_->load(); }
+
+    // Set by the feature.
+    bool matchTitleBarColour = true;
+    bool allOnItsWay = false;
+    std::function<void()> onWantsScreenRecording;
+    std::function<void()> onParkedChanged;
+    std::function<void()> showSettings = [] {};
+    std::function<void(std::uint32_t)> withdrawFromGestures = [](std::uint32_t) {};
+    std::function<void(const std::string&)> tellTour = [](const std::string&) {};
+    std::function<void(bool)> onAccessChecked;
+    // The entry whose strip was pressed last.
+    std::weak_ptr<Entry> pressedStrip;
+
+    // Triggers and requests. Main thread.
+    // The front window rolled up or down: by its shortcut (which after a press on a strip rolls that
+    // strip's window down) or by the menu.
+    void toggleFront(bool byShortcut);
+    // Every window of the desktop rolled up, or, when any is rolled up, every one down.
+    void toggleAll();
+    // Another app asks for the window with this number to be rolled up.
+    void shadeAsked(std::uint32_t window);
+    // Rolled down when it is rolled up, else rolled up.
+    void toggle(const std::shared_ptr<ShadeWindow>& window);
+    // Brings into being what hears other apps' requests, strip moves and what forgets the strip
+    // pressed last; the feature calls it at launch, once.
+    void touchTriggers();
+    // Command-M is held exactly while a strip is the one pressed last.
+    void updateMinimizeKey();
+    void forgetPressedStrip();
+    void minimizePressedStrip();
+    // Whether Command-M is held now (taken, or tried and refused).
+    bool holdsMinimizeKey() const { return static_cast<bool>(minimizeKey_); }
+    bool takesShadeRequests() const { return shadeAsks_ && shadeAsks_->isListening(); }
+    // What a previous run left parked, and the windows the boards app holds.
+    Orphans& orphaned() { return *orphaned_; }
+    const HeldByBoards& heldByBoards() const { return *heldByBoards_; }
+
+    // Clicks on title bars and strips.
+    using ClickAction = ClickActionOf<AXUIElement>;
+    // On the click watcher's thread: what a left press at the point (screen coordinates, top-left)
+    // means; none when it means nothing here. `window` is the window the event names under the
+    // pointer; `canShade` whether trigger clicks on title bars count and this is one.
+    std::optional<ClickAction> decideClick(Point at, std::optional<std::uint32_t> window, bool canShade) const;
+    // Main thread: carries a decision out at the release.
+    void perform(const ClickAction& action);
+
+private:
+    struct Probed;
+    struct Hidden;
+
+    // Rolling up, step by step (each on the main thread).
+    void settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed);
+    void lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour);
+    void prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
+                       std::optional<QColor> colour);
+    void makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
+                   const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
+    std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
+                                    const std::optional<QColor>& colour, const Before& before, bool intoDock);
+    void passFocusOn(const std::shared_ptr<Entry>& entry, const std::vector<Rect>& displays);
+    void finishHiding(std::uint64_t id, const Hidden& hidden);
+    void buttonPressed(const std::shared_ptr<Entry>& entry, StripPanel::Button button);
+
+    // Rolling down.
+    Point target(const Entry& entry, const std::vector<Rect>& displays) const;
+    bool endUnshading(const std::shared_ptr<Entry>& entry, bool ok, bool activate, bool quiet, Point at);
+    void remove(const std::shared_ptr<Entry>& entry);
+
+    std::shared_ptr<Entry> find(std::uint64_t id) const;
+    bool isPending(const ShadeWindow& window) const;
+    void leavePending(const ShadeWindow& window);
+    ParkedRecord recordOf(const Entry& entry) const;
+
+    Seams seams_;
+    std::vector<std::shared_ptr<Entry>> entries_;
+    std::int64_t tickCount_ = 0;
+    std::vector<std::shared_ptr<ShadeWindow>> pending_;
+    std::vector<std::pair<std::shared_ptr<ShadeWindow>, QColor>> lateTints_;
+    std::unique_ptr<AwakeTimer> timer_;
+    StripsSaid said_;
+    Subscription shadedAsks_;
+    // Windows left parked, watching rolled-up windows, app ends and display changes.
+    void makeUpkeep();
+    void startUpkeep();
+    void tickUpkeep();
+    void followApp(std::int32_t pid);
+    void appEnded(std::int32_t pid);
+    std::unique_ptr<Orphans> orphaned_;
+    std::unique_ptr<HeldByBoards> heldByBoards_;
+    std::unique_ptr<ShadeWatch<Entry>> watch_;
+    std::map<std::int32_t, std::function<void()>> appEnds_;  // the apps of rolled-up windows, and how to stop following each
+    Subscription displayChanges_;
+    // Triggers and requests.
+    void stripMoved(QWidget* window);
+    void shadeListed(const std::vector<AXUIElement>& kept, const std::vector<std::shared_ptr<ShadeWindow>>& own,
+                     std::size_t named);
+    std::unique_ptr<ShadeAsks> shadeAsks_;
+    Subscription stripMoves_;
+    Subscription pressForgetting_;
+    Subscription minimizeKey_;
+    std::uint64_t saveAfterMoves_ = 0;  // the generation of the save pending after strip moves
+    bool upkeepStarted_ = false;
+    std::uint64_t lastID_ = 0;
+    // Set once quitting has begun; read on the read queue too.
+    std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
+    WeakSelf<Shader> self_{this};
+
+public:
+    // The window work that window access calls.
     struct Minimized {
         AXUIElement element;
         std::optional<std::uint32_t> number;  // to find the window again when its element went stale
@@ -37,8 +305,6 @@ public:
     static void closeOrMinimize(AfterUnshading after, const AXUIElement& window);
     // The application's "AXWindows"; empty when it cannot be read or is no list of windows.
     static std::vector<AXUIElement> appWindows(const AXUIElement& application);
-
-    Shader() = delete;
 };
 
 }  // namespace ulv

@@ -1,0 +1,166 @@
+// The shading app's launch steps, status menu and actions for the hub.
+#include "AppDelegate.h"
+
+#include "FennicKit/Tour/FennicTour.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AccessibilityAccess.h"
+#include "CommonKit/Life/LoginItem.h"
+#include "CommonKit/Life/TestHook.h"
+#include "CommonKit/Ui/ActionItem.h"
+#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/TourPlayer.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <QSystemTrayIcon>
+
+namespace ulv {
+
+namespace {
+
+// Other apps' Accessibility answers wait at most this long.
+constexpr float accessibilityPatience = 0.5f;
+
+}  // namespace
+
+AppDelegate::~AppDelegate() { self_.drop(); }
+
+AppLife::ToolApp AppDelegate::toolApp() {
+    AppLife::ToolApp app;
+    const bool test = TestHook::isTestBuild();
+    app.keepsHub = !test;
+    app.listens = !test;
+    app.actions = [this](AppLife::ToolApp::Shell& shell) { return actions(shell); };
+    app.reopen = [this](AppLife::ToolApp::Shell&) {
+        if (features_) features_->showSettings();
+    };
+    app.launching = [this](AppLife::ToolApp::Shell&, ControlListener::Actions& actions) { launching(actions); };
+    app.launched = [this](AppLife::ToolApp::Shell& shell) { launched(shell); };
+    app.quitting = [this] {
+        if (features_) features_->shutDown();
+    };
+    app.ended = [this] {
+        tour_.reset();
+        statusItem_.reset();
+        statusMenu_.reset();
+        hubMenu_.reset();
+        features_.reset();
+    };
+    return app;
+}
+
+ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
+    // The feature set is made with the delegate, before the launch steps.
+    features_ = std::make_unique<Features>();
+    auto weak = self_.weak();
+    ControlListener::Actions a;
+    a.isEnabled = [weak] {
+        auto* d = weak.lock();
+        return d ? d->features_->enabled() : true;
+    };
+    a.setEnabled = [weak](bool on) {
+        if (auto* d = weak.lock()) d->features_->setEnabled(on);
+    };
+    a.showSettings = [weak] {
+        if (auto* d = weak.lock()) d->features_->showSettings();
+    };
+    a.setIconHidden = [weak](bool) {
+        auto* d = weak.lock();
+        if (!d) return;
+        MenuBar::showOrHide();
+        d->features_->refreshSettings();
+    };
+    a.permissions = [weak] {
+        auto* d = weak.lock();
+        if (!d) return std::string("ok");
+        return d->features_->missingPermission().value_or("ok");
+    };
+    a.loginItemOn = [] { return LoginItem::isOn(); };
+    a.keys = [weak] {
+        auto* d = weak.lock();
+        return d ? d->features_->keys() : std::vector<SuiteKeys::Entry>{};
+    };
+    a.setKeys = [weak](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
+        auto* d = weak.lock();
+        if (!d) return std::string(Suite::name(Suite::App::fennic)) + " is quitting.";
+        return d->features_->setKeys(entry);
+    };
+    a.askAccess = [] { AccessibilityAccess::request(); };
+    a.screenRecording = [weak] {
+        auto* d = weak.lock();
+        return d ? d->features_->mayPictureTheScreen() : std::nullopt;
+    };
+    a.screenRecordingAsked = [weak] {
+        auto* d = weak.lock();
+        return d && d->features_->askedForScreenRecording();
+    };
+    a.askScreenRecording = [weak] {
+        if (auto* d = weak.lock()) d->features_->allowScreenRecording();
+    };
+    a.menu = [weak]() -> QMenu* {
+        auto* d = weak.lock();
+        if (!d) return nullptr;
+        if (!d->hubMenu_) d->hubMenu_ = std::make_unique<QMenu>();
+        d->fill(*d->hubMenu_);
+        return d->hubMenu_.get();
+    };
+    a.gather = [] {};
+    return a;
+}
+
+void AppDelegate::launching(ControlListener::Actions& actions) {
+    MainThread::assertOn();
+    MenuBar::installMainMenu(false);
+    AccessibilityAccess::limitWaits(accessibilityPatience);
+    statusMenu_ = std::make_unique<QMenu>();
+    auto weak = self_.weak();
+    QObject::connect(statusMenu_.get(), &QMenu::aboutToShow, statusMenu_.get(), [weak] {
+        if (auto* d = weak.lock()) d->fill(*d->statusMenu_);
+    });
+    fill(*statusMenu_);
+    if (!TestHook::isTestBuild()) statusItem_ = MenuBar::item(statusMenu_.get(), "macwindow", "\u25A3");
+    tour_ = FennicTour::make(*features_);
+    tour_->onStateChanged = [weak] {
+        if (auto* d = weak.lock()) d->publish();
+    };
+    actions.tour = tour_;
+}
+
+void AppDelegate::launched(AppLife::ToolApp::Shell& shell) {
+    MainThread::assertOn();
+    control_ = shell.listener;
+    auto weak = self_.weak();
+    features_->onChanged = [weak] {
+        if (auto* d = weak.lock()) d->publish();
+    };
+    features_->start();
+    publish();
+}
+
+void AppDelegate::publish() {
+    if (control_) control_->publish();
+}
+
+void AppDelegate::fill(QMenu& menu) {
+    MainThread::assertOn();
+    menu.clear();
+    if (!AccessibilityAccess::isGranted()) {
+        menu.addAction(AccessibilityAccess::menuItem(&menu));
+        menu.addSeparator();
+    }
+    for (QAction* item : features_->statusMenuItems()) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    menu.addSeparator();
+    auto weak = self_.weak();
+    for (QAction* item : MenuBar::footer(MenuBar::settingsTitle, MenuBar::offersHubSettings(), [weak] {
+             if (auto* d = weak.lock()) d->features_->showSettings();
+         })) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+}
+
+}  // namespace ulv

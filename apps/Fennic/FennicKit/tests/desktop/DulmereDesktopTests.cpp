@@ -1,0 +1,475 @@
+// Dulmere as a person uses it, end to end on a private desktop: the built bundle beside real xterms,
+// driven by the X server's test extension through xdotool. A trigger click on a title bar rolls a
+// window up and a double-click on its strip rolls it down; Shift-Control-W and Shift-Control-A; other
+// suite apps' requests; Super-M after a press on a strip; a peer playing the hub switches the app and
+// its keys; a crash and a plain quit; the settings window. On failure a test shows the app's log.
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonCore/Notices/ShadingNotice.h"
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonCore/Protocol/SuiteCommand.h"
+#include "CommonCore/State/SuiteState.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+#include "CommonKit/tests/MainLoopForTests.h"
+#include "CommonKit/tests/desktop/Xterms.h"
+#include "Platform/Notices/Notices.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::eventually;
+using testing::Xterm;
+
+// The development flavor's notices, whose hot keys are real; the app runs under an identifier of its
+// own in each test (its control channel, socket and status), so that copies of other tests running
+// at the same time are not taken for earlier copies of it.
+const std::string shadingNotices = "com.quembly.fennic.dev";
+
+fs::path outputFolder() {
+    fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "FennicKit";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Lets the test's own main loop turn while waiting, so that notices the test observes arrive.
+bool waitFor(const std::function<bool()>& condition) { return testing_loop::runUntil(condition); }
+
+void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A program started with the sandbox's folders as its home, its input a pipe this end holds; ended with
+// the test.
+class Child {
+public:
+    Child(const Sandbox& sandbox, std::vector<std::string> arguments, std::map<std::string, std::string> extra = {}) {
+        std::vector<std::string> envTexts = sandbox.childEnvironment(extra);
+        std::vector<char*> envp = pointersTo(envTexts);
+        std::vector<char*> argv = pointersTo(arguments);
+        int in[2];
+        if (::pipe(in) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        input_ = in[1];
+    }
+    ~Child() {
+        if (input_ >= 0) ::close(input_);
+        kill(SIGKILL);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Sends the signal and waits for the end; the wait status, or none when it did not end in time.
+    std::optional<int> kill(int signal, std::chrono::seconds patience = std::chrono::seconds(20)) {
+        if (pid_ <= 0) return std::nullopt;
+        ::kill(pid_, signal);
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;  // closed, the child's input ends
+};
+
+class Dulmere : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox_.enter();
+        fs::create_directories(logsFolder());
+        bundle_ = sandbox_.path() + "/Applications/Dulmere.app";
+        fs::create_directories(sandbox_.path() + "/Applications");
+        dulmereID = shadingNotices + ".x" + sandbox_.unique();
+        ASSERT_TRUE(TemporaryBundle::copy(ULV_DULMERE_BUNDLE, bundle_, dulmereID));
+        ASSERT_TRUE(testing::managerRuns() || eventually(testing::managerRuns));
+    }
+
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "--- the app's log ---\n" << log() << "--- end of the log ---\n";
+        app_.reset();
+    }
+
+    std::string logsFolder() const { return sandbox_.path() + "/state/Ulvastra/Logs"; }
+    std::string log() const { return fileText(logsFolder() + "/Fennic.log"); }
+    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
+    std::size_t times(const std::string& text) const {
+        const std::string all = log();
+        std::size_t n = 0;
+        for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
+        return n;
+    }
+    std::string record() const { return sandbox_.path() + "/data/Ulvastra/Fennic/parked.json"; }
+
+    // Starts the app and waits until its click watcher runs.
+    void start() {
+        const std::size_t before = times("Shading is watching");
+        app_ = std::make_unique<Child>(sandbox_, std::vector<std::string>{bundle_ + "/Contents/MacOS/Fennic"},
+                                       std::map<std::string, std::string>{{"FENNIC_TEST_HOOK", "1"}, {"TZ", "UTC"}});
+        ASSERT_GT(app_->pid(), 0);
+        ASSERT_TRUE(eventually([&] { return times("Shading is watching") > before; })) << "the app did not start";
+    }
+    pid_t pid() const { return app_ ? app_->pid() : 0; }
+
+    // The app's strips on screen.
+    std::vector<ListedWindow> strips() const {
+        std::vector<ListedWindow> found;
+        for (const ListedWindow& w : WindowList::onScreen(false))
+            if (w.pid == pid() && w.bounds.height() < 40) found.push_back(w);
+        return found;
+    }
+    std::optional<ListedWindow> stripAt(Point corner) const {
+        for (const ListedWindow& w : strips())
+            if (std::abs(w.bounds.minX() - corner.x) <= 2 && std::abs(w.bounds.minY() - corner.y) <= 2) return w;
+        return std::nullopt;
+    }
+    static std::optional<Rect> frameOf(const Xterm& xterm) {
+        auto w = WindowList::window(xterm.number());
+        if (!w) return std::nullopt;
+        return w->bounds;
+    }
+    static bool inSight(const Xterm& xterm) {
+        auto w = WindowList::window(xterm.number());
+        return w && w->isOnScreen && !OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    }
+    static bool outOfSight(const Xterm& xterm) { return !inSight(xterm); }
+
+    // A trigger click: Shift and Control held, a left click at the point.
+    static void triggerClick(Point at) {
+        xdotool("mousemove " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
+                " keydown shift keydown ctrl click 1 keyup ctrl keyup shift");
+    }
+    // The settings window, as the hub asks for it: its window number once it shows.
+    std::optional<std::uint32_t> showSettings() {
+        EXPECT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("settings")));
+        std::optional<std::uint32_t> window;
+        eventually([&] {
+            for (const ListedWindow& w : WindowList::onScreen(false))
+                if (w.pid == pid() && w.bounds.height() > 200 && !OffScreen::isOutOfSight(w.bounds, Screens::displayBounds()))
+                    window = w.number;
+            return window.has_value();
+        });
+        return window;
+    }
+    // A plain click on the strip's bar, clear of its buttons: the strip becomes the one pressed last.
+    void pressStrip(const ListedWindow& strip) {
+        xdotool("mousemove " + std::to_string(int(strip.bounds.minX() + strip.bounds.width() / 2)) + " " +
+                std::to_string(int(strip.bounds.minY() + 5)) + " click 1");
+        ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+    }
+    void rollUpAndPressItsStrip(const Xterm& xterm) {
+        const Rect frame = rollUpByClick(xterm);
+        const auto strip = stripAt(frame.origin);
+        ASSERT_TRUE(strip);
+        pressStrip(*strip);
+    }
+    // Rolls the xterm up by a trigger click on its title band; gives where its frame was.
+    Rect rollUpByClick(const Xterm& xterm) {
+        const auto frame = frameOf(xterm);
+        EXPECT_TRUE(frame);
+        if (!frame) return {};
+        triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
+        EXPECT_TRUE(eventually([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
+        return *frame;
+    }
+
+    Sandbox sandbox_{"dulmere-desktop"};
+    std::string dulmereID;
+    std::string bundle_;
+    std::unique_ptr<Child> app_;
+};
+
+TEST_F(Dulmere, ATriggerClickOnATitleBandRollsTheWindowUpAndADoubleClickOnItsStripRollsItDown) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    const Rect frame = rollUpByClick(xterm);
+    EXPECT_TRUE(eventually([&] { return logged("shaded window of xterm from"); }));
+    const auto strip = stripAt(frame.origin);
+    ASSERT_TRUE(strip);
+
+    const Point onStrip{strip->bounds.minX() + strip->bounds.width() / 2, strip->bounds.minY() + strip->bounds.height() / 2};
+    xdotool("mousemove " + std::to_string(int(onStrip.x)) + " " + std::to_string(int(onStrip.y)) +
+            " click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(eventually([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
+    const auto back = frameOf(xterm);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->minX(), frame.minX(), 2);
+    EXPECT_NEAR(back->minY(), frame.minY(), 2);
+    EXPECT_TRUE(logged("unshaded window of xterm"));
+}
+
+TEST_F(Dulmere, APlainClickOrOneBelowTheTitleBandRollsNothing) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    const auto frame = frameOf(xterm);
+    ASSERT_TRUE(frame);
+    xdotool("mousemove " + std::to_string(int(frame->minX() + 150)) + " " + std::to_string(int(frame->minY() + 8)) +
+            " click 1");
+    triggerClick(Point{frame->minX() + 150, frame->minY() + 200});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(inSight(xterm));
+    EXPECT_TRUE(strips().empty());
+}
+
+TEST_F(Dulmere, ShiftControlWRollsTheActiveWindowUpAndAfterAPressOnItsStripDown) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    const auto frame = frameOf(xterm);
+    ASSERT_TRUE(frame);
+    xdotool("windowactivate --sync " + std::to_string(xterm.number()));
+    xdotool("key shift+ctrl+w");
+    ASSERT_TRUE(eventually([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
+
+    // After a press on the strip, the shortcut rolls that strip's window down whatever is in front.
+    const auto strip = stripAt(frame->origin);
+    ASSERT_TRUE(strip);
+    pressStrip(*strip);
+    xdotool("key shift+ctrl+w");
+    EXPECT_TRUE(eventually([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
+}
+
+TEST_F(Dulmere, ShiftControlARollsEveryWindowUpThenAllDown) {
+    Xterm one("one", "60x10+100+100"), two("two", "60x10+700+400");
+    ASSERT_TRUE(one.opened() && two.opened());
+    start();
+    xdotool("key shift+ctrl+a");
+    ASSERT_TRUE(eventually([&] { return outOfSight(one) && outOfSight(two) && strips().size() == 2; }));
+    EXPECT_TRUE(logged("every window at once: 2 open, 2 to shade"));
+    xdotool("key shift+ctrl+a");
+    EXPECT_TRUE(eventually([&] { return inSight(one) && inSight(two) && strips().empty(); }));
+    EXPECT_TRUE(logged("every window at once: 2 shaded; bringing them all back"));
+}
+
+TEST_F(Dulmere, AShadeRequestOfASuiteAppShadesAWindowAndTheSameFromAnotherProgramIsIgnored) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    const std::string shade = shadingNotices + ".shade";
+    const std::string request = ShadingNotice::shadeText(xterm.number());
+
+    // From a program outside the suite: said once, nothing done.
+    Child stranger(sandbox_, {ULV_SHADING_HOST, "post", shade, request});
+    ASSERT_TRUE(eventually([&] { return logged("a request to shade a window came from a program that is not one of"); }));
+    EXPECT_TRUE(inSight(xterm));
+
+    // The same from a suite app's bundle.
+    const std::string quistel = TemporaryBundle::make(sandbox_.path() + "/Apps", "Quistel", "Orrelan", ULV_SHADING_HOST,
+                                                      TemporaryBundle::suiteAppInfo("com.quembly.orrelan.dev", "Quistel", "Orrelan"));
+    Child suiteApp(sandbox_, {quistel, "post", shade, request});
+    ASSERT_TRUE(eventually([&] { return outOfSight(xterm); })) << "the suite app's request was not taken";
+    EXPECT_TRUE(logged("asked to shade the window " + std::to_string(xterm.number()) + ": shading it"));
+
+    // Asked for its strips, it says them, with the window and its strip.
+    std::optional<std::string> said;
+    Subscription hearing = NotificationCenter::distributed().onMain(
+        shadingNotices + ".shaded", std::nullopt, [&](const Notification& n) { said = n.object; });
+    Child asker(sandbox_, {ULV_SHADING_HOST, "post", shadingNotices + ".shaded-ask", ""});
+    ASSERT_TRUE(waitFor([&] { return said.has_value(); })) << "no answer to the ask";
+    const auto shaded = ShadingNotice::read(*said);
+    ASSERT_TRUE(shaded);
+    ASSERT_EQ(shaded->size(), 1u);
+    EXPECT_EQ(shaded->front().window, xterm.number());
+    EXPECT_TRUE(ShadingNotice::takesRequests(*said));
+}
+
+TEST_F(Dulmere, SuperMAfterAPressOnAStripMinimizesItsWindow) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    rollUpAndPressItsStrip(xterm);
+    xdotool("key super+m");
+    ASSERT_TRUE(eventually([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
+    EXPECT_TRUE(eventually([&] {
+        const std::string states = testing::output("xprop -id " + std::to_string(xterm.number()) + " _NET_WM_STATE");
+        return states.find("_NET_WM_STATE_HIDDEN") != std::string::npos && strips().empty();
+    }));
+    EXPECT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
+}
+
+TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    rollUpAndPressItsStrip(xterm);
+    xdotool("mousemove 1500 900 click 1");
+    ASSERT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
+    xdotool("key super+m");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(logged("its window minimized"));
+    EXPECT_EQ(strips().size(), 1u);
+}
+
+// The status the app publishes in the suite's shared domain.
+std::optional<bool> publishedEnabled(const std::string& dulmereID) {
+    SuiteStatePreferences preferences;
+    const Plist::Dictionary status = SuiteStateFile(preferences).said(dulmereID);
+    auto found = status.find(std::string(ControlProtocol::Key::enabled));
+    if (found == status.end() || !found->second.asBoolean()) return std::nullopt;
+    return *found->second.asBoolean();
+}
+
+TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
+    start();
+    ASSERT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
+    ASSERT_TRUE(eventually([&] { return logged("Shading stands down: Fennic is switched off"); }));
+    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == false; }));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("enable")));
+    ASSERT_TRUE(eventually([&] { return logged("Shading takes up again"); }));
+    EXPECT_EQ(times("Shading stands down: Fennic is switched off"), 1u) << "switched off twice, said once";
+    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
+
+    // "set-keys" over the link, as the hub sends it.
+    auto sender = SuiteLink::sender();
+    std::vector<LinkResult> answers;
+    const auto setKeys = [&](std::int64_t request, int modifiers, std::int64_t keyCode, const std::string& label) {
+        Plist::Dictionary values{{std::string(ControlProtocol::SetKeys::request), Plist(request)},
+                                 {std::string(ControlProtocol::SetKeys::id), Plist("Shading.shortcut")},
+                                 {std::string(ControlProtocol::SetKeys::modifiers), Plist(modifiers)},
+                                 {std::string(ControlProtocol::SetKeys::keyCode), Plist(keyCode)},
+                                 {std::string(ControlProtocol::SetKeys::label), Plist(label)}};
+        const std::size_t before = answers.size();
+        sender->send(SuiteCommand(ControlProtocol::Command::setKeys, values), dulmereID,
+                     [&](LinkResult result) { answers.push_back(std::move(result)); });
+        return waitFor([&] { return answers.size() > before; });
+    };
+    ASSERT_TRUE(setKeys(1, SuiteKeys::control | SuiteKeys::option, 40, "K"));
+    ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[0]));
+    const auto done = std::get<SuiteReply>(answers[0]).values();
+    ASSERT_TRUE(done.contains(std::string(ControlProtocol::KeysAnswer::done)));
+    EXPECT_EQ(done.at(std::string(ControlProtocol::KeysAnswer::done)), Plist(true));
+    EXPECT_TRUE(eventually([&] { return logged("Ulvastra asked for Shading.shortcut to be \u2303\u2325K: set"); }));
+
+    ASSERT_TRUE(setKeys(2, SuiteKeys::shift, 40, "K"));
+    ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[1]));
+    const auto refused = std::get<SuiteReply>(answers[1]).values();
+    ASSERT_TRUE(refused.contains(std::string(ControlProtocol::KeysAnswer::refused)));
+    EXPECT_EQ(*refused.at("refused").asText(), "Add Control, Option or Command so you can still type this key.");
+
+    // The new keys work: Control-Option-K rolls the active window up.
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    xdotool("windowactivate --sync " + std::to_string(xterm.number()));
+    xdotool("key ctrl+alt+k");
+    EXPECT_TRUE(eventually([&] { return outOfSight(xterm); }));
+}
+
+TEST_F(Dulmere, APlainQuitRollsEveryWindowDownAndLeavesNoRecord) {
+    Xterm one("one", "60x10+100+100"), two("two", "60x10+700+400");
+    ASSERT_TRUE(one.opened() && two.opened());
+    start();
+    xdotool("key shift+ctrl+a");
+    ASSERT_TRUE(eventually([&] { return outOfSight(one) && outOfSight(two); }));
+    ASSERT_TRUE(app_->kill(SIGTERM).has_value()) << "the app did not quit";
+    EXPECT_TRUE(inSight(one) && inSight(two));
+    EXPECT_FALSE(fs::exists(record()));
+}
+
+TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStripWas) {
+    Xterm one("one", "50x8+100+100"), two("two", "50x8+700+150"), three("three", "50x8+300+600");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    std::vector<Rect> frames;
+    for (const Xterm* xterm : {&one, &two, &three}) frames.push_back(rollUpByClick(*xterm));
+    ASSERT_TRUE(eventually([&] { return fs::exists(record()); })) << "no record written";
+    ASSERT_TRUE(eventually([&] { return fileText(record()).find(std::to_string(three.number())) != std::string::npos; }));
+    ASSERT_TRUE(app_->kill(SIGKILL).has_value());
+    EXPECT_TRUE(outOfSight(one) && outOfSight(two) && outOfSight(three)) << "still parked after the crash";
+
+    start();
+    int i = 0;
+    for (const Xterm* xterm : {&one, &two, &three}) {
+        const Rect frame = frames[static_cast<std::size_t>(i++)];
+        EXPECT_TRUE(eventually([&] {
+            const auto now = frameOf(*xterm);
+            return inSight(*xterm) && now && std::abs(now->minX() - frame.minX()) <= 2 && std::abs(now->minY() - frame.minY()) <= 2;
+        })) << xterm->title() << " is not back";
+    }
+}
+
+TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
+    start();
+    const auto window = showSettings();
+    ASSERT_TRUE(window) << "no settings window";
+    EXPECT_EQ(testing::output("xprop -id " + std::to_string(*window) + " WM_WINDOW_ROLE"),
+              "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path picture = outputFolder() / "dulmere-settings.png";
+    ASSERT_EQ(std::system(("import -window root '" + picture.string() + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0);
+}
+
+TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
+    start();
+    const auto window = showSettings();
+    ASSERT_TRUE(window);
+    const auto frame = WindowList::window(*window);
+    ASSERT_TRUE(frame);
+    const auto seen = [&] {
+        auto w = WindowList::window(*window);
+        return w && w->isOnScreen && !OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    };
+    // This app's own window rolls up by a click on its title band clear of its own buttons.
+    triggerClick(Point{frame->bounds.minX() + 120, frame->bounds.minY() + 8});
+    ASSERT_TRUE(eventually([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
+    // A second launch asks the running copy to reopen, and quits.
+    Child again(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});
+    EXPECT_TRUE(eventually([&] { return seen() && strips().empty(); })) << "the settings window was not rolled down";
+}
+
+}  // namespace
+}  // namespace ulv
+
+int main(int argc, char** argv) {
+    // The test observes notices of the suite's bus, which the application object delivers.
+    QApplication app(argc, argv);
+    ulv::Notices::start();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

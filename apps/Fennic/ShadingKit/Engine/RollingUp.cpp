@@ -1,0 +1,387 @@
+// Rolling a window up: accepted once, probed on the read queue, its title-bar colour awaited for
+// half a second, its entry and strip made, then hidden on the read queue, and settled on the main
+// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+#include "ShadingKit/Engine/Shader.h"
+#include "ShadingKit/Watch/ShadeWatch.h"
+
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonCore/Suite/Suite.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/Processes/Processes.h"
+#include "ShadingCore/Record/Recovery.h"
+#include "ShadingCore/Strip/StripTitle.h"
+#include "ShadingKit/Access/LiveShadeWindow.h"
+#include "ShadingKit/Access/OwnShadeWindow.h"
+#include "ShadingKit/Access/ShadeDesk.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace ulv {
+
+// What the probe found.
+struct Shader::Probed {
+    bool shadeable = false;
+    std::int32_t pid = 0;
+    std::optional<std::uint32_t> own;       // the window's own number
+    std::optional<std::uint32_t> capture;   // the number its colour is captured by
+};
+
+// What hiding did.
+struct Shader::Hidden {
+    bool went = false;
+    bool dockMode = false;
+    HideLook::Parking parking;
+};
+
+namespace {
+
+// The Dock is polled this often, this many times, for a window that was asked to minimize.
+constexpr auto dockPoll = std::chrono::milliseconds(50);
+constexpr int dockPolls = 30;
+constexpr double colourPatience = 0.5;
+constexpr double frontAgainAfter = 0.2;
+
+// A strip leaves the screen at once; the toolkit lets it go once its events are done.
+void disposeStrip(StripPanel* strip) {
+    if (!strip) return;
+    strip->orderOut();
+    if (QCoreApplication::instance()) strip->deleteLater();
+    else delete strip;
+}
+
+Date now() {
+    using namespace std::chrono;
+    return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
+}
+
+constexpr Date distantPast{-63113904000.0};
+
+std::string tintNote(const std::optional<QColor>& colour) {
+    if (!colour) return "no tint";
+    char text[64];
+    std::snprintf(text, sizeof text, "tint rgb(%.0f, %.0f, %.0f)", colour->redF() * 255.0, colour->greenF() * 255.0,
+                  colour->blueF() * 255.0);
+    return text;
+}
+
+// Read on the read queue: whether the window may be rolled up, and its numbers.
+template <class Listed>
+void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
+           bool& shadeable, std::int32_t& pid, std::optional<std::uint32_t>& own,
+           std::optional<std::uint32_t>& capture) {
+    pid = window.pid();
+    if (pid == 0 || !desk.canShade(window, ownPid)) return;
+    const auto position = window.position();
+    const auto size = window.size();
+    if (!position || !size) return;
+    shadeable = true;
+    own = window.number();
+    capture = own;
+    if (own) return;
+    // An app that does not tell its window's number: the on-screen window of the same process
+    // with the same frame is the one captured.
+    for (const ListedWindow& w : listed())
+        if (w.layer == 0 && w.pid == pid && Recovery::isSameFrame(w.bounds, *position, *size)) {
+            capture = w.number;
+            return;
+        }
+}
+
+}  // namespace
+
+void Shader::shadeLive(const AXUIElement& window, bool quiet) { shade(std::make_shared<LiveShadeWindow>(window), quiet); }
+
+bool Shader::isPending(const ShadeWindow& window) const {
+    for (const auto& p : pending_)
+        if (p->isSame(window)) return true;
+    return false;
+}
+
+void Shader::leavePending(const ShadeWindow& window) {
+    std::erase_if(pending_, [&](const std::shared_ptr<ShadeWindow>& p) { return p->isSame(window); });
+    if (pending_.empty()) allOnItsWay = false;
+}
+
+void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
+    MainThread::assertOn();
+    if (!window || isQuitting()) return;
+    // A second request for the same window while the first is at work changes nothing.
+    if (isPending(*window)) return;
+    for (const auto& e : entries_)
+        if (e->window->isSame(*window)) return;
+    pending_.push_back(window);
+
+    auto weak = self_.weak();
+    auto desk = seams_.desk;
+    auto listed = seams_.listed;
+    auto back = seams_.backOnMain;
+    const std::int32_t ownPid = ::getpid();
+    seams_.read([=] {
+        Probed probed;
+        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture);
+        back([weak, window, quiet, probed] {
+            if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed);
+        });
+    });
+}
+
+void Shader::settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed) {
+    MainThread::assertOn();
+    if (isQuitting()) return leavePending(*window);
+    if (!probed.shadeable) {
+        leavePending(*window);
+        if (!quiet) seams_.beep();
+        return;
+    }
+    const bool mayCapture = seams_.mayCapture();
+    if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
+    if (!matchTitleBarColour || !mayCapture || !probed.capture) return prepareHiding(window, probed, std::nullopt);
+
+    // Whichever comes first, the colour or the deadline, goes on; a colour after the deadline
+    // still tints the strip.
+    auto wentOn = std::make_shared<bool>(false);
+    auto weak = self_.weak();
+    seams_.titleBarColour(*probed.capture, [weak, window, probed, wentOn](std::optional<QColor> colour) {
+        auto* s = weak.lock();
+        if (!s) return;
+        if (*wentOn) return s->lateTint(window, colour);
+        *wentOn = true;
+        s->prepareHiding(window, probed, colour);
+    });
+    seams_.after(colourPatience, [weak, window, probed, wentOn] {
+        auto* s = weak.lock();
+        if (!s || *wentOn) return;
+        *wentOn = true;
+        s->seams_.say("title bar colour was not ready in time; shading untinted for now");
+        s->prepareHiding(window, probed, std::nullopt);
+    });
+}
+
+void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour) {
+    MainThread::assertOn();
+    if (!colour) return;
+    for (const auto& e : entries_)
+        if (e->window->isSame(*window)) {
+            e->strip->tint(*colour);
+            e->tintNote = tintNote(colour);
+            return;
+        }
+    if (isPending(*window)) lateTints_.emplace_back(window, *colour);
+}
+
+void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
+                           std::optional<QColor> colour) {
+    MainThread::assertOn();
+    if (isQuitting()) return leavePending(*window);
+    if (probed.own) withdrawFromGestures(*probed.own);
+    const std::vector<Rect> displays = seams_.displays();
+    // This app's own windows are only ever parked.
+    const bool intoDock = seams_.hidesInDock() && !dynamic_cast<const OwnShadeWindow*>(window.get());
+    auto weak = self_.weak();
+    auto back = seams_.backOnMain;
+    seams_.read([=] {
+        std::optional<Before> before;
+        const auto position = window->position();
+        const auto size = window->size();
+        if (position && size)
+            before = Before{*position, OffScreen::spot(*size, *position, displays, OffScreen::fennicShowing), *size,
+                            window->title()};
+        back([=] {
+            if (auto* s = weak.lock()) s->makeEntry(window, probed, colour, before, intoDock, displays);
+        });
+    });
+}
+
+void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
+                       const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays) {
+    MainThread::assertOn();
+    leavePending(*window);
+    std::optional<QColor> late;
+    std::erase_if(lateTints_, [&](const auto& t) {
+        if (!t.first->isSame(*window)) return false;
+        late = t.second;  // the newest wins
+        return true;
+    });
+    if (isQuitting()) return;
+    if (!before) {
+        seams_.say("a window could not be read as it was to be shaded (its app did not say where it is): not shaded");
+        seams_.beep();
+        return;
+    }
+    if (late) colour = late;
+    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
+    // The record holds the window before it is hidden; the strip is shown and the app's focus passed
+    // on while the read queue hides it.
+    saveRecord();
+
+    auto weak = self_.weak();
+    auto back = seams_.backOnMain;
+    auto desk = seams_.desk;
+    auto quitting = quitting_;
+    const std::uint64_t id = entry->id;
+    seams_.read([=] {
+        Hidden hidden;
+        hidden.dockMode = intoDock;
+        const auto position = window->position();
+        const auto size = position ? window->size() : std::nullopt;
+        if (quitting->load()) {
+            // The quit has put every window back already: this one stays where it is.
+            hidden.parking = HideLook::Parking::unmoved();
+        } else if (!position || !size) {
+            hidden.parking = HideLook::Parking::unreadable();
+        } else {
+            hidden.parking = window->whileEnhancedUIOff([&] { return desk->park(*window, *position, *size, displays); });
+        }
+        using Kind = HideLook::Parking::Kind;
+        const bool parked = hidden.parking.kind == Kind::parked;
+        if (!intoDock || quitting->load()) {
+            hidden.went = parked || hidden.parking.kind == Kind::minimized;
+        } else if (hidden.parking.kind == Kind::minimized) {
+            hidden.went = true;
+        } else {
+            bool minimized = window->setMinimized(true);
+            if (minimized) {
+                for (int i = 0; i < dockPolls && !window->isMinimized(); ++i) std::this_thread::sleep_for(dockPoll);
+                minimized = window->isMinimized();
+            }
+            hidden.went = minimized;
+            if (!minimized) {
+                (void)window->setMinimized(false);
+                if (parked) (void)window->moveChecked(hidden.parking.from, Size{}, displays);
+            }
+        }
+        back([weak, id, hidden] {
+            if (auto* s = weak.lock()) s->finishHiding(id, hidden);
+        });
+    });
+    if (seams_.showsStrips) entry->strip->orderFront();
+    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
+}
+
+std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
+                                                const std::optional<QColor>& colour, const Before& before,
+                                                bool intoDock) {
+    auto entry = std::make_shared<Entry>();
+    entry->id = ++lastID_;
+    entry->window = window;
+    entry->pid = probed.pid;
+    if (auto app = Processes::runningApp(probed.pid); app && !app->terminated) {
+        const auto facts = seams_.desk->facts(*app);
+        entry->appName = facts.name;
+        entry->appLaunchTime = facts.launchTime;
+        entry->bundleID = facts.bundleID;
+    }
+    const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
+    entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
+    if (colour) entry->strip->tint(*colour);
+    entry->tintNote = tintNote(colour);
+    tellTour("shaded");
+    entry->size = before.size;
+    entry->originalPosition = before.from;
+    entry->parkedPosition = before.spot;
+    entry->windowID = probed.own;
+    entry->shadedAt = now();
+    entry->skipUntil = distantPast;
+    entry->inDock = intoDock;
+
+    auto weak = self_.weak();
+    std::weak_ptr<Entry> weakEntry = entry;
+    entry->strip->onButton = [weak, weakEntry](StripPanel::Button button) {
+        auto* s = weak.lock();
+        auto e = weakEntry.lock();
+        if (s && e) s->buttonPressed(e, button);
+    };
+    entry->strip->onPressed = [weak, weakEntry] {
+        if (auto* s = weak.lock()) {
+            s->pressedStrip = weakEntry;
+            s->updateMinimizeKey();
+        }
+    };
+    entries_.push_back(entry);
+    watch_->startWatching(entry);
+    followApp(entry->pid);
+    said_.update(stripsToSay());
+    return entry;
+}
+
+void Shader::passFocusOn(const std::shared_ptr<Entry>& entry, const std::vector<Rect>& displays) {
+    std::vector<std::shared_ptr<ShadeWindow>> shaded;
+    for (const auto& e : entries_)
+        if (e->pid == entry->pid) shaded.push_back(e->window);
+    auto weak = self_.weak();
+    auto back = seams_.backOnMain;
+    auto desk = seams_.desk;
+    const std::uint64_t id = entry->id;
+    const std::int32_t pid = entry->pid;
+    auto frontAgain = [weak, id] {
+        auto* s = weak.lock();
+        if (!s || !s->seams_.showsStrips) return;
+        if (auto e = s->find(id)) e->strip->orderFront();
+    };
+    seams_.read([=] {
+        // The app's next window in sight becomes its main window, at most one.
+        for (const auto& w : desk->windows(pid)) {
+            bool isShaded = false;
+            for (const auto& s : shaded) isShaded = isShaded || s->isSame(*w);
+            if (isShaded || !w->isStandardWindow() || w->isMinimized()) continue;
+            const auto position = w->position();
+            const auto size = w->size();
+            if (!position || !size || desk->isOutOfSight(Rect(*position, *size), displays)) continue;
+            w->raise();
+            break;
+        }
+        back(frontAgain);
+    });
+    seams_.after(frontAgainAfter, frontAgain);
+}
+
+void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
+    MainThread::assertOn();
+    auto entry = find(id);
+    if (!entry || isQuitting()) return;
+    const auto life = entry->life.hid(hidden.went);
+    using Kind = HideLook::Parking::Kind;
+    if (!hidden.went) {
+        if (hidden.dockMode)
+            seams_.say(LogMessage("window of ", entry->appName, " did not go into the Dock; not shading"));
+        else if (hidden.parking.kind == Kind::notHidden)
+            seams_.say(LogMessage("window of ", entry->appName, " could not be hidden (ended up at (",
+                                  hidden.parking.at.x, ", ", hidden.parking.at.y, ")); not shading"));
+        else
+            seams_.say(LogMessage("could not move window of ", entry->appName, "; not shading"));
+        drop(entry);
+        saveRecord();
+        seams_.beep();
+        return;
+    }
+    // Where the window manager keeps part of every window on screen, the window was minimized instead.
+    if (hidden.parking.kind == Kind::minimized) entry->inDock = true;
+    entry->parkedPosition = hidden.parking.kind == Kind::parked ? hidden.parking.at : entry->originalPosition;
+    const Point from = entry->originalPosition, at = entry->parkedPosition;
+    if (entry->inDock)
+        seams_.say(LogMessage("shaded window of ", entry->appName, " from (", from.x, ", ", from.y,
+                              "), minimized into the Dock from (", at.x, ", ", at.y, "), ", entry->tintNote));
+    else
+        seams_.say(LogMessage("shaded window of ", entry->appName, " from (", from.x, ", ", from.y, "), parked at (",
+                              at.x, ", ", at.y, "), ", entry->tintNote));
+    // The parked point read back replaces the computed spot in the record a moment later: the
+    // window is already safe in it.
+    auto weak = self_.weak();
+    seams_.backOnMain([weak] {
+        if (auto* s = weak.lock(); s && !s->isQuitting()) s->saveRecord();
+    });
+    if (life.kind == decltype(life)::Kind::unshade) {
+        const UnshadeAsk ask = *life.ask;
+        unshade(entry, ask.activate, ask.quiet, ask.after);
+    } else {
+        // What the window did while it was being hidden is judged now.
+        watch_->check({entry});
+    }
+}
+
+}  // namespace ulv

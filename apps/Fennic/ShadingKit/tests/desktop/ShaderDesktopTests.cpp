@@ -1,0 +1,219 @@
+// The shader on a real desktop with real xterms: a window rolled up behind a tinted strip at its
+// corner, recorded and said to the suite; rolled down where the strip was dragged to; every window
+// brought back at quit; and the minimizing the window manager leaves as the way to hide.
+#include "ShadingKit/Engine/Shader.h"
+
+#include "CommonCore/Geometry/OffScreen.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Desktop/AXRead.h"
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+#include "ShadingCore/Record/ParkedFile.h"
+#include "ShadingKit/Record/ShadedRecord.h"
+#include "ShadingKit/Tint/TitleBarColour.h"
+#include "OnTheDesktop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ulv {
+namespace {
+
+using namespace desktop;
+
+struct TemporaryFolder : RecordFile {
+    std::string path;
+    TemporaryFolder() {
+        char name[] = "/tmp/shader-record.XXXXXX";
+        path = ::mkdtemp(name);
+    }
+    ~TemporaryFolder() override { std::filesystem::remove_all(path); }
+    std::string folder() const override { return path; }
+};
+
+class ShaderOnTheDesktop : public ::testing::Test {
+protected:
+    std::shared_ptr<TemporaryFolder> folder = std::make_shared<TemporaryFolder>();
+    std::vector<std::string> heard;
+    Subscription hearing;
+    bool dock = false;
+    std::unique_ptr<Shader> shader;
+
+    void SetUp() override {
+        hearing = NotificationCenter::distributed().onMain(StripsSaid::noticeName(), std::nullopt,
+                                                           [this](const Notification& n) {
+                                                               heard.push_back(n.object.value_or(""));
+                                                           });
+        Shader::Seams seams = Shader::Seams::live();
+        auto record = std::make_shared<ShadedRecord>(folder, [](const LogMessage&) {});
+        record->isRead = true;
+        seams.record = record;
+        seams.hidesInDock = [this] { return dock; };
+        seams.say = [](const LogMessage& m) { std::cerr << "[Shading] " << m.text() << "\n"; };
+        shader = std::make_unique<Shader>(std::move(seams));
+    }
+
+    std::string recordPath() const { return folder->path + "/" + std::string(ParkedFile::name); }
+    nlohmann::json record() const {
+        std::ifstream in(recordPath());
+        if (!in) return nlohmann::json();
+        std::stringstream s;
+        s << in.rdbuf();
+        return nlohmann::json::parse(s.str());
+    }
+
+    // Rolls the xterm up and waits until it is hidden behind its strip.
+    std::shared_ptr<Shader::Entry> shade(const Xterm& x) {
+        auto element = AXWindows::element(x.number(), x.pid(), 2.0f);
+        EXPECT_TRUE(element);
+        if (!element) return nullptr;
+        shader->shadeLive(*element, false);
+        std::shared_ptr<Shader::Entry> found;
+        runUntil([&] {
+            for (const auto& e : shader->entries())
+                if (e->windowID == x.number() && e->life.isAtRest()) found = e;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    static bool shown(std::uint32_t number) {
+        auto w = WindowList::window(number);
+        return w && w->isOnScreen;
+    }
+    // Minimized, or parked with no more than a sliver on any display.
+    static bool hidden(std::uint32_t number) {
+        auto w = WindowList::window(number);
+        return !w || !w->isOnScreen || OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    }
+    static std::optional<Point> cornerOf(const Xterm& x) {
+        auto element = AXWindows::element(x.number(), x.pid(), 2.0f);
+        return element ? AXWindows::position(*element) : std::nullopt;
+    }
+};
+
+TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRecordedAndSaid) {
+    Xterm x("shade-me", "80x24+250+200", "black");
+    ASSERT_TRUE(x.opened());
+    const auto corner = cornerOf(x);
+    ASSERT_TRUE(corner);
+    // The bar's colour as the screen shows it before the window goes.
+    auto xc = X11::Connection::shared();
+    auto facts = WindowReader::facts(*xc, {x.number()}, X11::Deadline::after(1));
+    ASSERT_TRUE(!facts.empty() && facts.front());
+    const auto& f = *facts.front();
+    auto bar = Capture::ofWindow(xc->root(),
+                                 Capture::Area{static_cast<int>(f.client.x - f.extents.left),
+                                               static_cast<int>(f.client.y - f.extents.top),
+                                               static_cast<int>(f.client.width + f.extents.left + f.extents.right),
+                                               static_cast<int>(f.extents.top)},
+                                 X11::Deadline::after(2));
+    ASSERT_TRUE(std::holds_alternative<Capture::Picture>(bar));
+    const auto& barImage = std::get<Capture::Picture>(bar).image;
+    auto expected = TitleBarColour::colour(barImage, barImage.height);
+    ASSERT_TRUE(expected);
+    const std::array<int, 3> band{expected->red(), expected->green(), expected->blue()};
+
+    auto entry = shade(x);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(runUntil([&] { return hidden(x.number()); })) << "the window is hidden";
+    const auto stripNumber = entry->strip->number();
+    ASSERT_TRUE(stripNumber);
+    ASSERT_TRUE(runUntil([&] { return shown(*stripNumber); }));
+    EXPECT_EQ(roleOf(*stripNumber), Suite::stripWindowIdentifier);
+    EXPECT_EQ(listedFrame(*stripNumber)->origin, *corner) << "the strip stands at the window's corner";
+    std::array<int, 3> painted{};
+    EXPECT_TRUE(runUntil([&] {
+        painted = commonest(onScreen(*stripNumber, Capture::Area{96, 1, 20, static_cast<int>(StripPanel::height()) - 2}));
+        return near(painted, band);
+    })) << "the strip shows " << show(painted) << ", the window's bar " << show(band);
+
+    const auto saved = record();
+    ASSERT_TRUE(saved.is_array() && saved.size() == 1) << saved.dump();
+    EXPECT_EQ(saved[0]["pid"], x.pid());
+    EXPECT_EQ(saved[0]["windowID"], x.number());
+    EXPECT_EQ(saved[0]["restoreX"], corner->x);
+    EXPECT_EQ(saved[0]["restoreY"], corner->y);
+    for (const char* key : {"parkedX", "parkedY", "width", "height"}) EXPECT_TRUE(saved[0].contains(key)) << key;
+    EXPECT_FALSE(saved[0].contains("lostSince"));
+
+    const std::string pair = std::to_string(x.number()) + ":" + std::to_string(*stripNumber);
+    EXPECT_TRUE(runUntil([&] { return !heard.empty() && heard.back().find(pair) != std::string::npos; }))
+        << "the suite hears " << (heard.empty() ? std::string("nothing") : heard.back());
+    EXPECT_TRUE(heard.back().starts_with("v1;"));
+}
+
+TEST_F(ShaderOnTheDesktop, rollingDownPutsTheWindowWhereTheDraggedStripNowStands) {
+    Xterm x("drag-strip", "80x24+300+250");
+    ASSERT_TRUE(x.opened());
+    auto entry = shade(x);
+    ASSERT_TRUE(entry);
+    const auto stripNumber = *entry->strip->number();
+    ASSERT_TRUE(runUntil([&] { return shown(stripNumber); }));
+    const Rect before = *listedFrame(stripNumber);
+    const int barX = static_cast<int>(before.minX() + 140), barY = static_cast<int>(before.minY() + before.height() / 2);
+    ASSERT_TRUE(drag(barX, barY, 160, 120));
+    ASSERT_TRUE(runUntil([&] { return listedFrame(stripNumber)->minX() > before.minX() + 100; }));
+    ASSERT_TRUE(runUntil([&] { return entry->strip->frame() == *listedFrame(stripNumber); }));
+    const Point dragged = listedFrame(stripNumber)->origin;
+
+    shader->unshade(entry, true, false, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return shader->entries().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return shown(x.number()); }));
+    const auto back = cornerOf(x);
+    ASSERT_TRUE(back);
+    EXPECT_LE(std::abs(back->x - dragged.x), 2) << ::testing::PrintToString(*back) << " for " << ::testing::PrintToString(dragged);
+    EXPECT_LE(std::abs(back->y - dragged.y), 2) << ::testing::PrintToString(*back) << " for " << ::testing::PrintToString(dragged);
+    EXPECT_FALSE(shown(stripNumber)) << "the strip is gone";
+    EXPECT_FALSE(std::filesystem::exists(recordPath())) << "nothing is left rolled up";
+}
+
+TEST_F(ShaderOnTheDesktop, quittingBringsEveryWindowBackAndRemovesTheRecord) {
+    Xterm a("quit-a", "60x10+100+100");
+    Xterm b("quit-b", "60x10+700+400");
+    ASSERT_TRUE(a.opened() && b.opened());
+    const auto cornerA = cornerOf(a), cornerB = cornerOf(b);
+    ASSERT_TRUE(shade(a));
+    ASSERT_TRUE(shade(b));
+    ASSERT_TRUE(std::filesystem::exists(recordPath()));
+    ASSERT_EQ(record().size(), 2u);
+
+    shader->bringAllBack(true);
+    EXPECT_TRUE(shader->entries().empty());
+    EXPECT_TRUE(runUntil([&] { return shown(a.number()) && shown(b.number()); }));
+    EXPECT_EQ(cornerOf(a), cornerA);
+    EXPECT_EQ(cornerOf(b), cornerB);
+    EXPECT_FALSE(std::filesystem::exists(recordPath()));
+}
+
+TEST_F(ShaderOnTheDesktop, theMinimizingPathMinimizesAndRestores) {
+    // Minimized when the hub's setting says so, and for a window so wide that the window manager
+    // keeps more than a sliver of it in sight wherever it is asked to go.
+    for (bool intoDock : {false, true}) {
+        dock = intoDock;
+        Xterm x(intoDock ? "into-dock" : "minimized-instead", intoDock ? "60x10+400+300" : "200x70+50+40");
+        ASSERT_TRUE(x.opened());
+        const auto corner = cornerOf(x);
+        auto entry = shade(x);
+        ASSERT_TRUE(entry);
+        auto element = AXWindows::element(x.number(), x.pid(), 2.0f);
+        ASSERT_TRUE(element);
+        EXPECT_TRUE(AXRead::boolean(*element, "AXMinimized", false)) << "minimized while rolled up";
+        EXPECT_TRUE(entry->inDock);
+        EXPECT_EQ(record()[0]["inDock"], true);
+
+        shader->unshade(entry, false, false, std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return shader->entries().empty(); }));
+        EXPECT_FALSE(AXRead::boolean(*element, "AXMinimized", true));
+        EXPECT_TRUE(runUntil([&] { return shown(x.number()); }));
+        // The window manager shows the window coming out of the Dock before it stands still.
+        EXPECT_TRUE(runUntil([&] { return cornerOf(x) == corner; })) << ::testing::PrintToString(cornerOf(x));
+    }
+}
+
+}  // namespace
+}  // namespace ulv

@@ -1,0 +1,179 @@
+// Rolling a real xterm up: from the call to shade until the window is hidden and its strip is on
+// screen, tinted, beside the window manager's own shading of the same window (_NET_WM_STATE_SHADED)
+// in the same run, until the window manager says the window is shaded. Each is undone between
+// iterations, outside the time measured.
+#include "ShadingKit/Engine/Shader.h"
+
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
+#include "ShadingKit/Record/ShadedRecord.h"
+#include "DesktopBench.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace ulv;
+
+pid_t xtermPid = 0;
+std::uint32_t xtermWindow = 0;
+std::unique_ptr<Shader> shader;
+
+// Runs the main loop, waking for its events alone, until `done` holds; false after ten seconds.
+bool until(const std::function<bool()>& done) {
+    const auto limit = Clock::now() + std::chrono::seconds(10);
+    QEventLoop loop;
+    while (!done()) {
+        if (Clock::now() > limit) return false;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The strip is on screen once the server has shown it to the toolkit.
+bool isShown(const StripPanel& strip) { return strip.windowHandle() && strip.windowHandle()->isExposed(); }
+
+// The window manager's word on the xterm, heard on a connection of the benchmark's own.
+std::shared_ptr<X11::Connection> watcher;
+
+bool isWindowManagerShaded() {
+    auto r = watcher->reply<xcb_get_property_reply_t>(
+        xcb_get_property(watcher->raw(), 0, xtermWindow, watcher->atom(X11::Atom::_NET_WM_STATE), XCB_ATOM_ATOM, 0, 32),
+        X11::Deadline::after(1));
+    auto states = X11::cardinals(r.get());
+    return std::find(states.begin(), states.end(), watcher->atom(X11::Atom::_NET_WM_STATE_SHADED)) != states.end();
+}
+
+// Waits for the state to change until it is as asked; false after ten seconds.
+bool untilWindowManagerShaded(bool shaded) {
+    const auto deadline = X11::Deadline::after(10);
+    while (isWindowManagerShaded() != shaded) {
+        for (;;) {
+            auto event = watcher->waitEvent(deadline);
+            if (!event) return false;
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) break;
+        }
+    }
+    return true;
+}
+
+void askWindowManagerToShade(bool shaded) {
+    auto x = X11::Connection::shared();
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = xtermWindow;
+    m.type = x->atom(X11::Atom::_NET_WM_STATE);
+    m.data.data32[0] = shaded ? 1 : 0;
+    m.data.data32[1] = x->atom(X11::Atom::_NET_WM_STATE_SHADED);
+    m.data.data32[3] = 2;  // as a pager asks
+    xcb_send_event(x->raw(), 0, x->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(x->raw());
+}
+
+void shade(benchmark::State& state) {
+    auto element = AXWindows::element(xtermWindow, xtermPid, 2.0f);
+    if (!element) return state.SkipWithError("the xterm has no window");
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        shader->shadeLive(*element, true);
+        const bool done = until([] {
+            const auto& entries = shader->entries();
+            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front()->strip);
+        });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        if (!done) return state.SkipWithError("the window was not rolled up");
+        if (shader->entries().front()->tintNote == "no tint") return state.SkipWithError("the strip was not tinted");
+        shader->unshade(shader->entries().front(), false, true, std::nullopt);
+        if (!until([] { return shader->entries().empty(); })) return state.SkipWithError("the window did not come back");
+    }
+}
+
+void shade_peer_windowManager(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        askWindowManagerToShade(true);
+        const bool done = untilWindowManagerShaded(true);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        if (!done) return state.SkipWithError("the window manager did not shade the window");
+        askWindowManagerToShade(false);
+        if (!untilWindowManagerShaded(false)) return state.SkipWithError("the window manager did not unshade it");
+    }
+}
+
+void measured(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(9)->ReportAggregatesOnly();
+}
+
+BENCHMARK(shade_peer_windowManager)->Apply(measured);
+BENCHMARK(shade)->Apply(measured);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ulv::bench::hasDisplay("ShadingKit_shade")) return 0;
+    QApplication app(argc, argv);
+    char title[] = "-T", name[] = "shade bench", geometry[] = "-geometry", where[] = "80x24+200+150", e[] = "-e",
+         sleep[] = "sleep", forever[] = "3600", xterm[] = "xterm";
+    char* xtermArgs[] = {xterm, title, name, geometry, where, e, sleep, forever, nullptr};
+    if (::posix_spawnp(&xtermPid, "xterm", nullptr, nullptr, xtermArgs, environ) != 0) {
+        std::puts("ShadingKit_shade: skipped, xterm could not be started");
+        return 0;
+    }
+    until([] {
+        for (const ListedWindow& w : WindowList::onScreen(false))
+            if (w.pid == xtermPid) xtermWindow = w.number;
+        return xtermWindow != 0;
+    });
+
+    watcher = X11::Connection::open(X11::Deadline::after(10));
+    if (!watcher) {
+        std::puts("ShadingKit_shade: skipped, no connection of its own to the display");
+        return 0;
+    }
+    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watcher->raw(), xtermWindow, XCB_CW_EVENT_MASK, &propertyChanges);
+    xcb_flush(watcher->raw());
+
+    struct Folder : RecordFile {
+        std::string path = std::filesystem::temp_directory_path() / ("shade-bench-" + std::to_string(::getpid()));
+        std::string folder() const override { return path; }
+    };
+    auto folder = std::make_shared<Folder>();
+    Shader::Seams seams = Shader::Seams::live();
+    auto record = std::make_shared<ShadedRecord>(folder, [](const LogMessage&) {});
+    record->isRead = true;
+    seams.record = record;
+    seams.hidesInDock = [] { return false; };
+    shader = std::make_unique<Shader>(std::move(seams));
+
+    ulv::bench::runInterleaved(argc, argv);
+
+    shader->bringAllBack(true);
+    shader.reset();
+    ::kill(xtermPid, SIGTERM);
+    ::waitpid(xtermPid, nullptr, 0);
+    std::filesystem::remove_all(folder->path);
+    watcher.reset();
+    return 0;
+}
