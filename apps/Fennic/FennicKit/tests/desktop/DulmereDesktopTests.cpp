@@ -15,11 +15,15 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Notices/NotificationCenter.h"
-#include "CommonKit/tests/MainLoopForTests.h"
-#include "CommonKit/tests/desktop/Xterms.h"
 #include "Platform/Notices/Notices.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/Xdotool.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -41,8 +45,10 @@ namespace ulv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::eventually;
-using testing::Xterm;
+using test::runUntil;
+using test::Sandbox;
+using test::TemporaryBundle;
+using test::Xterm;
 
 // The development flavor's notices, whose hot keys are real; the app runs under an identifier of its
 // own in each test (its control channel, socket and status), so that copies of other tests running
@@ -55,11 +61,6 @@ fs::path outputFolder() {
     return folder;
 }
 
-// Lets the test's own main loop turn while waiting, so that notices the test observes arrive.
-bool waitFor(const std::function<bool()>& condition) { return testing_loop::runUntil(condition); }
-
-void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
-
 std::string fileText(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -67,53 +68,19 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
-// A program started with the sandbox's folders as its home, its input a pipe this end holds; ended with
-// the test.
-class Child {
-public:
-    Child(const Sandbox& sandbox, std::vector<std::string> arguments, std::map<std::string, std::string> extra = {}) {
-        std::vector<std::string> envTexts = sandbox.childEnvironment(extra);
-        std::vector<char*> envp = pointersTo(envTexts);
-        std::vector<char*> argv = pointersTo(arguments);
-        int in[2];
-        if (::pipe(in) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        input_ = in[1];
-    }
-    ~Child() {
-        if (input_ >= 0) ::close(input_);
-        kill(SIGKILL);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+// A program started with the sandbox's folders as its home; ended with the test.
+std::unique_ptr<test::ChildProcess> child(const Sandbox& sandbox, std::vector<std::string> arguments,
+                                          const std::map<std::string, std::string>& extra = {}) {
+    return std::make_unique<test::ChildProcess>(std::move(arguments), sandbox.childEnvironment(extra),
+                                                test::ChildProcess::Stream::inherited);
+}
 
-    pid_t pid() const { return pid_; }
-    // Sends the signal and waits for the end; the wait status, or none when it did not end in time.
-    std::optional<int> kill(int signal, std::chrono::seconds patience = std::chrono::seconds(20)) {
-        if (pid_ <= 0) return std::nullopt;
-        ::kill(pid_, signal);
-        const auto until = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;  // closed, the child's input ends
-};
+// Sends the signal and waits for the end; the wait status, or none when it did not end in time.
+std::optional<int> endBy(test::ChildProcess& process, int signal) {
+    if (process.pid() <= 0) return std::nullopt;
+    ::kill(process.pid(), signal);
+    return process.endsWithin(std::chrono::seconds(20));
+}
 
 class Dulmere : public ::testing::Test {
 protected:
@@ -124,7 +91,7 @@ protected:
         fs::create_directories(sandbox_.path() + "/Applications");
         dulmereID = shadingNotices + ".x" + sandbox_.unique();
         ASSERT_TRUE(TemporaryBundle::copy(ULV_DULMERE_BUNDLE, bundle_, dulmereID));
-        ASSERT_TRUE(testing::managerRuns() || eventually(testing::managerRuns));
+        ASSERT_TRUE(test::managerRuns() || runUntil(test::managerRuns));
     }
 
     void TearDown() override {
@@ -146,10 +113,9 @@ protected:
     // Starts the app and waits until its click watcher runs.
     void start() {
         const std::size_t before = times("Shading is watching");
-        app_ = std::make_unique<Child>(sandbox_, std::vector<std::string>{bundle_ + "/Contents/MacOS/Fennic"},
-                                       std::map<std::string, std::string>{{"FENNIC_TEST_HOOK", "1"}, {"TZ", "UTC"}});
+        app_ = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"}, {{"FENNIC_TEST_HOOK", "1"}, {"TZ", "UTC"}});
         ASSERT_GT(app_->pid(), 0);
-        ASSERT_TRUE(eventually([&] { return times("Shading is watching") > before; })) << "the app did not start";
+        ASSERT_TRUE(runUntil([&] { return times("Shading is watching") > before; })) << "the app did not start";
     }
     pid_t pid() const { return app_ ? app_->pid() : 0; }
 
@@ -185,7 +151,7 @@ protected:
     std::optional<std::uint32_t> showSettings() {
         EXPECT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("settings")));
         std::optional<std::uint32_t> window;
-        eventually([&] {
+        runUntil([&] {
             for (const ListedWindow& w : WindowList::onScreen(false))
                 if (w.pid == pid() && w.bounds.height() > 200 && !OffScreen::isOutOfSight(w.bounds, Screens::displayBounds()))
                     window = w.number;
@@ -197,7 +163,7 @@ protected:
     void pressStrip(const ListedWindow& strip) {
         xdotool("mousemove " + std::to_string(int(strip.bounds.minX() + strip.bounds.width() / 2)) + " " +
                 std::to_string(int(strip.bounds.minY() + 5)) + " click 1");
-        ASSERT_TRUE(eventually([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+        ASSERT_TRUE(runUntil([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
     }
     void rollUpAndPressItsStrip(const Xterm& xterm) {
         const Rect frame = rollUpByClick(xterm);
@@ -211,14 +177,14 @@ protected:
         EXPECT_TRUE(frame);
         if (!frame) return {};
         triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
-        EXPECT_TRUE(eventually([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
+        EXPECT_TRUE(runUntil([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
         return *frame;
     }
 
     Sandbox sandbox_{"dulmere-desktop"};
     std::string dulmereID;
     std::string bundle_;
-    std::unique_ptr<Child> app_;
+    std::unique_ptr<test::ChildProcess> app_;
 };
 
 TEST_F(Dulmere, ATriggerClickOnATitleBandRollsTheWindowUpAndADoubleClickOnItsStripRollsItDown) {
@@ -226,14 +192,14 @@ TEST_F(Dulmere, ATriggerClickOnATitleBandRollsTheWindowUpAndADoubleClickOnItsStr
     ASSERT_TRUE(xterm.opened());
     start();
     const Rect frame = rollUpByClick(xterm);
-    EXPECT_TRUE(eventually([&] { return logged("shaded window of xterm from"); }));
+    EXPECT_TRUE(runUntil([&] { return logged("shaded window of xterm from"); }));
     const auto strip = stripAt(frame.origin);
     ASSERT_TRUE(strip);
 
     const Point onStrip{strip->bounds.minX() + strip->bounds.width() / 2, strip->bounds.minY() + strip->bounds.height() / 2};
     xdotool("mousemove " + std::to_string(int(onStrip.x)) + " " + std::to_string(int(onStrip.y)) +
             " click --repeat 2 --delay 80 1");
-    EXPECT_TRUE(eventually([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
+    EXPECT_TRUE(runUntil([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
     const auto back = frameOf(xterm);
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->minX(), frame.minX(), 2);
@@ -263,14 +229,14 @@ TEST_F(Dulmere, ShiftControlWRollsTheActiveWindowUpAndAfterAPressOnItsStripDown)
     ASSERT_TRUE(frame);
     xdotool("windowactivate --sync " + std::to_string(xterm.number()));
     xdotool("key shift+ctrl+w");
-    ASSERT_TRUE(eventually([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
+    ASSERT_TRUE(runUntil([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
 
     // After a press on the strip, the shortcut rolls that strip's window down whatever is in front.
     const auto strip = stripAt(frame->origin);
     ASSERT_TRUE(strip);
     pressStrip(*strip);
     xdotool("key shift+ctrl+w");
-    EXPECT_TRUE(eventually([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
+    EXPECT_TRUE(runUntil([&] { return inSight(xterm) && strips().empty(); })) << "not rolled down";
 }
 
 TEST_F(Dulmere, ShiftControlARollsEveryWindowUpThenAllDown) {
@@ -278,10 +244,10 @@ TEST_F(Dulmere, ShiftControlARollsEveryWindowUpThenAllDown) {
     ASSERT_TRUE(one.opened() && two.opened());
     start();
     xdotool("key shift+ctrl+a");
-    ASSERT_TRUE(eventually([&] { return outOfSight(one) && outOfSight(two) && strips().size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return outOfSight(one) && outOfSight(two) && strips().size() == 2; }));
     EXPECT_TRUE(logged("every window at once: 2 open, 2 to shade"));
     xdotool("key shift+ctrl+a");
-    EXPECT_TRUE(eventually([&] { return inSight(one) && inSight(two) && strips().empty(); }));
+    EXPECT_TRUE(runUntil([&] { return inSight(one) && inSight(two) && strips().empty(); }));
     EXPECT_TRUE(logged("every window at once: 2 shaded; bringing them all back"));
 }
 
@@ -293,23 +259,23 @@ TEST_F(Dulmere, AShadeRequestOfASuiteAppShadesAWindowAndTheSameFromAnotherProgra
     const std::string request = ShadingNotice::shadeText(xterm.number());
 
     // From a program outside the suite: said once, nothing done.
-    Child stranger(sandbox_, {ULV_SHADING_HOST, "post", shade, request});
-    ASSERT_TRUE(eventually([&] { return logged("a request to shade a window came from a program that is not one of"); }));
+    const auto stranger = child(sandbox_, {ULV_SHADING_HOST, "post", shade, request});
+    ASSERT_TRUE(runUntil([&] { return logged("a request to shade a window came from a program that is not one of"); }));
     EXPECT_TRUE(inSight(xterm));
 
     // The same from a suite app's bundle.
     const std::string quistel = TemporaryBundle::make(sandbox_.path() + "/Apps", "Quistel", "Orrelan", ULV_SHADING_HOST,
                                                       TemporaryBundle::suiteAppInfo("com.quembly.orrelan.dev", "Quistel", "Orrelan"));
-    Child suiteApp(sandbox_, {quistel, "post", shade, request});
-    ASSERT_TRUE(eventually([&] { return outOfSight(xterm); })) << "the suite app's request was not taken";
+    const auto suiteApp = child(sandbox_, {quistel, "post", shade, request});
+    ASSERT_TRUE(runUntil([&] { return outOfSight(xterm); })) << "the suite app's request was not taken";
     EXPECT_TRUE(logged("asked to shade the window " + std::to_string(xterm.number()) + ": shading it"));
 
     // Asked for its strips, it says them, with the window and its strip.
     std::optional<std::string> said;
     Subscription hearing = NotificationCenter::distributed().onMain(
         shadingNotices + ".shaded", std::nullopt, [&](const Notification& n) { said = n.object; });
-    Child asker(sandbox_, {ULV_SHADING_HOST, "post", shadingNotices + ".shaded-ask", ""});
-    ASSERT_TRUE(waitFor([&] { return said.has_value(); })) << "no answer to the ask";
+    const auto asker = child(sandbox_, {ULV_SHADING_HOST, "post", shadingNotices + ".shaded-ask", ""});
+    ASSERT_TRUE(runUntil([&] { return said.has_value(); })) << "no answer to the ask";
     const auto shaded = ShadingNotice::read(*said);
     ASSERT_TRUE(shaded);
     ASSERT_EQ(shaded->size(), 1u);
@@ -323,12 +289,12 @@ TEST_F(Dulmere, SuperMAfterAPressOnAStripMinimizesItsWindow) {
     start();
     rollUpAndPressItsStrip(xterm);
     xdotool("key super+m");
-    ASSERT_TRUE(eventually([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
-    EXPECT_TRUE(eventually([&] {
-        const std::string states = testing::output("xprop -id " + std::to_string(xterm.number()) + " _NET_WM_STATE");
+    ASSERT_TRUE(runUntil([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
+    EXPECT_TRUE(runUntil([&] {
+        const std::string states = test::XTools::property(xterm.number(), "_NET_WM_STATE");
         return states.find("_NET_WM_STATE_HIDDEN") != std::string::npos && strips().empty();
     }));
-    EXPECT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
+    EXPECT_TRUE(runUntil([&] { return logged("\u2318M given back"); }));
 }
 
 TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
@@ -337,7 +303,7 @@ TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
     start();
     rollUpAndPressItsStrip(xterm);
     xdotool("mousemove 1500 900 click 1");
-    ASSERT_TRUE(eventually([&] { return logged("\u2318M given back"); }));
+    ASSERT_TRUE(runUntil([&] { return logged("\u2318M given back"); }));
     xdotool("key super+m");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(logged("its window minimized"));
@@ -355,15 +321,15 @@ std::optional<bool> publishedEnabled(const std::string& dulmereID) {
 
 TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     start();
-    ASSERT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
+    ASSERT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == true; }));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
-    ASSERT_TRUE(eventually([&] { return logged("Shading stands down: Fennic is switched off"); }));
-    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == false; }));
+    ASSERT_TRUE(runUntil([&] { return logged("Shading stands down: Fennic is switched off"); }));
+    EXPECT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == false; }));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("enable")));
-    ASSERT_TRUE(eventually([&] { return logged("Shading takes up again"); }));
+    ASSERT_TRUE(runUntil([&] { return logged("Shading takes up again"); }));
     EXPECT_EQ(times("Shading stands down: Fennic is switched off"), 1u) << "switched off twice, said once";
-    EXPECT_TRUE(eventually([&] { return publishedEnabled(dulmereID) == true; }));
+    EXPECT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == true; }));
 
     // "set-keys" over the link, as the hub sends it.
     auto sender = SuiteLink::sender();
@@ -377,14 +343,14 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
         const std::size_t before = answers.size();
         sender->send(SuiteCommand(ControlProtocol::Command::setKeys, values), dulmereID,
                      [&](LinkResult result) { answers.push_back(std::move(result)); });
-        return waitFor([&] { return answers.size() > before; });
+        return runUntil([&] { return answers.size() > before; });
     };
     ASSERT_TRUE(setKeys(1, SuiteKeys::control | SuiteKeys::option, 40, "K"));
     ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[0]));
     const auto done = std::get<SuiteReply>(answers[0]).values();
     ASSERT_TRUE(done.contains(std::string(ControlProtocol::KeysAnswer::done)));
     EXPECT_EQ(done.at(std::string(ControlProtocol::KeysAnswer::done)), Plist(true));
-    EXPECT_TRUE(eventually([&] { return logged("Ulvastra asked for Shading.shortcut to be \u2303\u2325K: set"); }));
+    EXPECT_TRUE(runUntil([&] { return logged("Ulvastra asked for Shading.shortcut to be \u2303\u2325K: set"); }));
 
     ASSERT_TRUE(setKeys(2, SuiteKeys::shift, 40, "K"));
     ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[1]));
@@ -397,7 +363,7 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     ASSERT_TRUE(xterm.opened());
     xdotool("windowactivate --sync " + std::to_string(xterm.number()));
     xdotool("key ctrl+alt+k");
-    EXPECT_TRUE(eventually([&] { return outOfSight(xterm); }));
+    EXPECT_TRUE(runUntil([&] { return outOfSight(xterm); }));
 }
 
 TEST_F(Dulmere, APlainQuitRollsEveryWindowDownAndLeavesNoRecord) {
@@ -405,8 +371,8 @@ TEST_F(Dulmere, APlainQuitRollsEveryWindowDownAndLeavesNoRecord) {
     ASSERT_TRUE(one.opened() && two.opened());
     start();
     xdotool("key shift+ctrl+a");
-    ASSERT_TRUE(eventually([&] { return outOfSight(one) && outOfSight(two); }));
-    ASSERT_TRUE(app_->kill(SIGTERM).has_value()) << "the app did not quit";
+    ASSERT_TRUE(runUntil([&] { return outOfSight(one) && outOfSight(two); }));
+    ASSERT_TRUE(endBy(*app_, SIGTERM).has_value()) << "the app did not quit";
     EXPECT_TRUE(inSight(one) && inSight(two));
     EXPECT_FALSE(fs::exists(record()));
 }
@@ -417,16 +383,16 @@ TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStri
     start();
     std::vector<Rect> frames;
     for (const Xterm* xterm : {&one, &two, &three}) frames.push_back(rollUpByClick(*xterm));
-    ASSERT_TRUE(eventually([&] { return fs::exists(record()); })) << "no record written";
-    ASSERT_TRUE(eventually([&] { return fileText(record()).find(std::to_string(three.number())) != std::string::npos; }));
-    ASSERT_TRUE(app_->kill(SIGKILL).has_value());
+    ASSERT_TRUE(runUntil([&] { return fs::exists(record()); })) << "no record written";
+    ASSERT_TRUE(runUntil([&] { return fileText(record()).find(std::to_string(three.number())) != std::string::npos; }));
+    ASSERT_TRUE(endBy(*app_, SIGKILL).has_value());
     EXPECT_TRUE(outOfSight(one) && outOfSight(two) && outOfSight(three)) << "still parked after the crash";
 
     start();
     int i = 0;
     for (const Xterm* xterm : {&one, &two, &three}) {
         const Rect frame = frames[static_cast<std::size_t>(i++)];
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(runUntil([&] {
             const auto now = frameOf(*xterm);
             return inSight(*xterm) && now && std::abs(now->minX() - frame.minX()) <= 2 && std::abs(now->minY() - frame.minY()) <= 2;
         })) << xterm->title() << " is not back";
@@ -437,7 +403,7 @@ TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
     start();
     const auto window = showSettings();
     ASSERT_TRUE(window) << "no settings window";
-    EXPECT_EQ(testing::output("xprop -id " + std::to_string(*window) + " WM_WINDOW_ROLE"),
+    EXPECT_EQ(test::XTools::property(*window, "WM_WINDOW_ROLE"),
               "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path picture = outputFolder() / "dulmere-settings.png";
@@ -457,10 +423,10 @@ TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
     };
     // This app's own window rolls up by a click on its title band clear of its own buttons.
     triggerClick(Point{frame->bounds.minX() + 120, frame->bounds.minY() + 8});
-    ASSERT_TRUE(eventually([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
+    ASSERT_TRUE(runUntil([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
     // A second launch asks the running copy to reopen, and quits.
-    Child again(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});
-    EXPECT_TRUE(eventually([&] { return seen() && strips().empty(); })) << "the settings window was not rolled down";
+    const auto again = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});
+    EXPECT_TRUE(runUntil([&] { return seen() && strips().empty(); })) << "the settings window was not rolled down";
 }
 
 }  // namespace

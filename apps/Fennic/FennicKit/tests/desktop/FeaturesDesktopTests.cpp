@@ -6,8 +6,8 @@
 
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
-#include "CommonKit/tests/MainLoopForTests.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,8 +22,10 @@
 namespace ulv {
 namespace {
 
+using test::Sandbox;
+
 bool turnUntil(const std::function<bool()>& condition, double seconds = 10) {
-    return testing_loop::runUntil(condition, seconds);
+    return test::runUntil(condition, seconds);
 }
 
 class FeaturesOnTheDesktop : public ::testing::Test {
