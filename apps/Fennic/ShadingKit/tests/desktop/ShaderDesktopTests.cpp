@@ -63,7 +63,17 @@ protected:
         if (!in) return nlohmann::json();
         std::stringstream s;
         s << in.rdbuf();
-        return nlohmann::json::parse(s.str());
+        return nlohmann::json::parse(s.str(), nullptr, false);
+    }
+    // The record once it holds `count` entries: what a roll-up learns after hiding the window (the
+    // parked point, the Dock) is saved a moment later, so a record read at once may be the first save.
+    nlohmann::json recordOf(std::size_t count, const std::function<bool(const nlohmann::json&)>& complete = {}) const {
+        nlohmann::json saved;
+        runUntil([&] {
+            saved = record();
+            return saved.is_array() && saved.size() == count && (!complete || complete(saved));
+        });
+        return saved;
     }
 
     // Rolls the xterm up and waits until it is hidden behind its strip.
@@ -132,7 +142,7 @@ TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRec
         return near(painted, band);
     })) << "the strip shows " << show(painted) << ", the window's bar " << show(band);
 
-    const auto saved = record();
+    const auto saved = recordOf(1, [](const nlohmann::json& r) { return r[0].contains("parkedX"); });
     ASSERT_TRUE(saved.is_array() && saved.size() == 1) << saved.dump();
     EXPECT_EQ(saved[0]["pid"], x.pid());
     EXPECT_EQ(saved[0]["windowID"], x.number());
@@ -180,7 +190,7 @@ TEST_F(ShaderOnTheDesktop, quittingBringsEveryWindowBackAndRemovesTheRecord) {
     ASSERT_TRUE(shade(a));
     ASSERT_TRUE(shade(b));
     ASSERT_TRUE(std::filesystem::exists(recordPath()));
-    ASSERT_EQ(record().size(), 2u);
+    ASSERT_EQ(recordOf(2).size(), 2u);
 
     shader->bringAllBack(true);
     EXPECT_TRUE(shader->entries().empty());
@@ -204,7 +214,8 @@ TEST_F(ShaderOnTheDesktop, theMinimizingPathMinimizesAndRestores) {
         ASSERT_TRUE(element);
         EXPECT_TRUE(AXRead::boolean(*element, "AXMinimized", false)) << "minimized while rolled up";
         EXPECT_TRUE(entry->inDock);
-        EXPECT_EQ(record()[0]["inDock"], true);
+        const auto saved = recordOf(1, [](const nlohmann::json& r) { return r[0].value("inDock", false); });
+        EXPECT_TRUE(saved.is_array() && !saved.empty() && saved[0].value("inDock", false)) << saved.dump();
 
         shader->unshade(entry, false, false, std::nullopt);
         ASSERT_TRUE(runUntil([&] { return shader->entries().empty(); }));
