@@ -55,18 +55,21 @@ TEST(StripOnTheDesktop, standsAtTheWindowsCornerAsAManagedStripAboveOrdinaryWind
     EXPECT_EQ(listed->pid, ::getpid()) << "the wheel finds strips by the app's pid";
     EXPECT_EQ(roleOf(number), Suite::stripWindowIdentifier);
     auto x = X11::Connection::shared();
-    const auto states = statesOf(number);
+    // The window manager takes the states in after it maps the window: wait for them, not only the map.
+    const auto hasState = [&](X11::Atom atom) {
+        const auto states = statesOf(number);
+        return std::find(states.begin(), states.end(), x->atom(atom)) != states.end();
+    };
     for (auto atom : {X11::Atom::_NET_WM_STATE_ABOVE, X11::Atom::_NET_WM_STATE_SKIP_TASKBAR,
                       X11::Atom::_NET_WM_STATE_SKIP_PAGER})
-        EXPECT_NE(std::find(states.begin(), states.end(), x->atom(atom)), states.end()) << X11::nameOf(atom);
+        EXPECT_TRUE(runUntil([&] { return hasState(atom); })) << X11::nameOf(atom);
 
     // Shown again after being ordered out, it is still kept out of taskbars.
     s.strip->orderOut();
     ASSERT_TRUE(runUntil([&] { return !s.mapped(); }));
     s.strip->orderFront();
     ASSERT_TRUE(runUntil([&] { return s.mapped(); }));
-    const auto again = statesOf(number);
-    EXPECT_NE(std::find(again.begin(), again.end(), x->atom(X11::Atom::_NET_WM_STATE_SKIP_TASKBAR)), again.end());
+    EXPECT_TRUE(runUntil([&] { return hasState(X11::Atom::_NET_WM_STATE_SKIP_TASKBAR); }));
 }
 
 TEST(StripOnTheDesktop, isTintedLikeTheTitleBandOfItsWindowOnScreen) {
