@@ -2,6 +2,7 @@
 // that layer is never checked with the layer itself.
 #include "TestSupportKit/XClient.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -83,6 +84,80 @@ bool XClient::hasProperty(std::uint32_t window, std::string_view name) {
     const bool has = p && p->type != XCB_NONE;
     std::free(p);
     return has;
+}
+
+std::optional<pid_t> XClient::pidOf(std::uint32_t window) {
+    if (!connected()) return std::nullopt;
+    const std::uint32_t wmPid = intern("_NET_WM_PID");
+    if (wmPid == XCB_NONE) return std::nullopt;
+    auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<pid_t> pid;
+    if (p && p->format == 32 && xcb_get_property_value_length(p) == 4)
+        pid = static_cast<pid_t>(*static_cast<const std::uint32_t*>(xcb_get_property_value(p)));
+    std::free(p);
+    return pid;
+}
+
+std::vector<std::uint32_t> XClient::children(std::uint32_t window) {
+    std::vector<std::uint32_t> found;
+    if (!connected()) return found;
+    auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr);
+    if (!tree) return found;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    found.assign(kids, kids + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return found;
+}
+
+bool XClient::embeds(pid_t host, pid_t inner) {
+    // Every window under the root, each followed later by its own descendants.
+    std::vector<std::uint32_t> all{root_};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::uint32_t child : children(all[i])) all.push_back(child);
+    for (std::uint32_t w : all) {
+        if (pidOf(w) != host) continue;
+        std::vector<std::uint32_t> below = children(w);
+        for (std::size_t i = 0; i < below.size(); ++i) {
+            if (pidOf(below[i]) == inner) return true;
+            for (std::uint32_t child : children(below[i])) below.push_back(child);
+        }
+    }
+    return false;
+}
+
+std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
+    if (!connected()) return std::nullopt;
+    std::uint32_t w = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+        if (!tree) return std::nullopt;
+        const bool top = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (top) {
+            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+            std::optional<std::pair<int, int>> corner;
+            if (g) corner = std::pair<int, int>(g->x, g->y);
+            std::free(g);
+            return corner;
+        }
+        w = parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> XClient::connectionsOf(pid_t pid) {
+    if (!connected()) return std::nullopt;
+    xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto* r = xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &every), nullptr);
+    if (!r) return std::nullopt;
+    int count = 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r); it.rem > 0; xcb_res_client_id_value_next(&it))
+        if (xcb_res_client_id_value_value_length(it.data) == 1 &&
+            *xcb_res_client_id_value_value(it.data) == static_cast<std::uint32_t>(pid))
+            ++count;
+    std::free(r);
+    return count;
 }
 
 std::optional<std::uint8_t> XClient::keycode(std::uint32_t keysym) {

@@ -48,6 +48,19 @@ public:
     std::optional<std::uint32_t> windowOf(pid_t pid);
     // Whether the window carries the property.
     bool hasProperty(std::uint32_t window, std::string_view name);
+    // The process that made the window, as it says itself (_NET_WM_PID); none when it says nothing.
+    std::optional<pid_t> pidOf(std::uint32_t window);
+    // The window's children, bottom first; none for a window that is gone.
+    std::vector<std::uint32_t> children(std::uint32_t window);
+    // Whether a window of the `inner` process lies inside a window of the `host` process (both by
+    // _NET_WM_PID), as a tray icon stands in its tray.
+    bool embeds(pid_t host, pid_t inner);
+    // The corner of the window's frame on the screen: where its ancestor among the root's children
+    // stands (the window itself when the window manager has not framed it); none when it is gone.
+    std::optional<std::pair<int, int>> frameCorner(std::uint32_t window);
+    // How many connections to the server the process holds now, as the server counts its clients
+    // (the resource extension); none when the server cannot tell.
+    std::optional<int> connectionsOf(pid_t pid);
 
     std::optional<std::uint8_t> keycode(std::uint32_t keysym);
     void down(std::uint32_t keysym);

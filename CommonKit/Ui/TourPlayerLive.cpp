@@ -4,10 +4,13 @@
 
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Desktop/HotKey.h"
+#include "CommonKit/Desktop/KeyCodeTable.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/HubKeeper.h"
 #include "CommonKit/Notices/NotificationCenter.h"
+#include "Platform/Input/Keyboard.h"
+#include "Platform/Input/RawInput.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Processes/Processes.h"
@@ -79,6 +82,28 @@ TourPlayer::Seams TourPlayer::Seams::live() {
             if (*wanted) granted();
         });
         return Subscription([wanted] { *wanted = false; });
+    };
+    seams.escapeElsewhere = [](std::function<void()> pressed) {
+        // Every key press on the desktop comes raw, whichever program has the keyboard; one made
+        // while a window of this program is active is the in-program watch's.
+        auto raw = std::make_shared<Input::RawInput>(
+            [pressed](const std::vector<Input::RawInput::Event>& events, const std::optional<Input::RawInput::State>&) {
+                if (QApplication::activeWindow() != nullptr) return;
+                // Asked at each press: the keyboard's map may have changed since the tour began.
+                Input::Keyboard* keyboard = Input::Keyboard::shared();
+                const auto keysym = KeyCodeTable::keysym(escapeKeyCode);
+                const auto escape = keyboard && keysym ? keyboard->keycode(*keysym) : std::nullopt;
+                if (!escape) return;
+                for (const auto& e : events) {
+                    if (e.kind != Input::RawInput::Kind::keyPress || e.detail != *escape) continue;
+                    auto call = pressed;
+                    call();
+                    return;
+                }
+            });
+        raw->watch({Input::RawInput::Kind::keyPress});
+        // Also from within the watch's own handler, when the press ends the tour: the watch allows it.
+        return Subscription([raw]() mutable { raw.reset(); });
     };
     seams.escapeHere = [](std::function<void()> pressed) {
         if (!qApp) return Subscription();

@@ -9,14 +9,13 @@
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -38,29 +37,13 @@ fs::path outputFolder() {
     return folder;
 }
 
-// Where the window's frame stands, asked of the X server on a connection of the test's own: the
-// window's ancestor among the root's children. Qt's idea of the frame, and the frame extents the
-// window list goes by, can be stale just after a window is mapped again.
+// Where the window's frame stands, asked of the X server apart from the suite's X layer: Qt's idea
+// of the frame, and the frame extents the window list goes by, can be stale just after a window is
+// mapped again.
 std::optional<QPoint> frameOnScreen(const QWidget& window) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    std::optional<QPoint> corner;
-    xcb_window_t w = static_cast<xcb_window_t>(window.winId());
-    for (int depth = 0; depth < 16 && !xcb_connection_has_error(c); ++depth) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!tree) break;
-        const bool top = tree->parent == tree->root;
-        const xcb_window_t parent = tree->parent;
-        std::free(tree);
-        if (top) {
-            auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-            if (g) corner = QPoint(g->x, g->y);
-            std::free(g);
-            break;
-        }
-        w = parent;
-    }
-    xcb_disconnect(c);
-    return corner;
+    const auto corner = test::XClient().frameCorner(static_cast<std::uint32_t>(window.winId()));
+    if (!corner) return std::nullopt;
+    return QPoint(corner->first, corner->second);
 }
 
 bool framed(const QWidget* window) {

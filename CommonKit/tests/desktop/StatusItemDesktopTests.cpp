@@ -10,14 +10,13 @@
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include <cstdlib>
-
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -29,63 +28,6 @@ namespace ulv {
 namespace {
 
 using test::ProbeApp;
-
-// What the X server says of the tray, asked on a connection of the test's own, apart from the
-// suite's X layer.
-class TrayLook {
-public:
-    TrayLook() : c_(xcb_connect(nullptr, nullptr)) {}
-    ~TrayLook() { xcb_disconnect(c_); }
-
-    // Whether a window made by `inner` (by its _NET_WM_PID) lies inside a window of `host`.
-    bool embedded(pid_t inner, pid_t host) {
-        for (xcb_window_t top : children(root())) {
-            for (xcb_window_t w : subtree(top)) {
-                if (pidOf(w) != host) continue;
-                for (xcb_window_t below : subtree(w))
-                    if (below != w && pidOf(below) == inner) return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
-
-    std::vector<xcb_window_t> children(xcb_window_t of) {
-        std::vector<xcb_window_t> out;
-        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, of), nullptr);
-        if (!tree) return out;
-        auto* kids = xcb_query_tree_children(tree);
-        out.assign(kids, kids + xcb_query_tree_children_length(tree));
-        std::free(tree);
-        return out;
-    }
-
-    std::vector<xcb_window_t> subtree(xcb_window_t top) {
-        std::vector<xcb_window_t> all{top};
-        for (std::size_t i = 0; i < all.size(); ++i)
-            for (xcb_window_t child : children(all[i])) all.push_back(child);
-        return all;
-    }
-
-    std::optional<pid_t> pidOf(xcb_window_t w) {
-        if (!pidAtom_) {
-            auto* atom = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 11, "_NET_WM_PID"), nullptr);
-            pidAtom_ = atom ? atom->atom : 0;
-            std::free(atom);
-        }
-        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        std::optional<pid_t> pid;
-        if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
-            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
-        std::free(r);
-        return pid;
-    }
-
-    xcb_connection_t* c_;
-    xcb_atom_t pidAtom_ = 0;
-};
 
 class StatusItemDesktop : public testing::Test {
 protected:
@@ -103,7 +45,7 @@ protected:
     }
     void TearDown() override { MenuBar::seams() = saved; }
 
-    bool inTray() { return look.embedded(::getpid(), trayHost); }
+    bool inTray() { return x.embeds(trayHost, ::getpid()); }
 
     // A stand-in for the hub: another program that holds the hub's name on the bus.
     std::unique_ptr<ProbeApp> standIn() {
@@ -118,7 +60,8 @@ protected:
     bool hidden = false;
     MenuBar::Seams saved;
     pid_t trayHost = -1;
-    TrayLook look;
+    // What the X server says of the tray, asked apart from the suite's X layer.
+    test::XClient x;
 };
 
 TEST_F(StatusItemDesktop, ShowsInTheTrayWithTheFooterDrivenThroughTheToolkit) {
