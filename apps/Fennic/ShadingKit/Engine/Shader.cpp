@@ -21,19 +21,48 @@ namespace {
 constexpr auto pollEvery = std::chrono::milliseconds(50);
 constexpr double quietBeforeAskingAgain = 0.5;  // seconds
 
+// A window is looked up again by its number this patiently, when its element went stale.
+constexpr float findAgainPatience = 0.25f;
+
 bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
 
-// Asks the window out of the Dock; a stale element is looked up again by its number and asked anew.
+std::optional<AXUIElement> foundAgain(const Shader::Minimized& asked) {
+    if (!asked.number) return std::nullopt;
+    return AXWindows::element(*asked.number, asked.pid, findAgainPatience);
+}
+
+// Put at its target while still minimized, so that it comes out already in place, then asked out;
+// a stale element is looked up again by its number and asked anew.
 void unminimize(Shader::Restored& entry, const Shader::Minimized& asked) {
-    AXError error = AXError::success;
-    EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {},
-                         [&] { error = AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false)); });
-    if (error != AXError::invalidUIElement || !asked.number) return;
-    auto again = AXWindows::element(*asked.number, asked.pid);
+    const auto askOut = [&] {
+        AXError error = AXError::success;
+        EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {}, [&] {
+            (void)AXWindows::setPosition(asked.point, entry.element);
+            error = AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false));
+        });
+        return error;
+    };
+    if (askOut() != AXError::invalidUIElement) return;
+    auto again = foundAgain(asked);
     if (!again) return;
     entry.element = *again;
-    EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {},
-                         [&] { (void)AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false)); });
+    (void)askOut();
+}
+
+// Whether the window is still minimized: a reading that fails counts as still minimized; a stale
+// element is looked up again by its number and read again, and one not found again counts as out.
+bool stillMinimized(Shader::Restored& entry, const Shader::Minimized& asked) {
+    std::optional<AXObject> value;
+    AXError error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
+    if (error == AXError::invalidUIElement) {
+        auto again = foundAgain(asked);
+        if (!again) return false;
+        entry.element = *again;
+        value.reset();
+        error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
+    }
+    if (error != AXError::success || !value || !value->asBoolean()) return true;
+    return *value->asBoolean();
 }
 
 }  // namespace
@@ -59,7 +88,7 @@ std::vector<Shader::Restored> Shader::restoreMinimized(const std::vector<Minimiz
     bool askedAgain = false;
     for (;;) {
         std::erase_if(waiting, [&](std::size_t i) {
-            if (minimized(result[i].element)) return false;
+            if (stillMinimized(result[i], windows[i])) return false;
             result[i].restored = true;
             lastOut = Uptime::now();
             return true;

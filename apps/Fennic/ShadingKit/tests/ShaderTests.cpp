@@ -36,6 +36,7 @@ public:
     mutable std::vector<std::string> done;
     mutable std::optional<Point> restoredTo;
     mutable bool minimized = false;
+    mutable int positionReadings = 0;  // by the watcher alone
 
     std::optional<std::uint32_t> number() const override { return number_; }
     std::int32_t pid() const override { return pidValue; }
@@ -44,7 +45,10 @@ public:
     std::optional<Size> size() const override { return readable ? std::optional<Size>(size_) : std::nullopt; }
     bool isSame(const ShadeWindow& other) const override { return &other == this; }
     bool bringBack(Point, Size, const std::vector<Rect>&) const override { return true; }
-    Reading readPosition() const override { return Reading{at_, false}; }
+    Reading readPosition() const override {
+        ++positionReadings;
+        return Reading{at_, false};
+    }
     std::optional<std::string> title() const override { return "notes"; }
     void move(Point to) const override { at_ = to; }
     bool moveChecked(Point to, Size, const std::vector<Rect>&) const override {
@@ -139,6 +143,7 @@ protected:
     std::map<std::string, std::function<void()>> heard;
     std::shared_ptr<ShadedRecord> store;
     bool unreadable = false;  // the record on disk cannot be opened
+    bool granted = true;      // the Accessibility permission
     const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
@@ -148,6 +153,7 @@ protected:
         beeps = 0;
         dock = false;
         unreadable = false;
+        granted = true;
         desk = std::make_shared<FakeDesk>();
         RecordDisk disk;
         disk.exists = [this](const std::string& p) { return files.contains(p); };
@@ -177,7 +183,7 @@ protected:
         Shader::Seams s;
         s.record = record;
         s.desk = desk;
-        s.hasAccess = [] { return true; };
+        s.hasAccess = [this] { return granted; };
         s.displays = [this] { return displays; };
         s.read = [this](Shader::Work w) { reads.push_back(std::move(w)); };
         s.backOnMain = [this](Shader::Work w) { mains.push_back(std::move(w)); };
@@ -298,6 +304,42 @@ TEST_F(ShaderTest, withoutThePermissionTheTickOnlyTellsIt) {
     EXPECT_EQ(without.tickCount(), 1);
     EXPECT_EQ(told, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(texts, (std::vector<std::string>{"v1;"}));
+}
+
+TEST_F(ShaderTest, theTicksWithThePermissionLookForOrphansEveryThirdWhenNothingIsPendingAndAtTheWindowsEveryFifth) {
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 1u);
+    // A window a previous run left parked, whose app has not shown it again.
+    ParkedRecord left;
+    left.pid = 4242;
+    left.windowID = 99;
+    left.appLaunchTime = 1.7e9;
+    left.bundleID = "org.example.other";
+    shader->orphaned().waiting.push_back(left);
+    w->positionReadings = 0;
+
+    std::vector<std::int64_t> orphansLooked, windowsLooked;
+    for (int tick = 1; tick <= 11; ++tick) {
+        // Without the permission a tick neither counts nor looks at anything.
+        granted = false;
+        shader->tick();
+        EXPECT_FALSE(shader->orphaned().looking);
+        EXPECT_TRUE(reads.empty());
+        granted = true;
+
+        if (tick == 4) shader->shade(std::make_shared<FakeWindow>(42, Point{300, 300}), false);  // still pending
+        const int readBefore = w->positionReadings;
+        shader->tick();
+        ASSERT_EQ(shader->tickCount(), tick);
+        if (shader->orphaned().looking) orphansLooked.push_back(tick);
+        settle();
+        if (w->positionReadings > readBefore) windowsLooked.push_back(tick);
+        ASSERT_FALSE(shader->orphaned().waiting.empty()) << "the orphan waits for its app on tick " << tick;
+    }
+    EXPECT_EQ(orphansLooked, (std::vector<std::int64_t>{1, 7, 10})) << "not on 4, while a window was on its way";
+    EXPECT_EQ(windowsLooked, (std::vector<std::int64_t>{1, 6, 11}));
 }
 
 TEST_F(ShaderTest, theParkedHookFollowsEverySaveButNotWhileThePreviousRunsRecordIsUnread) {

@@ -277,6 +277,22 @@ TEST_F(OwnWindows, restoringFromTheDockTouchesNothingWhenAnOwnWindowIsAmongThem)
     EXPECT_FALSE(wa->isMinimized() || wb->isMinimized());
 }
 
+TEST(ShadeDeskOfMinimizedWindows, aWindowComesOutOfTheDockAlreadyAtItsTarget) {
+    Xterm x("dock-target", "80x24+100+100");
+    ASSERT_TRUE(x.opened());
+    auto w = std::make_shared<LiveShadeWindow>(liveOf(x));
+    ASSERT_TRUE(w->setMinimized(true));
+    ASSERT_TRUE(runUntil([&] { return w->isMinimized(); }));
+
+    // Nothing but the way out of the Dock moves it.
+    auto out = LiveShadeDesk().restoreFromDock({{w, x.number(), {420, 260}, x.pid()}});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out.front().restored);
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(runUntil([&] { return listedAt(x.number()) == Point{420, 260}; }))
+        << ::testing::PrintToString(listedAt(x.number()));
+}
+
 TEST(ShadeDeskOfRunningApps, namesLaunchesAndTellsARunningAppFromALaterOne) {
     test::TemporaryFolder folder{"desk-apps"};
     const std::string id = "com.quembly.test.desk." + std::to_string(::getpid());

@@ -127,6 +127,7 @@ TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRec
     auto expected = TitleBarColour::colour(barImage, barImage.height);
     ASSERT_TRUE(expected);
     const std::array<int, 3> band{expected->red(), expected->green(), expected->blue()};
+    ASSERT_FALSE(near(band, {0xE6, 0xE6, 0xE6})) << "the bar must differ from an untinted strip's grey";
 
     auto entry = shade(x);
     ASSERT_TRUE(entry);
@@ -150,6 +151,7 @@ TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRec
     EXPECT_EQ(saved[0]["restoreY"], corner->y);
     for (const char* key : {"parkedX", "parkedY", "width", "height"}) EXPECT_TRUE(saved[0].contains(key)) << key;
     EXPECT_FALSE(saved[0].contains("lostSince"));
+    EXPECT_FALSE(saved[0].contains("inDock")) << "parked, not minimized";
 
     const std::string pair = std::to_string(x.number()) + ":" + std::to_string(*stripNumber);
     EXPECT_TRUE(runUntil([&] { return !heard.empty() && heard.back().find(pair) != std::string::npos; }))

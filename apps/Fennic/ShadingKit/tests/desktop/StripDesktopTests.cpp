@@ -72,6 +72,21 @@ TEST(StripOnTheDesktop, standsAtTheWindowsCornerAsAManagedStripAboveOrdinaryWind
     EXPECT_TRUE(runUntil([&] { return hasState(X11::Atom::_NET_WM_STATE_SKIP_TASKBAR); }));
 }
 
+TEST(StripOnTheDesktop, ofAWindowRunningPastItsScreensRightEdgeEndsThereButIsNeverNarrowerThanItsNarrowest) {
+    const auto displays = Screens::displayBounds();
+    ASSERT_FALSE(displays.empty());
+    const Rect screen = displays.front();
+    struct Case {
+        double fromRight;  // where the window starts, left of the screen's right edge
+        double expected;
+    };
+    for (Case c : {Case{400, 400}, Case{100, StripPanel::narrowest}}) {
+        StripPanel strip("past the edge", screen.maxX() - c.fromRight, screen.minY() + 100, 900);
+        EXPECT_EQ(strip.frame().width(), c.expected) << c.fromRight;
+        EXPECT_EQ(strip.frame().origin, (Point{screen.maxX() - c.fromRight, screen.minY() + 100}));
+    }
+}
+
 TEST(StripOnTheDesktop, isTintedLikeTheTitleBandOfItsWindowOnScreen) {
     Shown s("tint", "80x24+200+150", "black");
     ASSERT_TRUE(s.ready());
