@@ -1,7 +1,7 @@
 // The app's feature set on a real desktop, in this process: the launch line and the wait until the
 // click watcher runs, with the permission there from the start or given later, and the watcher taken
 // out of the path of clicks while the permission is gone and put back when it returns, through the
-// permission's seam.
+// permission's seam; and the settings window's note while the app is switched off.
 #include "FennicKit/App/Features.h"
 
 #include "CommonCore/State/MemoryStore.h"
@@ -114,6 +114,19 @@ TEST_F(FeaturesOnTheDesktop, AccessLostTakesTheWatcherOutAndAccessBackPutsItBack
     turnUntil([] { return false; }, 1.5);
     EXPECT_EQ(times("Accessibility access is back: the click watcher is running again"), 1u);
     EXPECT_FALSE(features->shading().watcherTakenOut());
+}
+
+TEST_F(FeaturesOnTheDesktop, TheSettingsWindowShowsItsOffNoteExactlyWhileTheAppIsSwitchedOff) {
+    features->start();
+    features->showSettings();
+    ASSERT_TRUE(features->settingsWindow.window()) << "no settings window";
+    QLabel* note = features->settingsWindow.offNote();
+    EXPECT_EQ(note->text().toStdString(), "Turn on Dulmere in Ulvastra to use its key combinations.");
+    EXPECT_TRUE(note->isHidden());
+    features->setEnabled(false);
+    EXPECT_FALSE(note->isHidden()) << "shown at the refresh that follows the switch";
+    features->setEnabled(true);
+    EXPECT_TRUE(note->isHidden());
 }
 
 }  // namespace
