@@ -657,6 +657,15 @@ protected:
     std::function<bool(Point)> onAStrip;
     std::function<void()> forget;  // a press off the strips, or another app becoming active
     std::function<void(QWidget*)> moved;
+    // The app in front, this app's key window and whether it is one to roll up, the front app's
+    // focused window, and what pressing a roll button answers.
+    std::optional<std::int32_t> frontPID = 900;
+    bool thisAppActive = false;
+    QWidget* keyWindow = nullptr;
+    std::shared_ptr<FakeWindow> ordinaryKeyWindow;
+    bool focusReadable = true;
+    int focusAsks = 0;
+    int pressAnswer = 0;
 
     // The engine goes before what its seams use here.
     void TearDown() override { shader.reset(); }
@@ -665,13 +674,23 @@ protected:
         front->pidValue = 900;
         t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(); },
                                   [](std::int32_t) { return false; }, [](const LogMessage&) {}};
-        t.frontmostPID = [] { return std::optional<std::int32_t>(900); };
-        t.isActive = [] { return false; };
-        t.keyWindow = []() -> QWidget* { return nullptr; };
+        t.frontmostPID = [this] { return frontPID; };
+        t.isActive = [this] { return thisAppActive; };
+        t.keyWindow = [this] { return keyWindow; };
         t.isStrip = [](QWidget*) { return false; };
+        t.ownWindowOf = [this](QWidget* w) -> std::shared_ptr<ShadeWindow> {
+            return w == keyWindow ? ordinaryKeyWindow : nullptr;
+        };
         t.inScope = [](std::int32_t) { return true; };
         t.pressFocusedRollButton = [](const std::function<bool(std::int32_t)>&) { return false; };
-        t.focusedWindow = [](std::int32_t pid) { return std::optional<AXUIElement>(AX::createApplication(pid)); };
+        t.focusedWindow = [this](std::int32_t pid) {
+            ++focusAsks;
+            return focusReadable ? std::optional<AXUIElement>(AX::createApplication(pid)) : std::nullopt;
+        };
+        t.ownWindow = [this](std::uint32_t number) -> std::shared_ptr<ShadeWindow> {
+            return ordinaryKeyWindow && ordinaryKeyWindow->number() == number ? ordinaryKeyWindow : nullptr;
+        };
+        t.press = [this](const AXUIElement&) { return pressAnswer; };
         t.liveWindow = [this](const AXUIElement&) -> std::shared_ptr<ShadeWindow> { return front; };
         t.takeMinimizeKey = [this](std::function<void()> pressed) {
             ++minimizeKeysTaken;
@@ -798,6 +817,60 @@ TEST_F(ShaderTriggersTest, aDraggedStripIsSeenWhereItIsAtEachMoveAndTheRecordIsW
     settle();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(texts.size(), said) << "the other apps are told nothing new";
+}
+
+TEST_F(ShaderTriggersTest, theFrontWindowTriggerTogglesThisAppsOrdinaryKeyWindowOrTheFocusedWindowOfTheAppInFront) {
+    shader->touchTriggers();
+    QWidget key;
+    ordinaryKeyWindow = std::make_shared<FakeWindow>(60, Point{500, 200});
+    frontPID = ::getpid();
+    thisAppActive = true;
+    keyWindow = &key;
+    shader->toggleFront(false);
+    settle();
+    EXPECT_TRUE(isRolledUp(ordinaryKeyWindow)) << "this app in front with an ordinary titled key window";
+    EXPECT_EQ(focusAsks, 0);
+
+    ordinaryKeyWindow.reset();  // a key window at another level, a floating panel
+    shader->toggleFront(false);
+    settle();
+    EXPECT_EQ(shader->entries().size(), 1u) << "nothing else is rolled up or down";
+    EXPECT_EQ(focusAsks, 0) << "and no app is asked for its focused window";
+    EXPECT_EQ(beeps, 0);
+
+    frontPID = 900;
+    thisAppActive = false;
+    keyWindow = nullptr;
+    focusReadable = false;
+    shader->toggleFront(true);
+    settle();
+    EXPECT_EQ(focusAsks, 1);
+    EXPECT_EQ(beeps, 1) << "the app in front gives no focused window";
+    EXPECT_FALSE(isRolledUp(front));
+}
+
+TEST_F(ShaderTriggersTest, aClickDecisionWhoseStripOrWindowWentByTheReleaseDoesNothingAndAFailedPressIsSaid) {
+    shader->touchTriggers();
+    auto w = rolledUp(41, {100, 120});
+    shader->perform(Shader::ClickAction::unshade(99999));
+    shader->perform(Shader::ClickAction::toggleOwn(61));
+    settle();
+    EXPECT_EQ(shader->entries().size(), 1u);
+    EXPECT_EQ(beeps, 0);
+
+    pressAnswer = -25205;
+    shader->perform(Shader::ClickAction::press(AX::createApplication(88)));
+    EXPECT_TRUE(logged("a board's roll button could not be pressed (Accessibility said -25205): nothing rolled"));
+    lines.clear();
+    pressAnswer = 0;
+    shader->perform(Shader::ClickAction::press(AX::createApplication(88)));
+    EXPECT_TRUE(lines.empty());
+
+    const auto number = stripOf(w).number();
+    ASSERT_TRUE(number);
+    shader->perform(Shader::ClickAction::unshade(*number));
+    settle();
+    EXPECT_FALSE(isRolledUp(w));
 }
 
 }  // namespace
