@@ -333,7 +333,9 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     start();
     ASSERT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == true; }));
     using Published = std::pair<int, std::int64_t>;
-    EXPECT_EQ(publishedShortcut(dulmereID), (Published{SuiteKeys::shift | SuiteKeys::control, 13}));
+    EXPECT_TRUE(runUntil([&] {
+        return publishedShortcut(dulmereID) == Published{SuiteKeys::shift | SuiteKeys::control, 13};
+    })) << "the keys published at launch";
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
     ASSERT_TRUE(runUntil([&] { return logged("Shading stands down: Fennic is switched off"); }));
     EXPECT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == false; }));
