@@ -666,14 +666,20 @@ protected:
     bool focusReadable = true;
     int focusAsks = 0;
     int pressAnswer = 0;
+    static constexpr std::int32_t outOfScope = 901;
 
     // The engine goes before what its seams use here.
     void TearDown() override { shader.reset(); }
 
     void addTriggers(TriggerSeams& t) override {
         front->pidValue = 900;
-        t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(); },
-                                  [](std::int32_t) { return false; }, [](const LogMessage&) {}};
+        t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(7); },
+                                  [](std::int32_t) { return true; }, [](const LogMessage&) {}};
+        t.listedWindow = [this](std::uint32_t number) -> std::optional<ListedWindow> {
+            for (const ListedWindow& w : listed)
+                if (w.number == number) return w;
+            return std::nullopt;
+        };
         t.frontmostPID = [this] { return frontPID; };
         t.isActive = [this] { return thisAppActive; };
         t.keyWindow = [this] { return keyWindow; };
@@ -681,7 +687,7 @@ protected:
         t.ownWindowOf = [this](QWidget* w) -> std::shared_ptr<ShadeWindow> {
             return w == keyWindow ? ordinaryKeyWindow : nullptr;
         };
-        t.inScope = [](std::int32_t) { return true; };
+        t.inScope = [](std::int32_t pid) { return pid != outOfScope; };
         t.pressFocusedRollButton = [](const std::function<bool(std::int32_t)>&) { return false; };
         t.focusedWindow = [this](std::int32_t pid) {
             ++focusAsks;
@@ -871,6 +877,28 @@ TEST_F(ShaderTriggersTest, aClickDecisionWhoseStripOrWindowWentByTheReleaseDoesN
     shader->perform(Shader::ClickAction::unshade(*number));
     settle();
     EXPECT_FALSE(isRolledUp(w));
+}
+
+TEST_F(ShaderTriggersTest, aShadeRequestForARolledUpWindowOrAStripOrAWindowOutOfScopeIsRefusedWithItsSentence) {
+    shader->touchTriggers();
+    shader->said().takesRequests = [] { return true; };
+    auto w = rolledUp(41, {100, 120});
+    const auto strip = stripOf(w).number();
+    ASSERT_TRUE(strip);
+    listed = {ListedWindow(41, ::getpid(), 0, Rect(1916, 1076, 640, 400), 1, true),
+              ListedWindow(*strip, ::getpid(), 0, Rect(100, 120, 640, 24), 1, true),
+              ListedWindow(43, outOfScope, 0, Rect(300, 300, 400, 300), 1, true)};
+    const auto ask = [&](std::uint32_t window) {
+        center.post(Notification{"shade", ShadingNotice::shadeText(window), std::nullopt, std::string(":1.7")});
+    };
+    ask(41);
+    ask(*strip);
+    ask(43);
+    EXPECT_TRUE(logged("asked to shade the window 41: it is shaded already; nothing done"));
+    EXPECT_TRUE(logged("asked to shade the window " + std::to_string(*strip) + ": it is a shaded bar; nothing done"));
+    EXPECT_TRUE(logged("asked to shade the window 43: it is not one of the tests' own; nothing done"));
+    EXPECT_EQ(shader->entries().size(), 1u);
+    EXPECT_TRUE(reads.empty()) << "no app is asked for a refused window";
 }
 
 }  // namespace
