@@ -1,11 +1,13 @@
 // The engine through its seams, without a desktop: one entry for a window however often it is
 // asked for, the colour's deadline and a colour that comes late, hiding that fails and is put back,
 // rolling down where the strip stands, the quit that brings every window back and stops what was
-// still on its way, and the strips said.
+// still on its way, the strips said, and the triggers around the strip pressed last and dragged.
 #include "ShadingKit/Engine/Shader.h"
 
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonKit/Life/TestHook.h"
+#include "CommonKit/Notices/NotificationCenter.h"
+#include "Platform/Desktop/Accessibility.h"
 #include "ShadingCore/Record/ParkedFile.h"
 #include "ShadingKit/Access/ShadeDesk.h"
 #include "ShadingKit/Access/ShadeWindow.h"
@@ -206,6 +208,7 @@ protected:
             return Subscription([this, name] { heard.erase(name); });
         };
         s.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
+        addTriggers(s.triggers);
         shader = std::make_unique<Shader>(std::move(s));
         shader->matchTitleBarColour = false;
     }
@@ -243,6 +246,8 @@ protected:
         return found == files.end() ? nlohmann::json() : nlohmann::json::parse(found->second);
     }
     bool logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // What the triggers ask of the desktop, for the tests that need them.
+    virtual void addTriggers(TriggerSeams&) {}
 };
 
 TEST_F(ShaderTest, aWindowAskedForTwiceIsShadedOnceAndSilently) {
@@ -679,6 +684,263 @@ TEST_F(ShaderTest, theStripsAreSaidOnEveryTickWhenChangedAndWithoutTheWindowsLef
     EXPECT_EQ(texts.back(), texts[before - 1]);
     EXPECT_TRUE(logged("1 shaded window (Editor) could not be said to the other apps: the window's number could not be read"))
         << ::testing::PrintToString(lines);
+}
+
+
+// The triggers over made-up answers of the desktop: another app in front with its focused window,
+// Command-M as a hot key, what forgets the strip pressed last, and the moves of this app's windows.
+class ShaderTriggersTest : public ShaderTest {
+protected:
+    LocalNotificationCenter center;
+    std::shared_ptr<FakeWindow> front = std::make_shared<FakeWindow>(50, Point{400, 300});
+    bool minimizeKeyFree = true;
+    int minimizeKeysTaken = 0, minimizeKeysGivenBack = 0;
+    std::function<void()> minimizeKeyPressed;
+    std::function<bool(Point)> onAStrip;
+    std::function<void()> forget;  // a press off the strips, or another app becoming active
+    std::function<void(QWidget*)> moved;
+    // The app in front, this app's key window and whether it is one to roll up, the front app's
+    // focused window, and what pressing a roll button answers.
+    std::optional<std::int32_t> frontPID = 900;
+    bool thisAppActive = false;
+    QWidget* keyWindow = nullptr;
+    std::shared_ptr<FakeWindow> ordinaryKeyWindow;
+    bool focusReadable = true;
+    int focusAsks = 0;
+    int pressAnswer = 0;
+    static constexpr std::int32_t outOfScope = 901;
+
+    // The engine goes before what its seams use here.
+    void TearDown() override { shader.reset(); }
+
+    void addTriggers(TriggerSeams& t) override {
+        front->pidValue = 900;
+        t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(7); },
+                                  [](std::int32_t) { return true; }, [](const LogMessage&) {}};
+        t.listedWindow = [this](std::uint32_t number) -> std::optional<ListedWindow> {
+            for (const ListedWindow& w : listed)
+                if (w.number == number) return w;
+            return std::nullopt;
+        };
+        t.frontmostPID = [this] { return frontPID; };
+        t.isActive = [this] { return thisAppActive; };
+        t.keyWindow = [this] { return keyWindow; };
+        t.isStrip = [](QWidget*) { return false; };
+        t.ownWindowOf = [this](QWidget* w) -> std::shared_ptr<ShadeWindow> {
+            return w == keyWindow ? ordinaryKeyWindow : nullptr;
+        };
+        t.inScope = [](std::int32_t pid) { return pid != outOfScope; };
+        t.pressFocusedRollButton = [](const std::function<bool(std::int32_t)>&) { return false; };
+        t.focusedWindow = [this](std::int32_t pid) {
+            ++focusAsks;
+            return focusReadable ? std::optional<AXUIElement>(AX::createApplication(pid)) : std::nullopt;
+        };
+        t.ownWindow = [this](std::uint32_t number) -> std::shared_ptr<ShadeWindow> {
+            return ordinaryKeyWindow && ordinaryKeyWindow->number() == number ? ordinaryKeyWindow : nullptr;
+        };
+        t.press = [this](const AXUIElement&) { return pressAnswer; };
+        t.liveWindow = [this](const AXUIElement&) -> std::shared_ptr<ShadeWindow> { return front; };
+        t.takeMinimizeKey = [this](std::function<void()> pressed) {
+            ++minimizeKeysTaken;
+            minimizeKeyPressed = std::move(pressed);
+            return std::pair<bool, Subscription>(minimizeKeyFree, Subscription([this] { ++minimizeKeysGivenBack; }));
+        };
+        t.pressForgetting = [this](std::function<bool(Point)> strip, std::function<void()> then) {
+            onAStrip = std::move(strip);
+            forget = std::move(then);
+            return Subscription([] {});
+        };
+        t.windowMoves = [this](std::function<void(QWidget*)> then) {
+            moved = std::move(then);
+            return Subscription([] {});
+        };
+    }
+
+    std::shared_ptr<FakeWindow> rolledUp(std::uint32_t number, Point at) {
+        auto w = std::make_shared<FakeWindow>(number, at);
+        shader->shade(w, false);
+        settle();
+        return w;
+    }
+    StripPanel& stripOf(const std::shared_ptr<FakeWindow>& w) {
+        for (const auto& e : shader->entries())
+            if (e->window == w) return *e->strip;
+        ADD_FAILURE() << "not rolled up";
+        return *shader->entries().front()->strip;
+    }
+    bool isRolledUp(const std::shared_ptr<FakeWindow>& w) const {
+        return std::any_of(shader->entries().begin(), shader->entries().end(), [&](const auto& e) { return e->window == w; });
+    }
+};
+
+TEST_F(ShaderTriggersTest, afterAPressOnAStripTheShortcutRollsItsWindowDownAndTheMenuItemTheFrontWindow) {
+    shader->touchTriggers();
+    auto w = rolledUp(41, {100, 120});
+    stripOf(w).onPressed();
+    EXPECT_TRUE(logged("\u2318M taken while a strip is the one pressed last"));
+    EXPECT_TRUE(shader->holdsMinimizeKey());
+
+    shader->toggleFront(false);
+    settle();
+    EXPECT_TRUE(isRolledUp(front)) << "the menu item does not look at the pressed strip";
+    EXPECT_TRUE(isRolledUp(w));
+    EXPECT_TRUE(shader->holdsMinimizeKey());
+
+    shader->toggleFront(true);
+    settle();
+    EXPECT_FALSE(isRolledUp(w)) << "the shortcut rolls the pressed strip's window down, whatever app is in front";
+    EXPECT_TRUE(isRolledUp(front));
+    EXPECT_FALSE(shader->holdsMinimizeKey());
+    EXPECT_EQ(minimizeKeysGivenBack, 1);
+    EXPECT_TRUE(logged("\u2318M given back"));
+
+    shader->toggleFront(true);
+    settle();
+    EXPECT_FALSE(isRolledUp(front)) << "with no strip pressed, the shortcut toggles the front window";
+}
+
+TEST_F(ShaderTriggersTest, commandMMinimizesThePressedStripsWindowAndAPressElsewhereGivesItBackMinimizingNothing) {
+    shader->touchTriggers();
+    auto w = rolledUp(41, {100, 120});
+    stripOf(w).onPressed();
+    ASSERT_TRUE(minimizeKeyPressed);
+    w->done.clear();
+    minimizeKeyPressed();
+    settle();
+    EXPECT_TRUE(logged("\u2318M after a strip was pressed: its window minimized"));
+    EXPECT_FALSE(isRolledUp(w));
+    ASSERT_FALSE(w->done.empty());
+    EXPECT_EQ(w->done.back(), "minimize after") << "rolled down first, then minimized";
+    EXPECT_FALSE(shader->holdsMinimizeKey());
+
+    auto other = rolledUp(42, {700, 500});
+    stripOf(other).onPressed();
+    ASSERT_TRUE(onAStrip && forget);
+    const Rect frame = stripOf(other).frame();
+    EXPECT_TRUE(onAStrip(Point{frame.minX() + 5, frame.minY() + 5})) << "a press on a strip is the strip's own";
+    EXPECT_FALSE(onAStrip(Point{frame.maxX() + 40, frame.maxY() + 40}));
+    forget();
+    EXPECT_FALSE(shader->holdsMinimizeKey());
+    lines.clear();
+    minimizeKeyPressed();
+    settle();
+    EXPECT_FALSE(logged("\u2318M after a strip was pressed: its window minimized"));
+    EXPECT_TRUE(isRolledUp(other));
+}
+
+TEST_F(ShaderTriggersTest, commandMThatCannotBeTakenIsTriedAgainOnlyOnceThePressedStripIsForgotten) {
+    minimizeKeyFree = false;
+    shader->touchTriggers();
+    auto one = rolledUp(41, {100, 120});
+    auto two = rolledUp(42, {700, 500});
+    stripOf(one).onPressed();
+    EXPECT_TRUE(logged("\u2318M could not be taken"));
+    stripOf(two).onPressed();
+    EXPECT_EQ(minimizeKeysTaken, 1) << "pressing another strip does not try again";
+    forget();
+    EXPECT_TRUE(logged("\u2318M given back"));
+    stripOf(two).onPressed();
+    EXPECT_EQ(minimizeKeysTaken, 2);
+}
+
+TEST_F(ShaderTriggersTest, aDraggedStripIsSeenWhereItIsAtEachMoveAndTheRecordIsWrittenOnceASecondAfterTheLast) {
+    shader->touchTriggers();
+    auto w = rolledUp(41, {100, 120});
+    ASSERT_TRUE(moved);
+    int saves = 0;
+    shader->onParkedChanged = [&] { ++saves; };
+    const std::size_t said = texts.size();
+    laters.clear();
+    StripPanel& strip = stripOf(w);
+    for (int x : {300, 320, 340}) {
+        strip.move(x, 200);
+        moved(&strip);
+        EXPECT_TRUE(onAStrip(Point{x + 2.0, 205})) << "the click decision sees the strip where it is now";
+    }
+    QWidget other;
+    moved(&other);
+    EXPECT_EQ(std::count_if(laters.begin(), laters.end(), [](const auto& l) { return l.first == 1.0; }), 3);
+    EXPECT_EQ(saves, 0) << "nothing is written while the strip moves";
+    fireLaters(1.0);
+    settle();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(texts.size(), said) << "the other apps are told nothing new";
+}
+
+TEST_F(ShaderTriggersTest, theFrontWindowTriggerTogglesThisAppsOrdinaryKeyWindowOrTheFocusedWindowOfTheAppInFront) {
+    shader->touchTriggers();
+    QWidget key;
+    ordinaryKeyWindow = std::make_shared<FakeWindow>(60, Point{500, 200});
+    frontPID = ::getpid();
+    thisAppActive = true;
+    keyWindow = &key;
+    shader->toggleFront(false);
+    settle();
+    EXPECT_TRUE(isRolledUp(ordinaryKeyWindow)) << "this app in front with an ordinary titled key window";
+    EXPECT_EQ(focusAsks, 0);
+
+    ordinaryKeyWindow.reset();  // a key window at another level, a floating panel
+    shader->toggleFront(false);
+    settle();
+    EXPECT_EQ(shader->entries().size(), 1u) << "nothing else is rolled up or down";
+    EXPECT_EQ(focusAsks, 0) << "and no app is asked for its focused window";
+    EXPECT_EQ(beeps, 0);
+
+    frontPID = 900;
+    thisAppActive = false;
+    keyWindow = nullptr;
+    focusReadable = false;
+    shader->toggleFront(true);
+    settle();
+    EXPECT_EQ(focusAsks, 1);
+    EXPECT_EQ(beeps, 1) << "the app in front gives no focused window";
+    EXPECT_FALSE(isRolledUp(front));
+}
+
+TEST_F(ShaderTriggersTest, aClickDecisionWhoseStripOrWindowWentByTheReleaseDoesNothingAndAFailedPressIsSaid) {
+    shader->touchTriggers();
+    auto w = rolledUp(41, {100, 120});
+    shader->perform(Shader::ClickAction::unshade(99999));
+    shader->perform(Shader::ClickAction::toggleOwn(61));
+    settle();
+    EXPECT_EQ(shader->entries().size(), 1u);
+    EXPECT_EQ(beeps, 0);
+
+    pressAnswer = -25205;
+    shader->perform(Shader::ClickAction::press(AX::createApplication(88)));
+    EXPECT_TRUE(logged("a board's roll button could not be pressed (Accessibility said -25205): nothing rolled"));
+    lines.clear();
+    pressAnswer = 0;
+    shader->perform(Shader::ClickAction::press(AX::createApplication(88)));
+    EXPECT_TRUE(lines.empty());
+
+    const auto number = stripOf(w).number();
+    ASSERT_TRUE(number);
+    shader->perform(Shader::ClickAction::unshade(*number));
+    settle();
+    EXPECT_FALSE(isRolledUp(w));
+}
+
+TEST_F(ShaderTriggersTest, aShadeRequestForARolledUpWindowOrAStripOrAWindowOutOfScopeIsRefusedWithItsSentence) {
+    shader->touchTriggers();
+    shader->said().takesRequests = [] { return true; };
+    auto w = rolledUp(41, {100, 120});
+    const auto strip = stripOf(w).number();
+    ASSERT_TRUE(strip);
+    listed = {ListedWindow(41, ::getpid(), 0, Rect(1916, 1076, 640, 400), 1, true),
+              ListedWindow(*strip, ::getpid(), 0, Rect(100, 120, 640, 24), 1, true),
+              ListedWindow(43, outOfScope, 0, Rect(300, 300, 400, 300), 1, true)};
+    const auto ask = [&](std::uint32_t window) {
+        center.post(Notification{"shade", ShadingNotice::shadeText(window), std::nullopt, std::string(":1.7")});
+    };
+    ask(41);
+    ask(*strip);
+    ask(43);
+    EXPECT_TRUE(logged("asked to shade the window 41: it is shaded already; nothing done"));
+    EXPECT_TRUE(logged("asked to shade the window " + std::to_string(*strip) + ": it is a shaded bar; nothing done"));
+    EXPECT_TRUE(logged("asked to shade the window 43: it is not one of the tests' own; nothing done"));
+    EXPECT_EQ(shader->entries().size(), 1u);
+    EXPECT_TRUE(reads.empty()) << "no app is asked for a refused window";
 }
 
 }  // namespace

@@ -56,10 +56,11 @@ protected:
     std::deque<Shader::Work> reads;
     FeatureStore store = FeatureStore::inMemory("shading");
     KeyGestures gestures;
+    Qt::KeyboardModifiers heldNow;  // the modifiers held on the keyboard
     InputWatch input{gestures, [](InputWatch::Kind, std::function<void(const std::optional<InputWatch::Event>&)>) {
                          return Subscription([] {});
                      },
-                     InputWatch::Now{[] { return Qt::KeyboardModifiers(); }, [] { return std::optional<Point>(); }}};
+                     InputWatch::Now{[this] { return heldNow; }, [] { return std::optional<Point>(); }}};
     GestureTarget target;
     std::unique_ptr<ShadingFeature> feature;
 
@@ -324,6 +325,22 @@ TEST_F(FeatureTest, ASecondAllWindowsPressWhileTheFirstIsShadingIsNotTaken) {
     EXPECT_TRUE(said("every window at once: 1 open, 1 to shade"));
     EXPECT_EQ(feature->shader().pending().size(), 1u);
     EXPECT_TRUE(feature->shader().allOnItsWay) << "until nothing is on its way";
+}
+
+TEST_F(FeatureTest, WithAClickShortcutTheTriggerIsNoKeysUntilTheShortcutIsPressedThenTheKeysHeldAtThatMoment) {
+    store.set(Plist(true), "clickShortcut");
+    store.set(Plist(15), "clickShortcutCode");
+    store.set(Plist(SuiteKeys::control | SuiteKeys::option), "clickShortcutModifiers");
+    store.set(Plist("R"), "clickShortcutLabel");
+    launch();
+    ASSERT_TRUE(feature->settings().clickShortcut());
+    EXPECT_EQ(feature->watcher().triggerFlags(), Qt::KeyboardModifiers()) << "not begun";
+    heldNow = Qt::ControlModifier | Qt::AltModifier;
+    gestures.pressShortcut(KeyGestures::name(ShadingFeature::click));
+    EXPECT_EQ(feature->watcher().triggerFlags(), Qt::ControlModifier | Qt::AltModifier);
+    gestures.endBegun();
+    EXPECT_EQ(feature->watcher().triggerFlags(), Qt::KeyboardModifiers());
+    EXPECT_EQ(feature->rollUpForTour(), "Press \u2303\u2325R, keep holding \u2303\u2325 and click the title bar");
 }
 
 }  // namespace

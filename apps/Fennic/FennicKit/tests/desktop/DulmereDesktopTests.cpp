@@ -319,9 +319,23 @@ std::optional<bool> publishedEnabled(const std::string& dulmereID) {
     return *found->second.asBoolean();
 }
 
+// The active-window shortcut's modifiers and key as the app publishes them.
+std::optional<std::pair<int, std::int64_t>> publishedShortcut(const std::string& dulmereID) {
+    SuiteStatePreferences preferences;
+    const auto keys = SuiteStateFile(preferences).keysSaidBy(dulmereID);
+    if (!keys) return std::nullopt;
+    for (const SuiteKeys::Entry& entry : *keys)
+        if (entry.id == "Shading.shortcut" && entry.keyCode) return std::pair(entry.modifiers, *entry.keyCode);
+    return std::nullopt;
+}
+
 TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     start();
     ASSERT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == true; }));
+    using Published = std::pair<int, std::int64_t>;
+    EXPECT_TRUE(runUntil([&] {
+        return publishedShortcut(dulmereID) == Published{SuiteKeys::shift | SuiteKeys::control, 13};
+    })) << "the keys published at launch";
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(dulmereID), std::string("disable")));
     ASSERT_TRUE(runUntil([&] { return logged("Shading stands down: Fennic is switched off"); }));
     EXPECT_TRUE(runUntil([&] { return publishedEnabled(dulmereID) == false; }));
@@ -351,6 +365,9 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     ASSERT_TRUE(done.contains(std::string(ControlProtocol::KeysAnswer::done)));
     EXPECT_EQ(done.at(std::string(ControlProtocol::KeysAnswer::done)), Plist(true));
     EXPECT_TRUE(runUntil([&] { return logged("Ulvastra asked for Shading.shortcut to be \u2303\u2325K: set"); }));
+    EXPECT_TRUE(runUntil([&] {
+        return publishedShortcut(dulmereID) == Published{SuiteKeys::control | SuiteKeys::option, 40};
+    })) << "the keys published in the suite's shared domain follow";
 
     ASSERT_TRUE(setKeys(2, SuiteKeys::shift, 40, "K"));
     ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[1]));

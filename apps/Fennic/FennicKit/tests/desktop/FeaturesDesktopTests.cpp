@@ -1,8 +1,11 @@
 // The app's feature set on a real desktop, in this process: the launch line and the wait until the
 // click watcher runs, with the permission there from the start or given later, and the watcher taken
 // out of the path of clicks while the permission is gone and put back when it returns, through the
-// permission's seam.
+// permission's seam; the settings window's note while the app is switched off, and the tour told of
+// the settings window rolled up and down.
 #include "FennicKit/App/Features.h"
+
+#include "ShadingKit/Access/OwnShadeWindow.h"
 
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
@@ -114,6 +117,41 @@ TEST_F(FeaturesOnTheDesktop, AccessLostTakesTheWatcherOutAndAccessBackPutsItBack
     turnUntil([] { return false; }, 1.5);
     EXPECT_EQ(times("Accessibility access is back: the click watcher is running again"), 1u);
     EXPECT_FALSE(features->shading().watcherTakenOut());
+}
+
+TEST_F(FeaturesOnTheDesktop, TheSettingsWindowShowsItsOffNoteExactlyWhileTheAppIsSwitchedOff) {
+    features->start();
+    features->showSettings();
+    ASSERT_TRUE(features->settingsWindow.window()) << "no settings window";
+    QLabel* note = features->settingsWindow.offNote();
+    EXPECT_EQ(note->text().toStdString(), "Turn on Dulmere in Ulvastra to use its key combinations.");
+    EXPECT_TRUE(note->isHidden());
+    features->setEnabled(false);
+    EXPECT_FALSE(note->isHidden()) << "shown at the refresh that follows the switch";
+    features->setEnabled(true);
+    EXPECT_TRUE(note->isHidden());
+}
+
+TEST_F(FeaturesOnTheDesktop, RollingAWindowUpAndDownTellsTheTourAndTheStripStepPointsAtTheNewestStrip) {
+    features->start();
+    std::vector<std::string> told;
+    features->shading().setTellTour([&](const std::string& event) { told.push_back(event); });
+    EXPECT_EQ(features->lastStripFrame(), std::nullopt) << "nothing rolled up";
+    features->showSettings();
+    QWidget* window = features->settingsWindow.window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(turnUntil([&] { return window->isVisible() && window->internalWinId() != 0; }));
+    Shader& shader = features->shading().shader();
+    shader.shade(std::make_shared<OwnShadeWindow>(window), false);
+    ASSERT_TRUE(turnUntil([&] { return !shader.entries().empty() && !told.empty(); })) << "not rolled up";
+    EXPECT_EQ(told, std::vector<std::string>{"shaded"});
+    EXPECT_EQ(features->lastStripFrame(), shader.entries().back()->strip->frame());
+
+    // Asked for again while rolled up, the settings window rolls down instead.
+    features->showSettings();
+    EXPECT_TRUE(turnUntil([&] { return shader.entries().empty() && told.size() == 2; })) << "not rolled down";
+    EXPECT_EQ(told.back(), "unshaded");
+    EXPECT_EQ(features->lastStripFrame(), std::nullopt);
 }
 
 }  // namespace
