@@ -108,7 +108,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused(notSaidBack);
         return;
     }
-    auto payload = SuiteSocket::read(*length, connection, until, &writers);
+    auto payload = SuiteSocket::readRest(*length, connection, until, &writers);
     if (!payload) return;
     auto part = ChallengeFrames::readCommand(*payload, asked);
     if (!part) {
