@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -164,20 +165,43 @@ public:
         rootInode_ = info.st_ino;
     }
 
-    // Whether nothing was reported since the watches were set and the bundle's path still names the
-    // folder watched (its parents are not watched).
-    bool isQuiet(const fs::path& bundle) {
-        if (state_ != State::watching) return false;
-        alignas(inotify_event) char buffer[sizeof(inotify_event) + 256];
+    enum class Seen {
+        nothing,
+        opened,   // only files opened: for reading, or for writing with no write yet reported
+        changed,  // anything else, the bundle's path naming another folder included
+    };
+    // What was reported since the watches were set, all of it since then; and whether the bundle's
+    // path still names the folder watched (its parents are not watched).
+    Seen look(const fs::path& bundle) {
+        if (state_ != State::watching) return Seen::changed;
+        alignas(inotify_event) char buffer[4096];
         for (;;) {
             ssize_t n = ::read(fd_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            lose(State::reported);
-            return false;
+            if (n <= 0) {
+                lose(State::reported);
+                return Seen::changed;
+            }
+            for (ssize_t at = 0; at < n;) {
+                inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                // An open alone changes nothing yet; a write through it is reported, or its writer
+                // still holds the file open, until its last close is reported.
+                if ((event.mask & ~std::uint32_t{IN_ISDIR}) != IN_OPEN) {
+                    lose(State::reported);
+                    return Seen::changed;
+                }
+                opened_ = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            }
         }
         struct stat now {};
-        return ::lstat(bundle.c_str(), &now) == 0 && now.st_dev == rootDevice_ && now.st_ino == rootInode_;
+        if (::lstat(bundle.c_str(), &now) != 0 || now.st_dev != rootDevice_ || now.st_ino != rootInode_) {
+            lose(State::reported);
+            return Seen::changed;
+        }
+        return opened_ ? Seen::opened : Seen::nothing;
     }
 
     State state() const { return state_; }
@@ -202,6 +226,7 @@ private:
 
     int fd_;
     State state_ = State::watching;
+    bool opened_ = false;
     dev_t rootDevice_ = 0;
     ino_t rootInode_ = 0;
 };
@@ -499,6 +524,7 @@ struct Kept {
     std::string stamp;
     std::optional<Reading> files;
     std::shared_ptr<ChangeWatch> watch;  // none: the verdict is kept under the stamp
+    std::vector<Entry> entries;          // as walked when the verdict was found
 };
 
 std::mutex keptLock;
@@ -652,7 +678,7 @@ SealReading keptSeal(const fs::path& bundle, const std::string& key) {
         std::lock_guard guard(keptLock);
         if (kept().size() >= mostKept && !kept().contains(key)) kept().clear();
         auto& entry = kept()[key];
-        entry = Kept{seal, {}, {}, {}};
+        entry = Kept{seal, {}, {}, {}, {}};
     }
     return seal;
 }
@@ -674,16 +700,48 @@ bool watchSeal(const fs::path& bundle, const SealReading& seal, ChangeWatch& wat
     return bytes && Signing::digestOf(std::span<const std::uint8_t>(*bytes)) == seal.bytes;
 }
 
+// After files of a bundle were only opened since its verdict was found, a new watch under which the
+// verdict still holds, without reading the files again; none when it may not. It holds when, watched
+// anew, every folder and file is the one checked, unchanged, no file is open for writing, and the old
+// watch still reports no more than opens: a write through an open since then shows as a write, as
+// the last close of its file, or as the file still open for writing.
+std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vector<Entry>& checked, ChangeWatch& old) {
+    auto watch = std::make_shared<ChangeWatch>();
+    std::string detail;
+    auto entries = walk(bundle, detail, watch.get());
+    if (!entries || stampOf(*entries) != stampOf(checked)) return nullptr;
+    for (const auto& e : *entries) {
+        if (!S_ISREG(e.info.st_mode)) continue;
+        Descriptor fd(openPlainFile(bundle / e.path));
+        struct stat now {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return nullptr;
+        watch->watchFile(fd.get());
+    }
+    if (old.look(bundle) == ChangeWatch::Seen::changed || watch->look(bundle) != ChangeWatch::Seen::nothing) return nullptr;
+    return watch;
+}
+
 Reading verify(const fs::path& bundle, const Expectation& expected) {
     Reading r;
     const std::string key = bundle.lexically_normal().string();
-    {
-        std::lock_guard guard(keptLock);
+    for (bool again = false;; again = true) {
+        std::unique_lock guard(keptLock);
         auto found = kept().find(key);
-        if (found != kept().end() && found->second.files && found->second.watch && found->second.watch->isQuiet(bundle)) {
+        if (found == kept().end() || !found->second.files || !found->second.watch) break;
+        const auto seen = found->second.watch->look(bundle);
+        if (seen == ChangeWatch::Seen::nothing) {
             if (!meets(*found->second.seal->signature, expected)) return unexpected();
             return *found->second.files;
         }
+        if (seen == ChangeWatch::Seen::changed || again) break;
+        auto old = found->second.watch;
+        auto entries = found->second.entries;
+        guard.unlock();
+        auto renewed = watchedAgain(bundle, entries, *old);
+        guard.lock();
+        found = kept().find(key);
+        if (!renewed || found == kept().end() || found->second.watch != old) break;
+        found->second.watch = std::move(renewed);
     }
     auto seal = keptSeal(bundle, key);
     if (seal.check != Check::valid) {
@@ -720,17 +778,20 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
         r.detail = "its seal was changed while it was checked";
         return r;
     }
-    const bool quiet = watch->isQuiet(bundle);
+    const bool quiet = watch->look(bundle) == ChangeWatch::Seen::nothing;
     std::lock_guard guard(keptLock);
     auto& entry = kept()[key];
     entry.seal = seal;
     entry.stamp = std::move(now);
     entry.files.reset();
     entry.watch.reset();
-    // A verdict the watch saw something happen to is kept by neither: the next check looks again.
+    entry.entries.clear();
+    // A verdict the watch saw something happen to while it was found is kept by neither: the next
+    // check looks again.
     if (quiet) {
         entry.files = r;
         entry.watch = std::move(watch);
+        entry.entries = std::move(*entries);
     } else if (watch->state() == ChangeWatch::State::unavailable) {
         entry.files = r;
     }

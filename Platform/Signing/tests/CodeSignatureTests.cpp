@@ -206,6 +206,12 @@ TEST(CodeSignature, aKeptVerdictEndsWithWhatNoChangeTimeShows) {
     const std::vector<Case> cases{
         {"written through a mapping made after the check", [](const fs::path&) {},
          [&](const fs::path& b) { writeThrough(map(b / "Contents/MacOS/Fennic"), "PROGRAM BYTES"); }},
+        {"written through a mapping made after the check, and let go", [](const fs::path&) {},
+         [&](const fs::path& b) {
+             writeThrough(map(b / "Contents/MacOS/Fennic"), "PROGRAM BYTES");
+             for (auto [at, size] : mapped) ::munmap(at, size);
+             mapped.clear();
+         }},
         {"written through a mapping made before the check",
          [&](const fs::path& b) { early = map(b / "Contents/MacOS/Fennic"); },
          [&](const fs::path&) { writeThrough(early, "PROGRAM BYTES"); }},
@@ -237,13 +243,20 @@ TEST(CodeSignature, aKeptVerdictEndsWithWhatNoChangeTimeShows) {
         for (auto [at, size] : mapped) ::munmap(at, size);
         mapped.clear();
     }
-    // Only read after the check, a bundle is looked at again and still taken.
+    // Only read after the check, or opened for writing and left unwritten, a bundle is still taken;
+    // written to through that open afterwards, it is not.
     auto bundle = makeBundle(root / "read");
     ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
     ASSERT_EQ(verify(bundle, expected).check, Check::valid);
     std::ifstream(bundle / "Contents/Info.plist").get();
     EXPECT_EQ(verify(bundle, expected).check, Check::valid);
     EXPECT_EQ(verify(bundle, expected).check, Check::valid);
+    int writer = ::open((bundle / "Contents/Info.plist").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(verify(bundle, expected).check, Check::valid);
+    ASSERT_EQ(::pwrite(writer, "<PLIST/>", 8, 0), 8);
+    EXPECT_EQ(verify(bundle, expected).check, Check::modified);
+    ::close(writer);
 }
 
 TEST(CodeSignature, everyChangeAfterSealingIsFound) {
