@@ -12,7 +12,6 @@
 #include <utf8proc.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <poll.h>

@@ -701,11 +701,11 @@ bool watchSeal(const fs::path& bundle, const SealReading& seal, ChangeWatch& wat
 }
 
 // After files of a bundle were only opened since its verdict was found, a new watch under which the
-// verdict still holds, without reading the files again; none when it may not. It holds when, watched
+// verdict may still hold, without reading the files again; none when it may not. It holds when, watched
 // anew, every folder and file is the one checked, unchanged, no file is open for writing, and the old
-// watch still reports no more than opens: a write through an open since then shows as a write, as
-// the last close of its file, or as the file still open for writing.
-std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vector<Entry>& checked, ChangeWatch& old) {
+// watch, looked at after this, still reports no more than opens: a write through an open since then
+// shows as a write, as the last close of its file, or as the file still open for writing.
+std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vector<Entry>& checked) {
     auto watch = std::make_shared<ChangeWatch>();
     std::string detail;
     auto entries = walk(bundle, detail, watch.get());
@@ -717,7 +717,6 @@ std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vec
         if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return nullptr;
         watch->watchFile(fd.get());
     }
-    if (old.look(bundle) == ChangeWatch::Seen::changed || watch->look(bundle) != ChangeWatch::Seen::nothing) return nullptr;
     return watch;
 }
 
@@ -737,10 +736,12 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
         auto old = found->second.watch;
         auto entries = found->second.entries;
         guard.unlock();
-        auto renewed = watchedAgain(bundle, entries, *old);
+        auto renewed = watchedAgain(bundle, entries);
         guard.lock();
         found = kept().find(key);
-        if (!renewed || found == kept().end() || found->second.watch != old) break;
+        if (!renewed || found == kept().end() || found->second.watch != old ||
+            old->look(bundle) == ChangeWatch::Seen::changed || renewed->look(bundle) != ChangeWatch::Seen::nothing)
+            break;
         found->second.watch = std::move(renewed);
     }
     auto seal = keptSeal(bundle, key);
