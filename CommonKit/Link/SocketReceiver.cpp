@@ -108,7 +108,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused(notSaidBack);
         return;
     }
-    auto payload = SuiteSocket::read(*length, connection, until, &writers);
+    auto payload = SuiteSocket::readRest(*length, connection, until, &writers);
     if (!payload) return;
     auto part = ChallengeFrames::readCommand(*payload, asked);
     if (!part) {
@@ -130,6 +130,21 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     const Uptime readAt = Uptime::now();
     std::optional<SuiteReply> answer;
     bool carriedOut = false;
+    bool tooLarge = false;
+    // Framed and written by the main thread as soon as it has the answer, so that the sender does not
+    // wait for this thread to be woken too. The frame is at most 64 KiB, which the socket's buffer
+    // takes without a wait.
+    auto sendAnswer = [&] {
+        Plist::Data body = part->senderChallenge;
+        auto answerBytes = SuiteFrame::payload(*answer);
+        body.insert(body.end(), answerBytes.begin(), answerBytes.end());
+        auto frame = SuiteFrame::frame(body);
+        if (!frame) {
+            tooLarge = true;
+            frame = SuiteFrame::frame(part->senderChallenge);
+        }
+        SuiteSocket::write(*frame, connection);
+    };
     const auto handOverStarted = std::chrono::steady_clock::now();
     const bool handedOver = handover.run([&] {
         const Uptime now = Uptime::now();
@@ -147,6 +162,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
             answer = handler(command);
             carriedOut = true;
         }
+        sendAnswer();
     });
     // The receiver stopped, or the application went away, before the main thread took the command:
     // the program is ending.
@@ -162,16 +178,9 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
                         " s, and its sender had stopped waiting for the answer");
     }
 
-    Plist::Data body = part->senderChallenge;
-    auto answerBytes = SuiteFrame::payload(*answer);
-    body.insert(body.end(), answerBytes.begin(), answerBytes.end());
-    auto frame = SuiteFrame::frame(body);
-    if (!frame) {
+    if (tooLarge)
         s.onTooLate(command.word + ": its answer is too large to send (over " + std::to_string(SuiteFrame::most) +
                     " bytes); its sender is told so");
-        frame = SuiteFrame::frame(part->senderChallenge);
-    }
-    SuiteSocket::write(*frame, connection);
     // Wait for the sender to take the answer and close, so it is not cut off by our close.
     (void)SuiteSocket::read(1, connection, until);
 }

@@ -56,7 +56,7 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     auto header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
     auto length = header ? SuiteFrame::length(*header) : std::nullopt;
     if (!length || *length != n) return LinkFailure::noAnswer;
-    auto asked = SuiteSocket::read(n, socket, until);
+    auto asked = SuiteSocket::readRest(n, socket, until);
     if (!asked) return LinkFailure::noAnswer;
 
     errno = 0;
@@ -88,7 +88,7 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
         s.onRefused(to, notSaidBack);
         return LinkFailure::refused;
     }
-    auto answer = SuiteSocket::read(*length, socket, until);
+    auto answer = SuiteSocket::readRest(*length, socket, until);
     if (!answer) return LinkFailure::noAnswer;
     auto part = ChallengeFrames::readAnswer(*answer, mine);
     if (!part) {

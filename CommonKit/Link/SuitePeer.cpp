@@ -4,7 +4,6 @@
 #include "CommonCore/Text/UnicodeText.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
-#include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Processes/Processes.h"
 #include "Platform/PropertyList/PropertyList.h"
@@ -13,15 +12,16 @@
 #include <utf8proc.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace ulv::SuitePeer {
 namespace {
@@ -69,6 +69,14 @@ struct Pinned {
     Pinned(const Pinned&) = delete;
     Pinned& operator=(const Pinned&) = delete;
     Pinned(Pinned&& other) noexcept : fd(std::exchange(other.fd, -1)), pid(other.pid) {}
+    Pinned& operator=(Pinned&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0) ::close(fd);
+            fd = std::exchange(other.fd, -1);
+            pid = other.pid;
+        }
+        return *this;
+    }
     ~Pinned() {
         if (fd >= 0) ::close(fd);
     }
@@ -92,20 +100,90 @@ Pinned pinnedPeer(int socket, pid_t connected) {
     return pinned;
 }
 
+// The processes the latest tokens named, each with the pidfd that pinned it while its identity was
+// read. A pidfd that has not ended says its process still runs, and so that /proc/<pid> still is it,
+// without reading /proc again; and where pidfds live on their own file system, the inode number of
+// each is one no other process ever has, which tells a later pidfd of the same process.
+class Peers {
+public:
+    // The start time of the process `pinned` holds, when it is one of these.
+    std::optional<std::uint64_t> startTicksOf(const Pinned& pinned) {
+        auto inode = inodeOf(pinned.fd);
+        if (!inode) return std::nullopt;
+        std::lock_guard guard(lock_);
+        for (const auto& p : peers_)
+            if (p.inode == *inode && p.pid == pinned.pid) return p.startTicks;
+        return std::nullopt;
+    }
+
+    // Keeps `pinned`, just found to be the process of that start time while it ran.
+    void keep(Pinned pinned, std::uint64_t startTicks) {
+        auto inode = inodeOf(pinned.fd);
+        if (!inode) return;
+        std::lock_guard guard(lock_);
+        if (peers_.size() >= most) peers_.erase(peers_.begin());
+        peers_.push_back(Peer{std::move(pinned), *inode, startTicks});
+    }
+
+    // Whether the process of that identity still runs; none when it is none of these.
+    std::optional<bool> runs(const Processes::Identity& identity) {
+        std::lock_guard guard(lock_);
+        for (const auto& p : peers_)
+            if (p.pid == identity.pid && p.startTicks == identity.startTicks) return !hasEnded(p.pinned.fd);
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t most = 8;
+    struct Peer {
+        Pinned pinned;
+        ino_t inode = 0;
+        std::uint64_t startTicks = 0;
+        pid_t pid = 0;
+        Peer(Pinned p, ino_t i, std::uint64_t s) : pinned(std::move(p)), inode(i), startTicks(s), pid(pinned.pid) {}
+    };
+
+    // None where pidfds share one inode, as they do without their own file system.
+    static std::optional<ino_t> inodeOf(int pidfd) {
+        constexpr unsigned long pidfsMagic = 0x50494446;
+        static const bool ownFileSystem = [pidfd] {
+            struct statfs system {};
+            return ::fstatfs(pidfd, &system) == 0 && static_cast<unsigned long>(system.f_type) == pidfsMagic;
+        }();
+        struct stat info {};
+        if (!ownFileSystem || ::fstat(pidfd, &info) != 0) return std::nullopt;
+        return info.st_ino;
+    }
+
+    std::mutex lock_;
+    std::vector<Peer> peers_;  // the oldest first
+};
+
+Peers& peers() {
+    static Peers table;
+    return table;
+}
+
+// Whether the identified process still runs, told by its pidfd where a token pinned it.
+bool stillRuns(const Processes::Identity& identity) {
+    if (auto runs = peers().runs(identity)) return *runs;
+    return Processes::isSameProcess(identity);
+}
+
 // The main executable's name in a bundle just found validly sealed, read from the sealed bytes of its
-// Info.plist only; so the name found once holds for every check that finds the same digest sealed.
-std::optional<std::string> mainExecutableOf(const std::string& root, const Signing::Signature& seal) {
+// Info.plist that the check kept; so the name found once holds for every check that finds the same
+// digest sealed.
+std::optional<std::string> mainExecutableOf(const std::string& root, const Signing::Reading& reading) {
     static std::mutex lock;
     static std::map<std::string, std::pair<Signing::Digest, std::optional<std::string>>> known;
+    const auto& seal = *reading.signature;
     auto sealed = seal.files.find("Contents/Info.plist");
     if (sealed == seal.files.end()) return std::nullopt;
     {
         std::lock_guard guard(lock);
         if (auto it = known.find(root); it != known.end() && it->second.first == sealed->second) return it->second.second;
     }
-    auto bytes = Files::readWhole(Bundle::infoPlistPath(root), BundleInfo::limits.inputBytes);
-    if (!bytes) return std::nullopt;
-    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    const std::span<const std::uint8_t> view(reading.information);
     if (Signing::digestOf(view) != sealed->second) return std::nullopt;
     auto info = PropertyList::read(view, BundleInfo::limits);
     const Plist* entry = info ? info->find("CFBundleExecutable") : nullptr;
@@ -114,6 +192,14 @@ std::optional<std::string> mainExecutableOf(const std::string& root, const Signi
     if (known.size() >= 64) known.clear();
     known[root] = {sealed->second, name};
     return name;
+}
+
+// Where a process's image was found, read in one call; none when it cannot be read.
+std::optional<std::string> linkTarget(const std::string& link) {
+    char target[4096];
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(n));
 }
 
 std::string invalid(Signing::Check check) {
@@ -180,12 +266,20 @@ std::optional<Token> token(int socket) {
         errno = ESRCH;
         return std::nullopt;
     }
+    if (auto known = peers().startTicksOf(pinned)) {
+        if (hasEnded(pinned.fd)) {
+            errno = ESRCH;
+            return std::nullopt;
+        }
+        return tokenFor(pinned.pid, *known, credentials.uid);
+    }
     auto identity = Processes::identityOf(pinned.pid);
     // Read while the pinned process still lived, the identity is its own.
     if (!identity || hasEnded(pinned.fd)) {
         errno = ESRCH;
         return std::nullopt;
     }
+    peers().keep(std::move(pinned), identity->startTicks);
     return tokenFor(identity->pid, identity->startTicks, credentials.uid);
 }
 
@@ -196,19 +290,17 @@ std::optional<std::string> userProblem(const Token& token) {
 }
 
 std::optional<std::string> problem(const Token& with, const Expected& expected) {
-    namespace fs = std::filesystem;
     if (!requirement(expected)) return "who it must be could not be written as a requirement";
 
     auto holder = holderOf(with);
     const Processes::Identity identity = holder ? Processes::Identity{holder->pid, holder->startTicks} : Processes::Identity{};
-    if (!holder || !Processes::isSameProcess(identity)) return "its code could not be found";
+    if (!holder || !stillRuns(identity)) return "its code could not be found";
     const std::string exeLink = "/proc/" + std::to_string(holder->pid) + "/exe";
-    std::error_code ec;
-    std::string exe = fs::read_symlink(exeLink, ec).string();
+    auto exe = linkTarget(exeLink);
     // A running image whose file was replaced or removed has no sealed bundle to be checked against.
-    if (ec || exe.ends_with(deletedEnding)) return "its code could not be found";
+    if (!exe || exe->ends_with(deletedEnding)) return "its code could not be found";
 
-    auto root = Bundle::bundleRootOf(exe);
+    auto root = Bundle::bundleRootOf(*exe);
     if (!root) return invalid(Signing::Check::unsignedCode);
     // No key matches the zero key: without one, no peer is taken as ours.
     const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
@@ -220,7 +312,7 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
 
     // The running image must be the sealed main executable: the very file found sealed, or one of the
     // same content.
-    auto mainName = mainExecutableOf(*root, seal);
+    auto mainName = mainExecutableOf(*root, reading);
     if (!mainName || !Places::isSingleName(*mainName)) return invalid(Signing::Check::damaged);
     const std::string mainPath = "Contents/MacOS/" + *mainName;
     auto sealedFile = reading.sealedFiles.find(mainPath);
@@ -240,7 +332,7 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
             return "it is signed with " + std::string(name);
     }
     // The checks read /proc by pid: the process must still be the one that connected.
-    if (!Processes::isSameProcess(identity)) return "its code could not be found";
+    if (!stillRuns(identity)) return "its code could not be found";
     return std::nullopt;
 }
 

@@ -98,7 +98,7 @@ bool readableBefore(int socket, Deadline until) {
 }
 
 // One recvmsg, noting who wrote what it took and closing any descriptor sent along.
-ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::vector<pid_t>& writers) {
+ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::vector<pid_t>& writers, int flags) {
     iovec part{into, count};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
     msghdr message{};
@@ -106,7 +106,7 @@ ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::ve
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    ssize_t n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    ssize_t n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | flags);
     if (n <= 0) return n;
     pid_t writer = 0;
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
@@ -128,6 +128,31 @@ ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::ve
     return n;
 }
 
+// With `early`, what has come is taken before any wait for more.
+std::optional<Bytes> readSome(std::size_t count, int socket, std::optional<Deadline> until, std::vector<pid_t>* writers,
+                              bool early) {
+    Bytes bytes(count);
+    std::size_t got = 0;
+    while (got < count) {
+        if (until && early) {
+            if (std::chrono::steady_clock::now() >= *until) return std::nullopt;
+            ssize_t n = writers ? receiveNoting(socket, bytes.data() + got, count - got, *writers, MSG_DONTWAIT)
+                                : ::recv(socket, bytes.data() + got, count - got, MSG_DONTWAIT);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return std::nullopt;
+        }
+        if (until && !readableBefore(socket, *until)) return std::nullopt;
+        ssize_t n = writers ? receiveNoting(socket, bytes.data() + got, count - got, *writers, 0)
+                            : ::recv(socket, bytes.data() + got, count - got, 0);
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, false); }
@@ -135,16 +160,11 @@ bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(by
 bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, true); }
 
 std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until, std::vector<pid_t>* writers) {
-    Bytes bytes(count);
-    std::size_t got = 0;
-    while (got < count) {
-        if (until && !readableBefore(socket, *until)) return std::nullopt;
-        ssize_t n = writers ? receiveNoting(socket, bytes.data() + got, count - got, *writers)
-                            : ::recv(socket, bytes.data() + got, count - got, 0);
-        if (n <= 0) return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
-    return bytes;
+    return readSome(count, socket, until, writers, false);
+}
+
+std::optional<Bytes> readRest(std::size_t count, int socket, Deadline until, std::vector<pid_t>* writers) {
+    return readSome(count, socket, until, writers, true);
 }
 
 }  // namespace ulv::SuiteSocket

@@ -52,5 +52,8 @@ bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket);
 // each piece read is added to it, 0 for a piece that came without; descriptors passed along are closed.
 std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until = std::nullopt,
                           std::vector<pid_t>* writers = nullptr);
+// The same for the rest of a frame whose header was read, which has mostly come with it: what has
+// come is taken before any wait.
+std::optional<Bytes> readRest(std::size_t count, int socket, Deadline until, std::vector<pid_t>* writers = nullptr);
 
 }  // namespace ulv::SuiteSocket

@@ -3,11 +3,12 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
-#include "Platform/Files/Files.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,21 +32,48 @@ struct Stat {
 };
 
 std::optional<Stat> statOf(pid_t pid) {
-    // Read often, on the link's checks among others: plainly, in one go.
-    auto text = Files::readWhole(procPath(pid, "stat"), 4096);
-    if (!text) return std::nullopt;
-    const std::string line = text->substr(0, text->find('\n'));
+    // Read often, on the link's checks among others: in as few calls as can be, as the kernel gives
+    // the whole line in one read.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    char buffer[4096];
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (buffer[got - 1] == '\n') break;
+    }
+    ::close(fd);
+    std::string_view line(buffer, got);
+    line = line.substr(0, line.find('\n'));
     // The command name stands in parentheses and may hold blanks and parentheses itself.
     auto close = line.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(line.substr(close + 1));
+    if (close == std::string_view::npos) return std::nullopt;
+    // Then each field after one blank: the state (field 3) first, the start time (field 22) last read.
+    std::string_view rest = line.substr(close + 1);
+    auto next = [&rest]() -> std::optional<std::string_view> {
+        if (rest.empty() || rest.front() != ' ') return std::nullopt;
+        rest.remove_prefix(1);
+        auto end = std::min(rest.find(' '), rest.size());
+        auto field = rest.substr(0, end);
+        rest.remove_prefix(end);
+        if (field.empty()) return std::nullopt;
+        return field;
+    };
     Stat s;
-    rest >> s.state;
-    std::string field;
-    // Fields 4 to 21 come before the start time (field 22).
-    for (int i = 4; i <= 21 && rest >> field; ++i) {
-    }
-    if (!(rest >> s.startTicks)) return std::nullopt;
+    auto state = next();
+    if (!state) return std::nullopt;
+    s.state = state->front();
+    for (int i = 4; i <= 21; ++i)
+        if (!next()) return std::nullopt;
+    auto start = next();
+    if (!start) return std::nullopt;
+    auto [end, error] = std::from_chars(start->data(), start->data() + start->size(), s.startTicks);
+    if (error != std::errc() || end != start->data() + start->size()) return std::nullopt;
     return s;
 }
 

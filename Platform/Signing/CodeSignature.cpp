@@ -2,18 +2,23 @@
 #include "Platform/Signing/CodeSignature.h"
 
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/BundleInfo.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <sodium.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -25,6 +30,7 @@ namespace {
 // Bounds on what a verification will walk and read, so a hostile bundle cannot make it run without end.
 constexpr std::size_t maxFiles = 200000;
 constexpr PropertyList::Limits sealLimits{64u << 20, 256u << 20};
+constexpr std::string_view infoPlistPath = "Contents/Info.plist";
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -107,6 +113,124 @@ std::optional<Plist::Data> readOpened(int fd, std::uintmax_t limit) {
     }
 }
 
+// Whether no one holds the file open for writing, a writable mapping made through such an open
+// included: a read lease is refused exactly then. The lease is let go at once; were it broken in that
+// instant, the break is told with a signal that is ignored unless handled, not with SIGIO, which ends
+// the program. None when the file system or the file's owner does not allow leases.
+std::optional<bool> openForWritingNowhere(int fd) {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return std::nullopt;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        if (errno == EAGAIN) return false;
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return true;
+}
+
+// What the kernel reports done to the folders and files of a bundle from the moment each is watched:
+// a folder's entries made, removed or renamed, and a file opened (by anyone, for reading or writing:
+// a writable mapping shows in no later event or change time), written, truncated, or changed in its
+// attributes, links or place. Anything reported, or more than it could keep, ends it for good. A
+// verdict is kept under it for as long as it stays quiet, so that an unchanged bundle costs no walk.
+class ChangeWatch {
+public:
+    enum class State {
+        watching,
+        reported,     // something happened to what it watches, or a file was open for writing
+        unavailable,  // the kernel could not watch it all, or cannot tell open files' writers here
+    };
+
+    ChangeWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0) state_ = State::unavailable;
+    }
+    ~ChangeWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    // Each watches the very folder or file open as `fd`, not whatever its path names by then; the
+    // open comes before the watch, so that this program's own open is not reported.
+    void watchFolder(int fd) { add(fd, folderEvents); }
+    // To be called before the file is read: a writer that opened it before the watch would go unreported.
+    void watchFile(int fd) {
+        if (!add(fd, fileEvents)) return;
+        auto nowhere = openForWritingNowhere(fd);
+        if (!nowhere) lose(State::unavailable);
+        else if (!*nowhere) lose(State::reported);
+    }
+
+    void setRoot(const struct stat& info) {
+        rootDevice_ = info.st_dev;
+        rootInode_ = info.st_ino;
+    }
+
+    enum class Seen {
+        nothing,
+        opened,   // only files opened: for reading, or for writing with no write yet reported
+        changed,  // anything else, the bundle's path naming another folder included
+    };
+    // What was reported since the watches were set, all of it since then; and whether the bundle's
+    // path still names the folder watched (its parents are not watched).
+    Seen look(const fs::path& bundle) {
+        if (state_ != State::watching) return Seen::changed;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (n <= 0) {
+                lose(State::reported);
+                return Seen::changed;
+            }
+            for (ssize_t at = 0; at < n;) {
+                inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                // An open alone changes nothing yet; a write through it is reported, or its writer
+                // still holds the file open, until its last close is reported.
+                if ((event.mask & ~std::uint32_t{IN_ISDIR}) != IN_OPEN) {
+                    lose(State::reported);
+                    return Seen::changed;
+                }
+                opened_ = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            }
+        }
+        struct stat now {};
+        if (::lstat(bundle.c_str(), &now) != 0 || now.st_dev != rootDevice_ || now.st_ino != rootInode_) {
+            lose(State::reported);
+            return Seen::changed;
+        }
+        return opened_ ? Seen::opened : Seen::nothing;
+    }
+
+    State state() const { return state_; }
+
+private:
+    static constexpr std::uint32_t folderEvents = IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t fileEvents =
+        IN_OPEN | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+
+    bool add(int fd, std::uint32_t events) {
+        if (state_ != State::watching) return false;
+        // Through the descriptor's own link, which names the open file itself.
+        const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+        if (::inotify_add_watch(fd_, opened.c_str(), events) >= 0) return true;
+        lose(State::unavailable);
+        return false;
+    }
+    void lose(State why) {
+        if (state_ == State::watching) state_ = why;
+    }
+
+    int fd_;
+    State state_ = State::watching;
+    bool opened_ = false;
+    dev_t rootDevice_ = 0;
+    ino_t rootInode_ = 0;
+};
+
 // One thing in a bundle as it was when the bundle was walked.
 struct Entry {
     std::string path;  // relative to the bundle; empty for the bundle's own folder
@@ -120,8 +244,11 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Adds what the folder open as `folder` holds, and all below it, to `entries`, as paths below `prefix`.
-bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entries, std::string& detail) {
+// Adds what the folder open as `folder` holds, and all below it, to `entries`, as paths below `prefix`;
+// with a watch, each folder is watched before it is listed.
+bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entries, std::string& detail,
+                ChangeWatch* watch) {
+    if (watch) watch->watchFolder(folder);
     DIR* listing = ::fdopendir(folder);
     if (!listing) {
         ::close(folder);
@@ -167,7 +294,7 @@ bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entri
             return false;
         }
         const std::string path = entries[at].path;
-        if (!walkFolder(below, path, entries, detail)) {
+        if (!walkFolder(below, path, entries, detail, watch)) {
             ::closedir(listing);
             return false;
         }
@@ -178,7 +305,7 @@ bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entri
 
 // Everything in the bundle, its own folder first, then in path order; links are not followed. None
 // (with a detail) when the bundle holds something that cannot be sealed or more than may be walked.
-std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& detail) {
+std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& detail, ChangeWatch* watch = nullptr) {
     std::vector<Entry> entries(1);
     int root = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (root < 0 || ::fstat(root, &entries[0].info) != 0) {
@@ -186,7 +313,8 @@ std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& deta
         detail = "its folder cannot be read";
         return std::nullopt;
     }
-    if (!walkFolder(root, "", entries, detail)) return std::nullopt;
+    if (watch) watch->setRoot(entries[0].info);
+    if (!walkFolder(root, "", entries, detail, watch)) return std::nullopt;
     std::sort(entries.begin() + 1, entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
     return entries;
 }
@@ -219,12 +347,24 @@ std::optional<Digest> linkDigest(const fs::path& link) {
 }
 
 // The digest of one walked file or link; none when it cannot be read or is no longer what was walked.
-std::optional<Digest> digestOf(const fs::path& bundle, const Entry& e) {
+// With a watch, the file is watched before it is read; with `keep`, a file of no more than
+// `keepLimit` bytes is kept as it was read.
+std::optional<Digest> digestOf(const fs::path& bundle, const Entry& e, ChangeWatch* watch = nullptr,
+                               Plist::Data* keep = nullptr, std::uintmax_t keepLimit = 0) {
     if (S_ISLNK(e.info.st_mode)) return linkDigest(bundle / e.path);
     Descriptor fd(openPlainFile(bundle / e.path));
     struct stat now {};
     if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return std::nullopt;
-    return hashOpened(fd.get(), static_cast<std::uintmax_t>(e.info.st_size));
+    if (watch) watch->watchFile(fd.get());
+    const auto size = static_cast<std::uintmax_t>(e.info.st_size);
+    if (keep && size <= keepLimit) {
+        auto bytes = readOpened(fd.get(), size);
+        if (!bytes) return std::nullopt;
+        auto d = Signing::digestOf(std::span<const std::uint8_t>(*bytes));
+        *keep = std::move(*bytes);
+        return d;
+    }
+    return hashOpened(fd.get(), size);
 }
 
 std::uintmax_t bytesToHash(const std::vector<Entry>& entries) {
@@ -263,6 +403,7 @@ struct SealReading {
     std::string detail;
     std::optional<Signature> signature;
     struct stat file {};
+    Digest bytes{};  // of the seal file as read
 };
 
 SealReading readSeal(const fs::path& bundle) {
@@ -283,6 +424,7 @@ SealReading readSeal(const fs::path& bundle) {
     if (fd.get() < 0 || ::fstat(fd.get(), &r.file) != 0) return fail(Check::damaged, "its seal cannot be read");
     auto sealBytes = readOpened(fd.get(), sealLimits.inputBytes);
     if (!sealBytes) return fail(Check::damaged, "its seal cannot be read");
+    r.bytes = Signing::digestOf(std::span<const std::uint8_t>(*sealBytes));
     auto seal = PropertyList::read(std::span<const std::uint8_t>(*sealBytes), sealLimits);
     const Plist* payloadItem = seal ? seal->find("payload") : nullptr;
     const Plist* signatureItem = seal ? seal->find("signature") : nullptr;
@@ -333,7 +475,8 @@ SealReading readSeal(const fs::path& bundle) {
 
 // Whether the walked files are the sealed ones: the same paths first, then their size, and only then
 // their contents.
-Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vector<Entry>& entries) {
+Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vector<Entry>& entries,
+                   ChangeWatch* watch = nullptr) {
     Reading r;
     r.check = Check::modified;
     std::set<std::string> present;
@@ -353,9 +496,11 @@ Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vec
         r.detail = tooMuchToHash();
         return r;
     }
+    Plist::Data information;
     for (const auto& e : entries) {
         if (!isSealed(e)) continue;
-        auto d = digestOf(bundle, e);
+        const bool isInformation = e.path == infoPlistPath;
+        auto d = digestOf(bundle, e, watch, isInformation ? &information : nullptr, BundleInfo::limits.inputBytes);
         if (!d) {
             r.detail = "a file cannot be read";
             return r;
@@ -368,14 +513,18 @@ Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vec
     }
     r.check = Check::valid;
     r.signature = seal;
+    r.information = std::move(information);
     return r;
 }
 
-// A bundle's seal as last read, and its files' verdict under a given stamp, kept for any thread.
+// A bundle's seal as last read, and its files' verdict for as long as its watch stays quiet or, where
+// the bundle could not be watched, under its stamp; kept for any thread.
 struct Kept {
     std::optional<SealReading> seal;
     std::string stamp;
     std::optional<Reading> files;
+    std::shared_ptr<ChangeWatch> watch;  // none: the verdict is kept under the stamp
+    std::vector<Entry> entries;          // as walked when the verdict was found
 };
 
 std::mutex keptLock;
@@ -529,14 +678,72 @@ SealReading keptSeal(const fs::path& bundle, const std::string& key) {
         std::lock_guard guard(keptLock);
         if (kept().size() >= mostKept && !kept().contains(key)) kept().clear();
         auto& entry = kept()[key];
-        entry = Kept{seal, {}, {}};
+        entry = Kept{seal, {}, {}, {}, {}};
     }
     return seal;
+}
+
+Reading unexpected() {
+    Reading r;
+    r.check = Check::unexpected;
+    r.detail = "it is sealed as another app or by another maker";
+    return r;
+}
+
+// Watches the seal file that was read, and tells whether it still holds what was read.
+bool watchSeal(const fs::path& bundle, const SealReading& seal, ChangeWatch& watch) {
+    Descriptor fd(openPlainFile(bundle / sealPath));
+    struct stat now {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, seal.file)) return false;
+    watch.watchFile(fd.get());
+    auto bytes = readOpened(fd.get(), sealLimits.inputBytes);
+    return bytes && Signing::digestOf(std::span<const std::uint8_t>(*bytes)) == seal.bytes;
+}
+
+// After files of a bundle were only opened since its verdict was found, a new watch under which the
+// verdict may still hold, without reading the files again; none when it may not. It holds when, watched
+// anew, every folder and file is the one checked, unchanged, no file is open for writing, and the old
+// watch, looked at after this, still reports no more than opens: a write through an open since then
+// shows as a write, as the last close of its file, or as the file still open for writing.
+std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vector<Entry>& checked) {
+    auto watch = std::make_shared<ChangeWatch>();
+    std::string detail;
+    auto entries = walk(bundle, detail, watch.get());
+    if (!entries || stampOf(*entries) != stampOf(checked)) return nullptr;
+    for (const auto& e : *entries) {
+        if (!S_ISREG(e.info.st_mode)) continue;
+        Descriptor fd(openPlainFile(bundle / e.path));
+        struct stat now {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return nullptr;
+        watch->watchFile(fd.get());
+    }
+    return watch;
 }
 
 Reading verify(const fs::path& bundle, const Expectation& expected) {
     Reading r;
     const std::string key = bundle.lexically_normal().string();
+    for (bool again = false;; again = true) {
+        std::unique_lock guard(keptLock);
+        auto found = kept().find(key);
+        if (found == kept().end() || !found->second.files || !found->second.watch) break;
+        const auto seen = found->second.watch->look(bundle);
+        if (seen == ChangeWatch::Seen::nothing) {
+            if (!meets(*found->second.seal->signature, expected)) return unexpected();
+            return *found->second.files;
+        }
+        if (seen == ChangeWatch::Seen::changed || again) break;
+        auto old = found->second.watch;
+        auto entries = found->second.entries;
+        guard.unlock();
+        auto renewed = watchedAgain(bundle, entries);
+        guard.lock();
+        found = kept().find(key);
+        if (!renewed || found == kept().end() || found->second.watch != old ||
+            old->look(bundle) == ChangeWatch::Seen::changed || renewed->look(bundle) != ChangeWatch::Seen::nothing)
+            break;
+        found->second.watch = std::move(renewed);
+    }
     auto seal = keptSeal(bundle, key);
     if (seal.check != Check::valid) {
         r.check = seal.check;
@@ -544,17 +751,14 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
         return r;
     }
     // Another app's or maker's seal is refused before anything else in the bundle is even listed.
-    if (!meets(*seal.signature, expected)) {
-        r.check = Check::unexpected;
-        r.detail = "it is sealed as another app or by another maker";
-        return r;
-    }
-    auto entries = walk(bundle, r.detail);
+    if (!meets(*seal.signature, expected)) return unexpected();
+    auto watch = std::make_shared<ChangeWatch>();
+    auto entries = walk(bundle, r.detail, watch.get());
     if (!entries) {
         r.check = Check::modified;
         return r;
     }
-    // The seal that was read must be the one walked, so that the verdict kept under this stamp is that seal's.
+    // The seal that was read must be the one walked, so that the verdict kept is that seal's.
     auto sealEntry = std::find_if(entries->begin(), entries->end(), [](const Entry& e) { return e.path == sealPath; });
     if (sealEntry == entries->end() || !sameFile(sealEntry->info, seal.file)) {
         r.check = Check::modified;
@@ -565,14 +769,33 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
     {
         std::lock_guard guard(keptLock);
         auto found = kept().find(key);
-        if (found != kept().end() && found->second.files && found->second.stamp == now) return *found->second.files;
+        if (found != kept().end() && found->second.files && !found->second.watch && found->second.stamp == now)
+            return *found->second.files;
     }
-    r = checkFiles(bundle, *seal.signature, *entries);
+    r = checkFiles(bundle, *seal.signature, *entries, watch.get());
+    if (!watchSeal(bundle, seal, *watch) && r.check == Check::valid) {
+        r = Reading{};
+        r.check = Check::modified;
+        r.detail = "its seal was changed while it was checked";
+        return r;
+    }
+    const bool quiet = watch->look(bundle) == ChangeWatch::Seen::nothing;
     std::lock_guard guard(keptLock);
     auto& entry = kept()[key];
     entry.seal = seal;
     entry.stamp = std::move(now);
-    entry.files = r;
+    entry.files.reset();
+    entry.watch.reset();
+    entry.entries.clear();
+    // A verdict the watch saw something happen to while it was found is kept by neither: the next
+    // check looks again.
+    if (quiet) {
+        entry.files = r;
+        entry.watch = std::move(watch);
+        entry.entries = std::move(*entries);
+    } else if (watch->state() == ChangeWatch::State::unavailable) {
+        entry.files = r;
+    }
     return r;
 }
 

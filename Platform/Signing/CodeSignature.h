@@ -93,6 +93,9 @@ struct Reading {
     std::string detail;                  // what was wrong, for the log
     // When valid: the file each sealed path named as its content was found to be the sealed one.
     std::map<std::string, FileIdentity> sealedFiles;
+    // When valid: the bytes of Contents/Info.plist as they were found sealed, unless it holds more
+    // than an information file may.
+    Plist::Data information;
 };
 
 // Verifies a bundle's seal against every file in it.
@@ -100,12 +103,15 @@ Reading verify(const std::filesystem::path& bundle);
 
 // Verifies that the bundle is sealed as expected: the seal's signed part first, then, only for the
 // expected app and maker, every file. The files' verdict is kept, in memory and for any thread, for as
-// long as the bundle's stamp stays the same.
+// long as the kernel reports nothing done to the bundle's folders and files (not even a file opened,
+// as one opened for writing may be changed through a mapping unreported) and no file of it was open
+// for writing when it was checked; where the kernel cannot watch the bundle or tell its files' writers,
+// for as long as its stamp stays the same.
 Reading verify(const std::filesystem::path& bundle, const Expectation& expected);
 
 // What changes with any change to the bundle: the identity, size and modification and change times
 // of every file, link and folder in it, the bundle's own folder included. A change time cannot be set
-// back, so no change can hide from it. Empty when the bundle cannot be walked.
+// back, so no change written through a call can hide from it. Empty when the bundle cannot be walked.
 std::string stamp(const std::filesystem::path& bundle);
 
 // Whether a valid signature is the expected app of the expected maker (and a distribution one when asked).

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,93 @@ TEST(CodeSignature, aKeptVerdictEndsWithAnyChangeToTheBundle) {
     const std::string before = stamp(bundle);
     fs::create_directories(bundle / "Contents/Frameworks");
     EXPECT_NE(stamp(bundle), before);
+}
+
+// What no change time need show once a verdict is kept: a write through a mapping, made after the
+// check or through one set up before it, a write through another name of the same file, and the
+// bundle's path made to name another folder by a renamed parent. Each is found at the next check.
+TEST(CodeSignature, aKeptVerdictEndsWithWhatNoChangeTimeShows) {
+    test::TemporaryFolder t{"ulv-sign"};
+    const fs::path root(t.path());
+    const auto key = keyFromSeed(seedA, root);
+    const Expectation expected{"com.quembly.fennic", teamOf(key.publicKey), key.publicKey, false};
+    // A shared writable mapping of the file, its descriptor closed at once.
+    auto map = [](const fs::path& file) {
+        int fd = ::open(file.c_str(), O_RDWR);
+        EXPECT_GE(fd, 0);
+        const auto size = static_cast<std::size_t>(fs::file_size(file));
+        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        EXPECT_NE(at, MAP_FAILED);
+        return std::pair{static_cast<char*>(at), size};
+    };
+    // Left mapped until the bundle was checked again: its end would be reported.
+    std::vector<std::pair<char*, std::size_t>> mapped;
+    auto writeThrough = [&](std::pair<char*, std::size_t> mapping, const std::string& text) {
+        ASSERT_EQ(text.size(), mapping.second);
+        std::copy(text.begin(), text.end(), mapping.first);
+        mapped.push_back(mapping);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> before;  // before the first check
+        std::function<void(const fs::path&)> change;  // after the verdict was kept
+    };
+    std::pair<char*, std::size_t> early{};
+    const std::vector<Case> cases{
+        {"written through a mapping made after the check", [](const fs::path&) {},
+         [&](const fs::path& b) { writeThrough(map(b / "Contents/MacOS/Fennic"), "PROGRAM BYTES"); }},
+        {"written through a mapping made after the check, and let go", [](const fs::path&) {},
+         [&](const fs::path& b) {
+             writeThrough(map(b / "Contents/MacOS/Fennic"), "PROGRAM BYTES");
+             for (auto [at, size] : mapped) ::munmap(at, size);
+             mapped.clear();
+         }},
+        {"written through a mapping made before the check",
+         [&](const fs::path& b) { early = map(b / "Contents/MacOS/Fennic"); },
+         [&](const fs::path&) { writeThrough(early, "PROGRAM BYTES"); }},
+        {"written through another name of the file",
+         [&](const fs::path& b) { fs::create_hard_link(b / "Contents/Resources/MenuBarIcon.svg", b.parent_path() / "icon"); },
+         [&](const fs::path& b) {
+             std::fstream(b.parent_path() / "icon", std::ios::in | std::ios::out | std::ios::binary) << "<SVG/>";
+         }},
+        {"its path made to name a changed copy by renaming its parent", [](const fs::path&) {},
+         [&](const fs::path& b) {
+             // Made apart, without a look at the first: the bundle checked sees nothing done to it.
+             const auto parent = b.parent_path();
+             auto copy = makeBundle(parent.string() + "-copy");
+             ASSERT_FALSE(sign(copy, "com.quembly.fennic", key));
+             writeFile(copy / "Contents/Resources/MenuBarIcon.svg", "<SVG/>");
+             fs::rename(parent, parent.string() + "-moved");
+             fs::rename(parent.string() + "-copy", parent);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto bundle = makeBundle(root / std::to_string(n++));
+        ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
+        c.before(bundle);
+        ASSERT_EQ(verify(bundle, expected).check, Check::valid) << c.what;
+        ASSERT_EQ(verify(bundle, expected).check, Check::valid) << c.what;
+        c.change(bundle);
+        EXPECT_EQ(verify(bundle, expected).check, Check::modified) << c.what;
+        for (auto [at, size] : mapped) ::munmap(at, size);
+        mapped.clear();
+    }
+    // Only read after the check, or opened for writing and left unwritten, a bundle is still taken;
+    // written to through that open afterwards, it is not.
+    auto bundle = makeBundle(root / "read");
+    ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
+    ASSERT_EQ(verify(bundle, expected).check, Check::valid);
+    std::ifstream(bundle / "Contents/Info.plist").get();
+    EXPECT_EQ(verify(bundle, expected).check, Check::valid);
+    EXPECT_EQ(verify(bundle, expected).check, Check::valid);
+    int writer = ::open((bundle / "Contents/Info.plist").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(verify(bundle, expected).check, Check::valid);
+    ASSERT_EQ(::pwrite(writer, "<PLIST/>", 8, 0), 8);
+    EXPECT_EQ(verify(bundle, expected).check, Check::modified);
+    ::close(writer);
 }
 
 TEST(CodeSignature, everyChangeAfterSealingIsFound) {
