@@ -26,8 +26,6 @@ struct Seen {
     }
 };
 
-void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0); }
-
 TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
     Seen seen;
     RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
