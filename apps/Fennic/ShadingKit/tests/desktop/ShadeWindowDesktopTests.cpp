@@ -41,9 +41,7 @@ using test::runUntil;
 using test::listed;
 using test::Xterm;
 using test::XTools::activeWindow;
-using test::runUntil;
 using Kind = HideLook::Parking::Kind;
-
 
 // The element of an xterm once the window manager has framed and placed it, so that nothing the
 // xterm still asks of the window manager as it starts can undo what a test does to it.

@@ -38,8 +38,6 @@ using test::runUntil;
 using test::listed;
 using test::Xterm;
 using test::XTools::activeWindow;
-using test::runUntil;
-
 
 bool isListed(std::uint32_t number) { return listed(WindowFinder::listed(), number).has_value(); }
 
