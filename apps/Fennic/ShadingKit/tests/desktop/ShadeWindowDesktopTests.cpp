@@ -410,7 +410,7 @@ TEST_F(OwnWindows, aCallerElsewhereGetsTheFallbackAfterASecondWhileTheMainThread
     EXPECT_FALSE(answered);
     EXPECT_GE(waited, 1.9) << "a second for each";
 
-    runUntil([] { return false; }, 1.0);
+    test::runFor(1.0);
     EXPECT_EQ(bodies.load(), 0) << "what was given up never runs";
     EXPECT_EQ(own.position(), before) << "a move answered as failed never happens afterwards";
 }
