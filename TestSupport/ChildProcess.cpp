@@ -173,9 +173,13 @@ int ChildProcess::wait() {
 
 void ChildProcess::kill() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    killNow(pid_);
     pid_ = -1;
+}
+
+void ChildProcess::killNow(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 std::optional<int> ChildProcess::endsWithin(std::chrono::milliseconds limit) {
@@ -183,6 +187,12 @@ std::optional<int> ChildProcess::endsWithin(std::chrono::milliseconds limit) {
     auto ended = endWithin(pid_, limit);
     if (ended) pid_ = -1;
     return ended;
+}
+
+std::optional<int> ChildProcess::endBy(int signal, std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return std::nullopt;
+    ::kill(pid_, signal);
+    return endsWithin(limit);
 }
 
 bool ChildProcess::readSome(int milliseconds) {

@@ -68,6 +68,9 @@ public:
     void kill();
     // Waits up to `limit` for it to end and reaps it; its wait status, or none while it still runs.
     std::optional<int> endsWithin(std::chrono::milliseconds limit);
+    // Sends it the signal and waits up to `limit` for its end: its wait status, or none when it did
+    // not end in time (or had ended before).
+    std::optional<int> endBy(int signal, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     // Runs a command to its end with its standard output (and, when asked, its errors) caught.
     static Ran run(std::vector<std::string> command, std::optional<std::vector<std::string>> environment = std::nullopt,
@@ -78,6 +81,8 @@ public:
     static pid_t startSleeper();
     // Waits up to `limit` for the child to end and reaps it; gives its wait status, or none while it still runs.
     static std::optional<int> endWithin(pid_t pid, std::chrono::milliseconds limit);
+    // Ends the child at once, as a crash would, and reaps it.
+    static void killNow(pid_t pid);
 
 private:
     // False at the end of its output or when nothing came within the time.

@@ -34,6 +34,11 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
+class ApplicationFirst : public ::testing::Environment {
+public:
+    void SetUp() override { ensureApplication(); }
+};
+
 bool onTheApplicationsThread() {
     auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -48,6 +53,12 @@ void ensureApplication() {
     if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     made() = std::make_unique<QApplication>(argc, argv);
+}
+
+bool applicationForEveryTest() {
+    // The test framework owns its environments and deletes them at the end.
+    ::testing::AddGlobalTestEnvironment(new ApplicationFirst);
+    return true;
 }
 
 bool runUntil(const std::function<bool()>& condition, double seconds) {
@@ -68,5 +79,9 @@ bool runUntil(const std::function<bool()>& condition, double seconds) {
 }
 
 void runFor(double seconds) { runUntil([] { return false; }, seconds); }
+
+void runPending() {
+    if (onTheApplicationsThread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 }  // namespace ulv::test

@@ -2,6 +2,7 @@
 #include "TestSupportKit/XTools.h"
 
 #include "TestSupport/ChildProcess.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <sstream>
 
@@ -36,6 +37,8 @@ bool setMonitor(const std::string& name, const std::string& geometry, const std:
 
 bool deleteMonitor(const std::string& name) { return succeeds({"xrandr", "--delmonitor", name}); }
 
+bool activate(std::uint32_t window) { return succeeds({"xdotool", "windowactivate", "--sync", std::to_string(window)}); }
+
 bool pressKeyIn(std::uint32_t window, const std::string& key) {
     return succeeds({"xdotool", "windowactivate", "--sync", std::to_string(window), "key", "--clearmodifiers", key});
 }
@@ -43,8 +46,26 @@ bool pressKeyIn(std::uint32_t window, const std::string& key) {
 bool pressKey(const std::string& key) { return succeeds({"xdotool", "key", key}); }
 
 bool clickAt(int x, int y) {
-    return succeeds({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    return succeeds({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
+
+bool drag(int x, int y, int dx, int dy) {
+    const auto to = [](int px, int py) { return std::vector<std::string>{"xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py)}; };
+    std::vector<std::string> down = to(x, y);
+    down.insert(down.end(), {"mousedown", "1"});
+    if (!succeeds(down)) return false;
+    runFor(0.3);
+    const int startX = x + 4;
+    if (!succeeds(to(startX, y))) return false;
+    runFor(0.3);
+    for (int step = 1; step <= 5; ++step) {
+        if (!succeeds(to(startX + dx * step / 5, y + dy * step / 5))) return false;
+        runFor(0.15);
+    }
+    return succeeds({"xdotool", "mouseup", "1"});
+}
+
+bool pictureOfScreen(const std::string& path) { return succeeds({"import", "-window", "root", path}); }
 
 std::string property(std::uint32_t window, const std::string& name) {
     return outputOf({"xprop", "-id", std::to_string(window), name});

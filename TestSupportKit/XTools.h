@@ -1,6 +1,6 @@
-// The desktop as a person or a script moves it, through xdotool, xprop and xrandr: the pointer, a
-// window's desktop and properties, the active window, windows found by title, keys pressed in a
-// window, the screen split into monitors.
+// The desktop as a person or a script moves it, through xdotool, xprop, xrandr and import: the
+// pointer, a window's desktop and properties, the active window, windows found by title, keys
+// pressed in a window, drags, the screen split into monitors, and pictures of the screen.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,20 @@ bool setProperty(std::uint32_t window, const std::string& name, const std::strin
 // `output` the output it stands on ("none" for none); a name starting with "*" makes it the primary one.
 bool setMonitor(const std::string& name, const std::string& geometry, const std::string& output);
 bool deleteMonitor(const std::string& name);
+// Activates the window and waits until the window manager has.
+bool activate(std::uint32_t window);
 // Activates the window, waits for that, and presses a key (an xdotool key name) in it.
 bool pressKeyIn(std::uint32_t window, const std::string& key);
 // Presses a key (an xdotool key name, such as "Return" or "ctrl+k") wherever the keyboard goes now.
 bool pressKey(const std::string& key);
-// Moves the pointer there and clicks the first button.
+// Moves the pointer there, waits until it is there, and clicks the first button.
 bool clickAt(int x, int y);
+// A drag with the left button as a hand makes it from (x, y): a few points first, which is where a
+// window manager or a strip takes a move over, then by (dx, dy) from there in five steps, with the
+// main loop running between the steps. True when every step was made.
+bool drag(int x, int y, int dx, int dy);
+// A picture of the whole screen as a person sees it, written to `path` (a PNG file by its name).
+bool pictureOfScreen(const std::string& path);
 
 // xprop's line for the property (such as `WM_WINDOW_ROLE(STRING) = "suite.settings"`); empty when it cannot tell.
 std::string property(std::uint32_t window, const std::string& name);

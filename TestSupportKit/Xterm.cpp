@@ -9,17 +9,22 @@ namespace ulv::test {
 namespace {
 
 // A window manager that is still starting up would leave the window unlisted.
-ChildProcess startedOnceTheManagerRuns(const std::string& title, const std::string& geometry, std::string program) {
+ChildProcess startedOnceTheManagerRuns(const std::string& title, const std::string& geometry, std::string program,
+                                       const std::vector<std::string>& options, const std::vector<std::string>& runs) {
     runUntil(managerRuns, 30);
-    return ChildProcess({std::move(program), "-T", title, "-geometry", geometry, "-e", "sleep", "600"}, std::nullopt,
-                        ChildProcess::Stream::inherited);
+    std::vector<std::string> command{std::move(program), "-T", title, "-geometry", geometry};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back("-e");
+    command.insert(command.end(), runs.begin(), runs.end());
+    return ChildProcess(std::move(command), std::nullopt, ChildProcess::Stream::inherited);
 }
 
 }  // namespace
 
-Xterm::Xterm(std::string title, std::string geometry, std::string program)
+Xterm::Xterm(std::string title, std::string geometry, std::string program, std::vector<std::string> options,
+             std::vector<std::string> runs)
     : title_(std::move(title)),
-      process_(startedOnceTheManagerRuns(title_, geometry, std::move(program))),
+      process_(startedOnceTheManagerRuns(title_, geometry, std::move(program), options, runs)),
       pid_(process_.pid()) {
     if (pid_ <= 0) {
         pid_ = 0;

@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ulv::test {
 
 class Xterm {
 public:
     // The geometry is xterm's: columns x rows + x + y. `program` is xterm, or a copy of it (such as
-    // one laid out in a bundle).
-    Xterm(std::string title, std::string geometry, std::string program = "xterm");
+    // one laid out in a bundle); `options` are more of xterm's own ("-bg", "black"), and `runs` the
+    // program in the terminal, which keeps the window until it ends.
+    Xterm(std::string title, std::string geometry, std::string program = "xterm", std::vector<std::string> options = {},
+          std::vector<std::string> runs = {"sleep", "600"});
 
     bool opened() const { return process_.pid() > 0 && number_ != 0; }
     std::int32_t pid() const { return pid_; }

@@ -99,6 +99,16 @@ function(ulv_probe name)
   endif()
   add_executable(${name} ${ARG_SOURCE})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  ulv_probe_for(${name} FOR ${ARG_FOR} DEFINE ${ARG_DEFINE})
+endfunction()
+
+# ulv_probe_for(<probe> FOR <test executables>... DEFINE <MACRO>): more tests that run a probe, such as
+# another module's; the probe may be made later (by a folder added after this one).
+function(ulv_probe_for name)
+  cmake_parse_arguments(ARG "" "DEFINE" "FOR" ${ARGN})
+  if(NOT ARG_DEFINE OR NOT ARG_FOR)
+    message(FATAL_ERROR "ulv_probe_for(${name}) needs DEFINE and FOR")
+  endif()
   foreach(tests ${ARG_FOR})
     add_dependencies(${tests} ${name})
     target_compile_definitions(${tests} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")

@@ -98,7 +98,7 @@ TEST_F(Permissions, workWaitingForTheGrantRunsInOrderOnceItComesAfterOneLine) {
     std::vector<int> ran;
     AccessibilityAccess::whenGranted([&] { ran.push_back(1); });
     AccessibilityAccess::whenGranted([&] { ran.push_back(2); });
-    runUntil([] { return false; }, 1.5);
+    test::runFor(1.5);
     EXPECT_TRUE(ran.empty()) << "nothing runs while the permission is missing";
     EXPECT_TRUE(logLines().empty()) << "nothing is said while waiting";
 
@@ -106,7 +106,7 @@ TEST_F(Permissions, workWaitingForTheGrantRunsInOrderOnceItComesAfterOneLine) {
     ASSERT_TRUE(runUntil([&] { return ran.size() == 2; }, 5));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(count("accessibility granted"), 1);
-    runUntil([] { return false; }, 1.5);
+    test::runFor(1.5);
     EXPECT_EQ(ran.size(), 2u) << "each runs once";
     EXPECT_EQ(count("accessibility granted"), 1);
 }
@@ -122,7 +122,7 @@ TEST_F(Permissions, aLaterWatchReplacesTheEarlierAndHearsEachChangeOnce) {
     ASSERT_TRUE(runUntil([&] { return second == 1; }, 5)) << "told within about 2 s";
     EXPECT_EQ(first, 0);
     EXPECT_EQ(count("accessibility taken away"), 1);
-    runUntil([] { return false; }, 2.5);
+    test::runFor(2.5);
     EXPECT_EQ(second, 1) << "once for one change";
 
     permission_.granted = true;
@@ -241,7 +241,7 @@ TEST_F(RequestPanel, aDoublePressOnAllowAnswersOnce) {
     shown->allowButton().click();
     shown->allowButton().click();
     shown->allowPressed();
-    runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_EQ(answers.allowed, 1);
     EXPECT_EQ(answers.notNow, 0) << "the closing that followed the answer adds none";
 }

@@ -237,7 +237,7 @@ TEST_P(RecorderOffers, OffersWhatTheKeysPressedMake) {
         return owner.committed.size() == c.taken.size() && bells.rung() == c.bells &&
                (!c.taken.empty() || recorder->text().toStdString().find("\u2026") != std::string::npos);
     }, 10));
-    test::runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_EQ(owner.checked, c.offered);
     EXPECT_EQ(owner.committed, c.taken);
     EXPECT_EQ(bells.rung(), c.bells);
@@ -417,7 +417,7 @@ TEST_F(Waiting, RecorderGoneWhileWaitingHearsNothingMore) {
     ASSERT_TRUE(test::runUntil([&] { return owner.replies.size() == 1; }, 10));
     delete recorder;
     owner.replies[0](std::nullopt);
-    test::runUntil([] { return false; }, 0.5);
+    test::runFor(0.5);
     EXPECT_TRUE(owner.outcomes.empty());
 }
 

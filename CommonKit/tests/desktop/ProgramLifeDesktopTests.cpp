@@ -62,8 +62,7 @@ TEST_P(ProgramLife, runsUntilAQuitSignalAndThenEndsCleanly) {
     // A program without windows has nothing to wait for: it must simply stay up.
     EXPECT_EQ(program.endsWithin(std::chrono::milliseconds(1500)), std::nullopt) << "the program ended by itself";
 
-    ::kill(program.pid(), GetParam().quitSignal);
-    auto ended = program.endsWithin(std::chrono::seconds(20));
+    auto ended = program.endBy(GetParam().quitSignal, std::chrono::seconds(20));
     if (!ended) FAIL() << "the program did not quit on the signal";
     int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);

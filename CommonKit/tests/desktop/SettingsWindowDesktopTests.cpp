@@ -10,6 +10,7 @@
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XClient.h"
+#include "TestSupportKit/XTools.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -212,14 +213,13 @@ TEST_F(SettingsWindowDesktop, APictureOfASettingsWindowAsAPersonSeesIt) {
 
     const fs::path picture = outputFolder() / "settings-window.png";
     fs::remove(picture);
-    const std::string grab = "import -window root '" + picture.string() + "'";
-    ASSERT_EQ(std::system(grab.c_str()), 0);
+    ASSERT_TRUE(test::XTools::pictureOfScreen(picture.string()));
     EXPECT_GT(fs::file_size(picture), 10000u);
 
     EXPECT_EQ(app.says("tour"), "touring");
     const fs::path touring = outputFolder() / "settings-window-tour.png";
     fs::remove(touring);
-    ASSERT_EQ(std::system(("import -window root '" + touring.string() + "'").c_str()), 0);
+    ASSERT_TRUE(test::XTools::pictureOfScreen(touring.string()));
     EXPECT_GT(fs::file_size(touring), 10000u);
 }
 

@@ -17,15 +17,10 @@
 namespace ulv {
 namespace {
 
-void endAndReap(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
 // A process id that named a process a moment ago and names none now.
 pid_t goneProcess() {
     pid_t pid = test::ChildProcess::startSleeper();
-    endAndReap(pid);
+    test::ChildProcess::killNow(pid);
     return pid;
 }
 
@@ -104,7 +99,7 @@ TEST_F(ProcessEndWatch, aStoppedWatchNeverCallsItsHandler) {
     bool called = false;
     auto stop = ProcessEnd::whenEnds(child, [&] { called = true; });
     stop();
-    endAndReap(child);
+    test::ChildProcess::killNow(child);
     test::runFor(0.3);
     EXPECT_FALSE(called);
 }
@@ -140,7 +135,7 @@ TEST_P(ProcessEndWaiting, waitForEndTellsWhetherTheProcessEndedInTime) {
     });
     EXPECT_TRUE(asked);
     EXPECT_EQ(ended, c.expected);
-    if (!c.alreadyGone) endAndReap(child);
+    if (!c.alreadyGone) test::ChildProcess::killNow(child);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessEndWaiting,

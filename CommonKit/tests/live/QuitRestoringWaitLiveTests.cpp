@@ -42,17 +42,11 @@ TEST_P(QuitRestoringWait, waitsForEveryCopyWithinOneDeadline) {
     auto waiter = seams.watch(pids);
     // A copy that ends between the listing and the wait.
     for (std::size_t i = 0; i < c.copies.size(); ++i)
-        if (c.copies[i] == Copy::goneBeforeTheWait) {
-            ::kill(children[i], SIGKILL);
-            ::waitpid(children[i], nullptr, 0);
-        }
+        if (c.copies[i] == Copy::goneBeforeTheWait) test::ChildProcess::killNow(children[i]);
     if (c.askPolitely) seams.ask(pids);
     EXPECT_EQ(waiter(c.seconds), c.allEnded);
     for (std::size_t i = 0; i < c.copies.size(); ++i)
-        if (c.copies[i] == Copy::running) {
-            ::kill(children[i], SIGKILL);
-            ::waitpid(children[i], nullptr, 0);
-        }
+        if (c.copies[i] == Copy::running) test::ChildProcess::killNow(children[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,10 +9,9 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/Files.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -466,12 +465,11 @@ TEST_F(SocketLinkTest, AStoppedReceiverHasNoSocketAndCanStartAgain) {
         onMain = MainThread::isMain();
         return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}});
     };
-    auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
     for (const std::string word : {"tour", "menu"}) {
         receiver.start(handler);
         EXPECT_TRUE(receiver.isListening());
         LinkProbe sender({"send", path_, word});
-        EXPECT_TRUE(sender.waitFor("reply " + word, 20, pump)) << ::testing::PrintToString(sender.lines());
+        EXPECT_TRUE(sender.waitFor("reply " + word, 20, test::runPending)) << ::testing::PrintToString(sender.lines());
         EXPECT_TRUE(onMain);
         receiver.stop();
         EXPECT_FALSE(receiver.isListening());
@@ -479,7 +477,7 @@ TEST_F(SocketLinkTest, AStoppedReceiverHasNoSocketAndCanStartAgain) {
         receiver.stop();
     }
     // Give a stopped accept thread the time to say something it must not say.
-    for (int i = 0; i < 20; ++i) pump();
+    test::runFor(0.2);
     EXPECT_TRUE(notes.empty()) << ::testing::PrintToString(notes);
 }
 
@@ -492,11 +490,9 @@ TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {
     auto sender = SuiteLink::sender();
     std::vector<std::string> replies;
     bool allOnMain = true;
-    QEventLoop loop;
     auto reply = [&](LinkResult result) {
         allOnMain = allOnMain && MainThread::isMain();
         replies.push_back(echoOf(result));
-        if (replies.size() == 3) loop.quit();
     };
     // The default folder is the runtime folder's; point this sender's at the probe's socket through it.
     setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
@@ -504,8 +500,7 @@ TEST_F(SocketLinkTest, SendsRunSideBySideAndReplyOnTheMainThreadLater) {
     sender->send(SuiteCommand("menu", {}), fennic, reply);
     sender->send(SuiteCommand("gather", {}), "com.quembly.gorrish.dev", reply);
     EXPECT_TRUE(replies.empty());
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
+    test::runUntil([&] { return replies.size() == 3; });
     std::sort(replies.begin(), replies.end());
     EXPECT_EQ(replies, (std::vector<std::string>{"(failure 0)", "menu", "tour"}));
     EXPECT_TRUE(allOnMain);
@@ -545,18 +540,11 @@ TEST_F(SocketLinkInThisProcess, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOth
     auto replyAs = [&](const std::string& word) {
         return [&replies, word](LinkResult result) { replies.push_back(word + " " + echoOf(result)); };
     };
-    auto pumpUntil = [](const std::function<bool()>& done) {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < guard) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    };
     sender.send(SuiteCommand("tour", {}), fennic, replyAs("running"));
     sender.send(SuiteCommand("menu", {}), fennic, replyAs("waiting"));
     sender.send(SuiteCommand("gather", {}), fennic, replyAs("beyond"));
     EXPECT_TRUE(replies.empty()) << "even a refusal comes later, from the main queue";
-    pumpUntil([&] { return !replies.empty(); });
+    test::runUntil([&] { return !replies.empty(); });
     EXPECT_EQ(replies, std::vector<std::string>{"beyond (failure 0)"});
 
     // Once the running one is connected, letting it go answers it, and the waiting one is then sent to
@@ -564,7 +552,7 @@ TEST_F(SocketLinkInThisProcess, ASendBeyondTheQueuesRoomIsRefusedAtOnceAndTheOth
     pollfd connected{listening, POLLIN, 0};
     ASSERT_EQ(poll(&connected, 1, 20000), 1);
     close(listening);
-    pumpUntil([&] { return replies.size() == 3; });
+    test::runUntil([&] { return replies.size() == 3; });
     EXPECT_EQ(replies, (std::vector<std::string>{"beyond (failure 0)", "running (failure 2)", "waiting (failure 0)"}));
 }
 
@@ -585,7 +573,7 @@ TEST_F(SocketLinkInThisProcess, StoppingWhileACommandWaitsForTheMainThreadJoinsT
     receiver->stop();
     EXPECT_FALSE(receiver->isListening());
     EXPECT_TRUE(sender.waitFor("failure noAnswer"));
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::runFor(0.2);
     EXPECT_FALSE(carriedOut);
 }
 
@@ -598,16 +586,15 @@ TEST_F(SocketLinkInThisProcess, AReceiverStoppedFromInsideItsHandlerEndsWithoutW
         return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}});
     });
     LinkProbe sender({"send", path_, "tour"});
-    auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
-    EXPECT_TRUE(sender.waitFor("failure noAnswer", 20, pump)) << ::testing::PrintToString(sender.lines());
+    EXPECT_TRUE(sender.waitFor("failure noAnswer", 20, test::runPending)) << ::testing::PrintToString(sender.lines());
     EXPECT_TRUE(handled);
     EXPECT_FALSE(receiver->isListening());
     EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
     // The thread is joined from the main queue once the handler is over, and the receiver starts again.
-    for (int i = 0; i < 20; ++i) pump();
+    test::runFor(0.2);
     receiver->start([](const SuiteCommand& command) { return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}}); });
     LinkProbe again({"send", path_, "menu"});
-    EXPECT_TRUE(again.waitFor("reply menu", 20, pump)) << ::testing::PrintToString(again.lines());
+    EXPECT_TRUE(again.waitFor("reply menu", 20, test::runPending)) << ::testing::PrintToString(again.lines());
     receiver->stop();
 }
 

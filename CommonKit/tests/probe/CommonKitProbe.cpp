@@ -11,9 +11,9 @@
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/PropertyList/PropertyList.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -123,18 +123,14 @@ int main(int argc, char** argv) {
         window.setWindowTitle("activation probe");
         window.resize(320, 200);
         window.show();
-        auto settle = [&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (!window.isActiveWindow() && waited.elapsed() < 5000) application.processEvents(QEventLoop::AllEvents, 50);
-        };
-        settle();
+        const auto active = [&] { return window.isActiveWindow(); };
+        test::runUntil(active, 5);
         std::cout << "shown" << std::endl;
         std::string line;
         std::getline(std::cin, line);
-        application.processEvents();
+        test::runPending();
         Activation::bringForward();
-        settle();
+        test::runUntil(active, 5);
         std::cout << "active=" << window.isActiveWindow() << std::endl;
         std::getline(std::cin, line);
     } else if (what == "hook") {

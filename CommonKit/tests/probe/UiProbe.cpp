@@ -8,11 +8,11 @@
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "StandardInputLines.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 
 #include <iostream>
@@ -39,12 +39,6 @@ QWidget* fixedPage(int height) {
     return SettingsParts::page({body}, 8);
 }
 
-void settle(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // `count` windows: the first placed as every settings window is at its first showing, each next one
 // 26 pixels right of and below the one before, so that they stand in a cascade.
 void showSettings(int count, int height) {
@@ -54,13 +48,13 @@ void showSettings(int count, int height) {
         if (i == 0) {
             SettingsParts::show(window.get());
             QWidget* shown = window.get();
-            settle([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); });
+            test::runUntil([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); }, 5);
         } else {
             const QPoint first = windows.front()->frameGeometry().topLeft();
             window->move(first + QPoint(26 * i, 26 * i));
             window->show();
             QWidget* shown = window.get();
-            settle([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); });
+            test::runUntil([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); }, 5);
         }
         windows.push_back(std::move(window));
     }
@@ -100,7 +94,7 @@ void showcase() {
     auto window = SettingsParts::window(page);
     SettingsParts::show(window.get());
     QWidget* shown = window.get();
-    settle([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); });
+    test::runUntil([shown] { return shown->isVisible() && shown->frameGeometry() != shown->geometry(); }, 5);
     windows.push_back(std::move(window));
     const QRect frame = shown->frameGeometry();
     say("shown " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + "," + std::to_string(frame.width()) +
@@ -119,7 +113,7 @@ void command(const std::string& line) {
         showcase();
     } else if (verb == "tour") {
         tour->play();
-        settle([] { return false; }, 1000);
+        test::runFor(1);
         say(tour->isShowing() ? "touring" : "not touring");
     } else if (verb == "claim") {
         std::string name;

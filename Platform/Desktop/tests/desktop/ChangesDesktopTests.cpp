@@ -4,9 +4,8 @@
 #include "Platform/Desktop/AXObserver.h"
 #include "Platform/Desktop/DisplayChanges.h"
 #include "Platform/X11/Connection.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "TestSupport/Xdotool.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +18,14 @@
 namespace ulv {
 namespace {
 
-// The observer's events are read on the main loop.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "DesktopDesktopTests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-    application();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void xdotool(const std::string& words) { ASSERT_EQ(std::system(("xdotool " + words).c_str()), 0) << words; }
+using test::runFor;
+using test::runUntil;
 
 class Observed : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        // The observer's events are read on the main loop.
+        test::ensureApplication();
         ASSERT_TRUE(x);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->raw())).data;
         window = xcb_generate_id(x->raw());
@@ -115,7 +99,7 @@ TEST_F(Observed, OnlyWhatIsAskedIsToldAndNothingOnceRemoved) {
               AXError::success);
     told.clear();
     retitle("unasked");
-    runUntil([] { return false; }, 0.5);
+    runFor(0.5);
     EXPECT_TRUE(told.empty());
 
     EXPECT_EQ(observer->addNotification(AXUIElement::application(pid), AXNotification::moved), AXError::illegalArgument);
@@ -125,12 +109,12 @@ TEST_F(Observed, OnlyWhatIsAskedIsToldAndNothingOnceRemoved) {
 }
 
 TEST(DisplayChanges, AScreenTurnedOffAndOnAgainIsToldAndNothingElseIs) {
-    application();
+    test::ensureApplication();
     int changes = 0;
     DisplayChanges watch([&] { ++changes; });
     ASSERT_TRUE(watch.isWatching());
     xdotool("mousemove 10 10");
-    runUntil([] { return false; }, 0.3);
+    runFor(0.3);
     EXPECT_EQ(changes, 0);
     // Xvfb's one output may be turned off and on, though xrandr complains that it cannot shrink the screen.
     std::system("xrandr --output screen --off 2>/dev/null; xrandr --output screen --mode 1920x1080 --pos 0x0");

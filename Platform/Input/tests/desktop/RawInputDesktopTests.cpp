@@ -3,7 +3,7 @@
 #include "Platform/Input/Keyboard.h"
 #include "Platform/Input/RawInput.h"
 
-#include <QTest>
+#include "TestSupportKit/EventLoop.h"
 
 #include "TestSupport/Xdotool.h"
 
@@ -26,8 +26,6 @@ struct Seen {
     }
 };
 
-void xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0); }
-
 TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
     Seen seen;
     RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
@@ -41,7 +39,7 @@ TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
 
     // An absolute move warps the pointer, which no device reports; a relative one comes as the mouse's.
     xdotool("mousemove 200 150 mousemove_relative 5 5 click 1 key a");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::keyPress, *a); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return seen.has(RawInput::Kind::keyPress, *a); }));
     EXPECT_TRUE(seen.hasKind(RawInput::Kind::motion));
     EXPECT_FALSE(seen.hasKind(RawInput::Kind::buttonPress)) << "not watched";
     EXPECT_FALSE(seen.hasKind(RawInput::Kind::keyRelease)) << "not watched";
@@ -58,16 +56,16 @@ TEST(RawInput, ButtonsAndModifiersAreToldWhileWatchedAndNothingOnceWatchingStops
     });
     input.watch({RawInput::Kind::buttonPress, RawInput::Kind::buttonRelease});
     xdotool("keydown ctrl mousedown 3");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::buttonPress, 3); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return seen.has(RawInput::Kind::buttonPress, 3); }));
     ASSERT_TRUE(seen.state);
     EXPECT_TRUE(seen.state->mask & Mask::control);
     xdotool("mouseup 3 keyup ctrl");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has(RawInput::Kind::buttonRelease, 3); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return seen.has(RawInput::Kind::buttonRelease, 3); }));
 
     input.watch({});
     seen.events.clear();
     xdotool("click 1 mousemove 10 10");
-    QTest::qWait(500);
+    test::runFor(0.5);
     EXPECT_TRUE(seen.events.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "ShadingKit/Access/LiveShadeWindow.h"
 
 #include "Platform/Desktop/Accessibility.h"
+#include "TestSupportKit/EventLoop.h"
 #include "WindowSharedKit/Target/GestureTarget.h"
 
 #include <QApplication>
@@ -32,15 +33,7 @@ struct Keys {
 
 class FeatureTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "ShadingKitTests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    void SetUp() override { test::ensureApplication(); }
 
     LocalNotificationCenter center;
     std::vector<std::string> lines;

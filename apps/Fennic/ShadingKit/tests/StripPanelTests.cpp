@@ -5,6 +5,7 @@
 
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonCore/Suite/Suite.h"
+#include "TestSupportKit/EventLoop.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,19 +15,8 @@
 namespace ulv {
 namespace {
 
-// The toolkit's application for this test program, on its offscreen platform.
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QCoreApplication::instance()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ShadingKitTests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-};
-[[maybe_unused]] const auto* application = ::testing::AddGlobalTestEnvironment(new Application);
+// The toolkit's application for this test program (on its offscreen platform without a display).
+[[maybe_unused]] const bool application = test::applicationForEveryTest();
 
 // A left click in the middle of the widget, as the toolkit delivers one.
 void click(QWidget* widget) {

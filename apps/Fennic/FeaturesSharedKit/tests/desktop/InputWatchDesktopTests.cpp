@@ -4,7 +4,7 @@
 
 #include "../GesturesForTests.h"
 
-#include <QTest>
+#include "TestSupportKit/EventLoop.h"
 
 #include "TestSupport/Xdotool.h"
 
@@ -42,9 +42,9 @@ TEST_F(LiveInputWatch, ClicksAndDragsCarryTheKeysHeldAndWhatTheyAsk) {
     auto observing = record({Kind::leftDown, Kind::leftDragged, Kind::leftUp, Kind::otherDown});
     // Raw events say where the pointer went only once read: the press is read before it moves on.
     xdotool("mousemove 300 200 keydown ctrl mousedown 1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !of(Kind::leftDown).empty(); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return !of(Kind::leftDown).empty(); }));
     xdotool("mousemove_relative 10 0 mouseup 1 keyup ctrl click 3");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !of(Kind::otherDown).empty(); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return !of(Kind::otherDown).empty(); }));
     EXPECT_EQ(of(Kind::otherDown)[0].held, Flags()) << "the keys held at each press, however fast they came";
     ASSERT_EQ(of(Kind::leftDown).size(), 1u);
     EXPECT_EQ(of(Kind::leftDown)[0].held, control);
@@ -58,7 +58,7 @@ TEST_F(LiveInputWatch, ClicksAndDragsCarryTheKeysHeldAndWhatTheyAsk) {
 TEST_F(LiveInputWatch, ModifierChangesAndKeyPressesArriveApart) {
     auto observing = record({Kind::keysChanged, Kind::keyPressed});
     xdotool("keydown shift key k keyup shift");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return of(Kind::keysChanged).size() >= 2; }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return of(Kind::keysChanged).size() >= 2; }));
     const auto changes = of(Kind::keysChanged);
     EXPECT_EQ(changes.front().held, shift);
     EXPECT_EQ(changes.back().held, Flags());
@@ -71,13 +71,13 @@ TEST_F(LiveInputWatch, MovesAreWatchedOnlyWhileObservedAndTheKeysNowAreTheServer
     {
         auto observing = record({Kind::moved});
         xdotool("mousemove 100 100 mousemove_relative 4 4");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !of(Kind::moved).empty(); }, 10000));
+        ASSERT_TRUE(test::runUntil([&] { return !of(Kind::moved).empty(); }));
         EXPECT_EQ(of(Kind::moved).back().pointer, (Point{104, 104}));
     }
     EXPECT_TRUE(watch.watching().empty());
     inputs.clear();
     xdotool("mousemove_relative 4 4");
-    QTest::qWait(300);
+    test::runFor(0.3);
     EXPECT_TRUE(inputs.empty());
 
     xdotool("keydown alt");

@@ -7,6 +7,7 @@
 #include "CommonKit/Ui/HeldOrShortcutRecorder.h"
 #include "CommonKit/Ui/ShortcutRecorder.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
 #include "../GesturesForTests.h"
 
@@ -28,9 +29,6 @@ using SuiteKeys::Keys;
 
 constexpr int sControl = SuiteKeys::control, sOption = SuiteKeys::option, sCommand = SuiteKeys::command;
 constexpr std::int64_t keyR = 15, keyK = 40;
-
-// Presses keys through the X server's test extension, as xdotool words them ("keydown ctrl key r").
-void xdotool(const std::string& words) { ASSERT_EQ(std::system(("xdotool " + words).c_str()), 0) << words; }
 
 class DesktopGestures : public Gestures {
 protected:

@@ -7,7 +7,7 @@
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/Xterm.h"
 #include "TestSupportKit/XTools.h"
-#include "TestSupport/ClickRecordingXterm.h"
+#include "TestSupportKit/ClickRecordingXterm.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include "TestSupport/Xdotool.h"
@@ -26,6 +26,7 @@
 namespace ulv {
 namespace {
 
+using test::ClickRecordingXterm;
 using test::runUntil;
 
 

@@ -17,6 +17,7 @@
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
@@ -32,10 +33,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -61,25 +59,11 @@ fs::path outputFolder() {
     return folder;
 }
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A program started with the sandbox's folders as its home; ended with the test.
 std::unique_ptr<test::ChildProcess> child(const Sandbox& sandbox, std::vector<std::string> arguments,
                                           const std::map<std::string, std::string>& extra = {}) {
     return std::make_unique<test::ChildProcess>(std::move(arguments), sandbox.childEnvironment(extra),
                                                 test::ChildProcess::Stream::inherited);
-}
-
-// Sends the signal and waits for the end; the wait status, or none when it did not end in time.
-std::optional<int> endBy(test::ChildProcess& process, int signal) {
-    if (process.pid() <= 0) return std::nullopt;
-    ::kill(process.pid(), signal);
-    return process.endsWithin(std::chrono::seconds(20));
 }
 
 class Dulmere : public ::testing::Test {
@@ -100,7 +84,7 @@ protected:
     }
 
     std::string logsFolder() const { return sandbox_.path() + "/state/Ulvastra/Logs"; }
-    std::string log() const { return fileText(logsFolder() + "/Fennic.log"); }
+    std::string log() const { return test::contentOf(logsFolder() + "/Fennic.log"); }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
     std::size_t times(const std::string& text) const {
         const std::string all = log();
@@ -389,7 +373,7 @@ TEST_F(Dulmere, APlainQuitRollsEveryWindowDownAndLeavesNoRecord) {
     start();
     xdotool("key shift+ctrl+a");
     ASSERT_TRUE(runUntil([&] { return outOfSight(one) && outOfSight(two); }));
-    ASSERT_TRUE(endBy(*app_, SIGTERM).has_value()) << "the app did not quit";
+    ASSERT_TRUE(app_->endBy(SIGTERM).has_value()) << "the app did not quit";
     EXPECT_TRUE(inSight(one) && inSight(two));
     EXPECT_FALSE(fs::exists(record()));
 }
@@ -401,8 +385,8 @@ TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStri
     std::vector<Rect> frames;
     for (const Xterm* xterm : {&one, &two, &three}) frames.push_back(rollUpByClick(*xterm));
     ASSERT_TRUE(runUntil([&] { return fs::exists(record()); })) << "no record written";
-    ASSERT_TRUE(runUntil([&] { return fileText(record()).find(std::to_string(three.number())) != std::string::npos; }));
-    ASSERT_TRUE(endBy(*app_, SIGKILL).has_value());
+    ASSERT_TRUE(runUntil([&] { return test::contentOf(record()).find(std::to_string(three.number())) != std::string::npos; }));
+    ASSERT_TRUE(app_->endBy(SIGKILL).has_value());
     EXPECT_TRUE(outOfSight(one) && outOfSight(two) && outOfSight(three)) << "still parked after the crash";
 
     start();
@@ -424,7 +408,7 @@ TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
               "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path picture = outputFolder() / "dulmere-settings.png";
-    ASSERT_EQ(std::system(("import -window root '" + picture.string() + "'").c_str()), 0);
+    ASSERT_TRUE(test::XTools::pictureOfScreen(picture.string()));
     EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0);
 }
 

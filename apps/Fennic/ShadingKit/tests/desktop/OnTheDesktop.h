@@ -1,5 +1,5 @@
-// What the desktop tests of strips and the shader share: the application, waits on its loop, real
-// xterms, xdotool, and reading back what the screen shows.
+// What the desktop tests of strips and the shader share: reading back through the suite's own layer
+// where a window stands, what the screen shows over it, and its states and role.
 #pragma once
 
 #include "CommonKit/Desktop/WindowList.h"
@@ -8,115 +8,28 @@
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
 #include "TestSupport/GeometryPrinting.h"
-
-#include <QApplication>
-#include <QEventLoop>
+#include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
-#include <csignal>
-#include <functional>
+#include <cstdlib>
 #include <map>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
+#include <variant>
 #include <vector>
-
-extern char** environ;
 
 namespace ulv::desktop {
 
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "ShadingKitDesktopTests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    }
-};
-
-// One application for the test program, on the desktop's display.
-[[maybe_unused]] inline const auto* const application = ::testing::AddGlobalTestEnvironment(new Application);
-
-inline bool runUntil(const std::function<bool()>& done, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-inline int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class Xterm {
-public:
-    Xterm(std::string title, std::string geometry, std::string background = "white") {
-        std::vector<std::string> args{"xterm", "-T", title, "-bg", background, "-geometry", geometry, "-e", "sleep", "600"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        runUntil([&] {
-            for (const ListedWindow& w : WindowList::onScreen(false))
-                if (w.pid == pid_) number_ = w.number;
-            return number_ != 0;
-        });
-    }
-    ~Xterm() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool opened() const { return pid_ > 0 && number_ != 0; }
-    std::int32_t pid() const { return pid_; }
-    std::uint32_t number() const { return number_; }
-
-private:
-    pid_t pid_ = 0;
-    std::uint32_t number_ = 0;
-};
-
-// A drag with the left button as a hand makes it from (x, y): a few points first, which is where a
-// strip hands its move to the window manager, then by (dx, dy) from there in five steps. True
-// when every step was made.
-inline bool drag(int x, int y, int dx, int dy) {
-    if (run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1"}) != 0) return false;
-    runUntil([] { return false; }, 0.3);
-    const int startX = x + 4;
-    if (run({"xdotool", "mousemove", "--sync", std::to_string(startX), std::to_string(y)}) != 0) return false;
-    runUntil([] { return false; }, 0.3);
-    for (int step = 1; step <= 5; ++step) {
-        if (run({"xdotool", "mousemove", "--sync", std::to_string(startX + dx * step / 5), std::to_string(y + dy * step / 5)}) != 0)
-            return false;
-        runUntil([] { return false; }, 0.15);
-    }
-    return run({"xdotool", "mouseup", "1"}) == 0;
-}
+// Every test of the program has the application object: strips are windows of this process, and the
+// shader's timers and the hand-overs of its windows run on its loop.
+[[maybe_unused]] inline const bool application = test::applicationForEveryTest();
 
 inline std::optional<Rect> listedFrame(std::uint32_t number) {
     auto w = WindowList::window(number);
     if (!w) return std::nullopt;
     return w->bounds;
-}
-
-inline std::optional<std::uint32_t> activeWindow() {
-    auto x = X11::Connection::shared();
-    return x ? WindowReader::activeWindow(*x, X11::Deadline::after(1)) : std::nullopt;
 }
 
 // What is on screen over the window's frame, as a person would see it.

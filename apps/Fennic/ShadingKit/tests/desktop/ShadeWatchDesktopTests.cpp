@@ -26,21 +26,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace ulv {
 namespace {
 
 using test::runUntil;
 using test::TestEntry;
-using test::runUntil;
 
 Date dateNow() {
     using namespace std::chrono;
@@ -51,29 +45,17 @@ Date dateNow() {
 // window operations.
 class SelfMovingXterm {
 public:
-    explicit SelfMovingXterm(const test::TemporaryFolder& folder) : fifo_(folder.path() + "/moves") {
-        ::mkfifo(fifo_.c_str(), 0600);
-        std::vector<std::string> args{"xterm", "-T", "self-moving", "-geometry", "80x24+100+120", "-xrm",
-                                      "XTerm*allowWindowOps: true", "-e", "sh", "-c",
-                                      "exec 3<>'" + fifo_ + "'; while read -r l <&3; do printf \"$l\"; done"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        runUntil(test::managerRuns, 30);
-        if (::posix_spawnp(&pid_, "xterm", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    explicit SelfMovingXterm(const test::TemporaryFolder& folder)
+        : fifo_(fifoIn(folder)),
+          xterm_("self-moving", "80x24+100+120", "xterm", {"-xrm", "XTerm*allowWindowOps: true"},
+                 {"sh", "-c", "exec 3<>'" + fifo_ + "'; while read -r l <&3; do printf \"$l\"; done"}) {
         runUntil([&] {
             for (const ListedWindow& w : WindowList::all())
-                if (w.pid == pid_ && w.bounds.height() > 40) number_ = w.number;
+                if (w.pid == xterm_.pid() && w.bounds.height() > 40) number_ = w.number;
             return number_ != 0;
         });
     }
-    ~SelfMovingXterm() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::int32_t pid() const { return pid_; }
+    std::int32_t pid() const { return xterm_.pid(); }
     std::uint32_t number() const { return number_; }
 
     // The program asks for its window's client area at the point (a move as its own program makes it).
@@ -82,8 +64,15 @@ public:
     }
 
 private:
+    // Made before the terminal's program opens it.
+    static std::string fifoIn(const test::TemporaryFolder& folder) {
+        std::string path = folder.path() + "/moves";
+        ::mkfifo(path.c_str(), 0600);
+        return path;
+    }
+
     std::string fifo_;
-    pid_t pid_ = 0;
+    test::Xterm xterm_;
     std::uint32_t number_ = 0;
 };
 
@@ -188,9 +177,8 @@ TEST_F(WatchedXterm, AWindowItsProgramMovesIsPutBackThreeTimesAndDroppedOnceInVi
 TEST_F(WatchedXterm, AChangeOfTheDisplaysParksTheWindowAnewForThem) {
     const Point parkedBefore = entry->parkedPosition;
     // Two displays side by side; their change is told by RandR to the engine, which tells the watch.
-    ASSERT_EQ(std::system("xrandr --setmonitor left 960/254x1080/286+0+0 screen && "
-                          "xrandr --setmonitor right 960/254x1080/286+960+0 none"),
-              0);
+    ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen") &&
+                test::XTools::setMonitor("right", "960/254x1080/286+960+0", "none"));
     ASSERT_EQ(Screens::displayBounds().size(), 2u);
     const int savesBefore = engine.saves;
     watch.displaysChanged();

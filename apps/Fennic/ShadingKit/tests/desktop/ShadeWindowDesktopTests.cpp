@@ -41,9 +41,7 @@ using test::runUntil;
 using test::listed;
 using test::Xterm;
 using test::XTools::activeWindow;
-using test::runUntil;
 using Kind = HideLook::Parking::Kind;
-
 
 // The element of an xterm once the window manager has framed and placed it, so that nothing the
 // xterm still asks of the window manager as it starts can undo what a test does to it.
@@ -412,7 +410,7 @@ TEST_F(OwnWindows, aCallerElsewhereGetsTheFallbackAfterASecondWhileTheMainThread
     EXPECT_FALSE(answered);
     EXPECT_GE(waited, 1.9) << "a second for each";
 
-    runUntil([] { return false; }, 1.0);
+    test::runFor(1.0);
     EXPECT_EQ(bodies.load(), 0) << "what was given up never runs";
     EXPECT_EQ(own.position(), before) << "a move answered as failed never happens afterwards";
 }

@@ -13,31 +13,28 @@
 #include "ShadingKit/Record/ShadedRecord.h"
 #include "ShadingKit/Tint/TitleBarColour.h"
 #include "OnTheDesktop.h"
+#include "ShadingKit/tests/RecordInFolder.h"
+#include "TestSupport/Files.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace ulv {
 namespace {
 
 using namespace desktop;
 
-struct TemporaryFolder : RecordFile {
-    std::string path;
-    TemporaryFolder() {
-        char name[] = "/tmp/shader-record.XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~TemporaryFolder() override { std::filesystem::remove_all(path); }
-    std::string folder() const override { return path; }
-};
+using test::runUntil;
+using test::Xterm;
 
 class ShaderOnTheDesktop : public ::testing::Test {
 protected:
-    std::shared_ptr<TemporaryFolder> folder = std::make_shared<TemporaryFolder>();
+    test::TemporaryFolder folder{"shader-record"};
     std::vector<std::string> heard;
     Subscription hearing;
     bool dock = false;
@@ -49,7 +46,8 @@ protected:
                                                                heard.push_back(n.object.value_or(""));
                                                            });
         Shader::Seams seams = Shader::Seams::live();
-        auto record = std::make_shared<ShadedRecord>(folder, [](const LogMessage&) {});
+        auto record = std::make_shared<ShadedRecord>(std::make_shared<test::RecordInFolder>(folder.path()),
+                                                     [](const LogMessage&) {});
         record->isRead = true;
         seams.record = record;
         seams.hidesInDock = [this] { return dock; };
@@ -57,14 +55,8 @@ protected:
         shader = std::make_unique<Shader>(std::move(seams));
     }
 
-    std::string recordPath() const { return folder->path + "/" + std::string(ParkedFile::name); }
-    nlohmann::json record() const {
-        std::ifstream in(recordPath());
-        if (!in) return nlohmann::json();
-        std::stringstream s;
-        s << in.rdbuf();
-        return nlohmann::json::parse(s.str(), nullptr, false);
-    }
+    std::string recordPath() const { return folder.path() + "/" + std::string(ParkedFile::name); }
+    nlohmann::json record() const { return nlohmann::json::parse(test::contentOf(recordPath()), nullptr, false); }
     // The record once it holds `count` entries: what a roll-up learns after hiding the window (the
     // parked point, the Dock) is saved a moment later, so a record read at once may be the first save.
     nlohmann::json recordOf(std::size_t count, const std::function<bool(const nlohmann::json&)>& complete = {}) const {
@@ -107,7 +99,7 @@ protected:
 };
 
 TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRecordedAndSaid) {
-    Xterm x("shade-me", "80x24+250+200", "black");
+    Xterm x("shade-me", "80x24+250+200", "xterm", {"-bg", "black"});
     ASSERT_TRUE(x.opened());
     const auto corner = cornerOf(x);
     ASSERT_TRUE(corner);
@@ -168,7 +160,7 @@ TEST_F(ShaderOnTheDesktop, rollingDownPutsTheWindowWhereTheDraggedStripNowStands
     ASSERT_TRUE(runUntil([&] { return shown(stripNumber); }));
     const Rect before = *listedFrame(stripNumber);
     const int barX = static_cast<int>(before.minX() + 140), barY = static_cast<int>(before.minY() + before.height() / 2);
-    ASSERT_TRUE(drag(barX, barY, 160, 120));
+    ASSERT_TRUE(test::XTools::drag(barX, barY, 160, 120));
     ASSERT_TRUE(runUntil([&] { return listedFrame(stripNumber)->minX() > before.minX() + 100; }));
     ASSERT_TRUE(runUntil([&] { return entry->strip->frame() == *listedFrame(stripNumber); }));
     const Point dragged = listedFrame(stripNumber)->origin;

@@ -8,11 +8,19 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "OnTheDesktop.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
 namespace ulv {
 namespace {
 
 using namespace desktop;
+using test::runFor;
+using test::runUntil;
+using test::Xterm;
+using test::XTools::activeWindow;
+using test::XTools::drag;
 
 struct Shown {
     Xterm xterm;
@@ -20,7 +28,7 @@ struct Shown {
     std::unique_ptr<StripPanel> strip;
 
     Shown(const std::string& title, const std::string& geometry, const std::string& background = "white")
-        : xterm(title, geometry, background) {
+        : xterm(title, geometry, "xterm", {"-bg", background}) {
         if (!xterm.opened()) return;
         auto element = AXWindows::element(xterm.number(), xterm.pid(), 2.0f);
         if (!element) return;
@@ -137,21 +145,20 @@ TEST(StripOnTheDesktop, aClickLeavesTheActiveWindowAndADragOnTheBarMovesTheStrip
     s.strip->orderFront();
     ASSERT_TRUE(runUntil([&] { return s.mapped(); }));
     const std::uint32_t number = *s.strip->number();
-    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(s.xterm.number())}), 0);
+    ASSERT_TRUE(test::XTools::activate(s.xterm.number()));
     ASSERT_TRUE(runUntil([&] { return activeWindow() == s.xterm.number(); }));
 
     const Rect before = *listedFrame(number);
     const int barX = static_cast<int>(before.minX() + 120), barY = static_cast<int>(before.minY() + before.height() / 2);
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(barX), std::to_string(barY), "click", "1"}), 0);
+    ASSERT_TRUE(test::XTools::clickAt(barX, barY));
     ASSERT_TRUE(runUntil([&] { return presses == 1; }));
-    runUntil([] { return false; }, 0.3);
+    runFor(0.3);
     EXPECT_EQ(activeWindow(), s.xterm.number()) << "the strip never takes the focus";
 
     // The chevron rolls the window down: the strip tells its owner.
     const Rect chevron = s.strip->buttonFrames()[3];
-    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(static_cast<int>(before.minX() + chevron.origin.x + 11)),
-                   std::to_string(static_cast<int>(before.minY() + chevron.origin.y + 10)), "click", "1"}),
-              0);
+    ASSERT_TRUE(test::XTools::clickAt(static_cast<int>(before.minX() + chevron.origin.x + 11),
+                                      static_cast<int>(before.minY() + chevron.origin.y + 10)));
     ASSERT_TRUE(runUntil([&] { return !buttons.empty(); }));
     EXPECT_EQ(buttons, (std::vector<StripPanel::Button>{StripPanel::Button::expand}));
     EXPECT_EQ(activeWindow(), s.xterm.number());

@@ -38,8 +38,6 @@ using test::runUntil;
 using test::listed;
 using test::Xterm;
 using test::XTools::activeWindow;
-using test::runUntil;
-
 
 bool isListed(std::uint32_t number) { return listed(WindowFinder::listed(), number).has_value(); }
 
@@ -314,12 +312,12 @@ TEST_F(Outline, theSameLookAgainLeavesThePanelAlone) {
     const Rect frame(200, 200, 300, 300);
     outline().show("hover", frame, QColor(Qt::green), OutlineReason::marking);
     ASSERT_TRUE(runUntil([&] { return isListed(static_cast<std::uint32_t>(outline().panel()->winId())); }, 10));
-    runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     Moves moves;
     outline().panel()->installEventFilter(&moves);
     outline().show("hover", frame, QColor(Qt::green), OutlineReason::marking);
     outline().show("drag", frame, QColor(Qt::green), OutlineReason::changing);
-    runUntil([] { return false; }, 0.3);
+    test::runFor(0.3);
     EXPECT_EQ(moves.count, 0);
     outline().panel()->removeEventFilter(&moves);
 }

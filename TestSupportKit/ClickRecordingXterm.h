@@ -3,33 +3,29 @@
 // and Control held, "p", "d", "r" for the others.
 #pragma once
 
+#include "TestSupportKit/Xterm.h"
+
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 
-namespace ulv {
+namespace ulv::test {
 
 class ClickRecordingXterm {
 public:
     // Opens it (xterm's geometry: columns x rows + x + y), writing into a file in `folder`, and waits
-    // until its window is there.
+    // until its window is there and its program writes down what it gets. It is ended with the test.
     explicit ClickRecordingXterm(const std::string& folder, const std::string& geometry = "80x24+200+200");
-    // Ends it.
-    ~ClickRecordingXterm();
-    ClickRecordingXterm(const ClickRecordingXterm&) = delete;
-    ClickRecordingXterm& operator=(const ClickRecordingXterm&) = delete;
 
-    bool opened() const { return pid_ > 0 && number_ != 0; }
-    pid_t pid() const { return pid_; }
-    std::uint32_t number() const { return number_; }
+    bool opened() const { return xterm_.opened(); }
+    std::int32_t pid() const { return xterm_.pid(); }
+    std::uint32_t number() const { return xterm_.number(); }
 
     // What it got so far, in order.
     std::string seen() const;
 
 private:
     std::string file_;
-    pid_t pid_ = 0;
-    std::uint32_t number_ = 0;
+    Xterm xterm_;
 };
 
-}  // namespace ulv
+}  // namespace ulv::test
