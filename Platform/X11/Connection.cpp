@@ -119,6 +119,12 @@ std::shared_ptr<Connection> Connection::shared() {
 
 std::shared_ptr<Connection> Connection::open(Deadline deadline) { return connect(deadline); }
 
+std::shared_ptr<Connection> Connection::ofThisThread(Deadline deadline) {
+    thread_local std::shared_ptr<Connection> own;
+    if (!own || own->broken()) own = connect(deadline);
+    return own;
+}
+
 Connection::~Connection() {
     if (c_ != nullptr) xcb_disconnect(c_);
 }
