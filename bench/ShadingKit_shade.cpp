@@ -1,11 +1,12 @@
 // Rolling a real xterm up: from the call to shade until the window is hidden and its strip is on
 // screen, tinted, beside the window manager's own shading of the same window (_NET_WM_STATE_SHADED)
 // in the same run, until the window manager says the window is shaded. Each is undone between
-// iterations, outside the time measured.
+// iterations, outside the time measured, and the window manager is let finish the undoing first.
 #include "ShadingKit/Engine/Shader.h"
 
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/WindowList.h"
+#include "Platform/Desktop/FrameRequest.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
 #include "ShadingKit/Record/ShadedRecord.h"
@@ -76,6 +77,10 @@ bool untilWindowManagerShaded(bool shaded) {
     return true;
 }
 
+// The window manager answers in order: once it has answered a question asked now, it is done with
+// what came before (a strip it let go of, a window put back), which is not the next iteration's.
+bool untilWindowManagerIdle() { return FrameRequest::forNewWindow(X11::Deadline::after(10)).has_value(); }
+
 void askWindowManagerToShade(bool shaded) {
     auto x = X11::Connection::shared();
     xcb_client_message_event_t m{};
@@ -106,6 +111,7 @@ void shade(benchmark::State& state) {
         if (shader->entries().front()->tintNote == "no tint") return state.SkipWithError("the strip was not tinted");
         shader->unshade(shader->entries().front(), false, true, std::nullopt);
         if (!until([] { return shader->entries().empty(); })) return state.SkipWithError("the window did not come back");
+        if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
     }
 }
 
@@ -118,6 +124,7 @@ void shade_peer_windowManager(benchmark::State& state) {
         if (!done) return state.SkipWithError("the window manager did not shade the window");
         askWindowManagerToShade(false);
         if (!untilWindowManagerShaded(false)) return state.SkipWithError("the window manager did not unshade it");
+        if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
     }
 }
 

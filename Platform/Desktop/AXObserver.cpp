@@ -15,12 +15,36 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace ulv {
 
 namespace {
 
 constexpr double patience = 0.5;
+
+// The connections of observers that ended, kept for the next ones: opening a connection costs
+// several round trips on the main thread, where a new roll-up's strip waits for its observer.
+// Main thread only.
+constexpr std::size_t mostKept = 2;
+std::vector<std::shared_ptr<X11::Connection>>& keptConnections() {
+    static std::vector<std::shared_ptr<X11::Connection>> kept;
+    return kept;
+}
+
+std::shared_ptr<X11::Connection> connectionForObserver() {
+    auto& kept = keptConnections();
+    while (!kept.empty()) {
+        auto x = std::move(kept.back());
+        kept.pop_back();
+        if (x->broken()) continue;
+        // What it heard for its last observer is nothing to this one.
+        while (x->pollEvent()) {
+        }
+        return x;
+    }
+    return X11::Connection::open(X11::Deadline::after(patience));
+}
 
 bool isKnown(std::string_view name) {
     return name == AXNotification::destroyed || name == AXNotification::titleChanged ||
@@ -146,7 +170,7 @@ std::unique_ptr<AXObserver> AXObserver::create(std::int32_t pid, Callback callba
     auto reader = std::make_shared<Reader>();
     reader->pid = pid;
     reader->callback = std::move(callback);
-    reader->x = X11::Connection::open(X11::Deadline::after(patience));
+    reader->x = connectionForObserver();
     if (!reader->x) return nullptr;
     reader->notifier = std::make_unique<QSocketNotifier>(reader->x->fileDescriptor(), QSocketNotifier::Read);
     Reader* raw = reader.get();
@@ -156,7 +180,24 @@ std::unique_ptr<AXObserver> AXObserver::create(std::int32_t pid, Callback callba
 
 AXObserver::AXObserver(std::int32_t pid, std::shared_ptr<Reader> reader) : pid_(pid), reader_(std::move(reader)) {}
 
-AXObserver::~AXObserver() { reader_->notifier.reset(); }
+AXObserver::~AXObserver() {
+    reader_->notifier.reset();
+    Reader& r = *reader_;
+    if (!MainThread::isMain() || r.x->broken()) return;
+    {
+        // The server stops telling of these windows before the connection serves another observer.
+        std::lock_guard<std::mutex> guard(r.lock);
+        const std::uint32_t none = 0;
+        for (const auto& [window, watched] : r.windows) {
+            xcb_change_window_attributes(r.x->raw(), window, XCB_CW_EVENT_MASK, &none);
+            if (watched.frame != XCB_NONE)
+                xcb_change_window_attributes(r.x->raw(), watched.frame, XCB_CW_EVENT_MASK, &none);
+        }
+        r.windows.clear();
+    }
+    xcb_flush(r.x->raw());
+    if (keptConnections().size() < mostKept) keptConnections().push_back(r.x);
+}
 
 bool AXObserver::accepts(const AXUIElement& element, std::string_view notification) const {
     return element.kind() == AXUIElement::Kind::window && element.pid() == pid_ && isKnown(notification);

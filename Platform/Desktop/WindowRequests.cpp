@@ -1,5 +1,5 @@
 // Client messages to the root window, as the window-manager conventions describe them, watched on
-// a connection of our own so that the shared connection never holds events.
+// the thread's own connection so that the shared connection never holds events.
 #include "Platform/Desktop/WindowRequests.h"
 
 #include "Platform/Desktop/WindowReader.h"
@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace ulv::WindowRequests {
 
@@ -41,42 +42,58 @@ std::optional<WindowFacts> factsOf(Connection& x, xcb_window_t w, Deadline d) {
 
 enum Watch : unsigned { configure = 1, windowProperty = 2, rootProperty = 4 };
 
-// Sends the request while a connection of our own watches the window (and its frame, and the
-// root), then waits for an event of interest after which `settled` holds. False at the deadline.
-bool sendAndWatch(Connection& x, xcb_window_t client, unsigned watch, const std::function<void()>& send,
-                  const std::function<bool()>& settled, Deadline deadline) {
-    auto watcher = Connection::open(deadline);
+// Sends the request while this thread's own connection watches the window (and its frame, and the
+// root), then waits for an event of interest after which `settled` holds, read on that connection.
+// False at the deadline.
+bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void()>& send,
+                  const std::function<bool(Connection&)>& settled, Deadline deadline) {
+    auto watcher = Connection::ofThisThread(deadline);
     if (!watcher) {
         send();
         return false;
     }
+    xcb_connection_t* c = watcher->raw();
+    std::vector<xcb_window_t> watched;
+    const auto select = [&](xcb_window_t window, std::uint32_t mask) {
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        watched.push_back(window);
+    };
     std::uint32_t clientMask = 0;
     if (watch & configure) clientMask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (watch & windowProperty) clientMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(watcher->raw(), client, XCB_CW_EVENT_MASK, &clientMask);
+    select(client, clientMask);
     if (watch & configure) {
-        if (auto frame = WindowReader::frameOf(x, client, deadline); frame && *frame != client) {
-            const std::uint32_t frameMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(watcher->raw(), *frame, XCB_CW_EVENT_MASK, &frameMask);
-        }
+        if (auto frame = WindowReader::frameOf(*watcher, client, deadline); frame && *frame != client)
+            select(*frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
-    if (watch & rootProperty) {
-        const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(watcher->raw(), watcher->root(), XCB_CW_EVENT_MASK, &rootMask);
-    }
+    if (watch & rootProperty) select(watcher->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    // The connection outlives this wait: nothing it hears goes on once the wait is over.
+    const auto deselect = [&] {
+        const std::uint32_t none = 0;
+        for (xcb_window_t w : watched) xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(c);
+    };
     // The selections must be in force before the window manager can act on the request.
-    if (!watcher->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(watcher->raw()), deadline)) {
+    if (!watcher->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c), deadline)) {
+        deselect();
         send();
         return false;
     }
+    // Whatever came before the selections took (an earlier wait's last words) says nothing of this request.
+    while (watcher->pollEvent()) {
+    }
     send();
-    while (auto event = watcher->waitEvent(deadline)) {
+    bool done = false;
+    while (!done) {
+        auto event = watcher->waitEvent(deadline);
+        if (!event) break;
         const std::uint8_t kind = event->response_type & 0x7F;
         const bool interesting = ((watch & configure) && (kind == XCB_CONFIGURE_NOTIFY || kind == XCB_MAP_NOTIFY)) ||
                                  ((watch & (windowProperty | rootProperty)) && kind == XCB_PROPERTY_NOTIFY);
-        if (interesting && settled()) return true;
+        done = interesting && settled(*watcher);
     }
-    return false;
+    deselect();
+    return done;
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 0.5; }
@@ -132,9 +149,9 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::opt
         return true;
     }
     // Settled once the frame has changed at all: the window manager may well refuse part of it.
-    sendAndWatch(*x, client, configure, send,
-                 [&] {
-                     auto now = factsOf(*x, client, deadline);
+    sendAndWatch(client, configure, send,
+                 [&](Connection& on) {
+                     auto now = factsOf(on, client, deadline);
                      return !now || WindowRules::frame(now->client, now->extents) != was;
                  },
                  deadline);
@@ -158,13 +175,13 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
     // into its icon or growing out of it, moving and sizing the frame as it goes. The window is
     // minimized once it is no longer mapped, and back once it is mapped with its whole frame, so that
     // a move sent next is not undone by the rest of the animation.
-    sendAndWatch(*x, client, windowProperty | configure, send,
-                 [&] {
-                     auto now = factsOf(*x, client, deadline);
+    sendAndWatch(client, windowProperty | configure, send,
+                 [&](Connection& on) {
+                     auto now = factsOf(on, client, deadline);
                      if (!now) return true;
                      if (now->states.hidden != minimized) return false;
                      if (minimized) return !now->viewable;
-                     return now->viewable && hasWholeFrame(*x, *now, deadline);
+                     return now->viewable && hasWholeFrame(on, *now, deadline);
                  },
                  deadline);
     return true;
@@ -183,9 +200,9 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
         send();
         return true;
     }
-    sendAndWatch(*x, client, windowProperty | configure, send,
-                 [&] {
-                     auto now = factsOf(*x, client, deadline);
+    sendAndWatch(client, windowProperty | configure, send,
+                 [&](Connection& on) {
+                     auto now = factsOf(on, client, deadline);
                      return !now || now->states.fullScreen == fullScreen;
                  },
                  deadline);
@@ -195,18 +212,18 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
 bool raise(xcb_window_t client, Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
-    const auto leads = [&] {
-        auto order = WindowReader::clientsFrontToBack(*x, deadline);
+    const auto leads = [&](Connection& on) {
+        auto order = WindowReader::clientsFrontToBack(on, deadline);
         return !order || (!order->empty() && order->front() == client);
     };
     const auto send = [&] {
         sendToRoot(*x, client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     };
-    if (leads()) {
+    if (leads(*x)) {
         send();
         return true;
     }
-    sendAndWatch(*x, client, rootProperty, send, leads, deadline);
+    sendAndWatch(client, rootProperty, send, leads, deadline);
     return true;
 }
 

@@ -14,7 +14,15 @@ namespace ulv::MainQueue {
 bool post(std::function<void()> job) {
     auto* app = QCoreApplication::instance();
     if (!app || !job) return false;
-    return QMetaObject::invokeMethod(app, std::move(job), Qt::QueuedConnection);
+    // The toolkit lets go of a queued call on whichever thread drops the last hold on it, which may be
+    // the poster's: the job and what it holds go on the main thread, as it ends.
+    return QMetaObject::invokeMethod(
+        app,
+        [job = std::move(job)]() mutable {
+            auto running = std::move(job);
+            running();
+        },
+        Qt::QueuedConnection);
 }
 
 bool isRunning() { return QCoreApplication::instance() != nullptr; }

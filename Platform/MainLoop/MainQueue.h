@@ -11,7 +11,8 @@
 namespace ulv::MainQueue {
 
 // Queues `job` to run on the main loop after the events already waiting; callable from any thread.
-// False, and the job is dropped, when there is no application object to run it.
+// False, and the job is dropped, when there is no application object to run it. A job that ran is
+// let go of on the main thread, with all it holds.
 bool post(std::function<void()> job);
 
 // Whether there is a main loop to take work (an application object exists).

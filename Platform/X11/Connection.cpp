@@ -73,6 +73,10 @@ std::shared_ptr<Connection> Connection::connect(Deadline deadline) {
     xcb_intern_atom_cookie_t cookies[atomCount];
     for (std::size_t i = 0; i < atomCount; ++i)
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(atomNames[i].size()), atomNames[i].data());
+    // The three extensions are asked for together with the atoms: one round trip rather than one each.
+    xcb_prefetch_extension_data(c, &xcb_res_id);
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    xcb_prefetch_extension_data(c, &xcb_composite_id);
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     std::optional<xcb_res_query_version_cookie_t> resVersion;
@@ -114,6 +118,12 @@ std::shared_ptr<Connection> Connection::shared() {
 }
 
 std::shared_ptr<Connection> Connection::open(Deadline deadline) { return connect(deadline); }
+
+std::shared_ptr<Connection> Connection::ofThisThread(Deadline deadline) {
+    thread_local std::shared_ptr<Connection> own;
+    if (!own || own->broken()) own = connect(deadline);
+    return own;
+}
 
 Connection::~Connection() {
     if (c_ != nullptr) xcb_disconnect(c_);

@@ -30,6 +30,13 @@ public:
     // reads its events (watching windows, grabs) without disturbing the shared connection.
     static std::shared_ptr<Connection> open(Deadline deadline);
 
+    // The calling thread's own private connection, opened at its first use and kept until the thread
+    // ends (opened anew once it broke): for a thread that waits on events again and again, where
+    // opening a connection each time would cost many times the wait. Its user selects what it waits
+    // for, drops what was left queued before it asks, and deselects when done, so that one use never
+    // hears another's events. nullptr as open() gives it.
+    static std::shared_ptr<Connection> ofThisThread(Deadline deadline);
+
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -215,8 +215,10 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     }
     if (late) colour = late;
     std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
-    // The record holds the window before it is hidden; the strip is shown and the app's focus passed
-    // on while the read queue hides it.
+    // The strip goes on screen first, so that the window manager takes it on while the record is
+    // written; the record holds the window before it is hidden; the app's focus is passed on while
+    // the read queue hides it.
+    if (seams_.showsStrips) entry->strip->orderFront();
     saveRecord();
 
     auto weak = self_.weak();
@@ -259,7 +261,6 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
-    if (seams_.showsStrips) entry->strip->orderFront();
     if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
 }
 
