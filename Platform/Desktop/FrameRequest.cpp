@@ -19,14 +19,7 @@ std::optional<FrameExtents> forNewWindow(X11::Deadline deadline) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
-    xcb_client_message_event_t ask{};
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = probe;
-    ask.type = x->atom(Atom::_NET_REQUEST_FRAME_EXTENTS);
-    xcb_send_event(c, 0, x->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ask));
-    xcb_flush(c);
+    x->tellWindowManager(probe, Atom::_NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
 
     std::optional<FrameExtents> answer;
     while (!answer) {

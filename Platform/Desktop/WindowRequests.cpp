@@ -22,19 +22,6 @@ constexpr std::uint32_t sourcePager = 2;  // requests on behalf of the user, as 
 constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t northWestGravity = 1;
 
-void sendToRoot(Connection& x, xcb_window_t window, Atom type, std::array<std::uint32_t, 5> data) {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = x.atom(type);
-    std::copy(data.begin(), data.end(), e.data.data32);
-    xcb_send_event(x.raw(), 0, x.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(x.raw());
-}
-
 std::optional<WindowFacts> factsOf(Connection& x, xcb_window_t w, Deadline d) {
     auto f = WindowReader::facts(x, {w}, d);
     return f.empty() ? std::nullopt : f.front();
@@ -140,7 +127,7 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::opt
         data[4] = static_cast<std::uint32_t>(std::lround(inner.height));
     }
     data[0] = flags;
-    const auto send = [&] { sendToRoot(*x, client, Atom::_NET_MOVERESIZE_WINDOW, data); };
+    const auto send = [&] { x->tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data); };
 
     const bool there = (!origin || (near(was.x, origin->x) && near(was.y, origin->y))) &&
                        (!size || (near(was.width, size->width) && near(was.height, size->height)));
@@ -164,8 +151,8 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
     const auto send = [&] {
-        if (minimized) sendToRoot(*x, client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
-        else sendToRoot(*x, client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        if (minimized) x->tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+        else x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     };
     if (before->states.hidden == minimized) {
         send();
@@ -193,7 +180,7 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
     const auto send = [&] {
-        sendToRoot(*x, client, Atom::_NET_WM_STATE,
+        x->tellWindowManager(client, Atom::_NET_WM_STATE,
                    {fullScreen ? 1u : 0u, x->atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
     };
     if (before->states.fullScreen == fullScreen) {
@@ -217,7 +204,7 @@ bool raise(xcb_window_t client, Deadline deadline) {
         return !order || (!order->empty() && order->front() == client);
     };
     const auto send = [&] {
-        sendToRoot(*x, client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     };
     if (leads(*x)) {
         send();
@@ -230,7 +217,7 @@ bool raise(xcb_window_t client, Deadline deadline) {
 bool close(xcb_window_t client) {
     auto x = Connection::shared();
     if (!x) return false;
-    sendToRoot(*x, client, Atom::_NET_CLOSE_WINDOW, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
+    x->tellWindowManager(client, Atom::_NET_CLOSE_WINDOW, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Writing _NET_WM_STATE of an unshown window on the shared connection, and checking the write.
+// Writing _NET_WM_STATE of an unshown window on the shared connection, and checking the write; asking
+// the window manager for states of a shown one.
 #include "Platform/Ui/UiWindow.h"
 
 #include "Platform/X11/Connection.h"
@@ -26,6 +27,17 @@ bool skipTaskbarAndPager(std::uint32_t window) {
                                                         32, static_cast<std::uint32_t>(states.size()), states.data()),
                             deadline);
     return written && *written == 0;
+}
+
+void keepAboveAndOutOfTaskbars(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    if (!x) return;
+    constexpr std::uint32_t add = 1;
+    constexpr std::uint32_t fromAnApplication = 1;
+    x->tellWindowManager(window, Atom::_NET_WM_STATE,
+                         {add, x->atom(Atom::_NET_WM_STATE_SKIP_TASKBAR), x->atom(Atom::_NET_WM_STATE_SKIP_PAGER),
+                          fromAnApplication, 0});
+    x->tellWindowManager(window, Atom::_NET_WM_STATE, {add, x->atom(Atom::_NET_WM_STATE_ABOVE), 0, fromAnApplication, 0});
 }
 
 }  // namespace ulv::UiWindow

@@ -1,5 +1,5 @@
 // What the toolkit cannot ask the window manager for the program's own windows: to be left out of
-// taskbars and pagers.
+// taskbars and pagers, and to keep the states it was shown with.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,10 @@ namespace ulv::UiWindow {
 // drops them when it is hidden again, so they are asked before every showing. Waits until the
 // server has carried it out; false without a display, or when it failed or did not answer in time.
 bool skipTaskbarAndPager(std::uint32_t window);
+
+// Asks the window manager to add the states to a window just shown: one hidden a moment before may
+// still be being let go by the window manager, which then drops the states written before the
+// showing after they were written. Keeping "above" too, which the toolkit writes the same way.
+void keepAboveAndOutOfTaskbars(std::uint32_t window);
 
 }  // namespace ulv::UiWindow

@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +65,10 @@ public:
     // The outcome of a request sent with its _checked form: 0 when the server carried it out, else
     // the X error code; none when the server did not answer before the deadline.
     std::optional<int> check(xcb_void_cookie_t cookie, Deadline deadline);
+
+    // Sends the window manager a request about `window` (a client message of `type` to the root, as
+    // the window manager protocols have it) and flushes; the answer, if any, is the window's change.
+    void tellWindowManager(xcb_window_t window, Atom type, const std::array<std::uint32_t, 5>& data);
 
     // The next event, waiting until the deadline; none when it passes.
     Reply<xcb_generic_event_t> waitEvent(Deadline deadline);

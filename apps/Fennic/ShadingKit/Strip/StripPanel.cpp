@@ -150,6 +150,7 @@ void StripPanel::orderFront() {
         // The window manager forgets these states whenever the strip is hidden.
         UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
+        UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
     }
     raise();
 }
