@@ -83,17 +83,9 @@ bool untilWindowManagerIdle() { return FrameRequest::forNewWindow(X11::Deadline:
 
 void askWindowManagerToShade(bool shaded) {
     auto x = X11::Connection::shared();
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = xtermWindow;
-    m.type = x->atom(X11::Atom::_NET_WM_STATE);
-    m.data.data32[0] = shaded ? 1 : 0;
-    m.data.data32[1] = x->atom(X11::Atom::_NET_WM_STATE_SHADED);
-    m.data.data32[3] = 2;  // as a pager asks
-    xcb_send_event(x->raw(), 0, x->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&m));
-    xcb_flush(x->raw());
+    constexpr std::uint32_t asAPagerAsks = 2;
+    x->tellWindowManager(xtermWindow, X11::Atom::_NET_WM_STATE,
+                         {shaded ? 1u : 0u, x->atom(X11::Atom::_NET_WM_STATE_SHADED), 0, asAPagerAsks, 0});
 }
 
 void shade(benchmark::State& state) {
