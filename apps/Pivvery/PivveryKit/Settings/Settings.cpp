@@ -83,44 +83,14 @@ Settings::Settings(SettingsStore& defaults)
       leftClickColour_(colour(defaults, text(Key::leftClickColour), leftClickColourDefault)),
       rightClickColour_(colour(defaults, text(Key::rightClickColour), rightClickColourDefault)) {}
 
-void Settings::setEnabled(bool value) {
-    enabled_ = value;
-    store(Key::enabled, Plist(value));
-}
-
-void Settings::setHighlightOn(bool value) {
-    highlightOn_ = value;
-    store(Key::highlightOn, Plist(value));
-}
+void Settings::setEnabled(bool value) { assignSwitch(enabled_, value, Key::enabled); }
+void Settings::setHighlightOn(bool value) { assignSwitch(highlightOn_, value, Key::highlightOn); }
+void Settings::setHideWhenStill(bool value) { assignSwitch(hideWhenStill_, value, Key::hideWhenStill); }
+void Settings::setClicksOn(bool value) { assignSwitch(clicksOn_, value, Key::clicksOn); }
 
 void Settings::setHighlightStyle(HighlightStyle value) {
     highlightStyle_ = value;
     store(Key::highlightStyle, Plist(rawValue(value)));
-}
-
-void Settings::setHighlightSize(double value) {
-    highlightSize_ = Limits::highlightSize.clamped(value);
-    store(Key::highlightSize, Plist(highlightSize_));
-}
-
-void Settings::setHighlightOpacity(double value) {
-    highlightOpacity_ = Limits::highlightOpacity.clamped(value);
-    store(Key::highlightOpacity, Plist(highlightOpacity_));
-}
-
-void Settings::setRingThickness(double value) {
-    ringThickness_ = Limits::ringThickness.clamped(value);
-    store(Key::ringThickness, Plist(ringThickness_));
-}
-
-void Settings::setAppearTime(double value) {
-    appearTime_ = Limits::appearTime.clamped(value);
-    store(Key::appearTime, Plist(appearTime_));
-}
-
-void Settings::setFadeTime(double value) {
-    fadeTime_ = Limits::fadeTime.clamped(value);
-    store(Key::fadeTime, Plist(fadeTime_));
 }
 
 void Settings::setEasing(Easing value) {
@@ -128,24 +98,32 @@ void Settings::setEasing(Easing value) {
     store(Key::easing, Plist(rawValue(value)));
 }
 
-void Settings::setHideWhenStill(bool value) {
-    hideWhenStill_ = value;
-    store(Key::hideWhenStill, Plist(value));
+void Settings::setHighlightSize(double value) {
+    assignNumber(highlightSize_, Limits::highlightSize, value, Key::highlightSize);
 }
-
-void Settings::setIdleDelay(double value) {
-    idleDelay_ = Limits::idleDelay.clamped(value);
-    store(Key::idleDelay, Plist(idleDelay_));
+void Settings::setHighlightOpacity(double value) {
+    assignNumber(highlightOpacity_, Limits::highlightOpacity, value, Key::highlightOpacity);
 }
-
-void Settings::setClicksOn(bool value) {
-    clicksOn_ = value;
-    store(Key::clicksOn, Plist(value));
+void Settings::setRingThickness(double value) {
+    assignNumber(ringThickness_, Limits::ringThickness, value, Key::ringThickness);
 }
+void Settings::setAppearTime(double value) { assignNumber(appearTime_, Limits::appearTime, value, Key::appearTime); }
+void Settings::setFadeTime(double value) { assignNumber(fadeTime_, Limits::fadeTime, value, Key::fadeTime); }
+void Settings::setIdleDelay(double value) { assignNumber(idleDelay_, Limits::idleDelay, value, Key::idleDelay); }
 
 void Settings::setHighlightColour(const QColor& value) { assignColour(highlightColour_, value, Key::highlightColour); }
 void Settings::setLeftClickColour(const QColor& value) { assignColour(leftClickColour_, value, Key::leftClickColour); }
 void Settings::setRightClickColour(const QColor& value) { assignColour(rightClickColour_, value, Key::rightClickColour); }
+
+void Settings::assignSwitch(bool& held, bool value, Key key) {
+    held = value;
+    store(key, Plist(value));
+}
+
+void Settings::assignNumber(double& held, const Limit& limit, double value, Key key) {
+    held = limit.clamped(value);
+    store(key, Plist(held));
+}
 
 void Settings::assignColour(Colour& held, const QColor& value, Key key) {
     if (auto taken = normalised(value)) held = *taken;

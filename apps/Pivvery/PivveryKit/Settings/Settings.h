@@ -5,6 +5,7 @@
 #include "PivveryCore/Rules/Colour.h"
 #include "PivveryCore/Rules/Easing.h"
 #include "PivveryCore/Rules/HighlightStyle.h"
+#include "PivveryCore/Rules/Limits.h"
 
 #include "CommonCore/State/SettingsStore.h"
 
@@ -79,6 +80,8 @@ private:
 
     // Writes the value under the key, then tells the owner.
     void store(Key key, Plist value);
+    void assignSwitch(bool& held, bool value, Key key);
+    void assignNumber(double& held, const Limit& limit, double value, Key key);
     void assignColour(Colour& held, const QColor& value, Key key);
 
     SettingsStore& defaults_;
