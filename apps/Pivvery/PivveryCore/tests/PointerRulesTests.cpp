@@ -110,7 +110,8 @@ TEST(HighlightStyle, StoredWordsAndTitlesInTheirOrder) {
     EXPECT_EQ(rawValue(allHighlightStyles[1]), "disc");
     EXPECT_EQ(title(HighlightStyle::disc), "Filled Circle");
     for (HighlightStyle style : allHighlightStyles) EXPECT_EQ(highlightStyleFromRaw(rawValue(style)), style);
-    for (const char* unknown : {"", "Ring", "circle", "disc "}) EXPECT_EQ(highlightStyleFromRaw(unknown), std::nullopt) << unknown;
+    for (const char* unknown : {"", "Ring", "circle", "disc "})
+        EXPECT_EQ(highlightStyleFromRaw(unknown), std::nullopt) << unknown;
 }
 
 TEST(Easing, StoredWordsTitlesAndCurvePointsInTheirOrder) {
@@ -130,7 +131,8 @@ TEST(Easing, StoredWordsTitlesAndCurvePointsInTheirOrder) {
         EXPECT_EQ(controlPoints(c.easing), c.points) << c.raw;
         EXPECT_EQ(easingFromRaw(c.raw), c.easing);
     }
-    for (const char* unknown : {"", "EaseIn", "ease-in", "easeOut\n"}) EXPECT_EQ(easingFromRaw(unknown), std::nullopt) << unknown;
+    for (const char* unknown : {"", "EaseIn", "ease-in", "easeOut\n"})
+        EXPECT_EQ(easingFromRaw(unknown), std::nullopt) << unknown;
 }
 
 TEST(Hex, ReadsSixDigitsOfEitherCaseAfterAtMostOneHash) {

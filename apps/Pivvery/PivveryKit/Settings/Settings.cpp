@@ -35,9 +35,9 @@ enum class Settings::Key {
 namespace {
 
 constexpr std::array<std::string_view, 15> keyTexts{
-    "enabled",     "highlightOn",     "highlightStyle", "highlightSize", "highlightOpacity",
-    "ringThickness", "appearTime",    "fadeTime",       "easing",        "highlightColour",
-    "hideWhenStill", "idleDelay",     "clicksOn",       "leftClickColour", "rightClickColour",
+    "enabled",       "highlightOn", "highlightStyle", "highlightSize",   "highlightOpacity",
+    "ringThickness", "appearTime",  "fadeTime",       "easing",          "highlightColour",
+    "hideWhenStill", "idleDelay",   "clicksOn",       "leftClickColour", "rightClickColour",
 };
 
 // The defaults of what has no limit to give one; every switch is on by default.
@@ -69,7 +69,8 @@ Settings::Settings(SettingsStore& defaults)
     : defaults_(defaults),
       enabled_(defaults.boolean(text(Key::enabled), switchDefault)),
       highlightOn_(defaults.boolean(text(Key::highlightOn), switchDefault)),
-      highlightStyle_(highlightStyleFromRaw(defaults.string(text(Key::highlightStyle)).value_or("")).value_or(styleDefault)),
+      highlightStyle_(
+          highlightStyleFromRaw(defaults.string(text(Key::highlightStyle)).value_or("")).value_or(styleDefault)),
       highlightSize_(Limits::highlightSize.clamped(number(defaults, text(Key::highlightSize)))),
       highlightOpacity_(Limits::highlightOpacity.clamped(number(defaults, text(Key::highlightOpacity)))),
       ringThickness_(Limits::ringThickness.clamped(number(defaults, text(Key::ringThickness)))),
@@ -113,7 +114,9 @@ void Settings::setIdleDelay(double value) { assignNumber(idleDelay_, Limits::idl
 
 void Settings::setHighlightColour(const QColor& value) { assignColour(highlightColour_, value, Key::highlightColour); }
 void Settings::setLeftClickColour(const QColor& value) { assignColour(leftClickColour_, value, Key::leftClickColour); }
-void Settings::setRightClickColour(const QColor& value) { assignColour(rightClickColour_, value, Key::rightClickColour); }
+void Settings::setRightClickColour(const QColor& value) {
+    assignColour(rightClickColour_, value, Key::rightClickColour);
+}
 
 void Settings::assignSwitch(bool& held, bool value, Key key) {
     held = value;

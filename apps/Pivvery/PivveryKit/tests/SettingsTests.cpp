@@ -100,7 +100,8 @@ TEST(PivverySettings, OnlyAStoredBooleanTurnsASwitchOff) {
     for (const auto& c : cases) {
         MemoryStore::Values values;
         if (c.stored)
-            for (const char* key : {"enabled", "highlightOn", "hideWhenStill", "clicksOn"}) values.emplace(key, *c.stored);
+            for (const char* key : {"enabled", "highlightOn", "hideWhenStill", "clicksOn"})
+                values.emplace(key, *c.stored);
         MemoryStore store(values);
         const Settings s(store);
         EXPECT_EQ(s.enabled(), c.read) << c.name;
