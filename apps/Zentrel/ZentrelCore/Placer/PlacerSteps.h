@@ -170,7 +170,14 @@ std::optional<typename PlacerSteps<Window>::End> PlacerSteps<Window>::look(doubl
 
     if (existing_ && !triedDetaching_) {
         const auto numbers = desk.windowNumbers();
-        if (!numbers) return std::nullopt;
+        if (!numbers) {
+            // A window stands there, but the check cannot be made: the wait still has its limit, or an app
+            // whose windows cannot be counted would hold its box, and every box behind it, for ever.
+            if (PlacerWait::givesUp(now - *started_, true)) {
+                return end(desk, PlacerOutcome::noWindowInTime, PlacerNotes::noWindowWithin(true));
+            }
+            return std::nullopt;
+        }
         const bool allThere = std::includes(numbers->begin(), numbers->end(), existing_->begin(), existing_->end());
         if (!allThere) {
             if (desk.detachTab()) {
