@@ -46,6 +46,13 @@ void Hold::reset(std::vector<Action>& actions) {
     }
 }
 
+void Hold::begin(std::vector<Action>& actions, Action::Kind then) {
+    actions.emplace_back(Kind::noteAnchor);
+    if (!watchingKeys_) actions.emplace_back(Kind::watchKeys);
+    watchingKeys_ = true;
+    actions.emplace_back(then);
+}
+
 std::vector<Hold::Action> Hold::keys(Keys now, const Facts& facts) {
     const Keys old = previous_;
     previous_ = now;
@@ -65,10 +72,7 @@ std::vector<Hold::Action> Hold::keys(Keys now, const Facts& facts) {
             if (facts.launcherOpen) return refusal("the launcher is open");
             if (facts.mouseButtonDown) return refusal("a mouse button is down");
             waiting_ = true;
-            actions.emplace_back(Kind::noteAnchor);
-            if (!watchingKeys_) actions.emplace_back(Kind::watchKeys);
-            watchingKeys_ = true;
-            actions.emplace_back(Kind::startDelay);
+            begin(actions, Kind::startDelay);
             return actions;
         case KeyChange::notHeld: {
             const bool wasWaiting = waiting_, wasWatching = watchingKeys_, wasShown = veilShown_;
@@ -161,10 +165,7 @@ std::vector<Hold::Action> Hold::shortcut(Keys keys, const Facts& facts) {
     previous_ = keys;
     standingDown_ = false;
     veilShown_ = true;
-    actions.emplace_back(Kind::noteAnchor);
-    if (!watchingKeys_) actions.emplace_back(Kind::watchKeys);
-    watchingKeys_ = true;
-    actions.emplace_back(Kind::showVeil);
+    begin(actions, Kind::showVeil);
     return actions;
 }
 

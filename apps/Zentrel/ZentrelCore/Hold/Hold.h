@@ -83,6 +83,8 @@ public:
 
 private:
     void reset(std::vector<Action>& actions);
+    // A box begins: the anchor is noted and the keys are watched, if they are not yet, before `then`.
+    void begin(std::vector<Action>& actions, Action::Kind then);
     std::vector<Action> keys(Keys now, const Facts& facts);
     std::vector<Action> delayOver(Keys now, const Facts& facts);
     std::vector<Action> ordinaryKey(std::uint16_t code);
