@@ -16,8 +16,6 @@ namespace ulv::zentrel::Matcher {
 
 namespace {
 
-constexpr std::uint64_t longMark = 0xFFull << 56;
-
 // What the first scalar of a character says of it: white space, a letter or number, or neither.
 enum class Class { space, wordy, other };
 
@@ -43,9 +41,7 @@ void eachCharacter(const std::string& text, F&& f) {
 
 }  // namespace
 
-bool Folded::same(std::size_t i, const Folded& other, std::size_t j) const {
-    if (keys_[i] != other.keys_[j]) return false;
-    if ((keys_[i] & longMark) != longMark) return true;
+bool Folded::sameBytes(std::size_t i, const Folded& other, std::size_t j) const {
     const std::size_t length = ends_[i] - begins_[i];
     return length == other.ends_[j] - other.begins_[j] &&
            std::memcmp(bytes_.data() + begins_[i], other.bytes_.data() + other.begins_[j], length) == 0;

@@ -22,9 +22,17 @@ public:
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
     // Whether character `i` of this text is character `j` of `other`.
-    bool same(std::size_t i, const Folded& other, std::size_t j) const;
+    bool same(std::size_t i, const Folded& other, std::size_t j) const {
+        const std::uint64_t key = keys_[i];
+        if (key != other.keys_[j]) return false;
+        return (key & longMark) != longMark || sameBytes(i, other, j);
+    }
 
 protected:
+    // The key of a character too long to be its own key: its first bytes, and this mark.
+    static constexpr std::uint64_t longMark = 0xFFull << 56;
+
+    bool sameBytes(std::size_t i, const Folded& other, std::size_t j) const;
     // Adds one character, given by its bytes in `bytes_`.
     void add(std::size_t begin, std::size_t end);
 
