@@ -138,6 +138,15 @@ TEST(PlacerSteps, TheTabCheckComparesTheWindowsBeforeWithThoseNow) {
     }
 }
 
+TEST(PlacerSteps, AnOpenedAppsWindowIsPlacedWithoutTheTabCheck) {
+    Desk desk;
+    desk.window = 12;  // its window numbers cannot be read, and need not be
+    Steps steps(std::nullopt, false, false);
+    EXPECT_EQ(steps.look(0, desk), std::nullopt);
+    EXPECT_EQ(desk.places, 1);
+    EXPECT_EQ(desk.detachTries, 0);
+}
+
 TEST(PlacerSteps, ATabMovedOutHoldsTheLooksForAMoment) {
     Desk desk;
     desk.window = 12;
