@@ -28,7 +28,8 @@ std::optional<std::string> mapped(std::string_view text, int options) {
 }
 
 constexpr int composed = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
-constexpr int folded = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD;
+constexpr int caseFolded = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD;
+constexpr int markless = caseFolded | UTF8PROC_STRIPMARK;
 
 }  // namespace
 
@@ -41,8 +42,8 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
     if (part.empty()) return true;
-    auto haystack = mapped(text, folded);
-    auto needle = mapped(part, folded);
+    auto haystack = mapped(text, caseFolded);
+    auto needle = mapped(part, caseFolded);
     if (!haystack || !needle) return text.find(part) != std::string_view::npos;
     if (needle->empty()) return true;
     const auto starts = Graphemes::starts(*haystack);
@@ -53,6 +54,20 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
         if (isBoundary(at) && isBoundary(at + needle->size())) return true;
     }
     return false;
+}
+
+std::string folded(std::string_view text, bool ignoringDiacritics) {
+    return mapped(text, ignoringDiacritics ? markless : caseFolded).value_or(std::string(text));
+}
+
+bool isWhitespace(std::int32_t scalar) {
+    if ((scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x85) return true;
+    switch (utf8proc_category(scalar)) {
+        case UTF8PROC_CATEGORY_ZS: case UTF8PROC_CATEGORY_ZL: case UTF8PROC_CATEGORY_ZP:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isAlphanumeric(std::int32_t scalar) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ulv::UnicodeText {
@@ -17,6 +18,15 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 // indicator letter is never found inside a flag. An empty part is found everywhere. When either text
 // is not valid UTF-8 the search is byte for byte.
 bool containsIgnoringCase(std::string_view text, std::string_view part);
+
+// The text case-folded and composed, so that texts a user reads as one compare equal byte for byte;
+// with `ignoringDiacritics` the accents and other combining marks go too ("RÉSUMÉ" and "resume" fold
+// alike). No locale plays a part. A text that is not valid UTF-8 comes back as it is.
+std::string folded(std::string_view text, bool ignoringDiacritics = false);
+
+// True for the characters Unicode calls white space (blanks of every width, tabs, line and paragraph
+// breaks).
+bool isWhitespace(std::int32_t scalar);
 
 // True for letters, marks and numbers of every script (Unicode general categories L, M and N).
 bool isAlphanumeric(std::int32_t scalar);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace ulv {
 
@@ -152,6 +153,37 @@ std::optional<std::string> upperCased(std::string_view text) {
             append(out, utf8proc_toupper(scalar));
         }
     }
+    return out;
+}
+
+std::string lowerCased(std::string_view text) {
+    std::string lower;
+    lower.reserve(text.size());
+    auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    auto left = static_cast<utf8proc_ssize_t>(text.size());
+    bool valid = true;
+    while (left > 0) {
+        utf8proc_int32_t scalar = 0;
+        auto n = utf8proc_iterate(p, left, &scalar);
+        if (n <= 0) {
+            lower.push_back(static_cast<char>(*p));
+            valid = false;
+            ++p;
+            --left;
+            continue;
+        }
+        append(lower, utf8proc_tolower(scalar));
+        p += n;
+        left -= n;
+    }
+    if (!valid || lower.empty()) return lower;
+    utf8proc_uint8_t* composed = nullptr;
+    const auto length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(lower.data()),
+                                     static_cast<utf8proc_ssize_t>(lower.size()), &composed,
+                                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (length < 0) return lower;
+    std::string out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+    std::free(composed);
     return out;
 }
 

@@ -65,6 +65,36 @@ TEST(UnicodeText, ContainmentFoldsCaseAndSpellingButNeverSplitsACharacter) {
     }
 }
 
+TEST(UnicodeText, FoldingDropsCaseAndOnRequestTheAccents) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string keepingAccents, ignoringAccents;
+    };
+    const Row table[] = {
+        {"letter case", "Sketch Pad", "sketch pad", "sketch pad"},
+        {"composed accents", "R\u00C9SUM\u00C9", "r\u00E9sum\u00E9", "resume"},
+        {"decomposed accents", "Re\u0301sume\u0301", "r\u00E9sum\u00E9", "resume"},
+        {"sharp s", "Stra\u00DFe", "strasse", "strasse"},
+        {"the angstrom sign", "\u212B", "\u00E5", "a"},
+        {"no case", "\u4E2D\u6587", "\u4E2D\u6587", "\u4E2D\u6587"},
+        {"empty", "", "", ""},
+        {"broken bytes kept", "A\xFF", "A\xFF", "A\xFF"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UnicodeText::folded(row.text), row.keepingAccents);
+        EXPECT_EQ(UnicodeText::folded(row.text, true), row.ignoringAccents);
+    }
+}
+
+TEST(UnicodeText, WhitespaceIsEveryKindOfBlankAndBreak) {
+    for (std::int32_t blank : {0x20, 0x09, 0x0A, 0x0D, 0x85, 0xA0, 0x2003, 0x2028, 0x2029, 0x3000}) {
+        EXPECT_TRUE(UnicodeText::isWhitespace(blank)) << blank;
+    }
+    for (std::int32_t other : {0x61, 0x2D, 0x5F, 0x200B, 0x00AD, 0x0301}) EXPECT_FALSE(UnicodeText::isWhitespace(other)) << other;
+}
+
 TEST(UnicodeText, AlphanumericsAreTheLetterMarkAndNumberCategories) {
     struct Row {
         std::int32_t scalar;

@@ -38,6 +38,18 @@ TEST(UpperCase, UpperCasesEveryScalarWithItsFullMapping) {
     }
 }
 
+TEST(UpperCase, LowerCasesEveryScalarAndComposes) {
+    const std::pair<std::string_view, std::string_view> table[] = {
+        {"", ""},
+        {"Deep Sky CODE", "deep sky code"},
+        {"E\u0301TE\u0301", "\u00E9t\u00E9"},  // decomposed capitals come out as one composed spelling
+        {"\u00C9T\u00C9", "\u00E9t\u00E9"},
+        {"\u0416\u4E2D", "\u0436\u4E2D"},
+        {"A\xFF" "B", "a\xFF" "b"},  // a broken byte stays where it was
+    };
+    for (const auto& [text, lowered] : table) EXPECT_EQ(lowerCased(text), lowered) << text;
+}
+
 TEST(UpperCase, LowerCasesTheFirstLetterAlone) {
     const std::pair<std::string_view, std::string_view> table[] = {
         {"", ""},

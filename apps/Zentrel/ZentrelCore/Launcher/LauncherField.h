@@ -1,0 +1,37 @@
+// The launcher's rules that need no window: its width and place over a box, what it fills in when it
+// opens, when a click selects the whole name, and what Return does.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+#include "ZentrelCore/Catalogue/AppEntry.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ulv::zentrel::LauncherField {
+
+inline constexpr double narrowest = 280;
+inline constexpr double widest = 460;
+inline constexpr double buffer = 8;  // kept between the launcher and the edges of the usable area
+
+enum class OnReturn { openTheChosenApp, moveTheFrontWindow, giveUpTheBox, nothing };
+
+// The entry to fill in for the app in front: the first whose path is `frontPath`, else the first whose
+// name is `frontName` ignoring case and accents; none when neither is found.
+std::optional<AppEntry> filledIn(std::optional<std::string_view> frontName, std::optional<std::string_view> frontPath,
+                                 const std::vector<AppEntry>& apps);
+
+// True when a click, not a drag, lands in a field that still holds exactly the name filled in.
+bool clickSelectsAll(std::string_view text, std::optional<std::string_view> filledIn, bool dragged);
+
+OnReturn onReturn(std::string_view text, bool hasChoice, bool movesWhenEmpty);
+
+// The launcher's width for a box: its width less 16, within `narrowest` and `widest`.
+double width(const Rect& box);
+
+// The launcher's left edge: centred over the box, but `buffer` inside the usable area; the left edge
+// wins when both cannot hold.
+double left(const Rect& box, double width, const Rect& within);
+
+}  // namespace ulv::zentrel::LauncherField
