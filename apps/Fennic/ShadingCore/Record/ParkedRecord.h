@@ -22,6 +22,9 @@ struct ParkedRecord {
     double height = 0;
     double restoreX = 0;  // the strip's top-left corner: where the window goes back to
     double restoreY = 0;
+    // The window's program, under the key older records gave a bundle identifier: a suite app's
+    // bundle identifier still, an ordinary program's desktop entry or executable in AppIdentity's
+    // stored form.
     std::optional<std::string> bundleID;
     std::optional<double> lostSince;  // only for windows waited for
     bool inDock = false;              // rolled up by minimizing it rather than parking it

@@ -5,6 +5,7 @@
 #include "CommonCore/Geometry/OffScreen.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
+#include "Platform/Apps/ProgramOf.h"
 #include "Platform/Bundle/BundleInfo.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "ShadingCore/Watch/ShadedWindows.h"
@@ -81,11 +82,18 @@ bool LiveShadeDesk::isRunning(std::int32_t pid, std::optional<double> launchedAt
 
 bool LiveShadeDesk::windowServerHas(std::uint32_t window) const { return WindowList::window(window).has_value(); }
 
-std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& bundleID) const {
+std::optional<std::string> LiveShadeDesk::programOf(std::optional<std::uint32_t> window, std::int32_t pid) const {
+    auto identity = AppIdentities::of(window, pid);
+    if (!identity) return std::nullopt;
+    return identity->text();
+}
+
+std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& program) const {
     std::vector<Launch> found;
-    for (const Processes::RunningApp& app : Processes::runningApps())
-        if (!app.terminated && app.bundleIdentifier == bundleID)
-            found.push_back(Launch{app.identity.pid, unixTime(app.launchDate)});
+    const auto identity = AppIdentity::fromText(program);
+    if (!identity) return found;
+    for (const AppIdentities::Running& copy : AppIdentities::runningAs(*identity))
+        found.push_back(Launch{copy.pid, unixTime(copy.launchDate)});
     return found;
 }
 

@@ -15,7 +15,8 @@ public:
     std::vector<FromDock> restoreFromDock(const std::vector<DockEntry>& windows) const override;
     bool isRunning(std::int32_t pid, std::optional<double> launchedAt) const override;
     bool windowServerHas(std::uint32_t window) const override;
-    std::vector<Launch> launches(const std::string& bundleID) const override;
+    std::optional<std::string> programOf(std::optional<std::uint32_t> window, std::int32_t pid) const override;
+    std::vector<Launch> launches(const std::string& program) const override;
     bool canShade(const ShadeWindow& window, std::int32_t ownPID) const override;
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override;
 };

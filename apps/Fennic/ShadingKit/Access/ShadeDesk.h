@@ -51,7 +51,12 @@ public:
     // The process runs, and is the one launched then (within a second) when a launch time is given.
     virtual bool isRunning(std::int32_t pid, std::optional<double> launchedAt) const = 0;
     virtual bool windowServerHas(std::uint32_t window) const = 0;
-    virtual std::vector<Launch> launches(const std::string& bundleID) const = 0;
+    // The program a window (when its number is known) and its process belong to, in the form the
+    // record keeps (AppIdentity's text: a suite app's bundle identifier, a desktop entry, or the
+    // executable); none when neither can be read.
+    virtual std::optional<std::string> programOf(std::optional<std::uint32_t> window, std::int32_t pid) const = 0;
+    // The running copies of a program given in that form (older records' bundle identifiers among it).
+    virtual std::vector<Launch> launches(const std::string& program) const = 0;
     virtual bool canShade(const ShadeWindow& window, std::int32_t ownPID) const = 0;
     virtual std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const = 0;
 };

@@ -29,6 +29,7 @@ struct Shader::Probed {
     std::int32_t pid = 0;
     std::optional<std::uint32_t> own;       // the window's own number
     std::optional<std::uint32_t> capture;   // the number its colour is captured by
+    std::optional<std::string> program;     // its program's identity, as the record keeps it
 };
 
 // What hiding did.
@@ -73,7 +74,7 @@ std::string tintNote(const std::optional<QColor>& colour) {
 template <class Listed>
 void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
            bool& shadeable, std::int32_t& pid, std::optional<std::uint32_t>& own,
-           std::optional<std::uint32_t>& capture) {
+           std::optional<std::uint32_t>& capture, std::optional<std::string>& program) {
     pid = window.pid();
     if (pid == 0 || !desk.canShade(window, ownPid)) return;
     const auto position = window.position();
@@ -82,14 +83,17 @@ void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& liste
     shadeable = true;
     own = window.number();
     capture = own;
-    if (own) return;
-    // An app that does not tell its window's number: the on-screen window of the same process
-    // with the same frame is the one captured.
-    for (const ListedWindow& w : listed())
-        if (w.layer == 0 && w.pid == pid && Recovery::isSameFrame(w.bounds, *position, *size)) {
-            capture = w.number;
-            return;
-        }
+    if (!own) {
+        // An app that does not tell its window's number: the on-screen window of the same process
+        // with the same frame is the one captured.
+        for (const ListedWindow& w : listed())
+            if (w.layer == 0 && w.pid == pid && Recovery::isSameFrame(w.bounds, *position, *size)) {
+                capture = w.number;
+                break;
+            }
+    }
+    // Every program, a suite app or not, so that its window is waited for when it quits.
+    program = desk.programOf(capture, pid);
 }
 
 }  // namespace
@@ -123,7 +127,7 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     const std::int32_t ownPid = ::getpid();
     seams_.read([=] {
         Probed probed;
-        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture);
+        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture, probed.program);
         back([weak, window, quiet, probed] {
             if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed);
         });
@@ -277,6 +281,8 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
         entry->appLaunchTime = facts.launchTime;
         entry->bundleID = facts.bundleID;
     }
+    // The program as the probe identified it; the bundle the process runs from where it could not.
+    if (probed.program) entry->bundleID = probed.program;
     const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
     entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
     if (colour) entry->strip->tint(*colour);

@@ -128,7 +128,7 @@ public:
         std::unique_ptr<StripPanel, void (*)(StripPanel*)> strip{nullptr, nullptr};
         std::optional<std::uint32_t> windowID;
         std::optional<double> appLaunchTime;  // seconds since 1970
-        std::optional<std::string> bundleID;
+        std::optional<std::string> bundleID;  // the program's identity, as the record keeps it
         Date shadedAt;
         Date skipUntil;
         bool reportedUnreachable = false;

@@ -72,6 +72,7 @@ void Orphans::readIfNeeded() {
 void Orphans::windowClosed(const ParkedRecord& record, const std::string& appName, std::optional<double> launchTime,
                            bool unshading) {
     MainThread::assertOn();
+    // Only a record that knows its program can be matched to the program's return.
     if (!record.bundleID) return;
     const double now = seams_.now();
     if (!seams_.desk->isRunning(record.pid, launchTime)) {

@@ -114,6 +114,10 @@ public:
         return std::abs(*found->second.launchTime - *launchedAt) < 1;
     }
     bool windowServerHas(std::uint32_t window) const override { return serverHas.contains(window); }
+    std::optional<std::string> programOf(std::optional<std::uint32_t>, std::int32_t pid) const override {
+        auto found = running.find(pid);
+        return found == running.end() ? std::nullopt : found->second.bundleID;
+    }
     std::vector<Launch> launches(const std::string& bundleID) const override {
         std::vector<Launch> out;
         for (const auto& [pid, app] : running)

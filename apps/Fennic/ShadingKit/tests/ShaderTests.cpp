@@ -120,6 +120,7 @@ public:
     }
     bool isRunning(std::int32_t, std::optional<double>) const override { return true; }
     bool windowServerHas(std::uint32_t) const override { return true; }
+    std::optional<std::string> programOf(std::optional<std::uint32_t>, std::int32_t) const override { return std::nullopt; }
     std::vector<Launch> launches(const std::string&) const override { return {}; }
     bool canShade(const ShadeWindow& w, std::int32_t) const override {
         return w.position() && w.size() && w.canMove() && !w.isMinimized();

@@ -27,12 +27,15 @@
 #include "TestSupportKit/Xterm.h"
 
 #include <QApplication>
+#include <nlohmann/json.hpp>
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,9 +98,10 @@ protected:
     std::string record() const { return sandbox_.path() + "/data/Ulvastra/Fennic/parked.json"; }
 
     // Starts the app and waits until its click watcher runs.
-    void start() {
+    void start(std::map<std::string, std::string> more = {}) {
         const std::size_t before = times("Shading is watching");
-        app_ = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"}, {{"FENNIC_TEST_HOOK", "1"}, {"TZ", "UTC"}});
+        more.insert({{"FENNIC_TEST_HOOK", "1"}, {"TZ", "UTC"}});
+        app_ = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"}, more);
         ASSERT_GT(app_->pid(), 0);
         ASSERT_TRUE(runUntil([&] { return times("Shading is watching") > before; })) << "the app did not start";
     }
@@ -398,6 +402,56 @@ TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStri
             return inSight(*xterm) && now && std::abs(now->minX() - frame.minX()) <= 2 && std::abs(now->minY() - frame.minY()) <= 2;
         })) << xterm->title() << " is not back";
     }
+}
+
+TEST_F(Dulmere, AnOrdinaryProgramsRolledUpWindowIsWaitedForWhenItEndsAndOutlastsTheNextStartsFirstLook) {
+    // The terminal is an ordinary program, known to the app by its desktop entry alone: the entry
+    // lies in the app's own data folder, and the system's folders are an empty one.
+    const std::string systemData = sandbox_.path() + "/system-data";
+    fs::create_directories(systemData + "/applications");
+    fs::create_directories(sandbox_.path() + "/data/applications");
+    std::ofstream(sandbox_.path() + "/data/applications/org.example.Terminal.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Terminal\nExec=xterm\nStartupWMClass=ULVWaitedTerm\n";
+    const std::map<std::string, std::string> folders{{"XDG_DATA_DIRS", systemData}};
+    const std::vector<std::string> asTheEntrysProgram{"-class", "ULVWaitedTerm"};
+    auto xterm = std::make_unique<Xterm>("notes", "80x24+200+150", "xterm", asTheEntrysProgram);
+    ASSERT_TRUE(xterm->opened());
+    start(folders);
+    const Rect frame = rollUpByClick(*xterm);
+    ASSERT_TRUE(runUntil([&] {
+        return test::contentOf(record()).find("\"desktop-entry:org.example.Terminal.desktop\"") != std::string::npos;
+    })) << "the record does not name the window's program: " << test::contentOf(record());
+
+    // The program ends with its window rolled up: the window is waited for, and the wait is recorded.
+    xterm.reset();
+    EXPECT_TRUE(runUntil([&] { return logged("xterm quit with a window shaded"); }));
+    ASSERT_TRUE(runUntil([&] { return test::contentOf(record()).find("\"lostSince\"") != std::string::npos; }))
+        << "the wait is not recorded: " << test::contentOf(record());
+    ASSERT_TRUE(app_->endBy(SIGTERM).has_value()) << "the app did not quit";
+    ASSERT_TRUE(fs::exists(record())) << "the quit gave the waited-for window up";
+
+    // The next start reads the record and looks for the window at once, in the same tick; the look
+    // finds neither the program nor the window, and keeps waiting.
+    start(folders);
+    ASSERT_TRUE(runUntil([&] { return logged("found 1 window(s) left hidden by a previous run"); }));
+    test::runFor(2.0);
+    EXPECT_FALSE(logged("1 given up")) << "the first look gave the window up";
+    ASSERT_TRUE(fs::exists(record())) << "the record did not outlast the first look";
+
+    // The program returns and opens its window at its last place, the parking corner: the window
+    // is brought back where its strip was.
+    const auto recorded = nlohmann::json::parse(test::contentOf(record()), nullptr, false);
+    ASSERT_TRUE(recorded.is_array() && recorded.size() == 1u) << test::contentOf(record());
+    const std::string parkedAt = "+" + std::to_string(recorded[0]["parkedX"].get<int>()) + "+" +
+                                 std::to_string(recorded[0]["parkedY"].get<int>());
+    Xterm again("notes", "80x24" + parkedAt, "xterm", asTheEntrysProgram);
+    ASSERT_TRUE(again.opened());
+    EXPECT_TRUE(runUntil([&] { return logged("previous run's hidden windows: 1 brought back, 0 given up"); }));
+    EXPECT_TRUE(runUntil([&] {
+        const auto now = frameOf(again);
+        return inSight(again) && now && std::abs(now->minX() - frame.minX()) <= 2 && std::abs(now->minY() - frame.minY()) <= 2;
+    })) << "the returned window is not back where its strip was";
+    EXPECT_TRUE(runUntil([&] { return !fs::exists(record()); }));
 }
 
 TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
