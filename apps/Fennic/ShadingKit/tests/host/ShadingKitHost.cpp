@@ -5,6 +5,7 @@
 //   ShadingKitHost recover         prints "recovered all 0" (or "not all" and how many wait) and exits
 // It also stands in for the boards app, or for another program, posting a notice:
 //   ShadingKitHost post <name> <text>   posts it, prints "posted", and stays on the bus until stdin closes
+//   ShadingKitHost flood <name> <text> <n>   the same, posting it n times as fast as it can
 #include "ShadingKit/Access/LiveShadeDesk.h"
 #include "ShadingKit/Access/LiveShadeWindow.h"
 #include "ShadingKit/Orphans/Orphans.h"
@@ -73,6 +74,15 @@ int main(int argc, char** argv) {
         record, desk, [] { return Screens::displayBounds(); }, [&](Orphans::Work w) { readQueue.async(std::move(w)); },
         [](Orphans::Work w) { MainQueue::post(std::move(w)); }));
 
+    if (mode == "flood" && argc == 5) {
+        const int times = std::atoi(argv[4]);
+        int posted = 0;
+        for (int i = 0; i < times; ++i) posted += Notices::post(argv[2], std::string(argv[3]));
+        std::cout << "posted " << posted << std::endl;
+        std::string ignored;
+        std::getline(std::cin, ignored);
+        return 0;
+    }
     if (mode == "post" && argc == 4) {
         std::cout << "posted " << Notices::post(argv[2], std::string(argv[3])) << std::endl;
         std::string ignored;
