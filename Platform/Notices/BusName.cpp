@@ -32,31 +32,36 @@ bool isClaimed(const std::string& name) {
     return reply.isValid() && reply.value();
 }
 
-std::optional<std::int32_t> processOf(const std::string& name) {
+namespace {
+
+// The one argument of the bus's own answer about a connection, waited for at most `seconds`; none
+// without a bus, for no name, or when it did not answer so.
+std::optional<QVariant> askBusAbout(const std::string& name, const QString& member, double seconds) {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || name.empty()) return std::nullopt;
     auto ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                              QStringLiteral("org.freedesktop.DBus"),
-                                              QStringLiteral("GetConnectionUnixProcessID"));
+                                              QStringLiteral("org.freedesktop.DBus"), member);
     ask << QString::fromStdString(name);
-    const QDBusMessage answer = bus.call(ask, QDBus::Block, 500);
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, static_cast<int>(seconds * 1000));
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return std::nullopt;
+    return answer.arguments().front();
+}
+
+}  // namespace
+
+std::optional<std::int32_t> processOf(const std::string& name) {
+    const auto answer = askBusAbout(name, QStringLiteral("GetConnectionUnixProcessID"), 0.5);
+    if (!answer) return std::nullopt;
     bool ok = false;
-    const uint pid = answer.arguments().front().toUInt(&ok);
+    const uint pid = answer->toUInt(&ok);
     if (!ok || pid == 0 || pid > 0x7FFFFFFFu) return std::nullopt;
     return static_cast<std::int32_t>(pid);
 }
 
 std::optional<Credentials> credentialsOf(const std::string& name, double seconds) {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || name.empty()) return std::nullopt;
-    auto ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                              QStringLiteral("org.freedesktop.DBus"),
-                                              QStringLiteral("GetConnectionCredentials"));
-    ask << QString::fromStdString(name);
-    const QDBusMessage answer = bus.call(ask, QDBus::Block, static_cast<int>(seconds * 1000));
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return std::nullopt;
-    const QVariantMap entries = qdbus_cast<QVariantMap>(answer.arguments().front());
+    const auto answer = askBusAbout(name, QStringLiteral("GetConnectionCredentials"), seconds);
+    if (!answer) return std::nullopt;
+    const QVariantMap entries = qdbus_cast<QVariantMap>(*answer);
     bool ok = false;
     const uint pid = entries.value(QStringLiteral("ProcessID")).toUInt(&ok);
     if (!ok || pid == 0 || pid > 0x7FFFFFFFu) return std::nullopt;
