@@ -16,10 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace ulv {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string shade = "com.quembly.fennic.dev.test.x-asks.shade";
 
@@ -28,8 +34,10 @@ struct Asked {
     std::vector<std::string> said;
     std::unique_ptr<ShadeAsks> asks;
 
-    explicit Asked(std::optional<SuitePeer::Own> own = std::nullopt) {
+    explicit Asked(std::optional<SuitePeer::Own> own = std::nullopt,
+                   const std::function<void(ShadeAsks::Seams&)>& adjust = {}) {
         ShadeAsks::Seams seams = ShadeAsks::Seams::live();
+        if (adjust) adjust(seams);
         seams.name = shade;
         if (own)
             seams.posters.problem = [own = *own](const SuitePeer::Token& poster) {
@@ -116,6 +124,46 @@ TEST_F(ShadeAsksOnTheBus, AReleaseProgramTakesRequestsOnlyFromAPosterSealedAsThe
             EXPECT_TRUE(asked.said.empty());
         }
         end(poster);
+    }
+}
+
+// A program that posts and then runs one of ours in its own place, under the same pid, is refused
+// though the check finds our sealed program running there: whether the exec closed its connection to
+// the bus or kept it open, the program now running does not serve that connection.
+TEST_F(ShadeAsksOnTheBus, AProgramThatPostsAndThenExecsASealedSuiteAppIsRefused) {
+    const Signing::Key ours = keyNamed("ours.seed");
+    const SuitePeer::Own release{Signing::teamOf(ours.publicKey), false, Suite::Flavor::release, ours.publicKey};
+    const std::string genuine = wheelApp("Quistel", &ours);
+    for (const char* connection : {"closing", "keeping"}) {
+        auto poster = std::make_shared<std::atomic<pid_t>>(0);
+        // Weighed only once the exec has put the sealed program in the poster's place.
+        Asked asked(release, [&](ShadeAsks::Seams& seams) {
+            seams.posters.whoConnected = [live = seams.posters.whoConnected, poster, genuine](const std::string& sender) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                std::error_code error;
+                while (std::chrono::steady_clock::now() < until &&
+                       !(*poster && fs::equivalent("/proc/" + std::to_string(*poster) + "/exe", genuine, error)))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return live(sender);
+            };
+        });
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QString::fromLatin1(ULV_SHADING_HOST),
+                      {"post-exec", QString::fromStdString(shade), QString::fromStdString(ShadingNotice::shadeText(9)),
+                       connection, QString::fromStdString(genuine), "post", QString::fromStdString(shade + ".elsewhere"),
+                       "v1;1"});
+        ASSERT_TRUE(process.waitForStarted());
+        *poster = static_cast<pid_t>(process.processId());
+        posted(process);
+        ASSERT_TRUE(test::runUntil([&] { return !asked.said.empty() || !asked.windows.empty(); })) << connection;
+        EXPECT_TRUE(asked.windows.empty()) << connection;
+        ASSERT_FALSE(asked.said.empty());
+        EXPECT_TRUE(asked.said.front().starts_with("a request to shade a window came from a program that is not one of "
+                                                   "the suite's apps ("))
+            << asked.said.front();
+        posted(process);  // the sealed program, running in the poster's place
+        end(process);
     }
 }
 
