@@ -46,13 +46,14 @@ void HeldByBoards::heard(const Notification& notice) {
     if (!hidden) return;
     std::unordered_set<std::uint32_t> windows;
     for (const auto& item : *hidden) windows.insert(item.window);
-    const bool weighed = posters_.weigh(notice.sender, [self = self_.weak(), windows = std::move(windows)](const auto& problem) {
+    auto take = [self = self_.weak(), windows = std::move(windows)](const NoticePosters::Problem& problem) {
         if (auto* held = self.lock()) held->take(windows, problem);
-    });
-    if (weighed || toldTooMany_) return;
+    };
+    if (posters_.weigh(notice.sender, std::move(take)) || toldTooMany_) return;
     toldTooMany_ = true;
     seams_.say(LogMessage("lists of windows out of sight with boards came faster than ",
-                          static_cast<int>(NoticePosters::rateOfOne), " a second: the ones beyond are dropped, which is said once"));
+                          static_cast<int>(NoticePosters::rateOfOne),
+                          " a second: the ones beyond are dropped, which is said once"));
 }
 
 void HeldByBoards::take(const std::unordered_set<std::uint32_t>& windows, const NoticePosters::Problem& problem) {

@@ -263,7 +263,8 @@ void ShadingFeature::displayLost() {
                               " rolled-up window", shaded == 1 ? " was" : "s were", " brought back first"));
     else
         seams_.say(LogMessage("the connection to the X server broke and ", AppInfo::name(), " ends: ", shaded - left,
-                              " of ", shaded, " rolled-up windows brought back first; the others come back at the next start"));
+                              " of ", shaded,
+                              " rolled-up windows brought back first; the others come back at the next start"));
 }
 
 bool ShadingFeature::startWatching() {

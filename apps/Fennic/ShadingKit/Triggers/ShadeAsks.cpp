@@ -56,7 +56,8 @@ void ShadeAsks::heard(const Notification& notice) {
         if (asks->toldStranger_) return;
         asks->toldStranger_ = true;
         asks->seams_.say(LogMessage("a request to shade a window came from a program that is not one of the suite's "
-                                    "apps (", *problem, "): it is ignored, and so are the next ones from outside the suite"));
+                                    "apps (", *problem,
+                                    "): it is ignored, and so are the next ones from outside the suite"));
     });
     if (weighed || toldTooMany_) return;
     toldTooMany_ = true;
