@@ -26,6 +26,24 @@ bool isClaimed(const std::string& name);
 // answer within half a second.
 std::optional<std::int32_t> processOf(const std::string& name);
 
+// What the bus knows of a connection from its socket, read when the connection was made.
+struct Credentials {
+    std::int32_t pid = 0;
+    std::uint32_t uid = 0;
+    // A pidfd of the process that connected, kept by the bus from the connection itself, so that it
+    // names that process even once its pid is reused; -1 where the bus does not give one (before
+    // version 1.15.8 of the reference bus). Owned by the caller.
+    int pidfd = -1;
+};
+
+// The connection's credentials; none without a session bus, when the connection is gone, or when the
+// bus did not answer within `seconds`. Any thread: it blocks, so it is meant for a worker's.
+std::optional<Credentials> credentialsOf(const std::string& name, double seconds = 0.5);
+
+// Whether the program that reads the connection now answers it (the bus's standard ping, which the
+// bus libraries answer on their own), within `seconds`. Any thread; it blocks.
+bool answers(const std::string& name, double seconds = 0.5);
+
 // Calls a handler on the main thread each time `name` gets an owner (true) or loses it (false).
 class Watcher {
 public:

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -244,6 +246,38 @@ TEST(Notices, TheBusTellsTheProcessThatPostedANotice) {
 
     EXPECT_EQ(posters, (std::vector<std::optional<std::int32_t>>{static_cast<std::int32_t>(getpid()), posterPid}));
     EXPECT_EQ(BusName::processOf(":1.999999"), std::nullopt) << "no such connection";
+}
+
+// Asked off the main thread, as the posters' worker asks: who connected, and whether it still serves
+// its connection; a poster that has ended does neither.
+TEST(Notices, TheBusGivesAPostersCredentialsAndWhetherItStillAnswers) {
+    const std::string name = "com.quembly.suite.test.credentials";
+    std::optional<std::string> sender;
+    Notices::Observer observer;
+    ASSERT_TRUE(observer.observeWithSender(name, std::nullopt,
+                                           [&](const std::string&, const std::optional<std::string>&,
+                                               const std::optional<Plist>&, const std::string& s) { sender = s; }));
+    QProcess poster;
+    poster.start(QCoreApplication::applicationFilePath(), helperArguments({"post", name}));
+    ASSERT_TRUE(poster.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return sender.has_value(); }));
+    std::optional<BusName::Credentials> credentials;
+    bool answers = false;
+    std::thread asking([&] {
+        credentials = BusName::credentialsOf(*sender);
+        answers = BusName::answers(*sender);
+    });
+    asking.join();
+    ASSERT_TRUE(credentials);
+    EXPECT_EQ(credentials->pid, static_cast<std::int32_t>(poster.processId()));
+    EXPECT_EQ(credentials->uid, ::getuid());
+    if (credentials->pidfd >= 0) ::close(credentials->pidfd);
+    EXPECT_TRUE(answers);
+
+    poster.closeWriteChannel();
+    poster.waitForFinished();
+    ASSERT_TRUE(runUntil([&] { return !BusName::answers(*sender, 0.2); }));
+    EXPECT_FALSE(BusName::credentialsOf(*sender).has_value());
 }
 
 TEST(Notices, NameOrObjectWithAnApostropheIsStillDeliveredAndFilteredExactly) {

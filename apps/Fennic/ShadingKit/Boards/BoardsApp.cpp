@@ -37,6 +37,11 @@ bool isBoardsProcess(std::int32_t pid) {
     return app && !app->terminated && app->bundleIdentifier == Suite::gorrish();
 }
 
+std::optional<std::string> claimOf(std::int32_t pid) {
+    if (!isBoardsProcess(pid)) return std::nullopt;
+    return Suite::gorrish();
+}
+
 std::optional<std::int32_t> pid() {
     if (TestHook::isTestBuild()) {
         std::lock_guard<std::mutex> guard(takenLock);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ulv::BoardsApp {
 
@@ -15,6 +16,10 @@ bool isTakenForTests(std::int32_t pid);
 // Whether the process runs from the boards app's bundle (in the suite's flavor), or is marked by the
 // tests.
 bool isBoardsProcess(std::int32_t pid);
+
+// The identifier the process is to be weighed as when it posts as the boards app: the boards app's
+// (in the suite's flavor) for a process of its bundle or one the tests marked; none for any other.
+std::optional<std::string> claimOf(std::int32_t pid);
 
 // Whether a process of the boards app's bundle runs now.
 bool runs();

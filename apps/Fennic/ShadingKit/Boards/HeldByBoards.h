@@ -1,8 +1,10 @@
 // The windows the boards app holds out of sight with its boards, as it announces them: the roll-up
-// engine leaves those windows alone. Only the boards app's own process is listened to.
+// engine leaves those windows alone. Only the boards app's own process is listened to, weighed as the
+// suite link weighs a peer.
 #pragma once
 
 #include "CommonCore/Log/LogMessage.h"
+#include "CommonKit/Notices/NoticePosters.h"
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "Platform/Runtime/Subscription.h"
 #include "Platform/Runtime/WeakSelf.h"
@@ -21,9 +23,8 @@ public:
     struct Seams {
         NotificationCenter* center = nullptr;  // the suite's notices
         std::function<void(const LogMessage&)> say;
-        // The process behind a notice's poster, and whether it is the boards app's.
-        std::function<std::optional<std::int32_t>(const std::string& sender)> processOf;
-        std::function<bool(std::int32_t pid)> isBoardsProcess;
+        // Who may post the list: the boards app's process.
+        NoticePosters::Seams posters;
         std::function<bool()> boardsRuns;
         std::string name;  // the boards app's list of hidden windows
         std::string ask;   // asks it to say the list again
@@ -48,10 +49,13 @@ public:
 
 private:
     void heard(const Notification& notice);
+    void take(const std::unordered_set<std::uint32_t>& windows, const NoticePosters::Problem& problem);
 
     Seams seams_;
+    NoticePosters posters_;
     std::unordered_set<std::uint32_t> said_;
     bool toldStranger_ = false;
+    bool toldTooMany_ = false;
     Subscription observer_;
     WeakSelf<HeldByBoards> self_{this};
 };

@@ -148,6 +148,9 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
+    // The shortest time between two answers to the other apps' asks for the strips.
+    static constexpr double answerAsksAtMostEvery = 0.25;
+
     // Starts the once-a-second tick and hearing the other apps' ask for the strips, once; the tick
     // runs at once too. Main thread.
     void start();
@@ -256,6 +259,10 @@ private:
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;
+    // Another app's ask for the strips: answered at once, and then at most once an interval.
+    void askedForStrips();
+    bool answeredAskLately_ = false;
+    bool askWaiting_ = false;
     // Windows left parked, watching rolled-up windows, app ends and display changes.
     void makeUpkeep();
     void startUpkeep();

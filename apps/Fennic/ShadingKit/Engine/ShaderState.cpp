@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <future>
+#include <utility>
 
 namespace ulv {
 
@@ -105,10 +106,27 @@ void Shader::start() {
     });
     const std::string& ask = TestHook::isTestBuild() ? ShadingNotice::testAsk() : ShadingNotice::ask();
     shadedAsks_ = seams_.hear(ask, [weak] {
-        if (auto* s = weak.lock()) s->said_.say(s->stripsToSay(), true);
+        if (auto* s = weak.lock()) s->askedForStrips();
     });
     startUpkeep();
     tick();
+}
+
+void Shader::askedForStrips() {
+    // Every program on the bus may ask, and every answer goes to every program: asks that come
+    // faster are answered together, by one list at the end of the interval.
+    if (answeredAskLately_) {
+        askWaiting_ = true;
+        return;
+    }
+    said_.say(stripsToSay(), true);
+    answeredAskLately_ = true;
+    seams_.after(answerAsksAtMostEvery, [weak = self_.weak()] {
+        auto* s = weak.lock();
+        if (!s) return;
+        s->answeredAskLately_ = false;
+        if (std::exchange(s->askWaiting_, false)) s->askedForStrips();
+    });
 }
 
 void Shader::tick() {

@@ -16,6 +16,7 @@
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/Log.h"
+#include "CommonKit/Life/LostDisplay.h"
 #include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "CommonKit/Ui/AccessRequest.h"
@@ -49,7 +50,7 @@ const KeyGesture ShadingFeature::click{"Shading", "click", KeyGesture::How::clic
 
 ShadingFeature::Seams ShadingFeature::Seams::live() {
     Seams s{Shader::Seams::live(), FeatureStore(prefix, UserDefaultsStore::standard()), TitleBarClickWatcher::Seams::live(),
-            {}, {}, {}, {}, {}, {}, {}, {}, {}};
+            {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     s.screenRecordingGranted = [] { return true; };
     s.askScreenRecording = [] {};
     s.openScreenRecordingSettings = [] {};
@@ -65,6 +66,7 @@ ShadingFeature::Seams ShadingFeature::Seams::live() {
     s.testHooksOn = TestHook::isOn;
     s.postTook = s.watcher.postTook;
     s.say = [](const LogMessage& message) { Log::write(message, "Shading"); };
+    s.whenDisplayLost = LostDisplay::whenLost;
     return s;
 }
 
@@ -244,7 +246,25 @@ void ShadingFeature::launch() {
         f->registerHotKeys();
         f->gestures_.registerShortcuts();
     });
+    if (seams_.whenDisplayLost)
+        displayLost_ = seams_.whenDisplayLost([weak] {
+            if (auto* f = weak.lock()) f->displayLost();
+        });
     shader_->start();
+}
+
+void ShadingFeature::displayLost() {
+    MainThread::assertOn();
+    const std::size_t shaded = shader_->entries().size();
+    shutDown();
+    const std::size_t left = shader_->entries().size();
+    if (left == 0)
+        seams_.say(LogMessage("the connection to the X server broke and ", AppInfo::name(), " ends: ", shaded,
+                              " rolled-up window", shaded == 1 ? " was" : "s were", " brought back first"));
+    else
+        seams_.say(LogMessage("the connection to the X server broke and ", AppInfo::name(), " ends: ", shaded - left,
+                              " of ", shaded,
+                              " rolled-up windows brought back first; the others come back at the next start"));
 }
 
 bool ShadingFeature::startWatching() {

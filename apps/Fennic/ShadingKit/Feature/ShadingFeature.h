@@ -57,6 +57,9 @@ public:
         // ".took" of the build's flavor.
         std::function<void(const std::string& took)> postTook;
         std::function<void(const LogMessage&)> say;
+        // Calls `last` when the toolkit's X connection broke and the program is about to end (the
+        // live one: `LostDisplay::whenLost`); none in tests that do not ask for it.
+        std::function<Subscription(std::function<void()> last)> whenDisplayLost;
 
         static Seams live();
     };
@@ -79,6 +82,9 @@ public:
     void launch() override;
     bool startWatching() override;
     void shutDown() override;
+    // The toolkit's X connection broke and the program ends: every window is brought back at once,
+    // over the platform's own connection, and one line says how that went.
+    void displayLost();
     void addMenuItems(QMenu& menu) override;
     FeaturePage& page() override { return *settingsPage_; }
     TellTour tellTour() const override { return tellTour_; }
@@ -156,6 +162,7 @@ private:
     TellTour tellTour_ = [](const std::string&) {};
     bool watcherTakenOut_ = false;
     Subscription inputObservation_;
+    Subscription displayLost_;
     std::unique_ptr<TitleBarClickWatcher> watcher_;
     WeakSelf<ShadingFeature> self_{this};
 };

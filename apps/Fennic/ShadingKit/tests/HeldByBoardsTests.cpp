@@ -18,12 +18,16 @@ protected:
         : held(HeldByBoards::Seams{
               .center = &center,
               .say = [this](const LogMessage& m) { said.push_back(m.text()); },
-              .processOf = [](const std::string& sender) -> std::optional<std::int32_t> {
-                  if (sender == ":1.boards") return boardsPid;
-                  if (sender == ":1.other") return otherPid;
-                  return std::nullopt;
-              },
-              .isBoardsProcess = [](std::int32_t pid) { return pid == boardsPid; },
+              .posters = NoticePosters::Seams::atOnce(
+                  [](const std::string& sender) -> std::optional<SuitePeer::Token> {
+                      if (sender == ":1.boards") return SuitePeer::tokenFor(boardsPid, 1, 0);
+                      if (sender == ":1.other") return SuitePeer::tokenFor(otherPid, 1, 0);
+                      return std::nullopt;
+                  },
+                  [](const SuitePeer::Token& poster) -> NoticePosters::Problem {
+                      if (SuitePeer::holderOf(poster)->pid == boardsPid) return std::nullopt;
+                      return "it runs from no bundle of the programs that may post it";
+                  }),
               .boardsRuns = [this] { return boardsRunning; },
               .name = "test.hidden",
               .ask = "test.hidden-ask",
@@ -91,7 +95,8 @@ TEST_F(HeldByBoardsTests, ANoticeFromAnyOtherProgramIsIgnoredAndThatIsSaidOnce) 
     for (std::uint32_t w : {20u, 21u, 22u, 23u}) EXPECT_FALSE(held.holds(w)) << w;
     EXPECT_EQ(said, (std::vector<std::string>{
                         "Tamsory says 1 window is out of sight with boards",
-                        "a list of windows out of sight with boards came from a program that is not Tamsory: it is ignored"}));
+                        "a list of windows out of sight with boards came from a program that is not Tamsory (it runs "
+                        "from no bundle of the programs that may post it): it is ignored"}));
 }
 
 TEST_F(HeldByBoardsTests, AListLeftByABoardsAppThatQuitHoldsNothing) {

@@ -17,15 +17,21 @@ struct Heard {
     std::vector<std::string> said;
     // The bus's connections: ":1.10" is a suite app's process, ":1.20" another program's.
     std::map<std::string, std::int32_t> processes{{":1.10", 1010}, {":1.20", 2020}};
+    std::map<std::string, int> lookedUp;  // how often the bus was asked about each connection
     ShadeAsks asks{ShadeAsks::Seams{
                        .center = &center,
                        .name = "com.quembly.fennic.dev.test.shade",
-                       .processOf = [this](const std::string& sender) -> std::optional<std::int32_t> {
-                           auto found = processes.find(sender);
-                           if (found == processes.end()) return std::nullopt;
-                           return found->second;
-                       },
-                       .isSuiteApp = [](std::int32_t pid) { return pid == 1010; },
+                       .posters = NoticePosters::Seams::atOnce(
+                           [this](const std::string& sender) -> std::optional<SuitePeer::Token> {
+                               ++lookedUp[sender];
+                               auto found = processes.find(sender);
+                               if (found == processes.end()) return std::nullopt;
+                               return SuitePeer::tokenFor(found->second, 1, 0);
+                           },
+                           [](const SuitePeer::Token& poster) -> NoticePosters::Problem {
+                               if (SuitePeer::holderOf(poster)->pid == 1010) return std::nullopt;
+                               return "it runs from no bundle of the programs that may post it";
+                           }),
                        .say = [this](const LogMessage& m) { said.push_back(m.text()); },
                    },
                    [this](std::uint32_t window) { asked.push_back(window); }};
@@ -77,8 +83,8 @@ TEST(ShadeAsks, AStrangersRequestsAreSaidOnceAndNoneIsTaken) {
     EXPECT_TRUE(h.asked.empty());
     ASSERT_EQ(h.said.size(), 1u);
     EXPECT_EQ(h.said[0],
-              "a request to shade a window came from a program that is not one of the suite's apps: it is ignored, "
-              "and so are the next ones from outside the suite");
+              "a request to shade a window came from a program that is not one of the suite's apps (it runs from no "
+              "bundle of the programs that may post it): it is ignored, and so are the next ones from outside the suite");
     // A suite app is heard all the same, and an unreadable request of one is dropped without a word.
     h.post("v1;x", ":1.10");
     h.post("v1;45", ":1.10");
@@ -87,8 +93,8 @@ TEST(ShadeAsks, AStrangersRequestsAreSaidOnceAndNoneIsTaken) {
 }
 
 TEST(ShadeAsks, ThisProcessRunsFromNoSuiteBundle) {
-    EXPECT_FALSE(ShadeAsks::isSuiteProcess(::getpid()));
-    EXPECT_FALSE(ShadeAsks::isSuiteProcess(0));
+    EXPECT_EQ(ShadeAsks::suiteAppOf(::getpid()), std::nullopt);
+    EXPECT_EQ(ShadeAsks::suiteAppOf(0), std::nullopt);
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ protected:
                                  .now = [this] { return now.unixSeconds(); }}),
           boards(HeldByBoards::Seams{.center = &center,
                                      .say = [](const LogMessage&) {},
-                                     .processOf = [](const std::string&) { return std::optional<std::int32_t>(77); },
-                                     .isBoardsProcess = [](std::int32_t) { return true; },
+                                     .posters = NoticePosters::Seams::atOnce(
+                                         [](const std::string&) { return std::optional(SuitePeer::tokenFor(77, 1, 0)); },
+                                         [](const SuitePeer::Token&) { return NoticePosters::Problem(); }),
                                      .boardsRuns = [] { return true; },
                                      .name = "test.hidden",
                                      .ask = "test.hidden-ask"}),

@@ -688,6 +688,25 @@ TEST_F(ShaderTest, theStripsAreSaidOnEveryTickWhenChangedAndWithoutTheWindowsLef
 }
 
 
+// A flood of asks for the strips must not become a flood of lists posted to every program on the bus.
+TEST_F(ShaderTest, asksForTheStripsAreAnsweredAtOnceAndThenAtMostOnceAnInterval) {
+    shader->start();
+    const std::string& ask = TestHook::isTestBuild() ? ShadingNotice::testAsk() : ShadingNotice::ask();
+    ASSERT_TRUE(heard.contains(ask));
+    const std::size_t before = texts.size();
+    heard.at(ask)();
+    EXPECT_EQ(texts.size(), before + 1) << "the first ask is answered at once";
+    for (int i = 0; i < 1000; ++i) heard.at(ask)();
+    EXPECT_EQ(texts.size(), before + 1) << "the asks within the interval wait for its end";
+    fireLaters(Shader::answerAsksAtMostEvery);
+    EXPECT_EQ(texts.size(), before + 2) << "and are answered together, by one list";
+    fireLaters(Shader::answerAsksAtMostEvery);
+    EXPECT_EQ(texts.size(), before + 2) << "no ask came since: nothing more is posted";
+    heard.at(ask)();
+    EXPECT_EQ(texts.size(), before + 3) << "an ask after a quiet interval is answered at once";
+}
+
+
 // The triggers over made-up answers of the desktop: another app in front with its focused window,
 // Command-M as a hot key, what forgets the strip pressed last, and the moves of this app's windows.
 class ShaderTriggersTest : public ShaderTest {
@@ -716,8 +735,11 @@ protected:
 
     void addTriggers(TriggerSeams& t) override {
         front->pidValue = 900;
-        t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(7); },
-                                  [](std::int32_t) { return true; }, [](const LogMessage&) {}};
+        t.asks = ShadeAsks::Seams{&center, "shade",
+                                  NoticePosters::Seams::atOnce(
+                                      [](const std::string&) { return std::optional(SuitePeer::tokenFor(7, 1, 0)); },
+                                      [](const SuitePeer::Token&) { return NoticePosters::Problem(); }),
+                                  [](const LogMessage&) {}};
         t.listedWindow = [this](std::uint32_t number) -> std::optional<ListedWindow> {
             for (const ListedWindow& w : listed)
                 if (w.number == number) return w;

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<ShadingFeature> feature;
 
     ShadingFeature::Seams seams() {
-        ShadingFeature::Seams s{{}, store, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        ShadingFeature::Seams s{{}, store, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         Shader::Seams& e = s.shader;
         e.hasAccess = [] { return true; };
         e.displays = [] { return std::vector<Rect>{Rect(0, 0, 1920, 1080)}; };
@@ -80,8 +80,11 @@ protected:
         e.hear = [](const std::string&, std::function<void()>) { return Subscription([] {}); };
         e.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
         TriggerSeams& t = e.triggers;
-        t.asks = ShadeAsks::Seams{&center, "shade", [](const std::string&) { return std::optional<std::int32_t>(7); },
-                                  [](std::int32_t) { return true; }, e.say};
+        t.asks = ShadeAsks::Seams{&center, "shade",
+                                  NoticePosters::Seams::atOnce(
+                                      [](const std::string&) { return std::optional(SuitePeer::tokenFor(7, 1, 0)); },
+                                      [](const SuitePeer::Token&) { return NoticePosters::Problem(); }),
+                                  e.say};
         t.listedWindow = [this](std::uint32_t n) -> std::optional<ListedWindow> {
             auto found = windows.find(n);
             if (found == windows.end()) return std::nullopt;

@@ -454,6 +454,33 @@ TEST_F(Dulmere, AnOrdinaryProgramsRolledUpWindowIsWaitedForWhenItEndsAndOutlasts
     EXPECT_TRUE(runUntil([&] { return !fs::exists(record()); }));
 }
 
+// xkill on a strip has the X server let the app's connection go, and the toolkit then ends the
+// program: before it does, every rolled-up window comes back over a connection of the app's own.
+TEST_F(Dulmere, AKilledXConnectionBringsEveryRolledUpWindowBackBeforeTheAppEndsAndSaysSoOnce) {
+    Xterm one("one", "50x8+100+100"), two("two", "50x8+700+150");
+    ASSERT_TRUE(one.opened() && two.opened());
+    start();
+    std::vector<Rect> frames;
+    for (const Xterm* xterm : {&one, &two}) frames.push_back(rollUpByClick(*xterm));
+    const auto strip = stripAt(frames[0].origin);
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(runUntil([&] { return fs::exists(record()); })) << "no record written";
+
+    const auto killed = test::ChildProcess::run({"xkill", "-id", std::to_string(strip->number)});
+    ASSERT_EQ(killed.exitCode(), 0) << killed.output;
+    ASSERT_TRUE(app_->endsWithin(std::chrono::seconds(20)).has_value()) << "the app did not end";
+    int i = 0;
+    for (const Xterm* xterm : {&one, &two}) {
+        const Rect frame = frames[static_cast<std::size_t>(i++)];
+        EXPECT_TRUE(runUntil([&] {
+            const auto now = frameOf(*xterm);
+            return inSight(*xterm) && now && std::abs(now->minX() - frame.minX()) <= 2 && std::abs(now->minY() - frame.minY()) <= 2;
+        })) << xterm->title() << " is not back";
+    }
+    EXPECT_EQ(times("the connection to the X server broke and Dulmere ends: 2 rolled-up windows were brought back first"), 1u);
+    EXPECT_FALSE(fs::exists(record())) << "nothing left for the next start";
+}
+
 TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
     start();
     const auto window = showSettings();

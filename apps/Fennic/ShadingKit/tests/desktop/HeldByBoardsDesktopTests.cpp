@@ -46,7 +46,8 @@ TEST(HeldByBoardsOnTheBus, OnlyTheBoardsAppsOwnProcessSaysWhichWindowsItHolds) {
     QProcess stranger;
     post(stranger, ULV_SHADING_HOST, {10, 11});
     ASSERT_TRUE(test::runUntil([&] { return !said.empty(); }));
-    EXPECT_EQ(said[0], "a list of windows out of sight with boards came from a program that is not Tamsory: it is ignored");
+    EXPECT_EQ(said[0], "a list of windows out of sight with boards came from a program that is not Tamsory (it runs from "
+                       "no bundle of the programs that may post it): it is ignored");
     EXPECT_TRUE(held.said().empty());
 
     QProcess boards;

@@ -5,6 +5,10 @@
 //   ShadingKitHost recover         prints "recovered all 0" (or "not all" and how many wait) and exits
 // It also stands in for the boards app, or for another program, posting a notice:
 //   ShadingKitHost post <name> <text>   posts it, prints "posted", and stays on the bus until stdin closes
+//   ShadingKitHost flood <name> <text> <n>   the same, posting it n times as fast as it can
+//   ShadingKitHost post-exec <name> <text> closing|keeping <program> <argument>...   posts it, prints
+//       "posted", and runs the program in its own place, its bus connection closed by the exec or kept
+//       open through it
 #include "ShadingKit/Access/LiveShadeDesk.h"
 #include "ShadingKit/Access/LiveShadeWindow.h"
 #include "ShadingKit/Orphans/Orphans.h"
@@ -20,8 +24,15 @@
 #include "Platform/Processes/Processes.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -58,6 +69,15 @@ int park(const std::vector<std::int32_t>& pids, ShadedRecord& record, Orphans& o
     return QCoreApplication::exec();
 }
 
+// Every socket this process holds stays open in the program an exec puts in its place, the bus's too.
+void keepSocketsThroughExec() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) ::fcntl(fd, F_SETFD, 0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +93,23 @@ int main(int argc, char** argv) {
         record, desk, [] { return Screens::displayBounds(); }, [&](Orphans::Work w) { readQueue.async(std::move(w)); },
         [](Orphans::Work w) { MainQueue::post(std::move(w)); }));
 
+    if (mode == "flood" && argc == 5) {
+        const int times = std::atoi(argv[4]);
+        int posted = 0;
+        for (int i = 0; i < times; ++i) posted += Notices::post(argv[2], std::string(argv[3]));
+        std::cout << "posted " << posted << std::endl;
+        std::string ignored;
+        std::getline(std::cin, ignored);
+        return 0;
+    }
+    if (mode == "post-exec" && argc >= 6) {
+        std::cout << "posted " << Notices::post(argv[2], std::string(argv[3])) << std::endl;
+        // A round trip to the bus, behind the notice on the same connection: it has gone out by then.
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+        if (std::string_view(argv[4]) == "keeping") keepSocketsThroughExec();
+        ::execv(argv[5], argv + 5);
+        return 7;
+    }
     if (mode == "post" && argc == 4) {
         std::cout << "posted " << Notices::post(argv[2], std::string(argv[3])) << std::endl;
         std::string ignored;
