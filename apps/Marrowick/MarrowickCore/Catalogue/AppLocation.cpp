@@ -2,8 +2,8 @@
 #include "MarrowickCore/Catalogue/AppLocation.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "CommonCore/Text/UnicodeText.h"
 
-#include <utf8proc.h>
 
 #include <algorithm>
 
@@ -13,16 +13,6 @@ namespace {
 
 bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool beginsWithNumber(std::string_view text) {
-    if (text.empty()) return false;
-    utf8proc_int32_t scalar = 0;
-    const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                                         static_cast<utf8proc_ssize_t>(text.size()), &scalar);
-    if (length <= 0) return false;
-    const auto category = utf8proc_category(scalar);
-    return category == UTF8PROC_CATEGORY_ND || category == UTF8PROC_CATEGORY_NL || category == UTF8PROC_CATEGORY_NO;
 }
 
 // The per-volume trash of the freedesktop Trash, ".Trash-<uid>".
@@ -82,7 +72,7 @@ bool isInRepository(std::string_view path) {
     const std::size_t n = c.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (c[i] == "apps" && i + 2 < n - 1 && c[i + 2] == "build") return true;
-        if (c[i] == "release" && i + 1 < n - 1 && beginsWithNumber(c[i + 1])) return true;
+        if (c[i] == "release" && i + 1 < n - 1 && UnicodeText::leadingNumbers(c[i + 1]) > 0) return true;
     }
     return false;
 }

@@ -2,8 +2,7 @@
 #include "MarrowickCore/Versions/BundleVersion.h"
 
 #include "CommonCore/Suite/AppVersion.h"
-
-#include <utf8proc.h>
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <charconv>
 #include <string_view>
@@ -12,33 +11,9 @@ namespace ulv::marrowick {
 
 namespace {
 
-bool isNumber(utf8proc_int32_t scalar) {
-    switch (utf8proc_category(scalar)) {
-        case UTF8PROC_CATEGORY_ND:
-        case UTF8PROC_CATEGORY_NL:
-        case UTF8PROC_CATEGORY_NO:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The longest leading run of number characters of every script; a byte that is not UTF-8 ends it.
-std::string_view leadingNumbers(std::string_view piece) {
-    std::size_t end = 0;
-    while (end < piece.size()) {
-        utf8proc_int32_t scalar = 0;
-        const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(piece.data() + end);
-        const auto length = utf8proc_iterate(at, static_cast<utf8proc_ssize_t>(piece.size() - end), &scalar);
-        if (length <= 0 || !isNumber(scalar)) break;
-        end += static_cast<std::size_t>(length);
-    }
-    return piece.substr(0, end);
-}
-
 // ASCII digits only, within range; anything else (a digit of another script, too many digits) is 0.
 std::int64_t component(std::string_view piece) {
-    const auto run = leadingNumbers(piece);
+    const auto run = piece.substr(0, UnicodeText::leadingNumbers(piece));
     if (run.empty()) return 0;
     for (char c : run)
         if (c < '0' || c > '9') return 0;
