@@ -3,6 +3,8 @@
 #include "MarrowickCore/Status/Plan.h"
 #include "MarrowickCore/Status/ShortTime.h"
 
+#include "TestSupport/ZoneScope.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -166,27 +168,17 @@ TEST(AppStatus, DerivedRules) {
     EXPECT_EQ(plain, AppStatus{});
 }
 
-// The C locale writes a 12-hour clock; the zone is fixed for the test and given back after it.
+// The C locale writes a 12-hour clock; it is set for the test and given back after it.
 class InUtc : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* zone = std::getenv("TZ")) zone_ = zone;
-        setenv("TZ", "UTC", 1);
-        tzset();
         if (const char* locale = std::setlocale(LC_TIME, nullptr)) locale_ = locale;
         std::setlocale(LC_TIME, "C");
     }
-    void TearDown() override {
-        if (zone_)
-            setenv("TZ", zone_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        std::setlocale(LC_TIME, locale_.c_str());
-    }
+    void TearDown() override { std::setlocale(LC_TIME, locale_.c_str()); }
 
 private:
-    std::optional<std::string> zone_;
+    test::ZoneScope zone_{"UTC"};
     std::string locale_ = "C";
 };
 
