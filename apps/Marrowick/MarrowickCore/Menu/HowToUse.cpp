@@ -93,7 +93,8 @@ std::vector<Line> lines(const std::set<Suite::App>& installed,
                 pieces.push_back(part.text);
                 continue;
             }
-            const auto& [id, standard] = *part.keys;
+            const std::string& id = part.keys->first;
+            const Keys& standard = part.keys->second;
             const auto entry = std::find_if(entries.begin(), entries.end(),
                                             [&](const SuiteKeys::Entry& e) { return e.id == id; });
             if (entry != entries.end() && !entry->on) continue;
