@@ -51,21 +51,23 @@ std::vector<std::string> SetupFlow::spokenSteps() const {
 }
 
 SetupFlow::Continued SetupFlow::continued(const std::function<bool()>& nothingToDo) {
+    // Past the last page the walk is over, rather than on a page that is not there.
+    const auto next = [this] {
+        if (static_cast<std::size_t>(index) + 1 >= pages.size())
+            return permissionsOnly ? Continued::close : Continued::handToTour;
+        ++index;
+        return Continued::nextPage;
+    };
     switch (page()) {
         case SuiteSetup::Page::install:
-            if (installed) {
-                ++index;
-                return Continued::nextPage;
-            }
+            if (installed) return next();
             return nothingToDo() ? Continued::nothingToInstall : Continued::install;
         case SuiteSetup::Page::loginItems:
             if (!permissionsOnly) return Continued::handToTour;
-            ++index;
-            return Continued::nextPage;
+            return next();
         case SuiteSetup::Page::permissions:
             if (permissionsOnly) return Continued::close;
-            ++index;
-            return Continued::nextPage;
+            return next();
     }
     return Continued::close;
 }

@@ -72,6 +72,18 @@ TEST(SetupFlow, InstallWithoutANoteOrWithNothingToDo) {
     EXPECT_EQ(done.index, 1);
 }
 
+TEST(SetupFlow, ContinuingPastTheLastPageEndsTheWalk) {
+    auto flow = SetupFlow::setup();
+    flow.installEnded();
+    flow.finished(false);
+    EXPECT_EQ(flow.continued([] { return ADD_FAILURE(), true; }), Continued::handToTour);
+    EXPECT_EQ(flow.index, 0);
+    EXPECT_EQ(flow.page(), Page::install);
+    SetupFlow last{{Page::install, Page::permissions}, 1, false, true, false};
+    EXPECT_EQ(last.continued([] { return false; }), Continued::handToTour);
+    EXPECT_EQ(last.index, 1);
+}
+
 TEST(SetupFlow, TitlesAndPages) {
     EXPECT_EQ(SetupFlow::title(Page::install), "Welcome");
     EXPECT_EQ(SetupFlow::title(Page::loginItems), "Older Login Items");
