@@ -2,38 +2,17 @@
 // later, and which kept copies to remove.
 #include "CommonCore/Crash/CrashReport.h"
 
-#include <utf8proc.h>
+#include "CommonCore/Text/UnicodeText.h"
 
 #include <algorithm>
 
 namespace ulv {
 
-namespace {
-
-// Unicode's numeric characters, the ASCII digits among them.
-bool startsWithNumeric(std::string_view s) {
-    utf8proc_int32_t code;
-    if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), static_cast<utf8proc_ssize_t>(s.size()),
-                         &code) <= 0) {
-        return false;
-    }
-    switch (utf8proc_category(code)) {
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 bool CrashReport::isNamed(std::string_view name, std::string_view forApp) {
     if (!name.starts_with(forApp)) return false;
     std::string_view rest = name.substr(forApp.size());
     if (!rest.starts_with('-') || !name.ends_with(".ips")) return false;
-    return startsWithNumeric(rest.substr(1));
+    return UnicodeText::leadingNumbers(rest.substr(1)) > 0;
 }
 
 CrashReport::ToLookAt CrashReport::toLookAt(const std::vector<ReportFile>& files, std::string_view app,

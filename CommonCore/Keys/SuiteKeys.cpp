@@ -55,14 +55,26 @@ std::string symbols(std::int64_t modifierSet) {
     return out;
 }
 
-std::string names(std::int64_t modifierSet, std::string_view separator) {
+namespace {
+
+std::string joined(std::int64_t modifierSet, std::string_view separator, std::string_view ModifierRow::*field) {
     std::string out;
     for (const auto& row : modifierTable) {
         if (!(modifierSet & row.bit)) continue;
         if (!out.empty()) out += separator;
-        out += row.name;
+        out += row.*field;
     }
     return out;
+}
+
+}  // namespace
+
+std::string names(std::int64_t modifierSet, std::string_view separator) {
+    return joined(modifierSet, separator, &ModifierRow::name);
+}
+
+std::string words(std::int64_t modifierSet, std::string_view separator) {
+    return joined(modifierSet, separator, &ModifierRow::word);
 }
 
 std::string label(std::int64_t keyCode, std::optional<std::string_view> typed) {
@@ -82,6 +94,12 @@ Keys::Keys(std::int64_t modifiers, std::optional<std::int64_t> keyCode, std::opt
 std::string Keys::display() const {
     auto out = symbols(modifiers);
     if (keyCode) out += label ? *label : keyNumbered(*keyCode);
+    return out;
+}
+
+std::string Keys::desktopText() const {
+    auto out = words(modifiers, "+");
+    if (keyCode) out += (out.empty() ? "" : "+") + (label ? *label : keyNumbered(*keyCode));
     return out;
 }
 

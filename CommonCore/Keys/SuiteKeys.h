@@ -24,14 +24,15 @@ struct ModifierRow {
     int bit;
     std::string_view symbol;
     std::string_view name;
+    std::string_view word;  // as this desktop writes the key to a person
 };
 
 // Symbols and names are always written in this order, whatever order the keys were pressed in.
 inline constexpr std::array<ModifierRow, 4> modifierTable{{
-    {control, "\u2303", "Control"},
-    {option, "\u2325", "Option"},
-    {shift, "\u21E7", "Shift"},
-    {command, "\u2318", "Command"},
+    {control, "\u2303", "Control", "Ctrl"},
+    {option, "\u2325", "Option", "Alt"},
+    {shift, "\u21E7", "Shift", "Shift"},
+    {command, "\u2318", "Command", "Super"},
 }};
 
 // The symbols of the set bits, in table order, with no separator.
@@ -39,6 +40,9 @@ std::string symbols(std::int64_t modifierSet);
 
 // The names of the set bits, in table order, joined by `separator`.
 std::string names(std::int64_t modifierSet, std::string_view separator);
+
+// The desktop's words for the set bits (Ctrl, Alt, Shift, Super), in table order, joined by `separator`.
+std::string words(std::int64_t modifierSet, std::string_view separator);
 
 // The label a recorder stores for a key: the fixed label, else what the key types upper-cased when
 // it is printable, else "Key <code>".
@@ -56,6 +60,9 @@ struct Keys {
 
     // The combination as the user sees it: ⌃⌥Space, ⇧⌘K, ⌃⌥ for modifiers alone.
     std::string display() const;
+    // The combination as this desktop writes it to a person: Ctrl+Shift+W, Alt+Tab, Ctrl+Alt+Super
+    // for modifiers alone.
+    std::string desktopText() const;
 
     friend bool operator==(const Keys&, const Keys&) = default;
 };

@@ -82,4 +82,25 @@ bool isAlphanumeric(std::int32_t scalar) {
     }
 }
 
+bool isNumber(std::int32_t scalar) {
+    switch (utf8proc_category(scalar)) {
+        case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::size_t leadingNumbers(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        utf8proc_int32_t scalar = 0;
+        const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + end),
+                                             static_cast<utf8proc_ssize_t>(text.size() - end), &scalar);
+        if (length <= 0 || !isNumber(scalar)) break;
+        end += static_cast<std::size_t>(length);
+    }
+    return end;
+}
+
 }  // namespace ulv::UnicodeText

@@ -2,6 +2,7 @@
 // text, letter case is folded, and a match never splits a character the user sees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,5 +31,9 @@ bool isWhitespace(std::int32_t scalar);
 
 // True for letters, marks and numbers of every script (Unicode general categories L, M and N).
 bool isAlphanumeric(std::int32_t scalar);
+// True for the numbers of every script (category N), the ASCII digits among them.
+bool isNumber(std::int32_t scalar);
+// The length in bytes of the longest leading run of number characters; a byte that is not UTF-8 ends it.
+std::size_t leadingNumbers(std::string_view text);
 
 }  // namespace ulv::UnicodeText

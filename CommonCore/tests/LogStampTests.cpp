@@ -2,6 +2,8 @@
 // and reading a stamp back from the start of a log line.
 #include "CommonCore/Log/LogStamp.h"
 
+#include "TestSupport/ZoneScope.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,27 +14,7 @@
 namespace ulv {
 namespace {
 
-// Sets the process's time zone for one test and puts the previous one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+using test::ZoneScope;
 
 struct Stamped {
     const char* name;

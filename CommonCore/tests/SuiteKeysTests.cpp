@@ -117,6 +117,26 @@ TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
     }
 }
 
+TEST(SuiteKeys, DesktopTextIsTheDesktopsWordsJoinedByPlus) {
+    struct Row {
+        Keys keys;
+        std::string_view text;
+    };
+    const Row table[] = {
+        {Keys(SuiteKeys::control | SuiteKeys::shift, 13, "W"), "Ctrl+Shift+W"},
+        {Keys(SuiteKeys::option, 48, "Tab"), "Alt+Tab"},
+        {Keys(SuiteKeys::control | SuiteKeys::option | SuiteKeys::command), "Ctrl+Alt+Super"},
+        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "Ctrl+Super+Key 40"},
+        {Keys(0, 122, "F1"), "F1"},
+        {Keys(0), ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.text));
+        EXPECT_EQ(row.keys.desktopText(), row.text);
+    }
+    EXPECT_EQ(SuiteKeys::words(SuiteKeys::modifiers, " "), "Ctrl Alt Shift Super");
+}
+
 TEST(SuiteKeys, KeysAreEqualAndHashedOverAllThreeFields) {
     const Keys a(8, 40, "K");
     std::unordered_set<Keys> set{a, Keys(8, 40, "K"), Keys(8, 40), Keys(8, 41, "K"), Keys(9, 40, "K")};
