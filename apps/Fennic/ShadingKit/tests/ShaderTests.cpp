@@ -13,6 +13,7 @@
 #include "ShadingKit/Access/ShadeWindow.h"
 #include "ShadingKit/Record/ShadedRecord.h"
 #include "TestSupport/GeometryPrinting.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -138,6 +139,7 @@ protected:
     std::vector<std::pair<std::uint32_t, std::function<void(std::optional<QColor>)>>> colours;
     std::vector<std::string> lines, texts;
     std::map<std::string, std::string> files;
+    test::TemporaryFolder lockFolder;  // what the record's lock is taken on
     int beeps = 0;
     bool dock = false;
     std::shared_ptr<FakeDesk> desk = std::make_shared<FakeDesk>();
@@ -159,9 +161,10 @@ protected:
         desk = std::make_shared<FakeDesk>();
         RecordDisk disk;
         disk.exists = [this](const std::string& p) { return files.contains(p); };
-        disk.read = [this](const std::string& p) -> std::optional<std::string> {
-            if (unreadable || !files.contains(p)) return std::nullopt;
-            return files.at(p);
+        disk.read = [this](const std::string& p) {
+            if (unreadable) return Files::PlainRead{Files::PlainRead::Kind::failed, {}, "unreadable"};
+            if (!files.contains(p)) return Files::PlainRead{Files::PlainRead::Kind::missing, {}, {}};
+            return Files::PlainRead{Files::PlainRead::Kind::read, files.at(p), {}};
         };
         // A record that cannot be opened cannot be set aside either: it stays unread.
         disk.moveWithoutReplacing = [](const std::string&, const std::string&) -> std::optional<std::string> {
@@ -173,6 +176,7 @@ protected:
             files[p] = std::string(bytes);
             return std::nullopt;
         };
+        disk.lock = [this](const std::string&) { return std::make_shared<const Files::ExclusiveLock>(lockFolder.path()); };
         disk.remove = [this](const std::string& p) -> std::optional<std::string> {
             files.erase(p);
             return std::nullopt;
