@@ -12,6 +12,7 @@
 #include "ShadingKit/Access/OwnShadeWindow.h"
 
 #include <cmath>
+#include <map>
 
 namespace ulv {
 
@@ -21,6 +22,38 @@ std::optional<double> unixTime(const std::optional<Date>& d) {
     if (!d) return std::nullopt;
     return d->unixSeconds();
 }
+
+// The process is there, and is the one launched then (within a second) when both launch times are known.
+bool isSameRun(const std::optional<Processes::RunningApp>& app, std::optional<double> launchedAt) {
+    if (!app || app->terminated) return false;
+    if (!launchedAt || !app->launchDate) return true;
+    return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
+}
+
+std::vector<ShadeDesk::Launch> launchesAmong(const std::vector<Processes::RunningApp>& apps, const std::string& bundleID) {
+    std::vector<ShadeDesk::Launch> found;
+    for (const Processes::RunningApp& app : apps)
+        if (!app.terminated && app.bundleIdentifier == bundleID)
+            found.push_back(ShadeDesk::Launch{app.identity.pid, unixTime(app.launchDate)});
+    return found;
+}
+
+class LookedAtOnce final : public ShadeDesk::Running {
+public:
+    bool isRunning(std::int32_t pid, std::optional<double> launchedAt) override {
+        auto found = processes_.find(pid);
+        if (found == processes_.end()) found = processes_.emplace(pid, Processes::runningApp(pid)).first;
+        return isSameRun(found->second, launchedAt);
+    }
+    std::vector<ShadeDesk::Launch> launches(const std::string& bundleID) override {
+        if (!apps_) apps_ = Processes::runningApps();
+        return launchesAmong(*apps_, bundleID);
+    }
+
+private:
+    std::map<std::int32_t, std::optional<Processes::RunningApp>> processes_;
+    std::optional<std::vector<Processes::RunningApp>> apps_;
+};
 
 }  // namespace
 
@@ -73,20 +106,13 @@ std::vector<ShadeDesk::FromDock> LiveShadeDesk::restoreFromDock(const std::vecto
 }
 
 bool LiveShadeDesk::isRunning(std::int32_t pid, std::optional<double> launchedAt) const {
-    auto app = Processes::runningApp(pid);
-    if (!app || app->terminated) return false;
-    if (!launchedAt || !app->launchDate) return true;
-    return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
+    return isSameRun(Processes::runningApp(pid), launchedAt);
 }
 
 bool LiveShadeDesk::windowServerHas(std::uint32_t window) const { return WindowList::window(window).has_value(); }
 
 std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& bundleID) const {
-    std::vector<Launch> found;
-    for (const Processes::RunningApp& app : Processes::runningApps())
-        if (!app.terminated && app.bundleIdentifier == bundleID)
-            found.push_back(Launch{app.identity.pid, unixTime(app.launchDate)});
-    return found;
+    return launchesAmong(Processes::runningApps(), bundleID);
 }
 
 bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
@@ -97,6 +123,8 @@ bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) con
     if (window.isFullScreen()) return false;
     return !window.isMinimized();
 }
+
+std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(); }
 
 std::vector<std::shared_ptr<ShadeWindow>> LiveShadeDesk::windows(std::int32_t of) const {
     std::vector<std::shared_ptr<ShadeWindow>> out;
