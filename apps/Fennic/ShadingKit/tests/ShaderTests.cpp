@@ -369,6 +369,24 @@ TEST_F(ShaderTest, theParkedHookFollowsEverySaveButNotWhileThePreviousRunsRecord
     EXPECT_EQ(record().size(), 1u);
 }
 
+TEST_F(ShaderTest, aWindowShadedWhileThePreviousRunsRecordIsReadIsSavedWithItOnceItIsIn) {
+    ParkedRecord left = ParkedRecord::ofShaded(4242, 99, 1.7e9, Point{1916, 1079}, Size{640, 400}, Point{10, 10},
+                                               std::string("org.example.other"), false);
+    files["/memory/" + std::string(ParkedFile::name)] = ParkedFile::encode({left}).bytes;
+    store->isRead = false;
+    shader->tick();  // starts reading it on the read queue
+    ASSERT_TRUE(shader->orphaned().isReadingRecord());
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 1u);
+    const auto saved = record();
+    ASSERT_TRUE(saved.is_array() && saved.size() == 2u) << saved.dump();
+    EXPECT_EQ(saved[0]["windowID"], 41);
+    EXPECT_EQ(saved[1]["windowID"], 99) << "the previous run's window stays recorded";
+    EXPECT_FALSE(logged("the record of shaded windows is not saved until the previous run's record can be read"));
+}
+
 TEST_F(ShaderTest, aWindowThatCannotBeShadedIsRefusedAtTheProbeWithABeepUnlessQuiet) {
     for (bool quiet : {false, true}) {
         beeps = 0;
