@@ -30,29 +30,40 @@ bool isSameRun(const std::optional<Processes::RunningApp>& app, std::optional<do
     return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
 }
 
-std::vector<ShadeDesk::Launch> launchesAmong(const std::vector<Processes::RunningApp>& apps, const std::string& bundleID) {
-    std::vector<ShadeDesk::Launch> found;
-    for (const Processes::RunningApp& app : apps)
-        if (!app.terminated && app.bundleIdentifier == bundleID)
-            found.push_back(ShadeDesk::Launch{app.identity.pid, unixTime(app.launchDate)});
-    return found;
+// A program named by a bundle identifier, which never holds a colon nor begins with "/" as the other
+// ways of naming a program do, runs from a bundle: the apps of bundles, listed once, answer for it.
+bool namesABundle(const std::string& program) {
+    return !program.empty() && program.front() != '/' && program.find(':') == std::string::npos;
 }
 
 class LookedAtOnce final : public ShadeDesk::Running {
 public:
+    explicit LookedAtOnce(const ShadeDesk& desk) : desk_(desk) {}
+
     bool isRunning(std::int32_t pid, std::optional<double> launchedAt) override {
         auto found = processes_.find(pid);
         if (found == processes_.end()) found = processes_.emplace(pid, Processes::runningApp(pid)).first;
         return isSameRun(found->second, launchedAt);
     }
-    std::vector<ShadeDesk::Launch> launches(const std::string& bundleID) override {
-        if (!apps_) apps_ = Processes::runningApps();
-        return launchesAmong(*apps_, bundleID);
+    std::vector<ShadeDesk::Launch> launches(const std::string& program) override {
+        if (auto known = launches_.find(program); known != launches_.end()) return known->second;
+        std::vector<ShadeDesk::Launch> found;
+        if (namesABundle(program)) {
+            if (!bundled_) bundled_ = Processes::runningApps();
+            for (const Processes::RunningApp& app : *bundled_)
+                if (!app.terminated && app.bundleIdentifier == program)
+                    found.push_back(ShadeDesk::Launch{app.identity.pid, unixTime(app.launchDate)});
+        } else {
+            found = desk_.launches(program);
+        }
+        return launches_.emplace(program, std::move(found)).first->second;
     }
 
 private:
+    const ShadeDesk& desk_;
     std::map<std::int32_t, std::optional<Processes::RunningApp>> processes_;
-    std::optional<std::vector<Processes::RunningApp>> apps_;
+    std::optional<std::vector<Processes::RunningApp>> bundled_;
+    std::map<std::string, std::vector<ShadeDesk::Launch>> launches_;
 };
 
 }  // namespace
@@ -112,7 +123,11 @@ bool LiveShadeDesk::isRunning(std::int32_t pid, std::optional<double> launchedAt
 bool LiveShadeDesk::windowServerHas(std::uint32_t window) const { return WindowList::window(window).has_value(); }
 
 std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& bundleID) const {
-    return launchesAmong(Processes::runningApps(), bundleID);
+    std::vector<Launch> found;
+    for (const Processes::RunningApp& app : Processes::runningApps())
+        if (!app.terminated && app.bundleIdentifier == bundleID)
+            found.push_back(Launch{app.identity.pid, unixTime(app.launchDate)});
+    return found;
 }
 
 bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
@@ -124,7 +139,7 @@ bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) con
     return !window.isMinimized();
 }
 
-std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(); }
+std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(*this); }
 
 std::vector<std::shared_ptr<ShadeWindow>> LiveShadeDesk::windows(std::int32_t of) const {
     std::vector<std::shared_ptr<ShadeWindow>> out;

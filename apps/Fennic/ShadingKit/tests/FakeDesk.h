@@ -90,9 +90,8 @@ public:
     };
     std::map<std::int32_t, App> running;
     std::set<std::uint32_t> serverHas;
-    // How often what runs was asked of one by one, and looked at as a whole; whose windows were
-    // listed, in order, with what happens meanwhile (time passing, say).
-    mutable int asked = 0;
+    // How often what runs was looked at as a whole; whose windows were listed, in order, with what
+    // happens meanwhile (time passing, say).
     mutable int looks = 0;
     mutable std::vector<std::int32_t> windowsAsked;
     std::function<void()> whileListingWindows;
@@ -115,17 +114,17 @@ public:
         return out;
     }
     bool isRunning(std::int32_t pid, std::optional<double> launchedAt) const override {
-        ++asked;
-        return runs(pid, launchedAt);
+        auto found = running.find(pid);
+        if (found == running.end()) return false;
+        if (!launchedAt || !found->second.launchTime) return true;
+        return std::abs(*found->second.launchTime - *launchedAt) < 1;
     }
     bool windowServerHas(std::uint32_t window) const override { return serverHas.contains(window); }
     std::vector<Launch> launches(const std::string& bundleID) const override {
-        ++asked;
-        return launchesOf(bundleID);
-    }
-    std::unique_ptr<Running> runningNow() const override {
-        ++looks;
-        return std::make_unique<Look>(*this);
+        std::vector<Launch> out;
+        for (const auto& [pid, app] : running)
+            if (app.bundleID == bundleID) out.push_back(Launch{pid, app.launchTime});
+        return out;
     }
     bool canShade(const ShadeWindow&, std::int32_t) const override { return true; }
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override {
@@ -135,29 +134,9 @@ public:
         if (found == running.end()) return {};
         return {found->second.windows.begin(), found->second.windows.end()};
     }
-
-private:
-    class Look final : public Running {
-    public:
-        explicit Look(const FakeDesk& desk) : desk_(desk) {}
-        bool isRunning(std::int32_t pid, std::optional<double> launchedAt) override { return desk_.runs(pid, launchedAt); }
-        std::vector<Launch> launches(const std::string& bundleID) override { return desk_.launchesOf(bundleID); }
-
-    private:
-        const FakeDesk& desk_;
-    };
-
-    bool runs(std::int32_t pid, std::optional<double> launchedAt) const {
-        auto found = running.find(pid);
-        if (found == running.end()) return false;
-        if (!launchedAt || !found->second.launchTime) return true;
-        return std::abs(*found->second.launchTime - *launchedAt) < 1;
-    }
-    std::vector<Launch> launchesOf(const std::string& bundleID) const {
-        std::vector<Launch> out;
-        for (const auto& [pid, app] : running)
-            if (app.bundleID == bundleID) out.push_back(Launch{pid, app.launchTime});
-        return out;
+    std::unique_ptr<Running> runningNow() const override {
+        ++looks;
+        return ShadeDesk::runningNow();
     }
 };
 

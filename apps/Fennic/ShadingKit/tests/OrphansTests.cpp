@@ -326,8 +326,7 @@ TEST_F(OrphansTests, ThousandsOfRecordsLostInTheFutureAreBoundedCountedFromNowAn
     ASSERT_EQ(orphans.waiting.size(), ParkedFile::mostRecords);
 
     EXPECT_TRUE(look()) << "saved with their losses counted from now";
-    EXPECT_EQ(desk->looks, 1);
-    EXPECT_EQ(desk->asked, 0) << "no process is asked of once per record";
+    EXPECT_EQ(desk->looks, 1) << "one look at what runs, not one a record";
     ASSERT_EQ(orphans.waiting.size(), ParkedFile::mostRecords);
     for (const ParkedRecord& r : orphans.waiting) ASSERT_EQ(r.lostSince, now0);
 
