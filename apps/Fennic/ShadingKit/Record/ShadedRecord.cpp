@@ -196,7 +196,7 @@ ShadedRecord::Taken ShadedRecord::take() {
                 taken.said.push_back(LogMessage(
                     "the record of windows left hidden by a previous run could not be read at all: it was kept aside as ",
                     *aside.name));
-            } else if (decoded.unreadable > 0 || !decoded.isArray) {
+            } else if (decoded.unreadable > 0) {
                 taken.said.push_back(LogMessage(
                     decoded.unreadable,
                     " of the windows left hidden by a previous run could not be read: the record was kept aside as ",
