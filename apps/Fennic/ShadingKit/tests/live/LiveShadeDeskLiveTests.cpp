@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
+#include <string>
 #include <unistd.h>
 
 namespace ulv {
@@ -18,9 +17,11 @@ namespace {
 
 TEST(LiveShadeDesk, OneLookAtWhatRunsAnswersAsTheDeskDoesQuestionByQuestion) {
     test::TemporaryFolder folder{"ulv-desk"};
+    // Of this run alone, so that runs side by side never see each other's.
+    const std::string identifier = "org.example.sleeper" + std::to_string(::getpid());
     const std::string exe = test::TemporaryBundle::make(
         folder.path(), "Sleeper", "Sleeper", "/bin/sleep",
-        {{"CFBundleIdentifier", Plist("org.example.sleeper")}, {"CFBundleExecutable", Plist("Sleeper")}});
+        {{"CFBundleIdentifier", Plist(identifier)}, {"CFBundleExecutable", Plist("Sleeper")}});
     auto launched = Processes::launchDetached(exe, {"30"});
     ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
     const pid_t pid = std::get<pid_t>(launched);
@@ -30,8 +31,8 @@ TEST(LiveShadeDesk, OneLookAtWhatRunsAnswersAsTheDeskDoesQuestionByQuestion) {
     const LiveShadeDesk desk;
     const auto look = desk.runningNow();
     const std::vector<ShadeDesk::Launch> sleeper{ShadeDesk::Launch{pid, launch->unixSeconds()}};
-    EXPECT_EQ(look->launches("org.example.sleeper"), sleeper);
-    EXPECT_EQ(look->launches("org.example.sleeper"), desk.launches("org.example.sleeper"));
+    EXPECT_EQ(look->launches(identifier), sleeper);
+    EXPECT_EQ(look->launches(identifier), desk.launches(identifier));
     EXPECT_TRUE(look->launches("org.example.none").empty());
     EXPECT_TRUE(look->launches("/usr/bin/none").empty()) << "a program named otherwise is the desk's to find";
 
