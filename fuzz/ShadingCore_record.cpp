@@ -10,7 +10,9 @@ using namespace ulv;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto decoded = ParkedFile::decode(std::span<const std::uint8_t>(data, size));
     if (!decoded.isArray && (!decoded.records.empty() || decoded.unreadable != 0)) std::abort();
-    if (decoded.keepsAside() != (!decoded.isArray || decoded.unreadable > 0)) std::abort();
+    if (decoded.keepsAside() != (!decoded.isArray || decoded.unreadable > 0 || decoded.beyond > 0)) std::abort();
+    if (decoded.records.size() > ParkedFile::mostRecords || (decoded.beyond > 0 && decoded.records.size() != ParkedFile::mostRecords))
+        std::abort();
 
     // Whatever was read holds only values the writer can write.
     const auto encoded = ParkedFile::encode(decoded.records);

@@ -2,8 +2,10 @@
 #include "Platform/Files/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -147,6 +149,76 @@ std::optional<std::string> moveWithoutReplacing(const std::string& from, const s
     // The file has moved whatever the flush says; a caller told otherwise would look for it at `from`.
     syncFolder(folderOf(to));
     return std::nullopt;
+}
+
+PlainRead readPlainFile(const std::string& path, std::size_t limit) {
+    PlainRead out;
+    // No link is followed and nothing waits for a writer, so that a link to a device or a pipe put
+    // where the file should be can neither feed the reader without end nor hold it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == ENOENT) out.kind = PlainRead::Kind::missing;
+        else if (error == ELOOP || error == ENXIO) out.kind = PlainRead::Kind::notPlain;
+        else out.problem = reason(error);
+        return out;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        out.problem = reason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        out.kind = PlainRead::Kind::notPlain;
+    } else if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+        out.kind = PlainRead::Kind::tooLarge;
+    } else {
+        out.kind = PlainRead::Kind::read;
+        out.bytes.reserve(static_cast<std::size_t>(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                out = PlainRead{PlainRead::Kind::failed, std::string(), reason(errno)};
+                break;
+            }
+            if (got == 0) break;
+            // It may grow while it is read.
+            if (static_cast<std::size_t>(got) > limit - out.bytes.size()) {
+                out = PlainRead{PlainRead::Kind::tooLarge, std::string(), std::string()};
+                break;
+            }
+            out.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(descriptor);
+    return out;
+}
+
+ExclusiveLock::ExclusiveLock(const std::string& path) {
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor_ < 0) {
+        problem_ = reason(errno);
+        return;
+    }
+    int locked;
+    do locked = ::flock(descriptor_, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        outcome_ = Outcome::held;
+        return;
+    }
+    const int error = errno;
+    ::close(descriptor_);
+    descriptor_ = -1;
+    if (error == EWOULDBLOCK) {
+        outcome_ = Outcome::heldElsewhere;
+        return;
+    }
+    problem_ = reason(error);
+}
+
+ExclusiveLock::~ExclusiveLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 }  // namespace ulv::Files

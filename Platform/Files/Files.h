@@ -45,4 +45,48 @@ std::optional<std::string> moveWithoutReplacing(const std::string& from, const s
 // The system's words for an error number.
 std::string reason(int errorNumber);
 
+// What a bounded read of a file that must be a plain one found.
+struct PlainRead {
+    enum class Kind {
+        read,      // `bytes` holds the whole file
+        missing,   // nothing stands at the path
+        notPlain,  // a link, a folder, a pipe, a device or a socket stands there: never opened through
+        tooLarge,  // more than the limit: nothing of it was read beyond one buffer
+        failed,    // it could not be opened or read: `problem` says why
+    };
+    Kind kind = Kind::failed;
+    std::string bytes;
+    std::string problem;
+};
+
+// Reads a plain file of at most `limit` bytes without following a link at the last step of the path
+// and without blocking on what only looks like a file.
+PlainRead readPlainFile(const std::string& path, std::size_t limit);
+
+// An exclusive advisory lock (flock) on a file or folder, held until the object goes or the process
+// ends, whatever way it ends.
+class ExclusiveLock {
+public:
+    enum class Outcome {
+        held,           // this object holds it
+        heldElsewhere,  // another open of it holds it (another process, or another object here)
+        failed,         // the path could not be opened: `problem()` says why
+    };
+
+    // Tries once, without waiting.
+    explicit ExclusiveLock(const std::string& path);
+    ~ExclusiveLock();
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+    Outcome outcome() const { return outcome_; }
+    bool isHeld() const { return outcome_ == Outcome::held; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    int descriptor_ = -1;
+    Outcome outcome_ = Outcome::failed;
+    std::string problem_;
+};
+
 }  // namespace ulv::Files

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace ulv;
 
@@ -86,4 +89,50 @@ TEST(FilesTests, ANewFileNeverReplacesAnEarlierOne) {
     EXPECT_EQ(Files::writeNew(path, "second"), Files::reason(EEXIST));
     EXPECT_EQ(Files::readWhole(path), "first");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"aside.json"});
+}
+
+TEST(FilesTests, APlainReadTakesOnlyAPlainFileWithinItsLimitAndNeverFollowsALink) {
+    test::TemporaryFolder folder;
+    const std::string dir = folder.path();
+    ASSERT_EQ(Files::replaceDurably(dir + "/small", "twelve bytes"), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(dir + "/large", std::string(13, 'x')), std::nullopt);
+    std::filesystem::create_symlink("/dev/zero", dir + "/endless");
+    std::filesystem::create_symlink(dir + "/small", dir + "/linked");
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir + "/folder");
+
+    using Kind = Files::PlainRead::Kind;
+    struct Case { const char* name; Kind kind; std::string bytes; };
+    const Case cases[] = {
+        {"small", Kind::read, "twelve bytes"},
+        {"large", Kind::tooLarge, ""},
+        {"endless", Kind::notPlain, ""},
+        {"linked", Kind::notPlain, ""},
+        {"pipe", Kind::notPlain, ""},
+        {"folder", Kind::notPlain, ""},
+        {"absent", Kind::missing, ""},
+    };
+    for (const Case& c : cases) {
+        const Files::PlainRead read = Files::readPlainFile(dir + "/" + c.name, 12);
+        EXPECT_EQ(read.kind, c.kind) << c.name;
+        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+    }
+    EXPECT_EQ(Files::readPlainFile("/dev/zero", 12).kind, Kind::notPlain) << "a device named outright";
+}
+
+TEST(FilesTests, AnExclusiveLockIsHeldByOneOpenAtATimeUntilItGoes) {
+    test::TemporaryFolder folder;
+    auto first = std::make_unique<Files::ExclusiveLock>(folder.path());
+    EXPECT_TRUE(first->isHeld());
+    {
+        const Files::ExclusiveLock second(folder.path());
+        EXPECT_EQ(second.outcome(), Files::ExclusiveLock::Outcome::heldElsewhere);
+    }
+    first.reset();
+    const Files::ExclusiveLock third(folder.path());
+    EXPECT_TRUE(third.isHeld()) << "free again once the first went";
+
+    const Files::ExclusiveLock nowhere(folder.path() + "/absent");
+    EXPECT_EQ(nowhere.outcome(), Files::ExclusiveLock::Outcome::failed);
+    EXPECT_EQ(nowhere.problem(), Files::reason(ENOENT));
 }

@@ -30,7 +30,12 @@ Encoded encode(const std::vector<ParkedRecord>& records) {
 Decoded decode(std::span<const std::uint8_t> bytes) {
     auto read = SavedList::read<ParkedRecord>(bytes);
     if (!read) return {{}, 0, false};
-    return {std::move(read->items), read->unreadable, true};
+    Decoded decoded{std::move(read->items), read->unreadable, true};
+    if (decoded.records.size() > mostRecords) {
+        decoded.beyond = static_cast<int>(decoded.records.size() - mostRecords);
+        decoded.records.resize(mostRecords);
+    }
+    return decoded;
 }
 
 bool inUse(SaveOutcome outcome) { return outcome != SaveOutcome::heldBack; }

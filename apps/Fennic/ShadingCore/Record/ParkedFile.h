@@ -5,6 +5,7 @@
 
 #include "Platform/PropertyList/Date.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,13 @@ namespace ulv::ParkedFile {
 inline constexpr std::string_view name = "parked.json";
 // A record that cannot be read is kept aside under this prefix, a stamp and ".json".
 inline constexpr std::string_view unreadablePrefix = "parked-unreadable-";
+
+// A record is a few hundred bytes a window: one larger than this was not written by this program,
+// and is set aside unread.
+inline constexpr std::size_t mostBytes = 1 << 20;
+// Far more windows than any desktop holds, even rolled up all at once and waited for over days; the
+// records beyond are set aside rather than looked for, so that a look stays short.
+inline constexpr std::size_t mostRecords = 500;
 
 // "parked-unreadable-" + the saved lists' stamp of `now` + ".json".
 std::string unreadableName(Date now);
@@ -39,14 +47,16 @@ struct Decoded {
     std::vector<ParkedRecord> records;  // the elements that could be read, in order
     int unreadable = 0;                 // elements that could not
     bool isArray = true;                // false: the bytes are no JSON array, and nothing was read
+    int beyond = 0;                     // records read past `mostRecords`, left out of `records`
 
-    // A copy of the bytes goes aside whenever anything in them could not be read.
-    bool keepsAside() const { return !isArray || unreadable > 0; }
+    // A copy of the bytes goes aside whenever anything in them could not be read or was left out.
+    bool keepsAside() const { return !isArray || unreadable > 0 || beyond > 0; }
 
     friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 
-// Each element is read on its own, so one bad element costs only itself.
+// Each element is read on its own, so one bad element costs only itself; the first `mostRecords`
+// that read are kept.
 Decoded decode(std::span<const std::uint8_t> bytes);
 
 // What one save of the record did.

@@ -41,8 +41,10 @@ std::optional<std::size_t> firstAtItsSpot(Size size, std::optional<Point> parked
 std::optional<std::size_t> match(std::optional<std::uint32_t> number, Size size, std::optional<Point> parkedAt,
                                  const std::vector<Candidate>& among, const std::vector<Rect>& displays) {
     if (number) {
+        // The number alone would let a record name any window at all: the window must also be of the
+        // size it was rolled up at.
         for (std::size_t i = 0; i < among.size(); ++i)
-            if (among[i].number == number) return i;
+            if (among[i].number == number && among[i].frame && isSameSize(*among[i].frame, size)) return i;
         const bool anyNumbered =
             std::any_of(among.begin(), among.end(), [](const Candidate& c) { return c.number.has_value(); });
         if (among.empty() || anyNumbered) return std::nullopt;

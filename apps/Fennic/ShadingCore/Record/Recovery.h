@@ -29,8 +29,8 @@ struct Candidate {
     friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
-// A known number decides alone: the first candidate with it wins, and when none has it, nothing
-// matches unless no candidate has a number at all. Otherwise the first candidate of the recorded
+// A known number decides alone: the first candidate with it and of the recorded size wins, and when
+// none is, nothing matches unless no candidate has a number at all. Otherwise the first candidate of the recorded
 // size, out of sight, at the recorded spot or at a display's parking spot for its size (as the shading app parks) (any such
 // when no spot was recorded). The index of the match, or none.
 std::optional<std::size_t> match(std::optional<std::uint32_t> number, Size size, std::optional<Point> parkedAt,

@@ -55,7 +55,12 @@ TEST(Recovery, MatchesByNumberFirstThenBySizeAndSpot) {
     const Point parked{1436, 899};    // the one display's spot
     const Point elsewhere{1420, 880};  // out of sight, but neither at the spot nor where it was parked
     const MatchCase cases[] = {
-        {"the number decides, wherever the window is", 7, parked, {at(5, parked), at(7, {100, 100}, {10, 10})}, 1},
+        {"the number decides, wherever the window is", 7, parked, {at(5, parked), at(7, {100, 100})}, 1},
+        {"the number, but another size", 7, parked, {at(5, parked), at(7, parked, {10, 10})}, std::nullopt},
+        {"the number within 2 points of the size", 7, parked, {at(7, {100, 100}, {802, 598})}, 0},
+        {"the number, but no frame to tell its size", 7, parked, {Candidate{7, std::nullopt}}, std::nullopt},
+        {"the number of a window of another size, then one of the size", 7, parked,
+         {at(7, parked, {10, 10}), at(7, {100, 100})}, 1},
         {"the first of two with the number", 7, parked, {at(7, {100, 100}), at(7, parked)}, 0},
         {"numbered windows, none with the number", 7, parked, {at(5, parked), at(6, parked)}, std::nullopt},
         {"one numbered window among unnumbered ones", 7, parked, {at(std::nullopt, parked), at(5, {0, 0})},

@@ -13,6 +13,7 @@
 #include "ShadingKit/Access/OwnShadeWindow.h"
 
 #include <cmath>
+#include <map>
 
 namespace ulv {
 
@@ -22,6 +23,49 @@ std::optional<double> unixTime(const std::optional<Date>& d) {
     if (!d) return std::nullopt;
     return d->unixSeconds();
 }
+
+// The process is there, and is the one launched then (within a second) when both launch times are known.
+bool isSameRun(const std::optional<Processes::RunningApp>& app, std::optional<double> launchedAt) {
+    if (!app || app->terminated) return false;
+    if (!launchedAt || !app->launchDate) return true;
+    return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
+}
+
+// A program named by a bundle identifier, which never holds a colon nor begins with "/" as the other
+// ways of naming a program do, runs from a bundle: the apps of bundles, listed once, answer for it.
+bool namesABundle(const std::string& program) {
+    return !program.empty() && program.front() != '/' && program.find(':') == std::string::npos;
+}
+
+class LookedAtOnce final : public ShadeDesk::Running {
+public:
+    explicit LookedAtOnce(const ShadeDesk& desk) : desk_(desk) {}
+
+    bool isRunning(std::int32_t pid, std::optional<double> launchedAt) override {
+        auto found = processes_.find(pid);
+        if (found == processes_.end()) found = processes_.emplace(pid, Processes::runningApp(pid)).first;
+        return isSameRun(found->second, launchedAt);
+    }
+    std::vector<ShadeDesk::Launch> launches(const std::string& program) override {
+        if (auto known = launches_.find(program); known != launches_.end()) return known->second;
+        std::vector<ShadeDesk::Launch> found;
+        if (namesABundle(program)) {
+            if (!bundled_) bundled_ = Processes::runningApps();
+            for (const Processes::RunningApp& app : *bundled_)
+                if (!app.terminated && app.bundleIdentifier == program)
+                    found.push_back(ShadeDesk::Launch{app.identity.pid, unixTime(app.launchDate)});
+        } else {
+            found = desk_.launches(program);
+        }
+        return launches_.emplace(program, std::move(found)).first->second;
+    }
+
+private:
+    const ShadeDesk& desk_;
+    std::map<std::int32_t, std::optional<Processes::RunningApp>> processes_;
+    std::optional<std::vector<Processes::RunningApp>> bundled_;
+    std::map<std::string, std::vector<ShadeDesk::Launch>> launches_;
+};
 
 }  // namespace
 
@@ -74,10 +118,7 @@ std::vector<ShadeDesk::FromDock> LiveShadeDesk::restoreFromDock(const std::vecto
 }
 
 bool LiveShadeDesk::isRunning(std::int32_t pid, std::optional<double> launchedAt) const {
-    auto app = Processes::runningApp(pid);
-    if (!app || app->terminated) return false;
-    if (!launchedAt || !app->launchDate) return true;
-    return std::abs(app->launchDate->unixSeconds() - *launchedAt) < 1;
+    return isSameRun(Processes::runningApp(pid), launchedAt);
 }
 
 bool LiveShadeDesk::windowServerHas(std::uint32_t window) const { return WindowList::window(window).has_value(); }
@@ -105,6 +146,8 @@ bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) con
     if (window.isFullScreen()) return false;
     return !window.isMinimized();
 }
+
+std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(*this); }
 
 std::vector<std::shared_ptr<ShadeWindow>> LiveShadeDesk::windows(std::int32_t of) const {
     std::vector<std::shared_ptr<ShadeWindow>> out;

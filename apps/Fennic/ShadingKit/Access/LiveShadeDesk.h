@@ -19,6 +19,9 @@ public:
     std::vector<Launch> launches(const std::string& program) const override;
     bool canShade(const ShadeWindow& window, std::int32_t ownPID) const override;
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override;
+    // The apps of bundles listed once, on first need; each other process read, and each other program
+    // looked for, once.
+    std::unique_ptr<Running> runningNow() const override;
 };
 
 }  // namespace ulv

@@ -39,6 +39,15 @@ public:
         friend bool operator==(const Launch&, const Launch&) = default;
     };
 
+    // The running processes as one look sees them: looked at once, and each process asked of at most
+    // once, however many records ask.
+    class Running {
+    public:
+        virtual ~Running() = default;
+        virtual bool isRunning(std::int32_t pid, std::optional<double> launchedAt) = 0;
+        virtual std::vector<Launch> launches(const std::string& bundleID) = 0;
+    };
+
     virtual ~ShadeDesk() = default;
 
     // Moves the window out of sight with a few points showing; never leaves it showing there.
@@ -59,6 +68,22 @@ public:
     virtual std::vector<Launch> launches(const std::string& program) const = 0;
     virtual bool canShade(const ShadeWindow& window, std::int32_t ownPID) const = 0;
     virtual std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const = 0;
+    // One look at what runs, for a sweep's many questions; by default each question is the desk's own.
+    virtual std::unique_ptr<Running> runningNow() const;
 };
+
+namespace detail {
+class AskingDesk final : public ShadeDesk::Running {
+public:
+    explicit AskingDesk(const ShadeDesk& desk) : desk_(desk) {}
+    bool isRunning(std::int32_t pid, std::optional<double> launchedAt) override { return desk_.isRunning(pid, launchedAt); }
+    std::vector<ShadeDesk::Launch> launches(const std::string& bundleID) override { return desk_.launches(bundleID); }
+
+private:
+    const ShadeDesk& desk_;
+};
+}  // namespace detail
+
+inline std::unique_ptr<ShadeDesk::Running> ShadeDesk::runningNow() const { return std::make_unique<detail::AskingDesk>(*this); }
 
 }  // namespace ulv

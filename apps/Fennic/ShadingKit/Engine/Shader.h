@@ -283,6 +283,7 @@ private:
     Subscription pressForgetting_;
     Subscription minimizeKey_;
     std::uint64_t saveAfterMoves_ = 0;  // the generation of the save pending after strip moves
+    bool saveAfterRead_ = false;        // a save waits for the previous run's record
     bool upkeepStarted_ = false;
     std::uint64_t lastID_ = 0;
     // Set once quitting has begun; read on the read queue too.

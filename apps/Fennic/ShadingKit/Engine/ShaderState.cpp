@@ -180,11 +180,24 @@ ParkedRecord Shader::recordOf(const Entry& e) const {
 
 void Shader::saveRecord() {
     MainThread::assertOn();
+    // Windows a previous run left parked, and lost ones, stay recorded until they are back: while
+    // their record is on its way in, the save waits for it.
+    orphaned_->readIfNeeded();
+    if (orphaned_->isReadingRecord()) {
+        if (saveAfterRead_) return;
+        saveAfterRead_ = true;
+        auto weak = self_.weak();
+        orphaned_->afterRead([weak] {
+            auto* s = weak.lock();
+            if (!s) return;
+            s->saveAfterRead_ = false;
+            s->saveRecord();
+        });
+        return;
+    }
     std::vector<ParkedRecord> records;
     records.reserve(entries_.size());
     for (const auto& e : entries_) records.push_back(recordOf(*e));
-    // Windows a previous run left parked, and lost ones, stay recorded until they are back.
-    orphaned_->readIfNeeded();
     records.insert(records.end(), orphaned_->waiting.begin(), orphaned_->waiting.end());
     if (ParkedFile::inUse(seams_.record->save(records)) && onParkedChanged) onParkedChanged();
 }

@@ -1,6 +1,8 @@
 // The record's file-system steps over the real file system.
 #include "ShadingKit/Record/RecordDisk.h"
 
+#include "ShadingCore/Record/ParkedFile.h"
+
 #include "Platform/Files/Files.h"
 
 #include <chrono>
@@ -10,7 +12,7 @@ namespace ulv {
 RecordDisk RecordDisk::live() {
     return RecordDisk{
         .exists = Files::exists,
-        .read = [](const std::string& path) { return Files::readWhole(path); },
+        .read = [](const std::string& path) { return Files::readPlainFile(path, ParkedFile::mostBytes); },
         .makeFolders = Files::makeFolders,
         .replace = Files::replaceDurably,
         .writeNew = Files::writeNew,
@@ -20,6 +22,7 @@ RecordDisk RecordDisk::live() {
             using namespace std::chrono;
             return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
         },
+        .lock = [](const std::string& folder) { return std::make_shared<const Files::ExclusiveLock>(folder); },
     };
 }
 

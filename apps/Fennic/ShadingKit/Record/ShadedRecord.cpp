@@ -46,6 +46,8 @@ void ShadedRecord::saidWorked() {
 
 ParkedFile::SaveOutcome ShadedRecord::save(const std::vector<ParkedRecord>& records) {
     using ParkedFile::SaveOutcome;
+    // Another copy's record is never written; that was said once when it was found.
+    if (unclaimed) return SaveOutcome::heldBack;
     if (!isRead) {
         // The file still holds the previous run's windows.
         if (!toldUnread) {
@@ -115,43 +117,122 @@ ShadedRecord::Aside ShadedRecord::copyAside(std::string_view bytes) {
     return {std::nullopt, problem};
 }
 
-std::optional<std::vector<ParkedRecord>> ShadedRecord::read() {
-    const std::string file = path();
-    if (!disk_.exists(file)) return std::vector<ParkedRecord>{};
+std::optional<LogMessage> ShadedRecord::claim() {
+    std::lock_guard guard(claiming_);
+    if (lock_ || unclaimedBecause_) return unclaimedBecause_;
+    const std::string home = folder();
+    const auto tail = ": this copy neither reads nor writes it, and cannot bring back the windows it leaves shaded "
+                      "if it stops before rolling them down";
+    if (auto problem = disk_.makeFolders(home)) {
+        unclaimedBecause_ = LogMessage("the record of shaded windows could not be claimed (", privately(*problem), ")",
+                                       tail);
+        return unclaimedBecause_;
+    }
+    lock_ = disk_.lock(home);
+    switch (lock_->outcome()) {
+    case Files::ExclusiveLock::Outcome::held: return std::nullopt;
+    case Files::ExclusiveLock::Outcome::heldElsewhere:
+        unclaimedBecause_ = LogMessage("another copy of ", fennicName(),
+                                       " keeps the record of shaded windows (in another session, or another flavor)",
+                                       tail);
+        break;
+    case Files::ExclusiveLock::Outcome::failed:
+        unclaimedBecause_ = LogMessage("the record of shaded windows could not be claimed (", privately(lock_->problem()),
+                                       ")", tail);
+        break;
+    }
+    lock_.reset();
+    return unclaimedBecause_;
+}
 
-    const std::optional<std::string> bytes = disk_.read(file);
-    if (!bytes) {
-        if (auto name = moveAside()) {
-            say_(LogMessage("the record of windows left hidden by a previous run could not be opened: it was kept aside as ",
-                            *name));
-            return std::vector<ParkedRecord>{};
-        }
-        if (!toldUnread) {
-            say_("the record of windows left hidden by a previous run could not be opened, nor kept aside; it is tried again");
-        }
-        toldUnread = true;
-        return std::nullopt;
+ShadedRecord::Taken ShadedRecord::take() {
+    Taken taken;
+    if (auto why = claim()) {
+        taken.unclaimed = true;
+        taken.said.push_back(std::move(*why));
+        return taken;
+    }
+    const std::string file = path();
+    if (!disk_.exists(file)) {
+        taken.records.emplace();
+        return taken;
     }
 
-    ParkedFile::Decoded decoded = ParkedFile::decode(asBytes(*bytes));
+    Files::PlainRead got = disk_.read(file);
+    using Kind = Files::PlainRead::Kind;
+    if (got.kind == Kind::missing) {
+        taken.records.emplace();
+        return taken;
+    }
+    if (got.kind != Kind::read) {
+        // Set aside as it stands, never read: a link is moved, not what it names.
+        auto name = moveAside();
+        if (!name) {
+            taken.unopened = true;
+            return taken;
+        }
+        if (got.kind == Kind::tooLarge)
+            taken.said.push_back(LogMessage("the record of windows left hidden by a previous run is larger than any "
+                                            "record: it was kept aside, unread, as ", *name));
+        else if (got.kind == Kind::notPlain)
+            taken.said.push_back(LogMessage("the record of windows left hidden by a previous run is no plain file: it "
+                                            "was kept aside, unread, as ", *name));
+        else
+            taken.said.push_back(LogMessage(
+                "the record of windows left hidden by a previous run could not be opened: it was kept aside as ", *name));
+        taken.records.emplace();
+        return taken;
+    }
+
+    ParkedFile::Decoded decoded = ParkedFile::decode(asBytes(got.bytes));
     if (decoded.keepsAside()) {
-        // "parked.json" itself stays: the next save replaces it, now that the record is usable.
-        const Aside aside = copyAside(*bytes);
+        const Aside aside = copyAside(got.bytes);
         if (!aside.name) {
-            say_(LogMessage("the record of windows left hidden by a previous run could not all be read, nor kept aside (",
-                            privately(aside.problem.value_or(std::string())), ")"));
-        } else if (!decoded.records.empty()) {
-            say_(LogMessage(decoded.unreadable,
-                            " of the windows left hidden by a previous run could not be read: the record was kept aside as ",
-                            *aside.name));
+            taken.said.push_back(
+                LogMessage("the record of windows left hidden by a previous run could not all be read, nor kept aside (",
+                           privately(aside.problem.value_or(std::string())), ")"));
         } else {
-            say_(LogMessage("the record of windows left hidden by a previous run could not be read at all: it was kept aside as ",
-                            *aside.name));
+            if (decoded.records.empty()) {
+                taken.said.push_back(LogMessage(
+                    "the record of windows left hidden by a previous run could not be read at all: it was kept aside as ",
+                    *aside.name));
+            } else if (decoded.unreadable > 0) {
+                taken.said.push_back(LogMessage(
+                    decoded.unreadable,
+                    " of the windows left hidden by a previous run could not be read: the record was kept aside as ",
+                    *aside.name));
+            }
+            if (decoded.beyond > 0)
+                taken.said.push_back(LogMessage("the record of windows left hidden by a previous run holds ",
+                                                decoded.records.size() + static_cast<std::size_t>(decoded.beyond),
+                                                " windows, more than any desktop: the first ", decoded.records.size(),
+                                                " are looked for, and the record was kept aside as ", *aside.name));
+            // What was read replaces the file now that its bytes are safe aside, so that the next start
+            // finds a whole record and sets nothing aside again.
+            if (decoded.records.empty()) (void)disk_.remove(file);
+            else (void)disk_.replace(file, ParkedFile::encode(decoded.records).bytes);
         }
     }
     if (!decoded.records.empty())
-        say_(LogMessage("found ", decoded.records.size(), " window(s) left hidden by a previous run"));
-    return std::move(decoded.records);
+        taken.said.push_back(LogMessage("found ", decoded.records.size(), " window(s) left hidden by a previous run"));
+    taken.records = std::move(decoded.records);
+    return taken;
+}
+
+std::optional<std::vector<ParkedRecord>> ShadedRecord::took(Taken taken) {
+    if (taken.unclaimed) {
+        if (!unclaimed)
+            for (const LogMessage& message : taken.said) say_(message);
+        unclaimed = true;
+        return std::nullopt;
+    }
+    for (const LogMessage& message : taken.said) say_(message);
+    if (taken.unopened) {
+        if (!toldUnread)
+            say_("the record of windows left hidden by a previous run could not be opened, nor kept aside; it is tried again");
+        toldUnread = true;
+    }
+    return std::move(taken.records);
 }
 
 }  // namespace ulv

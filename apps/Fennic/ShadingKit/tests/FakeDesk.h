@@ -5,6 +5,7 @@
 #include "ShadingKit/Access/ShadeDesk.h"
 #include "ShadingKit/Access/ShadeWindow.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,11 @@ public:
     };
     std::map<std::int32_t, App> running;
     std::set<std::uint32_t> serverHas;
+    // How often what runs was looked at as a whole; whose windows were listed, in order, with what
+    // happens meanwhile (time passing, say).
+    mutable int looks = 0;
+    mutable std::vector<std::int32_t> windowsAsked;
+    std::function<void()> whileListingWindows;
 
     std::shared_ptr<FakeWindow> open(std::int32_t pid, std::optional<std::uint32_t> number, std::optional<Rect> frame) {
         auto window = std::make_shared<FakeWindow>(number, pid, frame);
@@ -126,9 +132,15 @@ public:
     }
     bool canShade(const ShadeWindow&, std::int32_t) const override { return true; }
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override {
+        windowsAsked.push_back(of);
+        if (whileListingWindows) whileListingWindows();
         auto found = running.find(of);
         if (found == running.end()) return {};
         return {found->second.windows.begin(), found->second.windows.end()};
+    }
+    std::unique_ptr<Running> runningNow() const override {
+        ++looks;
+        return ShadeDesk::runningNow();
     }
 };
 

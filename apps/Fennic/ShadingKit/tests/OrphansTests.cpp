@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace ulv {
 namespace {
 
@@ -36,13 +38,23 @@ protected:
               .onDisk = record,
               .desk = desk,
               .displays = [] { return displays; },
-              .read = [](Orphans::Work work) { work(); },
-              .backOnMain = [](Orphans::Work work) { work(); },
+              .read = [this](Orphans::Work work) { queued ? queue.push_back(std::move(work)) : work(); },
+              .backOnMain = [this](Orphans::Work work) { queued ? mains.push_back(std::move(work)) : work(); },
               .listed = [this] { return listed; },
               .allows = [](std::int32_t) { return true; },
               .ownPID = 1,
               .now = [this] { return now; },
+              .uptime = [this] { return clock; },
           }) {}
+
+    // Runs what was handed to the read queue, or to the main thread, so far and since.
+    static void run(std::deque<Orphans::Work>& jobs) {
+        while (!jobs.empty()) {
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            job();
+        }
+    }
 
     // A window rolled up from (100, 100) with its strip at (100, 80), parked at the display's spot.
     static ParkedRecord parked(std::int32_t pid, std::optional<std::uint32_t> number, double launchedAt,
@@ -63,6 +75,9 @@ protected:
     std::shared_ptr<FakeDesk> desk;
     std::vector<ListedWindow> listed;
     double now = now0;
+    double clock = 0;     // the look's own, monotonic
+    bool queued = false;  // the read queue and the main thread run their work when the test says
+    std::deque<Orphans::Work> queue, mains;
     Orphans orphans;
 };
 
@@ -225,6 +240,141 @@ TEST_F(OrphansTests, AFirstLookSearchesTheWindowListForWindowsAtTheirParkedPlace
     orphans.waiting = {parked(10, 7, now0 - 500)};
     EXPECT_TRUE(look());
     EXPECT_EQ(stranger->broughtTo, std::vector<Point>{strip});
+}
+
+TEST_F(OrphansTests, ThePreviousRunsRecordIsReadOnTheReadQueueAndComesBeforeWindowsLostMeanwhile) {
+    ASSERT_EQ(Files::replaceDurably(folder.path() + "/parked.json", ParkedFile::encode({parked(10, 7, now0)}).bytes),
+              std::nullopt);
+    queued = true;
+    orphans.readIfNeeded();
+    EXPECT_TRUE(orphans.isReadingRecord());
+    EXPECT_TRUE(orphans.waiting.empty());
+    EXPECT_TRUE(said.empty()) << "nothing was read here";
+    EXPECT_EQ(queue.size(), 1u);
+
+    orphans.windowClosed(parked(11, 8, now0), "Notes", now0, false);  // its app no longer runs
+    ASSERT_EQ(orphans.waiting.size(), 1u);
+    EXPECT_FALSE(look());
+    EXPECT_FALSE(orphans.looking) << "a look waits for the record";
+
+    run(queue);
+    run(mains);
+    EXPECT_TRUE(record->isRead);
+    ASSERT_EQ(orphans.waiting.size(), 2u);
+    EXPECT_EQ(orphans.waiting[0].pid, 10) << "the previous run's first";
+    EXPECT_EQ(orphans.waiting[1].pid, 11);
+    EXPECT_TRUE(orphans.looking) << "the look asked meanwhile follows at once";
+    EXPECT_EQ(queue.size(), 1u);
+}
+
+TEST_F(OrphansTests, ARecordTheQueueHasReadIsTakenInWhenAskedBeforeItsHandOverRuns) {
+    ASSERT_EQ(Files::replaceDurably(folder.path() + "/parked.json", ParkedFile::encode({parked(10, 7, now0)}).bytes),
+              std::nullopt);
+    queued = true;
+    orphans.readIfNeeded();
+    run(queue);  // as when the main thread waits for the queue at quit
+    orphans.readIfNeeded();
+    EXPECT_TRUE(record->isRead);
+    EXPECT_EQ(orphans.waiting, std::vector<ParkedRecord>{parked(10, 7, now0)});
+    run(mains);
+    EXPECT_EQ(orphans.waiting.size(), 1u) << "the late hand-over takes nothing in twice";
+    EXPECT_TRUE(queue.empty());
+}
+
+TEST_F(OrphansTests, ARecordThatCanNeitherBeReadNorSetAsideIsTriedAgainAtTheNextOccasionNotAtOnce) {
+    RecordDisk disk = RecordDisk::live();
+    disk.exists = [](const std::string&) { return true; };
+    disk.read = [](const std::string&) { return Files::PlainRead{Files::PlainRead::Kind::failed, {}, "EIO"}; };
+    disk.moveWithoutReplacing = [](const std::string&, const std::string&) -> std::optional<std::string> {
+        return Files::reason(EBUSY);
+    };
+    auto stuck = std::make_shared<ShadedRecord>(std::make_shared<test::RecordInFolder>(folder.path()),
+                                                [this](const LogMessage& m) { said.push_back(m.text()); }, disk);
+    Orphans::Seams seams{.onDisk = stuck, .desk = desk, .displays = [] { return displays; },
+                         .read = [this](Orphans::Work w) { queue.push_back(std::move(w)); },
+                         .backOnMain = [this](Orphans::Work w) { mains.push_back(std::move(w)); },
+                         .listed = [] { return std::vector<ListedWindow>{}; },
+                         .allows = [](std::int32_t) { return true; }, .ownPID = 1, .now = [] { return now0; }};
+    Orphans unread(std::move(seams));
+    for (int occasion = 1; occasion <= 2; ++occasion) {
+        int saves = 0;
+        unread.readIfNeeded();
+        unread.afterRead([&] {
+            ++saves;
+            unread.readIfNeeded();  // as a save does first
+        });
+        run(queue);
+        run(mains);
+        EXPECT_EQ(saves, 1) << occasion;
+        EXPECT_FALSE(unread.isReadingRecord()) << occasion;
+        EXPECT_TRUE(queue.empty()) << "no reading again before the next occasion";
+    }
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "the record of windows left hidden by a previous run could not be opened, nor kept aside; it is "
+                        "tried again"});
+}
+
+TEST_F(OrphansTests, ThousandsOfRecordsLostInTheFutureAreBoundedCountedFromNowAndLookedForWithOneLookAtWhatRuns) {
+    std::vector<ParkedRecord> many;
+    for (int i = 0; i < 3000; ++i) {
+        ParkedRecord r = parked(100'000 + i, std::nullopt, now0 - 1000, "com.example.madeup" + std::to_string(i));
+        r.lostSince = now0 + 365 * day;
+        many.push_back(r);
+    }
+    ASSERT_EQ(Files::replaceDurably(folder.path() + "/parked.json", ParkedFile::encode(many).bytes), std::nullopt);
+    orphans.readIfNeeded();
+    ASSERT_EQ(orphans.waiting.size(), ParkedFile::mostRecords);
+
+    EXPECT_TRUE(look()) << "saved with their losses counted from now";
+    EXPECT_EQ(desk->looks, 1) << "one look at what runs, not one a record";
+    ASSERT_EQ(orphans.waiting.size(), ParkedFile::mostRecords);
+    for (const ParkedRecord& r : orphans.waiting) ASSERT_EQ(r.lostSince, now0);
+
+    now = now0 + 14 * day + 1;
+    EXPECT_TRUE(look());
+    EXPECT_TRUE(orphans.waiting.empty()) << "waiting ends as for any loss";
+}
+
+TEST_F(OrphansTests, ALookGivesTheQueueBackWhenItsTimeIsUpAndTheNextBeginsWhereItStopped) {
+    record->isRead = true;
+    for (std::int32_t pid = 11; pid <= 17; ++pid) {
+        desk->running[pid].launchTime = now0;
+        desk->serverHas.insert(static_cast<std::uint32_t>(pid + 100));  // its window exists, elsewhere
+        orphans.waiting.push_back(parked(pid, static_cast<std::uint32_t>(pid + 100), now0));
+    }
+    desk->whileListingWindows = [this] { clock += 0.1; };
+    const std::vector<std::vector<std::int32_t>> looks{{11, 12, 13}, {14, 15, 16}, {17, 11, 12}};
+    for (const auto& expected : looks) {
+        desk->windowsAsked.clear();
+        EXPECT_FALSE(look()) << "nothing changed";
+        EXPECT_EQ(desk->windowsAsked, expected);
+    }
+    EXPECT_EQ(orphans.waiting.size(), 7u);
+}
+
+TEST_F(OrphansTests, AForgedRecordNeverTakesAWindowItsAppOrThisProgramShows) {
+    record->isRead = true;
+    desk->running[20] = {now0, "com.example.notes", {}};
+    desk->running[1].launchTime = now0;  // this program
+    auto minimized = desk->open(20, 7, Rect(Point{300, 300}, size));
+    minimized->minimized = true;
+    auto own = desk->open(1, 9, Rect(spot, size));
+    ParkedRecord noLaunch = ParkedRecord::ofShaded(20, 7, now0, Point{300, 300}, size, strip, "com.example.notes", true);
+    noLaunch.appLaunchTime.reset();
+    struct Case { const char* name; ParkedRecord record; };
+    const Case cases[] = {
+        {"without its app's launch time", noLaunch},
+        {"of another size", ParkedRecord::ofShaded(20, 7, now0, Point{300, 300}, Size{320, 200}, strip,
+                                                   "com.example.notes", true)},
+        {"of this program's own window", ParkedRecord::ofShaded(1, 9, now0, spot, size, strip, "com.example.fennic", false)},
+    };
+    for (const Case& c : cases) {
+        orphans.waiting = {c.record};
+        look();
+        EXPECT_TRUE(minimized->broughtTo.empty()) << c.name;
+        EXPECT_TRUE(minimized->minimized) << c.name;
+        EXPECT_TRUE(own->broughtTo.empty()) << c.name;
+    }
 }
 
 }  // namespace

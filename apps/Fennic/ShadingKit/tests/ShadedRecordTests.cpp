@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <sys/stat.h>
 
 namespace ulv {
 namespace {
@@ -167,7 +169,7 @@ TEST_F(ShadedRecordTests, AnEmptyFileIsCopiedAsideAndReadsAsNoWindows) {
     EXPECT_EQ(said, std::vector<std::string>{
                         "the record of windows left hidden by a previous run could not be read at all: it was kept aside as " +
                         asideName});
-    EXPECT_EQ(names(), (std::vector<std::string>{asideName, "parked.json"}));
+    EXPECT_EQ(names(), std::vector<std::string>{asideName}) << "with its bytes aside, nothing is left to read again";
     EXPECT_EQ(Files::readWhole(home() + "/" + asideName), "");
 }
 
@@ -183,7 +185,8 @@ TEST_F(ShadedRecordTests, AnElementThatCannotBeReadCostsOnlyItselfAndTheBytesGoA
                             asideName,
                         "found 2 window(s) left hidden by a previous run"}));
     EXPECT_EQ(Files::readWhole(home() + "/" + asideName), bytes);
-    EXPECT_EQ(Files::readWhole(file()), bytes) << "the record stays until the next save replaces it";
+    EXPECT_EQ(Files::readWhole(file()), ParkedFile::encode({window(7), window(7)}).bytes)
+        << "the record holds what was read, once its bytes are safe aside";
 }
 
 TEST_F(ShadedRecordTests, ASetAsideCopyNeverReplacesAnEarlierOne) {
@@ -214,7 +217,7 @@ TEST_F(ShadedRecordTests, BytesThatCannotBeCopiedAsideAreStillReadAsFarAsTheyGo)
 
 TEST_F(ShadedRecordTests, ARecordThatCannotBeOpenedIsMovedAside) {
     writeFile("[]");
-    disk.read = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    disk.read = [](const std::string&) { return Files::PlainRead{Files::PlainRead::Kind::failed, {}, "EIO"}; };
     EXPECT_EQ(record().read(), std::vector<ParkedRecord>{});
     EXPECT_EQ(said, std::vector<std::string>{
                         "the record of windows left hidden by a previous run could not be opened: it was kept aside as " +
@@ -226,8 +229,8 @@ TEST_F(ShadedRecordTests, ARecordThatCanNeitherBeOpenedNorMovedIsTriedAgainAndSa
     writeFile("[]");
     bool stuck = true;
     auto read = disk.read;
-    disk.read = [&](const std::string& path) -> std::optional<std::string> {
-        if (stuck) return std::nullopt;
+    disk.read = [&](const std::string& path) {
+        if (stuck) return Files::PlainRead{Files::PlainRead::Kind::failed, {}, "EIO"};
         return read(path);
     };
     disk.moveWithoutReplacing = [](const std::string&, const std::string&) -> std::optional<std::string> {
@@ -241,6 +244,105 @@ TEST_F(ShadedRecordTests, ARecordThatCanNeitherBeOpenedNorMovedIsTriedAgainAndSa
                         "tried again"});
     stuck = false;
     EXPECT_EQ(record().read(), std::vector<ParkedRecord>{});
+}
+
+TEST_F(ShadedRecordTests, WhatIsNoPlainFileIsSetAsideUnreadAndNeverFollowed) {
+    const std::string good = ParkedFile::encode({window(7)}).bytes;
+    ASSERT_EQ(Files::makeFolders(home()), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(folder.path() + "/elsewhere.json", good), std::nullopt);
+    struct Case { const char* name; std::function<void()> make; };
+    const Case cases[] = {
+        {"a link to a record elsewhere", [&] { std::filesystem::create_symlink(folder.path() + "/elsewhere.json", file()); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(file()); }},
+    };
+    for (const Case& c : cases) {
+        said.clear();
+        for (const std::string& name : names()) std::filesystem::remove_all(home() + "/" + name);
+        c.make();
+        ShadedRecord record(std::make_shared<test::RecordInFolder>(home()), [this](const LogMessage& m) {
+            said.push_back(m.text());
+        }, disk);
+        EXPECT_EQ(record.read(), std::vector<ParkedRecord>{}) << c.name;
+        EXPECT_EQ(said, std::vector<std::string>{"the record of windows left hidden by a previous run is no plain file: it "
+                                                 "was kept aside, unread, as " + asideName})
+            << c.name;
+        EXPECT_EQ(names(), std::vector<std::string>{asideName}) << c.name;
+    }
+    EXPECT_EQ(Files::readWhole(folder.path() + "/elsewhere.json"), good) << "what the link named is left alone";
+}
+
+TEST_F(ShadedRecordTests, ARecordLargerThanAnyIsSetAsideOnceUnread) {
+    std::vector<ParkedRecord> many;
+    while (ParkedFile::encode(many).bytes.size() <= ParkedFile::mostBytes) many.resize(many.size() + 1000, window(7));
+    const std::string bytes = ParkedFile::encode(many).bytes;
+    writeFile(bytes);
+    for (int start = 1; start <= 2; ++start) {
+        ShadedRecord run(std::make_shared<test::RecordInFolder>(home()), [this](const LogMessage& m) {
+            said.push_back(m.text());
+        }, disk);
+        EXPECT_EQ(run.read(), std::vector<ParkedRecord>{}) << start;
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"the record of windows left hidden by a previous run is larger than any "
+                                             "record: it was kept aside, unread, as " + asideName})
+        << "the next start finds nothing to read";
+    EXPECT_EQ(names(), std::vector<std::string>{asideName});
+    EXPECT_EQ(Files::readWhole(home() + "/" + asideName), bytes);
+}
+
+TEST_F(ShadedRecordTests, APartlyReadableRecordIsSetAsideOnceAcrossStartsWithoutASave) {
+    const std::string good = ParkedFile::encode({window(7)}).bytes;
+    writeFile(good.substr(0, good.size() - 1) + ",17]");
+    for (int start = 1; start <= 2; ++start) {
+        ShadedRecord run(std::make_shared<test::RecordInFolder>(home()), [](const LogMessage&) {}, disk);
+        EXPECT_EQ(run.read(), std::vector<ParkedRecord>{window(7)}) << start;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{asideName, "parked.json"}));
+}
+
+TEST_F(ShadedRecordTests, RecordsBeyondTheMostAreSetAsideAndTheFirstAreRead) {
+    std::vector<ParkedRecord> many;
+    for (int pid = 1; pid <= 3000; ++pid) {
+        ParkedRecord lost = window(pid);
+        lost.lostSince = 4'000'000'000;
+        many.push_back(lost);
+    }
+    const std::string bytes = ParkedFile::encode(many).bytes;
+    ASSERT_LE(bytes.size(), ParkedFile::mostBytes);
+    writeFile(bytes);
+    const auto read = record().read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, std::vector<ParkedRecord>(many.begin(), many.begin() + ParkedFile::mostRecords));
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "the record of windows left hidden by a previous run holds 3000 windows, more than any desktop: "
+                        "the first 500 are looked for, and the record was kept aside as " + asideName,
+                        "found 500 window(s) left hidden by a previous run"}));
+    EXPECT_EQ(Files::readWhole(home() + "/" + asideName), bytes);
+    EXPECT_EQ(Files::readWhole(file()), ParkedFile::encode(*read).bytes);
+}
+
+TEST_F(ShadedRecordTests, ACopyWithoutTheFoldersLockNeitherReadsNorWritesTheRecordAndSaysSoOnce) {
+    const std::string bytes = ParkedFile::encode({window(7)}).bytes;
+    writeFile(bytes);
+    EXPECT_EQ(record().read(), std::vector<ParkedRecord>{window(7)});
+    record().isRead = true;
+
+    std::vector<std::string> second;
+    ShadedRecord other(std::make_shared<test::RecordInFolder>(home()), [&](const LogMessage& m) {
+        second.push_back(m.text());
+    }, disk);
+    EXPECT_EQ(other.read(), std::nullopt);
+    EXPECT_EQ(other.read(), std::nullopt);
+    EXPECT_TRUE(other.unclaimed);
+    EXPECT_EQ(other.save({window(8)}), ParkedFile::SaveOutcome::heldBack);
+    other.isRead = true;  // even so
+    EXPECT_EQ(other.save({}), ParkedFile::SaveOutcome::heldBack);
+    EXPECT_EQ(Files::readWhole(file()), bytes) << "the first copy's record is untouched";
+    EXPECT_EQ(second, std::vector<std::string>{
+                          "another copy of Dulmere keeps the record of shaded windows (in another session, or another "
+                          "flavor): this copy neither reads nor writes it, and cannot bring back the windows it leaves "
+                          "shaded if it stops before rolling them down"});
+    EXPECT_EQ(record().save({window(9)}), ParkedFile::SaveOutcome::saved) << "the first copy keeps it";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ShadingKit/Access/ShadeWindow.h"
 #include "ShadingKit/Record/ShadedRecord.h"
 #include "TestSupport/GeometryPrinting.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -139,6 +140,7 @@ protected:
     std::vector<std::pair<std::uint32_t, std::function<void(std::optional<QColor>)>>> colours;
     std::vector<std::string> lines, texts;
     std::map<std::string, std::string> files;
+    test::TemporaryFolder lockFolder;  // what the record's lock is taken on
     int beeps = 0;
     bool dock = false;
     std::shared_ptr<FakeDesk> desk = std::make_shared<FakeDesk>();
@@ -160,9 +162,10 @@ protected:
         desk = std::make_shared<FakeDesk>();
         RecordDisk disk;
         disk.exists = [this](const std::string& p) { return files.contains(p); };
-        disk.read = [this](const std::string& p) -> std::optional<std::string> {
-            if (unreadable || !files.contains(p)) return std::nullopt;
-            return files.at(p);
+        disk.read = [this](const std::string& p) {
+            if (unreadable) return Files::PlainRead{Files::PlainRead::Kind::failed, {}, "unreadable"};
+            if (!files.contains(p)) return Files::PlainRead{Files::PlainRead::Kind::missing, {}, {}};
+            return Files::PlainRead{Files::PlainRead::Kind::read, files.at(p), {}};
         };
         // A record that cannot be opened cannot be set aside either: it stays unread.
         disk.moveWithoutReplacing = [](const std::string&, const std::string&) -> std::optional<std::string> {
@@ -174,6 +177,7 @@ protected:
             files[p] = std::string(bytes);
             return std::nullopt;
         };
+        disk.lock = [this](const std::string&) { return std::make_shared<const Files::ExclusiveLock>(lockFolder.path()); };
         disk.remove = [this](const std::string& p) -> std::optional<std::string> {
             files.erase(p);
             return std::nullopt;
@@ -364,6 +368,24 @@ TEST_F(ShaderTest, theParkedHookFollowsEverySaveButNotWhileThePreviousRunsRecord
     shader->saveRecord();
     EXPECT_EQ(changed, 3) << "nothing is written over the previous run's record";
     EXPECT_EQ(record().size(), 1u);
+}
+
+TEST_F(ShaderTest, aWindowShadedWhileThePreviousRunsRecordIsReadIsSavedWithItOnceItIsIn) {
+    ParkedRecord left = ParkedRecord::ofShaded(4242, 99, 1.7e9, Point{1916, 1079}, Size{640, 400}, Point{10, 10},
+                                               std::string("org.example.other"), false);
+    files["/memory/" + std::string(ParkedFile::name)] = ParkedFile::encode({left}).bytes;
+    store->isRead = false;
+    shader->tick();  // starts reading it on the read queue
+    ASSERT_TRUE(shader->orphaned().isReadingRecord());
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 1u);
+    const auto saved = record();
+    ASSERT_TRUE(saved.is_array() && saved.size() == 2u) << saved.dump();
+    EXPECT_EQ(saved[0]["windowID"], 41);
+    EXPECT_EQ(saved[1]["windowID"], 99) << "the previous run's window stays recorded";
+    EXPECT_FALSE(logged("the record of shaded windows is not saved until the previous run's record can be read"));
 }
 
 TEST_F(ShaderTest, aWindowThatCannotBeShadedIsRefusedAtTheProbeWithABeepUnlessQuiet) {

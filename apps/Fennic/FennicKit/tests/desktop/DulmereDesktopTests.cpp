@@ -15,6 +15,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Notices/NotificationCenter.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
@@ -380,6 +381,57 @@ TEST_F(Dulmere, APlainQuitRollsEveryWindowDownAndLeavesNoRecord) {
     ASSERT_TRUE(app_->endBy(SIGTERM).has_value()) << "the app did not quit";
     EXPECT_TRUE(inSight(one) && inSight(two));
     EXPECT_FALSE(fs::exists(record()));
+}
+
+TEST_F(Dulmere, ARecordWithoutItsAppsLaunchTimeLeavesAWindowTheUserMinimizedAlone) {
+    Xterm xterm("minimized", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    ASSERT_TRUE(runUntil([&] { return inSight(xterm); }));
+    const Rect frame = *frameOf(xterm);
+    const auto minimized = [&] {
+        return test::XTools::property(xterm.number(), "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    };
+    xdotool("windowminimize " + std::to_string(xterm.number()));
+    ASSERT_TRUE(runUntil(minimized));
+    // A record no run of the app wrote: it names the window and its program, but not when that started.
+    ASSERT_EQ(Files::makeFolders(fs::path(record()).parent_path()), std::nullopt);
+    const auto number = [](double value) { return std::to_string(static_cast<long>(value)); };
+    ASSERT_EQ(Files::replaceDurably(record(), "[{\"pid\":" + std::to_string(xterm.pid()) + ",\"windowID\":" +
+                                                  std::to_string(xterm.number()) + ",\"parkedX\":" + number(frame.minX()) +
+                                                  ",\"parkedY\":" + number(frame.minY()) + ",\"width\":" +
+                                                  number(frame.width()) + ",\"height\":" + number(frame.height()) +
+                                                  ",\"restoreX\":600,\"restoreY\":400,\"bundleID\":"
+                                                  "\"org.example.term\",\"inDock\":true}]"),
+              std::nullopt);
+    start();
+    ASSERT_TRUE(runUntil([&] { return logged("previous run's hidden windows: 0 brought back, 1 given up"); }));
+    EXPECT_TRUE(minimized()) << "the window stays as the user left it";
+    const auto now = frameOf(xterm);
+    ASSERT_TRUE(now);
+    EXPECT_NEAR(now->minX(), frame.minX(), 2);
+    EXPECT_NEAR(now->minY(), frame.minY(), 2);
+}
+
+TEST_F(Dulmere, ARecordOfTenMegabytesIsSetAsideUnreadWhileWindowsRollUpAtOnce) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    const std::string one = "{\"pid\":1,\"parkedX\":1916,\"parkedY\":1079,\"width\":640,\"height\":400,"
+                            "\"restoreX\":10,\"restoreY\":10,\"bundleID\":\"org.example.term\"}";
+    std::string list = "[" + one;
+    while (list.size() < 10'000'000) list += "," + one;
+    list += "]";
+    ASSERT_EQ(Files::makeFolders(fs::path(record()).parent_path()), std::nullopt);
+    ASSERT_EQ(Files::replaceDurably(record(), list), std::nullopt);
+    start();
+    rollUpByClick(xterm);
+    EXPECT_TRUE(runUntil([&] {
+        return logged("the record of windows left hidden by a previous run is larger than any record: it was kept "
+                      "aside, unread, as parked-unreadable-");
+    }));
+    std::size_t asideSize = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(record()).parent_path()))
+        if (entry.path().filename().string().starts_with("parked-unreadable-")) asideSize = entry.file_size();
+    EXPECT_EQ(asideSize, list.size()) << "set aside whole, as it was";
 }
 
 TEST_F(Dulmere, AfterACrashTheNextStartBringsEveryRolledUpWindowBackWhereItsStripWas) {

@@ -1,5 +1,6 @@
 // Crash safety end to end on a private desktop: a stand-in for the shading app parks two xterms and
-// records them, is killed outright, and a new run brings both back to where their strips stood.
+// records them, is killed outright, and a new run brings both back to where their strips stood; a
+// second copy running beside the first leaves the first's record and windows alone.
 #include "ShadingKit/Record/ShadedRecord.h"
 
 #include "ShadingCore/Record/ParkedFile.h"
@@ -96,6 +97,39 @@ TEST(CrashSafety, WindowsParkedByAProgramKilledOutrightAreBroughtBackByItsNextRu
         EXPECT_NEAR(at.y, was.y, 2) << window;
     }
     EXPECT_FALSE(Files::exists(recordIn(data))) << "nothing left to bring back";
+}
+
+TEST(CrashSafety, ACopyRunningBesideAnotherLeavesItsRecordAndWindowsAlone) {
+    test::ensureApplication();
+    test::TemporaryFolder data;
+    Xterm term("two-copies", "80x24+150+150");
+    ASSERT_TRUE(term.opened());
+    ASSERT_TRUE(runUntil([&] { return shownAt(term.number()).has_value(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Point was = *shownAt(term.number());
+
+    QProcess first;
+    startHost(first, data, {"park", QString::number(term.pid())});
+    EXPECT_EQ(lineFrom(first), "parked 1");
+    const auto recorded = Files::readWhole(recordIn(data));
+    ASSERT_TRUE(recorded);
+
+    QProcess second;
+    startHost(second, data, {"recover"});
+    EXPECT_EQ(lineFrom(second, 60), "another copy keeps the record");
+    ASSERT_TRUE(second.waitForFinished());
+    EXPECT_FALSE(shownAt(term.number())) << "the first copy's window stays parked";
+    EXPECT_EQ(Files::readWhole(recordIn(data)), recorded) << "and its record as it wrote it";
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    QProcess next;
+    startHost(next, data, {"recover"});
+    EXPECT_EQ(lineFrom(next, 60), "recovered all 0") << "the record is free once its copy has gone";
+    ASSERT_TRUE(next.waitForFinished());
+    ASSERT_TRUE(runUntil([&] { return shownAt(term.number()).has_value(); }));
+    EXPECT_NEAR(shownAt(term.number())->x, was.x, 2);
+    EXPECT_NEAR(shownAt(term.number())->y, was.y, 2);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the window access and records them as the engine does, then waits to be killed; or, run again, it
 // brings back what a previous run left recorded, as the engine's recovery does at start.
 //   ShadingKitHost park <pid>...   prints "parked <n>" once the record holds every window
-//   ShadingKitHost recover         prints "recovered all 0" (or "not all" and how many wait) and exits
+//   ShadingKitHost recover         prints "recovered all 0" (or "not all" and how many wait) and exits,
+//                                  or "another copy keeps the record" when another run holds it
 // It also stands in for the boards app, or for another program, posting a notice:
 //   ShadingKitHost post <name> <text>   posts it, prints "posted", and stays on the bus until stdin closes
 //   ShadingKitHost flood <name> <text> <n>   the same, posting it n times as fast as it can
@@ -26,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QEventLoop>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -62,7 +64,9 @@ int park(const std::vector<std::int32_t>& pids, ShadedRecord& record, Orphans& o
         records.push_back(ParkedRecord::ofShaded(pid, window.number(), facts.launchTime.value_or(0),
                                                  inDock ? *from : parking.at, *size, *from, facts.bundleID, inDock));
     }
+    // The previous run's record is read on the read queue, as the engine reads it.
     orphans.readIfNeeded();
+    while (orphans.isReadingRecord()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (record.save(records) != ParkedFile::SaveOutcome::saved) return 6;
     std::cout << "parked " << records.size() << std::endl;
     // Until killed, as an app would run on.
@@ -129,6 +133,13 @@ int main(int argc, char** argv) {
     int ticks = 0;
     auto tick = Timer::onMain(0.2, true, std::nullopt, [&](Timer& timer) {
         orphans.readIfNeeded();
+        if (orphans.isReadingRecord()) return;
+        if (record->unclaimed) {
+            timer.stop();
+            std::cout << "another copy keeps the record" << std::endl;
+            QCoreApplication::exit(0);
+            return;
+        }
         if (orphans.waiting.empty() || ++ticks > 100) {
             timer.stop();
             if (orphans.waiting.empty()) record->save({});
