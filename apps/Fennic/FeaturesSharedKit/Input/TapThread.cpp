@@ -130,11 +130,12 @@ void pressed(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Mess
     r.lastPressTime = press.time;
     r.lastPressAt = at;
     const std::int64_t number = ++r.lastNumber;
+    const TapEvent event = tapEvent(TapEvent::Type::leftDown, press, number, r.clickCount);
     if (r.isStale(press)) {
         r.tell(Message::Kind::verdict, 0, 0, message.number);
+        forget(run, callbacks, event);
         return;
     }
-    const TapEvent event = tapEvent(TapEvent::Type::leftDown, press, number, r.clickCount);
     r.pending = Run::Pending{event, message.number, Uptime::now().adding(TapThread::decisionDeadline)};
     {
         std::lock_guard<std::mutex> guard(r.lock);

@@ -24,8 +24,9 @@ struct TapEvent {
         leftDown,
         leftUp,
         leftDragged,
-        // The decision on a press came too late, or not at all: the press went on to the window
-        // below when its deadline passed, so whatever was held for it is to be forgotten.
+        // The decision on a press came too late, or not at all, or the press reached this process
+        // only after its deadline (it was stopped meanwhile) and was never decided: the press went on
+        // to the window below when its deadline passed, so whatever was held for it is to be forgotten.
         disabledByTimeout,
     };
     Type type = Type::leftDown;

@@ -298,6 +298,7 @@ TEST_F(TappingProgramTests, AStoppedProgramsPressGoesOnAtItsDeadlineAndIsNeverDe
     xdotool("mousemove " + at(inside) + " keydown shift+ctrl click 1 keyup shift+ctrl");
     ASSERT_TRUE(program.waitFor("leftUp"));
     EXPECT_EQ(presses().size(), 1u) << "only the fresh press was decided";
+    EXPECT_TRUE(program.saw("disabledByTimeout 1")) << "the old press was told gone";
     EXPECT_TRUE(std::regex_match(xterm.seen(), std::regex("PD*R"))) << xterm.seen() << ": the fresh press was kept";
 }
 
