@@ -146,34 +146,32 @@ std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
     return std::nullopt;
 }
 
-std::optional<int> XClient::connectionsOf(pid_t pid) {
+std::optional<std::vector<std::uint32_t>> XClient::clientsOf(pid_t pid) {
     if (!connected()) return std::nullopt;
     xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto* r = xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &every), nullptr);
     if (!r) return std::nullopt;
-    int count = 0;
+    std::vector<std::uint32_t> clients;
     for (auto it = xcb_res_query_client_ids_ids_iterator(r); it.rem > 0; xcb_res_client_id_value_next(&it))
         if (xcb_res_client_id_value_value_length(it.data) == 1 &&
             *xcb_res_client_id_value_value(it.data) == static_cast<std::uint32_t>(pid))
-            ++count;
+            clients.push_back(it.data->spec.client);
     std::free(r);
-    return count;
+    return clients;
+}
+
+std::optional<int> XClient::connectionsOf(pid_t pid) {
+    auto clients = clientsOf(pid);
+    if (!clients) return std::nullopt;
+    return static_cast<int>(clients->size());
 }
 
 std::optional<int> XClient::pixmapsOf(pid_t pid) {
-    if (!connected()) return std::nullopt;
-    xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto* ids = xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &every), nullptr);
-    if (!ids) return std::nullopt;
-    std::vector<std::uint32_t> clients;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0; xcb_res_client_id_value_next(&it))
-        if (xcb_res_client_id_value_value_length(it.data) == 1 &&
-            *xcb_res_client_id_value_value(it.data) == static_cast<std::uint32_t>(pid))
-            clients.push_back(it.data->spec.client);
-    std::free(ids);
+    auto clients = clientsOf(pid);
+    if (!clients) return std::nullopt;
     const std::uint32_t pixmap = intern("PIXMAP");
     int count = 0;
-    for (std::uint32_t client : clients) {
+    for (std::uint32_t client : *clients) {
         auto* r = xcb_res_query_client_resources_reply(c_, xcb_res_query_client_resources(c_, client), nullptr);
         if (!r) return std::nullopt;
         for (auto it = xcb_res_query_client_resources_types_iterator(r); it.rem > 0; xcb_res_type_next(&it))

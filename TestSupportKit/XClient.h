@@ -91,6 +91,8 @@ public:
 
 private:
     void fake(std::uint8_t type, std::uint32_t keysym);
+    // The server's client numbers of the process's connections (the resource extension).
+    std::optional<std::vector<std::uint32_t>> clientsOf(pid_t pid);
 
     xcb_connection_t* c_;
     std::uint32_t root_ = 0;

@@ -1,5 +1,6 @@
 # ulv_bundle(): assembles a program into "<Display name>.app" with Contents/Info.plist,
-# Contents/MacOS/<code name> and Contents/Resources/; the hub also carries the tool apps.
+# Contents/MacOS/<code name> (with its helper programs beside it) and Contents/Resources/; the hub also
+# carries the tool apps.
 # Development bundles land in apps/<Folder>/build/ (where the hub's catalogue looks for them),
 # release bundles in the build tree's bundles/ folder.
 execute_process(COMMAND git rev-parse --short=12 HEAD
