@@ -12,6 +12,7 @@
 #include "Platform/Runtime/Uptime.h"
 #include "Platform/X11/ServerClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace ulv {
 
@@ -33,8 +35,9 @@ using Input::GrabHelper::Message;
 constexpr std::uint8_t leftButton = 1;
 // How long the server may take to answer a grab, or to tell its time.
 constexpr double grabPatience = 1.0;
-// How long a starting helper may take to reach the server and answer its first grab.
-constexpr double helperPatience = 3 * grabPatience;
+// How long a starting helper may take to reach the server and answer its first grab: three
+// questions to the server, after its start on a machine that may be busy.
+constexpr double helperPatience = 5 * grabPatience;
 
 }  // namespace
 
@@ -87,12 +90,13 @@ struct TapThread::Run {
         return Input::GrabHelper::send(helper, Message{kind, answer, modifiers, number, {}});
     }
 
-    // Whether the press happened longer ago than the deadline by the server's clock: the helper has
-    // let it go on already (or is about to), so deciding it now would act on a click long over.
+    // Whether the press happened longer ago than the deadline by the server's clock, however far off
+    // the clock may be: the helper has let it go on already (or is about to), so deciding it now
+    // would act on a click long over.
     bool isStale(const Input::PointerEvent& press) const {
         if (!clock) return false;
         const Uptime now = Uptime::now();
-        return now.since(clock->uptimeOf(press.time, now)) > decisionDeadline;
+        return now.since(clock->uptimeOf(press.time, now)) - clock->uncertainty() > decisionDeadline;
     }
 };
 
@@ -117,7 +121,9 @@ void forget(const std::shared_ptr<Run>& run, SerialQueue& callbacks, TapEvent ev
     handOver(run, callbacks, event);
 }
 
-void pressed(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Message& message) {
+// `goneOn`: the helper's word that the press went on at its deadline came with it, as it does
+// when this process was stopped past the deadline.
+void pressed(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Message& message, bool goneOn) {
     Run& r = *run;
     const Input::PointerEvent& press = message.event;
     // Whatever was kept has ended: the helper freezes a press only when it keeps none.
@@ -131,7 +137,7 @@ void pressed(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Mess
     r.lastPressAt = at;
     const std::int64_t number = ++r.lastNumber;
     const TapEvent event = tapEvent(TapEvent::Type::leftDown, press, number, r.clickCount);
-    if (r.isStale(press)) {
+    if (goneOn || r.isStale(press)) {
         r.tell(Message::Kind::verdict, 0, 0, message.number);
         forget(run, callbacks, event);
         return;
@@ -211,7 +217,7 @@ void decided(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Mess
     if (given == TapVerdict::swallow) forget(run, callbacks, pending.event);
 }
 
-void heard(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Message& message) {
+void heard(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Message& message, bool goneOn) {
     Run& r = *run;
     switch (message.kind) {
     case Message::Kind::grabbed:
@@ -225,7 +231,7 @@ void heard(const std::shared_ptr<Run>& run, SerialQueue& callbacks, const Messag
         }
         break;
     case Message::Kind::press:
-        pressed(run, callbacks, message);
+        pressed(run, callbacks, message, goneOn);
         break;
     case Message::Kind::outcome:
         decided(run, callbacks, message);
@@ -269,11 +275,21 @@ void readEvents(const std::shared_ptr<Run>& run, SerialQueue& callbacks) {
             [[maybe_unused]] auto got = ::read(r.wake, &count, sizeof count);
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            // Everything waiting is read before any of it is acted on, so that a press is seen
+            // together with the helper's word that it went on meanwhile.
+            std::vector<Message> waiting;
             for (;;) {
                 Input::GrabHelper::Received got = Input::GrabHelper::receive(r.helper);
                 if (got.closed) helperGone = true;
                 if (!got.message) break;
-                heard(run, callbacks, *got.message);
+                waiting.push_back(*got.message);
+            }
+            for (auto m = waiting.begin(); m != waiting.end(); ++m) {
+                const bool goneOn = m->kind == Message::Kind::press &&
+                                    std::any_of(m + 1, waiting.end(), [&](const Message& later) {
+                                        return later.kind == Message::Kind::outcome && later.number == m->number;
+                                    });
+                heard(run, callbacks, *m, goneOn);
             }
         }
     }

@@ -284,6 +284,7 @@ constexpr std::uint16_t shiftControlMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CON
 
 TEST_F(TappingProgramTests, AStoppedProgramsPressGoesOnAtItsDeadlineAndIsNeverDecidedOnceItRunsAgain) {
     ASSERT_EQ(::kill(program.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(runUntil([&] { return test::isStopped(program.pid()); }));
     xdotool("mousemove " + at(inside) + " keydown shift+ctrl mousedown 1");
     // The helper's deadline holds the press a quarter of a second at most; the wait only allows for a
     // loaded machine. A pointer frozen until the program runs again would never get there.
@@ -292,8 +293,9 @@ TEST_F(TappingProgramTests, AStoppedProgramsPressGoesOnAtItsDeadlineAndIsNeverDe
     ASSERT_TRUE(runUntil([&] { return xterm.seen().ends_with("R"); }, 5)) << xterm.seen();
     EXPECT_EQ(other.tryGrabPointer(), XCB_GRAB_STATUS_SUCCESS) << "another program takes the pointer";
 
-    // Running again 15 s or 1 s later alike, the program never acts on the old press: a fresh trigger
-    // click, which it keeps, shows it has caught up.
+    // Running again a second later (or fifteen), the program never acts on the old press: a fresh
+    // trigger click, which it keeps, shows it has caught up.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(::kill(program.pid(), SIGCONT), 0);
     xdotool("mousemove " + at(inside) + " keydown shift+ctrl click 1 keyup shift+ctrl");
     ASSERT_TRUE(program.waitFor("leftUp"));
