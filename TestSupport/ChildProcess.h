@@ -99,4 +99,8 @@ private:
 // The standard output of a shell command line (run by /bin/sh with this process's environment).
 std::string shellOutput(const std::string& commandLine);
 
+// Whether every thread of the process has stopped (a stop signal took hold of it all), as /proc
+// shows it; false for a process that is gone.
+bool isStopped(pid_t pid);
+
 }  // namespace ulv::test

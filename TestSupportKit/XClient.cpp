@@ -146,17 +146,38 @@ std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
     return std::nullopt;
 }
 
-std::optional<int> XClient::connectionsOf(pid_t pid) {
+std::optional<std::vector<std::uint32_t>> XClient::clientsOf(pid_t pid) {
     if (!connected()) return std::nullopt;
     xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto* r = xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &every), nullptr);
     if (!r) return std::nullopt;
-    int count = 0;
+    std::vector<std::uint32_t> clients;
     for (auto it = xcb_res_query_client_ids_ids_iterator(r); it.rem > 0; xcb_res_client_id_value_next(&it))
         if (xcb_res_client_id_value_value_length(it.data) == 1 &&
             *xcb_res_client_id_value_value(it.data) == static_cast<std::uint32_t>(pid))
-            ++count;
+            clients.push_back(it.data->spec.client);
     std::free(r);
+    return clients;
+}
+
+std::optional<int> XClient::connectionsOf(pid_t pid) {
+    auto clients = clientsOf(pid);
+    if (!clients) return std::nullopt;
+    return static_cast<int>(clients->size());
+}
+
+std::optional<int> XClient::pixmapsOf(pid_t pid) {
+    auto clients = clientsOf(pid);
+    if (!clients) return std::nullopt;
+    const std::uint32_t pixmap = intern("PIXMAP");
+    int count = 0;
+    for (std::uint32_t client : *clients) {
+        auto* r = xcb_res_query_client_resources_reply(c_, xcb_res_query_client_resources(c_, client), nullptr);
+        if (!r) return std::nullopt;
+        for (auto it = xcb_res_query_client_resources_types_iterator(r); it.rem > 0; xcb_res_type_next(&it))
+            if (it.data->resource_type == pixmap) count += static_cast<int>(it.data->count);
+        std::free(r);
+    }
     return count;
 }
 
@@ -223,6 +244,20 @@ int XClient::tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers) {
         sync();
     }
     return code;
+}
+
+int XClient::tryGrabPointer() {
+    auto* r = xcb_grab_pointer_reply(c_, xcb_grab_pointer(c_, 0, root_, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                     nullptr);
+    if (!r) return -1;
+    const int status = r->status;
+    std::free(r);
+    if (status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+        sync();
+    }
+    return status;
 }
 
 int XClient::tryGrabButton(std::uint8_t button, std::uint16_t modifiers) {

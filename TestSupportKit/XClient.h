@@ -61,6 +61,9 @@ public:
     // How many connections to the server the process holds now, as the server counts its clients
     // (the resource extension); none when the server cannot tell.
     std::optional<int> connectionsOf(pid_t pid);
+    // How many pixmaps the process's connections hold on the server now (the resource extension);
+    // none when the server cannot tell.
+    std::optional<int> pixmapsOf(pid_t pid);
 
     std::optional<std::uint8_t> keycode(std::uint32_t keysym);
     void down(std::uint32_t keysym);
@@ -73,6 +76,9 @@ public:
     bool keyboardIsTaken();
     // Whether this client could take the whole keyboard (it gives it back at once).
     bool tryGrabKeyboard();
+    // The status of taking the pointer as any other program would (XCB_GRAB_STATUS_SUCCESS, or
+    // _FROZEN while another client's grab keeps it frozen, _ALREADY_GRABBED, ...); it is given back.
+    int tryGrabPointer();
     // 0 when this client could grab the key with those modifiers on the root, else the X error code;
     // the grab is given back.
     int tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers);
@@ -85,6 +91,8 @@ public:
 
 private:
     void fake(std::uint8_t type, std::uint32_t keysym);
+    // The server's client numbers of the process's connections (the resource extension).
+    std::optional<std::vector<std::uint32_t>> clientsOf(pid_t pid);
 
     xcb_connection_t* c_;
     std::uint32_t root_ = 0;

@@ -115,6 +115,23 @@ function(ulv_probe_for name)
   endforeach()
 endfunction()
 
+# ulv_helper_beside(<helper> FOR <executables>...): a helper program that running code finds beside
+# its own executable when it runs from no bundle (MainBundle::auxiliaryExecutablePath), copied beside
+# each of those executables once it is built; the executables may be made later.
+function(ulv_helper_beside name)
+  cmake_parse_arguments(ARG "" "" "FOR" ${ARGN})
+  if(NOT ARG_FOR)
+    message(FATAL_ERROR "ulv_helper_beside(${name}) needs FOR")
+  endif()
+  foreach(exe ${ARG_FOR})
+    add_custom_target(${name}Beside${exe}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> $<TARGET_FILE_DIR:${exe}>
+      DEPENDS ${name}
+      VERBATIM)
+    add_dependencies(${exe} ${name}Beside${exe})
+  endforeach()
+endfunction()
+
 # ulv_app(<App>): an app folder holds its modules, each a subfolder with its own CMakeLists.txt,
 # and its entry in the subfolder named after the app, added last so it can link them all.
 function(ulv_app app)

@@ -4,7 +4,10 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
 
+#include "Platform/Places/Places.h"
+
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ulv::MainBundle {
@@ -58,6 +61,23 @@ std::optional<std::string> stringForKey(std::string_view key) {
 std::optional<std::string> resourcePath(std::string_view name, std::string_view ext) {
     const Found& f = found();
     return f.path ? Bundle::resourcePathIn(*f.path, name, ext) : std::nullopt;
+}
+
+std::optional<std::string> auxiliaryExecutablePath(std::string_view name) {
+    if (!Places::isSingleName(name)) return std::nullopt;
+    std::string folder;
+    if (auto bundle = bundlePath()) {
+        folder = *bundle + "/Contents/MacOS";
+    } else {
+        auto exe = executablePath();
+        if (!exe) return std::nullopt;
+        folder = exe->substr(0, exe->rfind('/'));
+    }
+    std::string path = folder + "/" + std::string(name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0)
+        return std::nullopt;
+    return path;
 }
 
 }  // namespace ulv::MainBundle

@@ -19,5 +19,9 @@ const Plist::Dictionary* infoDictionary();
 std::optional<std::string> identifier();
 std::optional<std::string> stringForKey(std::string_view key);
 std::optional<std::string> resourcePath(std::string_view name, std::string_view ext);
+// A helper program shipped with this one: Contents/MacOS/<name> of the bundle, or, for a program
+// that runs from no bundle (a build tree), the executable of that name beside its own. None when
+// there is no such executable file, or for a name that would lead out of that folder.
+std::optional<std::string> auxiliaryExecutablePath(std::string_view name);
 
 }  // namespace ulv::MainBundle

@@ -94,6 +94,27 @@ std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int
     return out;
 }
 
+std::variant<Image, std::string> ofWindowPixmap(Connection& x, std::uint32_t window, const Area& area,
+                                                std::uint32_t visual, int depth, Deadline deadline) {
+    xcb_connection_t* c = x.raw();
+    // Only a redirected window has a pixmap to name; any other answers BadMatch.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    auto named = x.check(xcb_composite_name_window_pixmap_checked(c, window, pixmap), deadline);
+    std::variant<Image, std::string> image = std::string("the server did not name its pixmap in time");
+    if (named && *named != 0) return std::string("it has no pixmap of its own");
+    if (named) {
+        auto masks = masksOf(c, visual);
+        image = std::string("its visual is unknown");
+        if (masks) image = read(x, pixmap, area, *masks, depth, deadline);
+    }
+    // Also when the naming did not come back in time: the server carries requests out in order, so
+    // the free still follows the naming and the pixmap is not left behind. Should the naming have
+    // failed after all, the free's error is dropped with it.
+    xcb_discard_reply(c, xcb_free_pixmap_checked(c, pixmap).sequence);
+    xcb_flush(c);
+    return image;
+}
+
 std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return std::string("there is no display");
@@ -115,17 +136,8 @@ std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, Dea
     if (!inWindow) return std::string("the window has no pixels there");
 
     if (x->hasWindowPixmaps()) {
-        // Only a redirected window has a pixmap to name; any other answers BadMatch.
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        auto named = x->check(xcb_composite_name_window_pixmap_checked(c, window, pixmap), deadline);
-        if (named && *named == 0) {
-            auto masks = masksOf(c, attributes->visual);
-            std::variant<Image, std::string> image = std::string("its visual is unknown");
-            if (masks) image = read(*x, pixmap, *inWindow, *masks, geometry->depth, deadline);
-            xcb_free_pixmap(c, pixmap);
-            xcb_flush(c);
-            if (auto* made = std::get_if<Image>(&image)) return Picture{std::move(*made), Source::pixmap, *inWindow};
-        }
+        auto image = ofWindowPixmap(*x, window, *inWindow, attributes->visual, geometry->depth, deadline);
+        if (auto* made = std::get_if<Image>(&image)) return Picture{std::move(*made), Source::pixmap, *inWindow};
     }
 
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::string("the window is not on screen");

@@ -10,6 +10,10 @@
 #include <variant>
 #include <vector>
 
+namespace ulv::X11 {
+class Connection;
+}
+
 namespace ulv::Capture {
 
 // 8 bits a channel, red, green, blue and alpha in that order, the alpha premultiplied; rows from the
@@ -48,6 +52,12 @@ struct Picture {
 // The window's pixmap when a compositing manager redirects it, else the screen, which needs the
 // window on it. A problem text, one clause, when there is no picture. Any thread.
 std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, X11::Deadline deadline);
+
+// What the pixmap of a window that a compositing manager redirects shows of `area` (in the window's
+// own pixels, within it), read on `x` with the window's visual and depth; a problem text when there
+// is none. The pixmap named for it is freed whatever happens, a server that answers too late included.
+std::variant<Image, std::string> ofWindowPixmap(X11::Connection& x, std::uint32_t window, const Area& area,
+                                                std::uint32_t visual, int depth, X11::Deadline deadline);
 
 // The pixels of a ZPixmap image of 32 bits a pixel as RGBA, with the channel masks of its visual;
 // a depth of 32 carries alpha in the bits the masks leave, any other depth is opaque. Bytes in

@@ -201,7 +201,8 @@ std::vector<RunningApp> runningApps() {
     return apps;
 }
 
-std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments) {
+std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments,
+                                                int handed) {
     std::vector<std::string> storage;
     storage.push_back(executable.string());
     storage.insert(storage.end(), arguments.begin(), arguments.end());
@@ -239,6 +240,17 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         closeAboveStandardOnExec();
+        if (handed >= 0) {
+            // The report pipe may lie where the handed descriptor goes: it moves out of the way first.
+            if (report[1] == handedDescriptor) report[1] = ::fcntl(report[1], F_DUPFD_CLOEXEC, handedDescriptor + 1);
+            if (handed == handedDescriptor) {
+                ::fcntl(handed, F_SETFD, 0);
+            } else if (::dup2(handed, handedDescriptor) < 0) {
+                int e = errno;
+                [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);
+                ::_exit(127);
+            }
+        }
         ::execv(argv[0], argv.data());
         int e = errno;
         [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);

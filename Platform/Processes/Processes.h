@@ -45,9 +45,13 @@ std::vector<RunningApp> runningApps();
 std::optional<RunningApp> runningApp(pid_t pid);
 
 // Starts a program in a session of its own that this process never has to reap. Gives its pid,
-// or a problem text (for example the exec error) when it could not start.
+// or a problem text (for example the exec error) when it could not start. With `handed` (a
+// descriptor of this process), the program gets that one open as its descriptor 3, and no other.
 std::variant<pid_t, std::string> launchDetached(const std::filesystem::path& executable,
-                                                const std::vector<std::string>& arguments = {});
+                                                const std::vector<std::string>& arguments = {}, int handed = -1);
+
+// The descriptor a program launched with one handed to it finds it under.
+inline constexpr int handedDescriptor = 3;
 
 // A descriptor that becomes readable when the process ends (pidfd); -1 when it cannot be had.
 // The caller closes it. It refers to the process itself, so a reused pid cannot fool it.

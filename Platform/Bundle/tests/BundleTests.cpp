@@ -117,6 +117,32 @@ TEST_F(TempBundle, MainBundleWithABrokenInfoPlistHasOnlyItsPathAndResources) {
                                      "missing=(none)\n");
 }
 
+// An executable helper, a file that is not executable and a folder beside the probe in `folder`,
+// and what the probe finds of them.
+std::string helpersFoundBeside(const std::string& folder, const std::string& probe) {
+    namespace fs = std::filesystem;
+    fs::copy_file(ULV_BUNDLE_PROBE, folder + "/" + probe);
+    fs::copy_file(ULV_BUNDLE_PROBE, folder + "/Helper");
+    std::ofstream(folder + "/Plain") << "not a program";
+    fs::permissions(folder + "/Plain", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(folder + "/Folder");
+    return test::ChildProcess::run({folder + "/" + probe, "helpers"}).output;
+}
+
+TEST_F(TempBundle, AHelperProgramIsTheExecutableOfThatNameInTheBundlesProgramFolder) {
+    writeInfo(fennicInfo());
+    const std::string programs = app_ + "/Contents/MacOS";
+    EXPECT_EQ(helpersFoundBeside(programs, "Fennic"),
+              "helper=" + programs + "/Helper\nplain=(none)\nfolder=(none)\nmissing=(none)\noutside=(none)\n");
+}
+
+TEST_F(TempBundle, AProgramOutsideABundleFindsItsHelpersBesideItself) {
+    const std::string plain = root_ + "/build";
+    std::filesystem::create_directories(plain);
+    EXPECT_EQ(helpersFoundBeside(plain, "Probe"),
+              "helper=" + plain + "/Helper\nplain=(none)\nfolder=(none)\nmissing=(none)\noutside=(none)\n");
+}
+
 TEST(MainBundle, OfAProgramOutsideABundleIsNone) {
     EXPECT_EQ(runProbe(ULV_BUNDLE_PROBE), "path=(none)\ninfo=(none)\nidentifier=(none)\nname=(none)\n"
                                           "build=(none)\nicon=(none)\nmissing=(none)\n");

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -138,4 +139,36 @@ TEST(Processes, aLaunchedProgramHoldsNoDescriptorAboveStandardError) {
     ASSERT_TRUE(identity);
     EXPECT_TRUE(Processes::signal(*identity, SIGTERM));
     EXPECT_TRUE(endsWithin(pid, 5000ms));
+}
+
+TEST(Processes, aHandedDescriptorIsTheLaunchedProgramsDescriptorThreeAndTheOnlyOneAboveStandardError) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    // Well away from 3, so that the program gets it moved there.
+    const int handed = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 40);
+    ::close(ends[1]);
+    auto launched = Processes::launchDetached("/bin/sh", {"-c", "printf handed >&3; exec sleep 30"}, handed);
+    ::close(handed);
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched)) << std::get<std::string>(launched);
+    const pid_t pid = std::get<pid_t>(launched);
+    char said[6] = {};
+    std::size_t got = 0;
+    while (got < sizeof said) {
+        const auto n = ::read(ends[0], said + got, sizeof said - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(std::string(said, got), "handed");
+    for (int i = 0; i < 200 && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename() != "sleep"; ++i)
+        std::this_thread::sleep_for(10ms);
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        held.push_back(entry.path().filename().string());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3"}));
+    auto identity = Processes::identityOf(pid);
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(Processes::signal(*identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
+    ::close(ends[0]);
 }

@@ -1,10 +1,11 @@
-// A tap on the left button's clicks made with exactly a trigger's modifiers, on a connection and a
-// thread of its own, so that a feature sees such a click before any window does and either lets it
-// go on to the window below or keeps it, with its drags and its release. Clicks without the trigger's
-// modifiers are never taken at all.
+// A tap on the left button's clicks made with exactly a trigger's modifiers, on threads of its own
+// and through a helper process that holds the grab, so that a feature sees such a click before any
+// window does and either lets it go on to the window below or keeps it, with its drags and its
+// release. Clicks without the trigger's modifiers are never taken at all.
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
+#include "Platform/Input/GrabHelper.h"
 
 #include <Qt>
 
@@ -23,8 +24,9 @@ struct TapEvent {
         leftDown,
         leftUp,
         leftDragged,
-        // The decision on a press came too late, or not at all: the press went on to the window
-        // below when its deadline passed, so whatever was held for it is to be forgotten.
+        // The decision on a press came too late, or not at all, or the press reached this process
+        // only after its deadline (it was stopped meanwhile) and was never decided: the press went on
+        // to the window below when its deadline passed, so whatever was held for it is to be forgotten.
         disabledByTimeout,
     };
     Type type = Type::leftDown;
@@ -47,8 +49,12 @@ public:
     using Handler = std::function<TapVerdict(const TapEvent&)>;
 
     // A press whose verdict has not come by then goes on to the window below, so that the pointer is
-    // never left frozen by a slow decision.
-    static constexpr double decisionDeadline = 0.25;
+    // never left frozen by a slow decision. A press older than that by the X server's clock when it
+    // gets here (this process was stopped meanwhile) has gone on already, and is never decided.
+    static constexpr double decisionDeadline = Input::GrabHelper::decisionDeadline;
+    // The program that holds the grab, found beside this one's executable: it answers any press this
+    // process does not answer in time, whether it is slow, stopped, hung or gone.
+    static constexpr const char* helperProgram = "TapHelper";
     // Presses closer in time and place than this count as one double (or triple) click.
     static constexpr double multiClickSeconds = 0.5;
     static constexpr double multiClickDistance = 4;
@@ -66,7 +72,8 @@ public:
     // Takes the left button's presses made with exactly `trigger`'s modifiers, whatever lock keys are
     // on. True when the tap runs after the call (also when it ran already, with its handler kept);
     // false without an X display, or when another program takes that combination already. With no
-    // modifiers in `trigger` it runs but takes nothing. Any thread.
+    // modifiers in `trigger` it runs but takes nothing; false too when its helper program cannot be
+    // found or started. Any thread.
     bool start(Qt::KeyboardModifiers trigger, Handler handler);
 
     // Takes `trigger`'s presses from now on instead; when stopped, the trigger the next start takes.

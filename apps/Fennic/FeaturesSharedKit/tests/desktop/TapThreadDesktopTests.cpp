@@ -8,6 +8,8 @@
 #include "TestSupportKit/Xterm.h"
 #include "TestSupportKit/XTools.h"
 #include "TestSupportKit/ClickRecordingXterm.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include "TestSupport/Xdotool.h"
@@ -21,7 +23,9 @@
 #include <functional>
 #include <mutex>
 #include <regex>
+#include <csignal>
 #include <thread>
+#include <xcb/xcb.h>
 
 namespace ulv {
 namespace {
@@ -249,6 +253,64 @@ TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) 
     EXPECT_GT(tapThreads(), 0);
     tap.stop();
     EXPECT_EQ(tapThreads(), 0) << "stopped from elsewhere, its threads are joined";
+}
+
+// The tap in a program of its own that keeps every trigger press and says what its handler is given,
+// so that a test can stop it, let it run again or kill it while it holds the grab.
+class TappingProgramTests : public TapThreadTests {
+protected:
+    void SetUp() override {
+        TapThreadTests::SetUp();
+        ASSERT_TRUE(other.connected());
+        ASSERT_TRUE(program.waitFor("ready")) << "the tap did not start";
+    }
+    void TearDown() override {
+        if (program.pid() > 0) ::kill(program.pid(), SIGCONT);
+        xdotool("keyup shift+ctrl mouseup 1");
+    }
+
+    std::vector<std::string> presses() const {
+        std::vector<std::string> out;
+        for (const std::string& line : program.lines())
+            if (line.starts_with("leftDown")) out.push_back(line);
+        return out;
+    }
+
+    test::XClient other;
+    test::ChildProcess program{{ULV_TAP_PROBE}};
+};
+
+constexpr std::uint16_t shiftControlMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL;
+
+TEST_F(TappingProgramTests, AStoppedProgramsPressGoesOnAtItsDeadlineAndIsNeverDecidedOnceItRunsAgain) {
+    ASSERT_EQ(::kill(program.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(runUntil([&] { return test::isStopped(program.pid()); }));
+    xdotool("mousemove " + at(inside) + " keydown shift+ctrl mousedown 1");
+    // The helper's deadline holds the press a quarter of a second at most; the wait only allows for a
+    // loaded machine. A pointer frozen until the program runs again would never get there.
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().starts_with("P"); }, 5)) << "the press stayed frozen";
+    xdotool("mousemove_relative 10 5 mouseup 1 keyup shift+ctrl");
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().ends_with("R"); }, 5)) << xterm.seen();
+    EXPECT_EQ(other.tryGrabPointer(), XCB_GRAB_STATUS_SUCCESS) << "another program takes the pointer";
+
+    // Running again a second later (or fifteen), the program never acts on the old press: a fresh
+    // trigger click, which it keeps, shows it has caught up.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(::kill(program.pid(), SIGCONT), 0);
+    xdotool("mousemove " + at(inside) + " keydown shift+ctrl click 1 keyup shift+ctrl");
+    ASSERT_TRUE(program.waitFor("leftUp"));
+    EXPECT_EQ(presses().size(), 1u) << "only the fresh press was decided";
+    EXPECT_TRUE(program.saw("disabledByTimeout 1")) << "the old press was told gone";
+    EXPECT_TRUE(std::regex_match(xterm.seen(), std::regex("PD*R"))) << xterm.seen() << ": the fresh press was kept";
+}
+
+TEST_F(TappingProgramTests, AKilledProgramLeavesNothingGrabbed) {
+    EXPECT_NE(other.tryGrabButton(1, shiftControlMask), 0) << "the program holds the trigger";
+    program.kill();
+    ASSERT_TRUE(runUntil([&] { return other.tryGrabButton(1, shiftControlMask) == 0; }, 5)) << "the grab was given back";
+    xdotool("mousemove " + at(inside) + " keydown shift+ctrl click 1 keyup shift+ctrl");
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 2; }, 5)) << xterm.seen();
+    EXPECT_EQ(other.tryGrabPointer(), XCB_GRAB_STATUS_SUCCESS);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -194,6 +195,33 @@ TEST_F(Dulmere, ATriggerClickOnATitleBandRollsTheWindowUpAndADoubleClickOnItsStr
     EXPECT_NEAR(back->minX(), frame.minX(), 2);
     EXPECT_NEAR(back->minY(), frame.minY(), 2);
     EXPECT_TRUE(logged("unshaded window of xterm"));
+}
+
+TEST_F(Dulmere, AStoppedAppLeavesThePointerFreeAndOnceRunningAgainNeverActsOnAPressMadeMeanwhile) {
+    Xterm xterm("notes", "80x24+200+150");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    const auto frame = frameOf(xterm);
+    ASSERT_TRUE(frame);
+    test::XClient other;
+    ASSERT_TRUE(other.connected());
+
+    ASSERT_EQ(::kill(pid(), SIGSTOP), 0);
+    ASSERT_TRUE(runUntil([&] { return test::isStopped(pid()); }));
+    triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
+    // The press goes on to the window within a quarter of a second; the wait only allows for a loaded
+    // machine. A pointer frozen until the app runs again would stay frozen here.
+    const bool free = runUntil([&] { return other.tryGrabPointer() == XCB_GRAB_STATUS_SUCCESS; }, 5);
+    // Stopped a while longer, as a person who pressed Ctrl+Z would leave it, then let run again.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(::kill(pid(), SIGCONT), 0);
+    ASSERT_TRUE(free) << "the pointer stayed frozen while the app was stopped";
+
+    ASSERT_TRUE(runUntil([&] { return logged("SLOW: Linux switched the click watcher off"); }))
+        << "the late press was never told gone";
+    EXPECT_TRUE(inSight(xterm)) << "the late press rolled the window up";
+    EXPECT_TRUE(strips().empty());
+    rollUpByClick(xterm);
 }
 
 TEST_F(Dulmere, APlainClickOrOneBelowTheTitleBandRollsNothing) {
