@@ -4,10 +4,13 @@
 // the test extension as a person at the keyboard would make them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
@@ -58,6 +61,9 @@ public:
     // The corner of the window's frame on the screen: where its ancestor among the root's children
     // stands (the window itself when the window manager has not framed it); none when it is gone.
     std::optional<std::pair<int, int>> frameCorner(std::uint32_t window);
+    // The width and height of that frame, its border included: the whole window as the window
+    // manager decorates it, whichever manager it is.
+    std::optional<std::pair<int, int>> frameSize(std::uint32_t window);
     // How many connections to the server the process holds now, as the server counts its clients
     // (the resource extension); none when the server cannot tell.
     std::optional<int> connectionsOf(pid_t pid);
@@ -85,6 +91,9 @@ public:
 
 private:
     void fake(std::uint8_t type, std::uint32_t keysym);
+    // The window's ancestor among the root's children, and its geometry (x, y, width, height).
+    std::optional<std::uint32_t> frameOf(std::uint32_t window);
+    std::optional<std::array<int, 4>> frameGeometry(std::uint32_t window);
 
     xcb_connection_t* c_;
     std::uint32_t root_ = 0;
@@ -92,5 +101,12 @@ private:
 
 // Whether a window manager has announced itself on $DISPLAY's root window.
 bool managerRuns();
+
+// The window manager of the private desktop, as scripts/with-desktop names the one it started
+// ("openbox", "xfwm4", "icewm"); "openbox" when it names none.
+std::string windowManager();
+// Whether that window manager keeps every window wholly on screen wherever it is asked to go
+// (icewm): no window can be parked out of sight there, so a rolled-up window is minimized instead.
+bool keepsWindowsOnScreen();
 
 }  // namespace ulv::test
