@@ -254,6 +254,15 @@ int XClient::tryGrabButton(std::uint8_t button, std::uint16_t modifiers) {
     return code;
 }
 
+bool XClient::holdKeyWithAnyModifiers(std::uint8_t keycode) {
+    if (!connected()) return false;
+    auto* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 1, root_, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool held = error == nullptr;
+    std::free(error);
+    return held;
+}
+
 bool XClient::canGrabKey(std::uint32_t keysym, std::uint16_t modifiers) {
     auto code = keycode(keysym);
     return code && tryGrabKey(*code, modifiers) == 0;

@@ -85,6 +85,9 @@ public:
     // 0 when this client could grab the button with those modifiers on the root, else the X error
     // code; the grab is given back.
     int tryGrabButton(std::uint8_t button, std::uint16_t modifiers);
+    // Grabs the key with any modifiers on the root and keeps the grab while this client lives, as a
+    // window manager that takes the whole keyboard while that key is down (icewm with Super) does.
+    bool holdKeyWithAnyModifiers(std::uint8_t keycode);
     // Whether this client can take the key combination (X modifier mask) as a global key now, as any
     // other program on the desktop would; what it takes, it gives back at once.
     bool canGrabKey(std::uint32_t keysym, std::uint16_t modifiers);
