@@ -424,6 +424,13 @@ TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
     };
     // This app's own window rolls up by a click on its title band clear of its own buttons.
     triggerClick(Point{frame->bounds.minX() + 120, frame->bounds.minY() + 8});
+    if (test::keepsWindowsOnScreen()) {
+        // Kept on screen wherever it is asked to go, and never minimized without a minimize button,
+        // which the settings window has none of: it cannot be hidden, and is left as it was.
+        EXPECT_TRUE(runUntil([&] { return logged("window of Dulmere could not be hidden"); }));
+        EXPECT_TRUE(seen() && strips().empty());
+        GTEST_SKIP() << test::windowManager() << " lets the settings window be neither parked nor minimized";
+    }
     ASSERT_TRUE(runUntil([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
     // A second launch asks the running copy to reopen, and quits.
     const auto again = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});
