@@ -125,7 +125,7 @@ bool XClient::embeds(pid_t host, pid_t inner) {
     return false;
 }
 
-std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
+std::optional<std::uint32_t> XClient::frameOf(std::uint32_t window) {
     if (!connected()) return std::nullopt;
     std::uint32_t w = window;
     for (int depth = 0; depth < 16; ++depth) {
@@ -134,16 +134,32 @@ std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
         const bool top = tree->parent == tree->root;
         const xcb_window_t parent = tree->parent;
         std::free(tree);
-        if (top) {
-            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-            std::optional<std::pair<int, int>> corner;
-            if (g) corner = std::pair<int, int>(g->x, g->y);
-            std::free(g);
-            return corner;
-        }
+        if (top) return w;
         w = parent;
     }
     return std::nullopt;
+}
+
+std::optional<std::array<int, 4>> XClient::frameGeometry(std::uint32_t window) {
+    const auto frame = frameOf(window);
+    if (!frame) return std::nullopt;
+    auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, *frame), nullptr);
+    std::optional<std::array<int, 4>> geometry;
+    if (g) geometry = std::array<int, 4>{g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+    std::free(g);
+    return geometry;
+}
+
+std::optional<std::pair<int, int>> XClient::frameCorner(std::uint32_t window) {
+    const auto g = frameGeometry(window);
+    if (!g) return std::nullopt;
+    return std::pair<int, int>((*g)[0], (*g)[1]);
+}
+
+std::optional<std::pair<int, int>> XClient::frameSize(std::uint32_t window) {
+    const auto g = frameGeometry(window);
+    if (!g) return std::nullopt;
+    return std::pair<int, int>((*g)[2], (*g)[3]);
 }
 
 std::optional<std::vector<std::uint32_t>> XClient::clientsOf(pid_t pid) {
@@ -273,6 +289,15 @@ int XClient::tryGrabButton(std::uint8_t button, std::uint16_t modifiers) {
     return code;
 }
 
+bool XClient::holdKeyWithAnyModifiers(std::uint8_t keycode) {
+    if (!connected()) return false;
+    auto* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 1, root_, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool held = error == nullptr;
+    std::free(error);
+    return held;
+}
+
 bool XClient::canGrabKey(std::uint32_t keysym, std::uint16_t modifiers) {
     auto code = keycode(keysym);
     return code && tryGrabKey(*code, modifiers) == 0;
@@ -286,5 +311,12 @@ void XClient::fake(std::uint8_t type, std::uint32_t keysym) {
 }
 
 bool managerRuns() { return XClient().managerRuns(); }
+
+std::string windowManager() {
+    const char* named = std::getenv("ULV_WINDOW_MANAGER");
+    return named && *named ? std::string(named) : std::string("openbox");
+}
+
+bool keepsWindowsOnScreen() { return windowManager() == "icewm"; }
 
 }  // namespace ulv::test

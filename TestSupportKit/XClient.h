@@ -4,10 +4,13 @@
 // the test extension as a person at the keyboard would make them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
@@ -58,6 +61,9 @@ public:
     // The corner of the window's frame on the screen: where its ancestor among the root's children
     // stands (the window itself when the window manager has not framed it); none when it is gone.
     std::optional<std::pair<int, int>> frameCorner(std::uint32_t window);
+    // The width and height of that frame, its border included: the whole window as the window
+    // manager decorates it, whichever manager it is.
+    std::optional<std::pair<int, int>> frameSize(std::uint32_t window);
     // How many connections to the server the process holds now, as the server counts its clients
     // (the resource extension); none when the server cannot tell.
     std::optional<int> connectionsOf(pid_t pid);
@@ -85,6 +91,9 @@ public:
     // 0 when this client could grab the button with those modifiers on the root, else the X error
     // code; the grab is given back.
     int tryGrabButton(std::uint8_t button, std::uint16_t modifiers);
+    // Grabs the key with any modifiers on the root and keeps the grab while this client lives, as a
+    // window manager that takes the whole keyboard while that key is down (icewm with Super) does.
+    bool holdKeyWithAnyModifiers(std::uint8_t keycode);
     // Whether this client can take the key combination (X modifier mask) as a global key now, as any
     // other program on the desktop would; what it takes, it gives back at once.
     bool canGrabKey(std::uint32_t keysym, std::uint16_t modifiers);
@@ -93,6 +102,9 @@ private:
     void fake(std::uint8_t type, std::uint32_t keysym);
     // The server's client numbers of the process's connections (the resource extension).
     std::optional<std::vector<std::uint32_t>> clientsOf(pid_t pid);
+    // The window's ancestor among the root's children, and its geometry (x, y, width, height).
+    std::optional<std::uint32_t> frameOf(std::uint32_t window);
+    std::optional<std::array<int, 4>> frameGeometry(std::uint32_t window);
 
     xcb_connection_t* c_;
     std::uint32_t root_ = 0;
@@ -100,5 +112,12 @@ private:
 
 // Whether a window manager has announced itself on $DISPLAY's root window.
 bool managerRuns();
+
+// The window manager of the private desktop, as scripts/with-desktop names the one it started
+// ("openbox", "xfwm4", "icewm"); "openbox" when it names none.
+std::string windowManager();
+// Whether that window manager keeps every window wholly on screen wherever it is asked to go
+// (icewm): no window can be parked out of sight there, so a rolled-up window is minimized instead.
+bool keepsWindowsOnScreen();
 
 }  // namespace ulv::test

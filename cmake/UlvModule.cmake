@@ -1,13 +1,15 @@
-# ulv_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]):
+# ulv_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
+#            [ALSO_UNDER <window managers>...]):
 # one module = one static library of the *.cpp in its folder and its subfolders (a module groups its
 # parts in subfolders by concern; tests/ holds its tests). DEPS are what the module's headers expose
 # to whoever includes them; PRIVATE_DEPS are what only its sources use (linked, but not handed on).
 # Unit tests are tests/*.cpp (ctest label "unit"); live tests are tests/live/*.cpp and, when they
 # need an X desktop, tests/desktop/*.cpp (label "live"). A module's tests see everything the module
 # itself sees. OWN_TEST_MAIN: the live and desktop test executables bring their own main (to make
-# the application object first, or to run as a helper).
+# the application object first, or to run as a helper). ALSO_UNDER: the desktop tests run once more
+# under each of these window managers (see ulv_tests).
 function(ulv_module name)
-  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;ALSO_UNDER" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # tests/ is the module's tests, not its code; compared as a prefix, not a regex, so any path works.
   set(tests_prefix "${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -56,19 +58,27 @@ function(ulv_module name)
     else()
       set(exe ${name}DesktopTests)
     endif()
-    ulv_tests(${exe} KIND ${kind} SOURCES ${live_tests} LINKS ${test_links} ${own_main})
+    set(also_under "")
+    if(kind STREQUAL "desktop" AND ARG_ALSO_UNDER)
+      set(also_under ALSO_UNDER ${ARG_ALSO_UNDER})
+    endif()
+    ulv_tests(${exe} KIND ${kind} SOURCES ${live_tests} LINKS ${test_links} ${own_main} ${also_under})
   endforeach()
 endfunction()
 
-# ulv_tests(<exe> KIND unit|live|desktop SOURCES <files>... [LINKS <targets>...] [OWN_MAIN]):
+# ulv_tests(<exe> KIND unit|live|desktop SOURCES <files>... [LINKS <targets>...] [OWN_MAIN]
+#           [ALSO_UNDER <window managers>...]):
 # one GoogleTest executable whose tests ctest finds and runs each on its own: unit tests (label
 # "unit"), live tests (label "live"), and desktop tests (label "live"), each of which runs under
-# scripts/with-desktop with an X display, window manager, tray host and session bus of its own.
+# scripts/with-desktop with an X display, window manager (openbox), tray host and session bus of its
+# own. ALSO_UNDER (desktop tests only): each test runs once more under each of these window managers
+# (xfwm4, icewm), named with the manager after an "@" ("…DesktopTests.Suite.test@xfwm4", so that
+# `ctest -R @xfwm4` picks them).
 # The tests read their fixtures from tests/data/ beside the sources of the folder that makes them.
 # Every test's name begins with its executable's ("CommonKitTests.", "CommonKitDesktopTests."), so
 # that `ctest -R <module>` picks a module's tests.
 function(ulv_tests exe)
-  cmake_parse_arguments(ARG "OWN_MAIN" "KIND" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "KIND" "SOURCES;LINKS;ALSO_UNDER" ${ARGN})
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -80,13 +90,23 @@ function(ulv_tests exe)
     return()
   endif()
   target_compile_definitions(${exe} PRIVATE ULV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ULV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  if(ARG_KIND STREQUAL "desktop")
-    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
-  elseif(NOT ARG_KIND STREQUAL "live")
+  if(ARG_KIND STREQUAL "live")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}."
+      PROPERTIES LABELS live TIMEOUT 300)
+    return()
+  elseif(NOT ARG_KIND STREQUAL "desktop")
     message(FATAL_ERROR "ulv_tests(${exe}): KIND is unit, live or desktop, not '${ARG_KIND}'")
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}."
-    PROPERTIES LABELS live TIMEOUT 300)
+  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
+  # scripts/with-desktop starts the window manager that ULV_WINDOW_MANAGER names.
+  foreach(manager openbox ${ARG_ALSO_UNDER})
+    set(suffix "")
+    if(NOT manager STREQUAL "openbox")
+      set(suffix "@${manager}")
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}." TEST_SUFFIX "${suffix}"
+      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" TIMEOUT 300)
+  endforeach()
 endfunction()
 
 # ulv_probe(<name> SOURCE <file> [LINKS <targets>...] FOR <test executables>... DEFINE <MACRO>):

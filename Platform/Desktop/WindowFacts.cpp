@@ -82,6 +82,12 @@ bool isOnScreen(bool viewable, bool hidden, std::optional<std::uint32_t> desktop
     return *desktop == *currentDesktop;
 }
 
+std::vector<std::uint32_t> clientsFrontToBack(std::optional<std::span<const std::uint32_t>> stacking,
+                                              std::span<const std::uint32_t> mapped) {
+    const std::span<const std::uint32_t> order = stacking ? *stacking : mapped;
+    return std::vector<std::uint32_t>(order.rbegin(), order.rend());
+}
+
 bool isDesktopElement(const std::vector<WindowType>& types) {
     return std::find(types.begin(), types.end(), WindowType::desktop) != types.end();
 }

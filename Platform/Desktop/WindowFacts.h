@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,12 @@ double alpha(std::optional<std::uint32_t> opacity);
 // Shown: mapped, not minimized, and on the current desktop (or on all of them).
 bool isOnScreen(bool viewable, bool hidden, std::optional<std::uint32_t> desktop,
                 std::optional<std::uint32_t> currentDesktop);
+
+// The managed windows front to back: the window manager's stacking order (bottom to top) where it
+// keeps one; a manager that has written none yet (xfwm4 until it first restacks, so a window mapped
+// alone on a fresh desktop) has only its plain list, in mapping order, which is taken newest first.
+std::vector<std::uint32_t> clientsFrontToBack(std::optional<std::span<const std::uint32_t>> stacking,
+                                              std::span<const std::uint32_t> mapped);
 
 // Desktop elements are what an "exclude desktop elements" list leaves out.
 bool isDesktopElement(const std::vector<WindowType>& types);

@@ -26,13 +26,24 @@ xcb_get_property_cookie_t askStacking(Connection& x) {
     return ask(x, x.root(), Atom::_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, longest);
 }
 
+xcb_get_property_cookie_t askClients(Connection& x) {
+    return ask(x, x.root(), Atom::_NET_CLIENT_LIST, XCB_ATOM_WINDOW, longest);
+}
+
 xcb_get_property_cookie_t askDesktop(Connection& x) {
     return ask(x, x.root(), Atom::_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
 }
 
-void appendClients(std::vector<xcb_window_t>& out, const xcb_get_property_reply_t* stacking) {
-    auto v = X11::cardinals(stacking);
-    out.insert(out.end(), v.rbegin(), v.rend());
+// A stacking order that has not been written yet is no property at all; an empty one is a desktop
+// without windows.
+std::vector<xcb_window_t> clientsOf(const xcb_get_property_reply_t* stacking, const xcb_get_property_reply_t* mapped) {
+    const bool stacked = stacking != nullptr && stacking->type != XCB_NONE;
+    return WindowRules::clientsFrontToBack(stacked ? std::optional(X11::cardinals(stacking)) : std::nullopt,
+                                           X11::cardinals(mapped));
+}
+
+bool contains(const std::vector<xcb_window_t>& windows, xcb_window_t w) {
+    return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
 // The pop-ups among the root's children, front to back: one batch of attribute requests.
@@ -107,7 +118,9 @@ std::vector<std::optional<std::int32_t>> owners(Connection& x, const std::vector
 
 namespace Requests {
 
-Root askRoot(Connection& x) { return Root{askDesktop(x), askStacking(x), xcb_query_tree(x.raw(), x.root())}; }
+Root askRoot(Connection& x) {
+    return Root{askDesktop(x), askStacking(x), askClients(x), xcb_query_tree(x.raw(), x.root())};
+}
 
 bool isPopUp(const xcb_get_window_attributes_reply_t& a) {
     return a.override_redirect && a.map_state == XCB_MAP_STATE_VIEWABLE && a._class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
@@ -160,11 +173,12 @@ std::optional<std::int32_t> pidIn(const xcb_get_property_reply_t* r) {
 }  // namespace Requests
 
 std::optional<std::vector<xcb_window_t>> clientsFrontToBack(Connection& x, Deadline deadline) {
-    auto r = x.reply<xcb_get_property_reply_t>(askStacking(x), deadline);
-    if (!r) return std::nullopt;
-    std::vector<xcb_window_t> clients;
-    appendClients(clients, r.get());
-    return clients;
+    const auto stackingAsked = askStacking(x);
+    const auto clientsAsked = askClients(x);
+    auto stacking = x.reply<xcb_get_property_reply_t>(stackingAsked, deadline);
+    auto listed = x.reply<xcb_get_property_reply_t>(clientsAsked, deadline);
+    if (!stacking || !listed) return std::nullopt;
+    return clientsOf(stacking.get(), listed.get());
 }
 
 std::optional<std::uint32_t> currentDesktop(Connection& x, Deadline deadline) {
@@ -182,11 +196,22 @@ std::optional<xcb_window_t> activeWindow(Connection& x, Deadline deadline) {
 std::optional<Listed> listed(Connection& x, Deadline deadline) {
     const auto asked = Requests::askRoot(x);
     auto stacking = x.reply<xcb_get_property_reply_t>(asked.stacking, deadline);
+    auto clientList = x.reply<xcb_get_property_reply_t>(asked.clients, deadline);
     auto tree = x.reply<xcb_query_tree_reply_t>(asked.tree, deadline);
     auto desktop = x.reply<xcb_get_property_reply_t>(asked.desktop, deadline);
-    if (!stacking || !tree) return std::nullopt;
+    if (!stacking || !clientList || !tree) return std::nullopt;
+    const std::vector<xcb_window_t> clients = clientsOf(stacking.get(), clientList.get());
     Listed out{popUpsIn(x, *tree, deadline), X11::cardinal(desktop.get())};
-    appendClients(out.windows, stacking.get());
+    // Some window managers (icewm) make their frames override-redirect like a menu; such a frame
+    // stands for the managed window inside it, which the list has already, and is no pop-up.
+    if (!out.windows.empty()) {
+        const auto inside = clientsIn(x, out.windows, deadline);
+        std::vector<xcb_window_t> popUps;
+        for (std::size_t i = 0; i < out.windows.size(); ++i)
+            if (!inside[i] || !contains(clients, *inside[i])) popUps.push_back(out.windows[i]);
+        out.windows = std::move(popUps);
+    }
+    out.windows.insert(out.windows.end(), clients.begin(), clients.end());
     return out;
 }
 
@@ -277,35 +302,39 @@ std::optional<xcb_window_t> frameOf(Connection& x, xcb_window_t window, Deadline
     return std::nullopt;
 }
 
-namespace {
-
-// The client inside a frame: the first window, breadth first, that carries WM_STATE.
-std::optional<xcb_window_t> clientIn(Connection& x, xcb_window_t frame, Deadline deadline) {
-    std::vector<xcb_window_t> level{frame};
+std::vector<std::optional<xcb_window_t>> clientsIn(Connection& x, const std::vector<xcb_window_t>& frames,
+                                                   Deadline deadline) {
+    std::vector<std::optional<xcb_window_t>> found(frames.size());
+    // The windows of the level being searched, each with the frame it lies in.
+    std::vector<std::pair<std::size_t, xcb_window_t>> level;
+    for (std::size_t i = 0; i < frames.size(); ++i) level.emplace_back(i, frames[i]);
     for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        // One round trip a level: every window's WM_STATE and children are asked at once.
         std::vector<xcb_get_property_cookie_t> states;
-        for (xcb_window_t w : level) states.push_back(ask(x, w, Atom::WM_STATE, XCB_GET_PROPERTY_TYPE_ANY, 0));
-        std::optional<xcb_window_t> found;
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            auto r = x.reply<xcb_get_property_reply_t>(states[i], deadline);
-            if (!found && r && r->type != XCB_NONE) found = level[i];
-        }
-        if (found) return found;
         std::vector<xcb_query_tree_cookie_t> trees;
-        for (xcb_window_t w : level) trees.push_back(xcb_query_tree(x.raw(), w));
-        std::vector<xcb_window_t> next;
-        for (auto& cookie : trees) {
-            auto tree = x.reply<xcb_query_tree_reply_t>(cookie, deadline);
+        for (const auto& [frame, w] : level) {
+            states.push_back(ask(x, w, Atom::WM_STATE, XCB_GET_PROPERTY_TYPE_ANY, 0));
+            trees.push_back(xcb_query_tree(x.raw(), w));
+        }
+        std::vector<std::pair<std::size_t, xcb_window_t>> next;
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            const auto [frame, w] = level[k];
+            auto state = x.reply<xcb_get_property_reply_t>(states[k], deadline);
+            auto tree = x.reply<xcb_query_tree_reply_t>(trees[k], deadline);
+            if (found[frame]) continue;
+            if (state && state->type != XCB_NONE) {
+                found[frame] = w;
+                continue;
+            }
             if (!tree) continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+            for (int c = 0; c < xcb_query_tree_children_length(tree.get()); ++c) next.emplace_back(frame, children[c]);
         }
+        std::erase_if(next, [&](const auto& entry) { return found[entry.first].has_value(); });
         level = std::move(next);
     }
-    return std::nullopt;
+    return found;
 }
-
-}  // namespace
 
 std::optional<xcb_window_t> windowAt(Connection& x, std::int32_t rootX, std::int32_t rootY, Deadline deadline) {
     const auto clamp16 = [](std::int32_t v) {
@@ -316,7 +345,7 @@ std::optional<xcb_window_t> windowAt(Connection& x, std::int32_t rootX, std::int
     auto at = x.reply<xcb_translate_coordinates_reply_t>(
         xcb_translate_coordinates(x.raw(), x.root(), x.root(), clamp16(rootX), clamp16(rootY)), deadline);
     if (!at || at->child == XCB_NONE) return std::nullopt;
-    if (auto client = clientIn(x, at->child, deadline)) return client;
+    if (auto client = clientsIn(x, {at->child}, deadline).front()) return client;
     if (deadline.passed()) return std::nullopt;
     // Unmanaged windows (menus, overlays) carry no WM_STATE: the window is itself the answer.
     return at->child;

@@ -13,7 +13,8 @@
 
 namespace ulv::WindowReader {
 
-// The managed client windows, front to back (_NET_CLIENT_LIST_STACKING runs bottom to top).
+// The managed client windows, front to back (_NET_CLIENT_LIST_STACKING runs bottom to top; a
+// window manager that has not written one yet gives its plain client list, newest first).
 std::optional<std::vector<xcb_window_t>> clientsFrontToBack(X11::Connection& x, X11::Deadline deadline);
 
 std::optional<std::uint32_t> currentDesktop(X11::Connection& x, X11::Deadline deadline);
@@ -22,12 +23,14 @@ std::optional<std::uint32_t> currentDesktop(X11::Connection& x, X11::Deadline de
 std::optional<xcb_window_t> activeWindow(X11::Connection& x, X11::Deadline deadline);
 
 // The windows of a whole list, front to back: the mapped override-redirect windows on the root
-// (menus, tooltips, pop-ups) in front of the managed ones.
+// (menus, tooltips, pop-ups) in front of the managed ones; a window manager's frame is never one of
+// them, even where the manager makes it override-redirect.
 struct Listed {
     std::vector<xcb_window_t> windows;
     std::optional<std::uint32_t> currentDesktop;
 };
-// Two round trips: the root's three questions, then the attributes of its children.
+// Two round trips: the root's four questions, then the attributes of its children; and, where there
+// are pop-ups, one a level of their trees to tell frames from menus.
 std::optional<Listed> listed(X11::Connection& x, X11::Deadline deadline);
 
 // The facts of each window, in the order asked; none for a window that does not exist (any more)
@@ -41,6 +44,12 @@ std::vector<std::optional<WindowFacts>> facts(X11::Connection& x, const std::vec
 std::vector<std::optional<std::int32_t>> pids(X11::Connection& x, const std::vector<xcb_window_t>& windows,
                                               X11::Deadline deadline);
 
+// The client inside each of the frames, in the order asked: the first window, breadth first and
+// down to three levels below the frame (the frame itself included), that carries WM_STATE; none for
+// a frame that holds no client.
+std::vector<std::optional<xcb_window_t>> clientsIn(X11::Connection& x, const std::vector<xcb_window_t>& frames,
+                                                   X11::Deadline deadline);
+
 // The window's frame: its ancestor that is a child of the root (the window itself when unframed).
 std::optional<xcb_window_t> frameOf(X11::Connection& x, xcb_window_t window, X11::Deadline deadline);
 
@@ -52,7 +61,7 @@ namespace Requests {
 
 // What listed() asks the root first.
 struct Root {
-    xcb_get_property_cookie_t desktop, stacking;
+    xcb_get_property_cookie_t desktop, stacking, clients;
     xcb_query_tree_cookie_t tree;
 };
 Root askRoot(X11::Connection& x);

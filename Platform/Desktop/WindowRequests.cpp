@@ -85,6 +85,16 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
 
 bool near(double a, double b) { return std::abs(a - b) < 0.5; }
 
+// Where the window manager lists what may be done to the window, whether minimizing is among it;
+// a manager that lists nothing refuses nothing.
+bool mayMinimize(Connection& x, xcb_window_t client, Deadline deadline) {
+    auto allowed = x.reply<xcb_get_property_reply_t>(
+        xcb_get_property(x.raw(), 0, client, x.atom(Atom::_NET_WM_ALLOWED_ACTIONS), XCB_ATOM_ATOM, 0, 64), deadline);
+    if (!allowed || allowed->type == XCB_NONE) return true;
+    const auto actions = X11::cardinals(allowed.get());
+    return std::find(actions.begin(), actions.end(), x.atom(Atom::_NET_WM_ACTION_MINIMIZE)) != actions.end();
+}
+
 // Whether the window's frame has the size the client and its decoration make: not while the window
 // manager draws it shrinking or growing.
 bool hasWholeFrame(Connection& x, const WindowFacts& f, Deadline deadline) {
@@ -158,6 +168,7 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
         send();
         return true;
     }
+    if (minimized && !mayMinimize(*x, client, deadline)) return false;
     // The state is said before the window manager is done: it may still draw the window shrinking
     // into its icon or growing out of it, moving and sizing the frame as it goes. The window is
     // minimized once it is no longer mapped, and back once it is mapped with its whole frame, so that

@@ -16,7 +16,9 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> frameOrigin, std
                 X11::Deadline deadline);
 
 // Minimizes (iconic state) or brings back and activates the window; waits for its hidden state,
-// and for a window brought back until it is mapped again.
+// and for a window brought back until it is mapped again. False, and nothing asked, for minimizing
+// a window the window manager says it will not minimize (icewm keeps to that, for a window whose
+// decoration has no minimize button).
 bool setMinimized(xcb_window_t client, bool minimized, X11::Deadline deadline);
 
 // Adds or removes the full-screen state; waits for it.

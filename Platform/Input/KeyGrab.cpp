@@ -51,6 +51,8 @@ KeyGrab::KeyGrab(std::uint8_t keycode, std::uint16_t modifiers, std::function<vo
     variants_ = grabbed.variants;
     outcome_ = Outcome::granted;
     keyboard->grabs_.push_back(this);
+    shadowed_ = keyboard->isTakenWithModifiers(modifiers_);
+    if (shadowed_) keyboard->readRawKeys();
 }
 
 KeyGrab::~KeyGrab() { release(); }
@@ -65,6 +67,8 @@ void KeyGrab::release() {
     xcb_flush(x.raw());
     auto& grabs = keyboard_->grabs_;
     grabs.erase(std::remove(grabs.begin(), grabs.end(), this), grabs.end());
+    if (shadowed_) keyboard_->stopRawKeysUnlessShadowed();
+    shadowed_ = false;
     keyboard_ = nullptr;
     variants_.clear();
     held_ = false;

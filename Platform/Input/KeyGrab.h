@@ -46,6 +46,7 @@ private:
     Outcome outcome_ = Outcome::noKeyboard;
     int errorCode_ = 0;
     bool held_ = false;
+    bool shadowed_ = false;  // the window manager takes the keyboard when one of its modifiers goes down
 };
 
 }  // namespace ulv::Input

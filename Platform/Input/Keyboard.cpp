@@ -4,6 +4,7 @@
 
 #include "Platform/Input/KeyGrab.h"
 #include "Platform/Input/LockKeys.h"
+#include "Platform/Input/RawInput.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Runtime/ProcessWide.h"
@@ -19,6 +20,7 @@
 #undef explicit
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace ulv::Input {
@@ -147,7 +149,7 @@ void Keyboard::readEvents() {
             const std::uint8_t code = key->detail;
             const std::uint16_t state = key->state;
             event.reset();
-            handleKey(code, state, type == XCB_KEY_PRESS);
+            handleKey(code, state, type == XCB_KEY_PRESS, false);
             continue;
         }
         if (type == XCB_MAPPING_NOTIFY) readMap();
@@ -155,10 +157,70 @@ void Keyboard::readEvents() {
     if (x_->broken()) notifier_->setEnabled(false);
 }
 
-void Keyboard::handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed) {
+bool Keyboard::isTakenWithModifiers(std::uint16_t modifiers) {
+    xcb_connection_t* c = x_->raw();
+    std::vector<std::pair<std::uint8_t, xcb_void_cookie_t>> tried;
+    const auto ownKey = [&](std::uint8_t code) {
+        return std::any_of(grabs_.begin(), grabs_.end(), [&](const KeyGrab* g) { return g->keycode_ == code; });
+    };
+    for (const auto& [code, bit] : modifierKeys_)
+        // A key this process grabs itself is left alone: giving the trial back would give its grab back too.
+        if ((modifiers & bit) && (bit & ~(Mask::lock | numLock_)) && !ownKey(code))
+            tried.emplace_back(code, xcb_grab_key_checked(c, 0, x_->root(), XCB_MOD_MASK_ANY, code,
+                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    bool taken = false;
+    for (const auto& [code, cookie] : tried) {
+        // Refused: another client grabs the modifier's own key. Granted: given back at once.
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            taken = taken || error->error_code == 10;
+            std::free(error);
+        } else {
+            xcb_ungrab_key(c, code, x_->root(), XCB_MOD_MASK_ANY);
+        }
+    }
+    xcb_flush(c);
+    return taken;
+}
+
+void Keyboard::readRawKeys() {
+    if (raw_) {
+        raw_->watch({RawInput::Kind::keyPress, RawInput::Kind::keyRelease});
+        return;
+    }
+    raw_ = std::make_unique<RawInput>([this](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>&) {
+        std::vector<std::pair<std::uint8_t, bool>> keys;
+        for (const RawInput::Event& e : events)
+            if (e.kind == RawInput::Kind::keyPress || e.kind == RawInput::Kind::keyRelease)
+                keys.emplace_back(static_cast<std::uint8_t>(e.detail), e.kind == RawInput::Kind::keyPress);
+        handleRawKeys(keys);
+    });
+    if (!raw_->isAvailable()) return;
+    // The modifiers held before the first raw key came, as the server has them now.
+    if (auto now = raw_->stateNow()) rawHeld_ = withoutLocks(now->mask);
+    raw_->watch({RawInput::Kind::keyPress, RawInput::Kind::keyRelease});
+}
+
+void Keyboard::stopRawKeysUnlessShadowed() {
+    if (raw_ && std::none_of(grabs_.begin(), grabs_.end(), [](const KeyGrab* g) { return g->shadowed_; }))
+        raw_->watch({});
+}
+
+void Keyboard::handleRawKeys(const std::vector<std::pair<std::uint8_t, bool>>& keys) {
+    for (const auto& [code, pressed] : keys) {
+        // The modifiers follow the keys themselves, in the order they came: the state read after a
+        // batch may already have let go of a modifier held for a key within it.
+        if (const std::uint16_t bit = modifierMask(code)) {
+            rawHeld_ = static_cast<std::uint16_t>(pressed ? rawHeld_ | bit : rawHeld_ & ~bit);
+            continue;
+        }
+        handleKey(code, rawHeld_, pressed, true);
+    }
+}
+
+void Keyboard::handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed, bool raw) {
     KeyGrab* target = nullptr;
     for (KeyGrab* grab : grabs_) {
-        if (grab->keycode_ != keycode) continue;
+        if (grab->keycode_ != keycode || grab->shadowed_ != raw) continue;
         // A release counts for the grab whose press was seen, whatever modifiers are left by then.
         if (pressed ? grab->modifiers_ == withoutLocks(state) : grab->held_) {
             target = grab;

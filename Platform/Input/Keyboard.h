@@ -28,6 +28,7 @@ inline constexpr std::uint16_t modifiers = 0xFF;
 }  // namespace Mask
 
 class KeyGrab;
+class RawInput;
 
 class Keyboard {
 public:
@@ -74,7 +75,17 @@ private:
     friend class KeyGrab;
     void readMap();
     void readEvents();
-    void handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed);
+    // `raw`: told by the input extension, which tells every key whoever has the keyboard; a grab
+    // the window manager shadows takes its keys from there alone, the others from their grab.
+    void handleKey(std::uint8_t keycode, std::uint16_t state, bool pressed, bool raw);
+    // Whether another client (the window manager) takes the whole keyboard as soon as a key of one
+    // of these modifiers goes down, as icewm does with Super: a combination with that modifier then
+    // never reaches its own grab.
+    bool isTakenWithModifiers(std::uint16_t modifiers);
+    // Reads the keys raw from now on, for the grabs so shadowed.
+    void readRawKeys();
+    void stopRawKeysUnlessShadowed();
+    void handleRawKeys(const std::vector<std::pair<std::uint8_t, bool>>& keys);
 
     std::shared_ptr<X11::Connection> x_;
     std::uint8_t minKeycode_ = 8;
@@ -86,6 +97,8 @@ private:
     bool drainPosted_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<KeyGrab*> grabs_;
+    std::unique_ptr<RawInput> raw_;
+    std::uint16_t rawHeld_ = 0;  // the modifiers held, as the raw keys tell them
 };
 
 }  // namespace ulv::Input

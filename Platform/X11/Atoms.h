@@ -10,7 +10,8 @@ namespace ulv::X11 {
 
 #define ULV_X11_ATOMS(X)                                                                                   \
     X(UTF8_STRING) X(WM_NAME) X(WM_CLASS) X(WM_CHANGE_STATE) X(WM_STATE) X(WM_WINDOW_ROLE)               \
-    X(_NET_CLIENT_LIST_STACKING) X(_NET_CURRENT_DESKTOP) X(_NET_ACTIVE_WINDOW) X(_NET_WORKAREA)           \
+    X(_NET_CLIENT_LIST) X(_NET_CLIENT_LIST_STACKING) X(_NET_CURRENT_DESKTOP) X(_NET_ACTIVE_WINDOW)       \
+    X(_NET_WORKAREA)                                                                                      \
     X(_NET_WM_NAME) X(_NET_WM_PID) X(_NET_WM_DESKTOP) X(_NET_WM_WINDOW_OPACITY) X(_NET_FRAME_EXTENTS)     \
     X(_NET_WM_STATE) X(_NET_WM_STATE_HIDDEN) X(_NET_WM_STATE_ABOVE) X(_NET_WM_STATE_FULLSCREEN)           \
     X(_NET_WM_WINDOW_TYPE)                                                                                \
@@ -21,7 +22,7 @@ namespace ulv::X11 {
     X(_NET_WM_WINDOW_TYPE_DND) X(_NET_WM_WINDOW_TYPE_NORMAL)                                              \
     X(_NET_MOVERESIZE_WINDOW) X(_NET_CLOSE_WINDOW) X(_NET_RESTACK_WINDOW) X(_NET_SUPPORTING_WM_CHECK)   \
     X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_SKIP_PAGER) X(_NET_WM_STATE_SHADED)                     \
-    X(_NET_REQUEST_FRAME_EXTENTS)
+    X(_NET_REQUEST_FRAME_EXTENTS) X(_NET_WM_ALLOWED_ACTIONS) X(_NET_WM_ACTION_MINIMIZE)
 
 enum class Atom {
 #define ULV_X11_ATOM_CASE(name) name,

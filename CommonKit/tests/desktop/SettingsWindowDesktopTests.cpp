@@ -211,16 +211,25 @@ TEST_F(SettingsWindowDesktop, APictureOfASettingsWindowAsAPersonSeesIt) {
     const std::string shown = app.says("showcase");
     ASSERT_EQ(shown.rfind("shown ", 0), 0u) << shown;
 
+    // Shown is not yet painted: a picture of a bare screen packs into a few hundred bytes, one of a
+    // painted window into many thousands.
+    const auto bytes = [](const fs::path& picture) {
+        std::error_code none;
+        const auto size = fs::file_size(picture, none);
+        return none ? 0u : size;
+    };
+    const auto painted = [&](const fs::path& picture) {
+        return test::runUntil([&] {
+            fs::remove(picture);
+            return test::XTools::pictureOfScreen(picture.string()) && bytes(picture) > 10000u;
+        });
+    };
     const fs::path picture = outputFolder() / "settings-window.png";
-    fs::remove(picture);
-    ASSERT_TRUE(test::XTools::pictureOfScreen(picture.string()));
-    EXPECT_GT(fs::file_size(picture), 10000u);
+    EXPECT_TRUE(painted(picture)) << bytes(picture) << " bytes";
 
     EXPECT_EQ(app.says("tour"), "touring");
     const fs::path touring = outputFolder() / "settings-window-tour.png";
-    fs::remove(touring);
-    ASSERT_TRUE(test::XTools::pictureOfScreen(touring.string()));
-    EXPECT_GT(fs::file_size(touring), 10000u);
+    EXPECT_TRUE(painted(touring)) << bytes(touring) << " bytes";
 }
 
 }  // namespace

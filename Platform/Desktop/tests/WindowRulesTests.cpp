@@ -58,6 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowLayerValues, desktopLiesBelowEveryOtherLayer) { EXPECT_LT(WindowLevels::desktop, -1000000); }
 
+TEST(ClientsFrontToBack, followTheStackingOrderAndWithoutOneTheNewestMappedFirst) {
+    const std::vector<std::uint32_t> stacking{3, 1, 2};  // bottom to top
+    const std::vector<std::uint32_t> mapped{1, 2, 3};    // oldest first
+    EXPECT_EQ(WindowRules::clientsFrontToBack(std::span<const std::uint32_t>(stacking), mapped),
+              (std::vector<std::uint32_t>{2, 1, 3}));
+    EXPECT_EQ(WindowRules::clientsFrontToBack(std::nullopt, mapped), (std::vector<std::uint32_t>{3, 2, 1}))
+        << "a window manager that has not restacked yet";
+    EXPECT_EQ(WindowRules::clientsFrontToBack(std::span<const std::uint32_t>(), mapped), std::vector<std::uint32_t>{})
+        << "a stacking order once written is the one followed";
+}
+
 struct OnScreenCase {
     bool viewable;
     bool hidden;

@@ -54,7 +54,9 @@ TriggerKeys TriggerKeys::load(const Read& read) {
         if (auto label = text(read(Key::hotKeyLabel)))
             keys.hotKey.label = std::move(*label);
         else
-            keys.hotKey.label = hotCode ? "?" : "W";
+            // Built whole and moved in: assigning the bare literal here sets off GCC 12's false
+            // -Wrestrict warning in optimized builds.
+            keys.hotKey.label = std::string(1, hotCode ? '?' : 'W');
     }
 
     const auto allCode = integer(read(Key::allKeyCode));

@@ -526,6 +526,13 @@ TEST_F(Dulmere, AnOrdinaryProgramsRolledUpWindowIsWaitedForWhenItEndsAndOutlasts
                                  std::to_string(recorded[0]["parkedY"].get<int>());
     Xterm again("notes", "80x24" + parkedAt, "xterm", asTheEntrysProgram);
     ASSERT_TRUE(again.opened());
+    // A window manager that puts a new window in sight wherever it asks to open (xfwm4) leaves
+    // nothing for the record to bring back: the window is not lost there either.
+    const auto landed = frameOf(again);
+    const auto near = [](const Rect& a, double x, double y) { return std::abs(a.minX() - x) <= 2 && std::abs(a.minY() - y) <= 2; };
+    if (landed && inSight(again) && !near(*landed, frame.minX(), frame.minY()) &&
+        !near(*landed, recorded[0]["parkedX"].get<int>(), recorded[0]["parkedY"].get<int>()))
+        GTEST_SKIP() << test::windowManager() << " opened the returned window in sight by itself";
     EXPECT_TRUE(runUntil([&] { return logged("previous run's hidden windows: 1 brought back, 0 given up"); }));
     EXPECT_TRUE(runUntil([&] {
         const auto now = frameOf(again);
@@ -585,6 +592,13 @@ TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
     };
     // This app's own window rolls up by a click on its title band clear of its own buttons.
     triggerClick(Point{frame->bounds.minX() + 120, frame->bounds.minY() + 8});
+    if (test::keepsWindowsOnScreen()) {
+        // Kept on screen wherever it is asked to go, and never minimized without a minimize button,
+        // which the settings window has none of: it cannot be hidden, and is left as it was.
+        EXPECT_TRUE(runUntil([&] { return logged("window of Dulmere could not be hidden"); }));
+        EXPECT_TRUE(seen() && strips().empty());
+        GTEST_SKIP() << test::windowManager() << " lets the settings window be neither parked nor minimized";
+    }
     ASSERT_TRUE(runUntil([&] { return !seen() && strips().size() == 1; })) << "the settings window was not rolled up";
     // A second launch asks the running copy to reopen, and quits.
     const auto again = child(sandbox_, {bundle_ + "/Contents/MacOS/Fennic"});

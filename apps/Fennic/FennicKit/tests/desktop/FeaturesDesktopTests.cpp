@@ -11,6 +11,7 @@
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -143,6 +144,12 @@ TEST_F(FeaturesOnTheDesktop, RollingAWindowUpAndDownTellsTheTourAndTheStripStepP
     ASSERT_TRUE(turnUntil([&] { return window->isVisible() && window->internalWinId() != 0; }));
     Shader& shader = features->shading().shader();
     shader.shade(std::make_shared<OwnShadeWindow>(window), false);
+    if (test::keepsWindowsOnScreen()) {
+        // Kept on screen wherever it is asked to go, and never minimized without a minimize button,
+        // which the settings window has none of: its strip goes again as soon as hiding fails.
+        EXPECT_TRUE(turnUntil([&] { return !told.empty() && shader.entries().empty(); }));
+        GTEST_SKIP() << test::windowManager() << " lets the settings window be neither parked nor minimized";
+    }
     ASSERT_TRUE(turnUntil([&] { return !shader.entries().empty() && !told.empty(); })) << "not rolled up";
     EXPECT_EQ(told, std::vector<std::string>{"shaded"});
     EXPECT_EQ(features->lastStripFrame(), shader.entries().back()->strip->frame());

@@ -60,7 +60,8 @@ TEST(HeldByBoardsOnTheBus, OnlyTheBoardsAppsOwnProcessSaysWhichWindowsItHolds) {
 
     boards.closeWriteChannel();
     ASSERT_TRUE(boards.waitForFinished());
-    EXPECT_FALSE(held.holds(10)) << "a list left by a boards app that quit holds nothing";
+    // The system lets go of the ended process in its own time.
+    EXPECT_TRUE(test::runUntil([&] { return !held.holds(10); })) << "a list left by a boards app that quit holds nothing";
     stranger.closeWriteChannel();
     stranger.waitForFinished();
 }

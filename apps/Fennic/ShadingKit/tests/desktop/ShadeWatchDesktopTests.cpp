@@ -79,6 +79,8 @@ private:
 class WatchedXterm : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (test::keepsWindowsOnScreen())
+            GTEST_SKIP() << test::windowManager() << " parks no window out of sight: rolled-up windows are minimized there";
         test::ensureApplication();
         ASSERT_TRUE(xterm.number());
         engine.watch = &watch;

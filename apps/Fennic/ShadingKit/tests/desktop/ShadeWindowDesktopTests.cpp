@@ -14,6 +14,8 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "TestSupport/GeometryPrinting.h"
 #include "TestSupport/ListedWindows.h"
+#include "TestSupportKit/FrameSize.h"
+#include "TestSupportKit/XClient.h"
 #include "TestSupportKit/Xterm.h"
 #include "TestSupportKit/XTools.h"
 #include "Platform/Desktop/Accessibility.h"
@@ -68,7 +70,7 @@ bool onScreen(std::uint32_t number) {
     return w && w->isOnScreen;
 }
 
-constexpr Size xtermFrame{486, 341};  // 80 x 24 with openbox's decoration
+Size frameOf(const Xterm& x) { return test::frameSizeOf(x.number()); }
 
 TEST(LiveShadeWindowOfAnXterm, readsAsTheWindowIsAndIsTheSameOnlyAsItself) {
     Xterm x("shade-read", "80x24+100+120");
@@ -79,7 +81,7 @@ TEST(LiveShadeWindowOfAnXterm, readsAsTheWindowIsAndIsTheSameOnlyAsItself) {
     EXPECT_EQ(w.pid(), x.pid());
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(w.position(), (Point{100, 120}));
-    EXPECT_EQ(w.size(), xtermFrame);
+    EXPECT_EQ(w.size(), frameOf(x));
     EXPECT_EQ(w.title(), "shade-read");
     EXPECT_TRUE(w.canMove());
     EXPECT_FALSE(w.isFullScreen());
@@ -94,6 +96,7 @@ TEST(LiveShadeWindowOfAnXterm, movesAndCountsAMoveOnlyWhereTheWindowShowsOrGotTh
     Xterm x("shade-move", "80x24+100+100");
     ASSERT_TRUE(x.opened());
     const LiveShadeWindow w = liveOf(x);
+    const Size xtermFrame = frameOf(x);
     const auto displays = Screens::displayBounds();
     w.move({300, 200});
     EXPECT_EQ(listedAt(x.number()), (Point{300, 200}));
@@ -101,16 +104,21 @@ TEST(LiveShadeWindowOfAnXterm, movesAndCountsAMoveOnlyWhereTheWindowShowsOrGotTh
     EXPECT_EQ(w.position(), (Point{320, 220}));
     EXPECT_TRUE(w.moveChecked({150, 160}, xtermFrame, displays));
     EXPECT_EQ(w.position(), (Point{150, 160}));
-    // Past the screen's corner the window manager stops it where it no longer shows: neither
-    // there nor in sight, so the move does not count.
-    EXPECT_FALSE(w.moveChecked({3000, 3000}, xtermFrame, displays));
-    EXPECT_TRUE(OffScreen::isOutOfSight(Rect(*w.position(), xtermFrame), displays));
+    // Past the screen's corner the window manager stops it somewhere short of it: where it no
+    // longer shows (openbox, xfwm4), neither there nor in sight, the move does not count; where it
+    // still shows (icewm keeps windows on screen), it does.
+    const bool counted = w.moveChecked({3000, 3000}, xtermFrame, displays);
+    const bool inSight = !OffScreen::isOutOfSight(Rect(*w.position(), xtermFrame), displays);
+    EXPECT_EQ(counted, inSight);
+    EXPECT_EQ(inSight, test::keepsWindowsOnScreen());
 }
 
 TEST(ParkingAnXterm, putsItOutOfSightReadBackWhereTheWindowManagerLeftItAndBringsItBack) {
+    if (test::keepsWindowsOnScreen()) GTEST_SKIP() << test::windowManager() << " parks no window out of sight";
     Xterm x("shade-park", "80x24+100+100");
     ASSERT_TRUE(x.opened());
     const LiveShadeWindow w = liveOf(x);
+    const Size xtermFrame = frameOf(x);
     const auto displays = Screens::displayBounds();
     const LiveShadeDesk desk;
     const auto parking = desk.park(w, {100, 100}, xtermFrame, displays);
@@ -119,8 +127,10 @@ TEST(ParkingAnXterm, putsItOutOfSightReadBackWhereTheWindowManagerLeftItAndBring
     EXPECT_EQ(parking.size, xtermFrame);
     EXPECT_EQ(parking.title, "shade-park");
     EXPECT_EQ(listedAt(x.number()), parking.at) << "what was read back is where it is";
-    EXPECT_NE(parking.at, OffScreen::spot(xtermFrame, {100, 100}, displays, OffScreen::fennicShowing))
-        << "openbox keeps a tenth of a window on screen, which for this size is still out of sight";
+    if (test::windowManager() == "openbox") {
+        EXPECT_NE(parking.at, OffScreen::spot(xtermFrame, {100, 100}, displays, OffScreen::fennicShowing))
+            << "openbox keeps a tenth of a window on screen, which for this size is still out of sight";
+    }
     EXPECT_TRUE(desk.isOutOfSight(Rect(parking.at, xtermFrame), displays));
 
     EXPECT_TRUE(w.bringBack({100, 100}, xtermFrame, displays));
@@ -135,6 +145,12 @@ TEST(ParkingAnXterm, aWindowTheWindowManagerKeepsInSightIsMinimizedInsteadFromWh
     const Size size = *w.size();
     ASSERT_GT(size.width, 1000) << "big enough that a tenth of it shows";
     const auto parking = LiveShadeDesk().park(w, {50, 40}, size, displays);
+    if (parking.kind == Kind::parked) {
+        // A window manager that lets a window go wherever it is asked (xfwm4) hides it by parking.
+        EXPECT_TRUE(OffScreen::isOutOfSight(Rect(parking.at, size), displays)) << ::testing::PrintToString(parking.at);
+        EXPECT_EQ(test::windowManager(), "xfwm4") << "openbox keeps a tenth of this window in sight, icewm all of it";
+        GTEST_SKIP() << test::windowManager() << " lets the window go out of sight: there is nothing to minimize";
+    }
     ASSERT_EQ(parking.kind, Kind::minimized);
     EXPECT_EQ(parking.from, (Point{50, 40}));
     EXPECT_EQ(parking.size, size);
@@ -149,6 +165,7 @@ TEST(ParkingAnXterm, aWindowTheWindowManagerKeepsInSightIsMinimizedInsteadFromWh
 }
 
 TEST(ParkingOnTwoDisplays, parksAtABottomCornerOfTheWindowsOwnDisplayThatMeetsNoOther) {
+    if (test::keepsWindowsOnScreen()) GTEST_SKIP() << test::windowManager() << " parks no window out of sight";
     ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen"));
     ASSERT_TRUE(test::XTools::setMonitor("right", "960/254x1080/286+960+0", "none"));
     struct Removal {
@@ -164,6 +181,7 @@ TEST(ParkingOnTwoDisplays, parksAtABottomCornerOfTheWindowsOwnDisplayThatMeetsNo
     Xterm onRight("park-right", "80x24+1100+100");
     ASSERT_TRUE(onLeft.opened() && onRight.opened());
     const LiveShadeDesk desk;
+    const Size xtermFrame = frameOf(onLeft);
     const auto left = desk.park(liveOf(onLeft), {100, 100}, xtermFrame, displays);
     const auto right = desk.park(liveOf(onRight), {1100, 100}, xtermFrame, displays);
     ASSERT_EQ(left.kind, Kind::parked);
@@ -186,7 +204,7 @@ TEST(LiveShadeWindowOfAnXterm, isMinimizedRestoredRaisedAndClosed) {
 
     ASSERT_TRUE(w.setMinimized(true));
     EXPECT_TRUE(w.isMinimized());
-    EXPECT_TRUE(w.restore({200, 150}, xtermFrame, displays, true, true, x.number()));
+    EXPECT_TRUE(w.restore({200, 150}, frameOf(x), displays, true, true, x.number()));
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(listedAt(x.number()), (Point{200, 150}));
     EXPECT_TRUE(runUntil([&] { return activeWindow() == x.number(); })) << "raised after the move";
@@ -204,6 +222,7 @@ TEST(LiveShadeWindowOfAnXterm, aClosedWindowReadsAsGoneAndCannotBeBroughtBack) {
     auto x = std::make_unique<Xterm>("shade-gone", "80x24+100+100");
     ASSERT_TRUE(x->opened());
     const LiveShadeWindow w = liveOf(*x);
+    const Size xtermFrame = frameOf(*x);
     const std::uint32_t number = x->number();
     x.reset();
     ASSERT_TRUE(runUntil([&] { return !WindowList::window(number); }));

@@ -17,6 +17,7 @@
 #include "TestSupport/Files.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
 #include "TestSupportKit/Xterm.h"
 
@@ -206,6 +207,16 @@ TEST_F(ShaderOnTheDesktop, theMinimizingPathMinimizesAndRestores) {
         ASSERT_TRUE(entry);
         auto element = AXWindows::element(x.number(), x.pid(), 2.0f);
         ASSERT_TRUE(element);
+        EXPECT_TRUE(hidden(x.number()));
+        if (!intoDock && !entry->inDock) {
+            // A window manager that lets a window go wherever it is asked (xfwm4) hides even this
+            // one by parking: nothing to minimize.
+            EXPECT_EQ(test::windowManager(), "xfwm4") << "openbox keeps a tenth of this window in sight, icewm all of it";
+            EXPECT_FALSE(AXRead::boolean(*element, "AXMinimized", true));
+            shader->unshade(entry, false, false, std::nullopt);
+            ASSERT_TRUE(runUntil([&] { return shader->entries().empty(); }));
+            continue;
+        }
         EXPECT_TRUE(AXRead::boolean(*element, "AXMinimized", false)) << "minimized while rolled up";
         EXPECT_TRUE(entry->inDock);
         const auto saved = recordOf(1, [](const nlohmann::json& r) { return r[0].value("inDock", false); });

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -58,9 +59,14 @@ protected:
         ASSERT_TRUE(listed);
         frame = listed->bounds;
         // The title band reaches into the terminal where the window manager's title bar is shallower.
-        const double band = TitleBar::band(WindowServer::frameTop(listed->number));
+        const std::optional<double> top = WindowServer::frameTop(listed->number);
+        ASSERT_TRUE(top);
+        const double band = TitleBar::band(top);
         inBand = Point{frame.minX() + 150, frame.minY() + band - 2};
         belowBand = Point{frame.minX() + 150, frame.minY() + band + 40};
+        // The terminal's top rows: in the band where the band reaches into the terminal, else just
+        // below a title bar as deep as the band (xfwm4's).
+        onTerminalTop = Point{inBand.x, frame.minY() + std::max(band - 2, *top + 2)};
     }
 
     // The click watcher's way with each event: the press sorted and decided, the gate holding the
@@ -100,7 +106,7 @@ protected:
     ClickRecordingXterm xterm{folder.path()};
     std::optional<ListedWindow> listed;
     Rect frame;
-    Point inBand, belowBand;
+    Point inBand, belowBand, onTerminalTop;
     TapThread tap{"Shading click watcher"};
     ClickGate<AXUIElement> gate;  // the tap thread's own
     std::mutex lock;
@@ -128,7 +134,7 @@ TEST_F(TitleBarClicks, ATriggerClickInTheTitleBandNeverReachesTheWindowAndActsAt
 
 TEST_F(TitleBarClicks, APlainClickAndATriggerClickOutsideTheBandReachTheWindowUnchanged) {
     startTap(titleBarUnder);
-    xdotool("mousemove " + at(inBand) + " click 1");
+    xdotool("mousemove " + at(onTerminalTop) + " click 1");
     ASSERT_TRUE(runUntil([&] { return xterm.seen() == "pr"; })) << xterm.seen();
     xdotool("mousemove " + at(belowBand) + " keydown shift+ctrl mousedown 1");
     xdotool("mouseup 1");
@@ -142,9 +148,11 @@ TEST_F(TitleBarClicks, ASlowDecisionStillLetsThePressGoOnWithinTheDeadlineAndIsF
     startTap([&](Point p) {
         // Far past the deadline: meanwhile the press must have gone on to the window.
         sawPressWhileDeciding = runUntil([&] { return !xterm.seen().empty(); }, 3);
-        return titleBarUnder(p);
+        return UnderClick::titleBarWindow(*listed, p, ClickPlace::anywhere);
     });
-    xdotool("mousemove " + at(inBand) + " keydown shift+ctrl mousedown 1");
+    // Anywhere in the window counts, so that the press the decision is late for goes on to the
+    // terminal whatever the depth of the window manager's title bar.
+    xdotool("mousemove " + at(belowBand) + " keydown shift+ctrl mousedown 1");
     ASSERT_TRUE(runUntil([&] { return forgot.load(); }));
     EXPECT_TRUE(sawPressWhileDeciding);
     xdotool("mouseup 1");
@@ -162,6 +170,7 @@ TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButt
     const ListedWindow& w = *found;
     const Rect frame = w.bounds;
     const double top = *WindowServer::frameTop(w.number);
+    const double band = TitleBar::band(top);
     const AXUIElement element = AXUIElement::window(w.pid, w.number);
     struct Case {
         const char* what;
@@ -171,8 +180,8 @@ TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButt
     };
     for (const Case& c : {
              Case{"the title's middle", {frame.minX() + 100, frame.minY() + top / 2}, ClickPlace::titleBar, true},
-             Case{"the band's lower edge", {frame.minX() + 100, frame.minY() + TitleBar::height}, ClickPlace::titleBar, true},
-             Case{"below the band", {frame.minX() + 100, frame.minY() + TitleBar::height + 1}, ClickPlace::titleBar, false},
+             Case{"the band's lower edge", {frame.minX() + 100, frame.minY() + band}, ClickPlace::titleBar, true},
+             Case{"below the band", {frame.minX() + 100, frame.minY() + band + 1}, ClickPlace::titleBar, false},
              Case{"the close button's end", {frame.maxX() - 5, frame.minY() + top / 2}, ClickPlace::titleBar, false},
              Case{"the buttons, anywhere", {frame.maxX() - 5, frame.minY() + top / 2}, ClickPlace::anywhere, true},
              Case{"deep inside, anywhere", {frame.minX() + 100, frame.minY() + 200}, ClickPlace::anywhere, true},

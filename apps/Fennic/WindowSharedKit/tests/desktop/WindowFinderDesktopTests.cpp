@@ -14,6 +14,7 @@
 #include "TestSupport/ListedWindows.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "TestSupport/GeometryPrinting.h"
+#include "TestSupportKit/FrameSize.h"
 #include "TestSupportKit/Xterm.h"
 #include "TestSupportKit/XTools.h"
 #include "Platform/Desktop/WindowServer.h"
@@ -38,6 +39,8 @@ using test::runUntil;
 using test::listed;
 using test::Xterm;
 using test::XTools::activeWindow;
+
+Size frameOf(const Xterm& x) { return test::frameSizeOf(x.number()); }
 
 bool isListed(std::uint32_t number) { return listed(WindowFinder::listed(), number).has_value(); }
 
@@ -117,7 +120,7 @@ TEST_F(Finder, lookupsByPointAndByNumber) {
     EXPECT_EQ(WindowFinder::frontmostListed({300, 250})->number, x.number());
     EXPECT_FALSE(WindowFinder::frontmostListed({1800, 1000}));
     EXPECT_FALSE(WindowFinder::hitAt({1800, 1000}));
-    EXPECT_EQ(WindowFinder::bounds(x.number()), Rect(200, 150, 486, 341));
+    EXPECT_EQ(WindowFinder::bounds(x.number()), Rect(Point{200, 150}, frameOf(x)));
 
     auto t = WindowFinder::window(x.number(), x.pid());
     ASSERT_TRUE(t);
@@ -138,15 +141,17 @@ TEST_F(Finder, anotherAppsWindowIsReadMovedSizedAndRaised) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->number, back.number());
     EXPECT_EQ(target.claim("outline", {700, 500})->number, back.number()) << "held: the same window anywhere";
-    EXPECT_EQ(t->frame(), Rect(100, 100, 486, 341));
+    const Size frame = frameOf(back);
+    EXPECT_EQ(t->frame(), Rect(Point{100, 100}, frame));
     EXPECT_FALSE(t->isShadedStrip());
     EXPECT_FALSE(t->hasFixedSize());
     EXPECT_FALSE(t->isFullScreen());
 
     ASSERT_TRUE(t->setOrigin({400, 300}));
     EXPECT_EQ(t->origin(), (Point{400, 300}));
-    ASSERT_TRUE(t->setSize({486 + 60, 341 + 26}));
-    EXPECT_EQ(t->size(), (Size{546, 367}));
+    // Ten columns and two rows more: a size the terminal takes as it is.
+    ASSERT_TRUE(t->setSize({frame.width + 60, frame.height + 26}));
+    EXPECT_EQ(t->size(), (Size{frame.width + 60, frame.height + 26}));
 
     t->raise();
     EXPECT_TRUE(runUntil([&] { return activeWindow() == back.number(); }));
@@ -250,12 +255,13 @@ TEST_F(Outline, showsAroundTheWindowLetsClicksThroughAndIsNeverFoundAsAWindow) {
     Xterm beneath("outline-beneath", "80x24+250+250");
     Xterm outlined("outline-target", "80x24+300+300");
     ASSERT_TRUE(beneath.opened() && outlined.opened());
-    const Rect frame(300, 300, 486, 341);
+    const Rect frame(Point{300, 300}, frameOf(outlined));
     ASSERT_TRUE(runUntil([&] { return WindowFinder::bounds(outlined.number()) == frame; }));
 
     outline().show("hover", frame, QColor(Qt::red), OutlineReason::marking);
     ASSERT_TRUE(outline().panel());
-    EXPECT_EQ(panelFrame(), QRect(297, 297, 492, 347)) << "3 points of margin all round";
+    EXPECT_EQ(panelFrame(), QRect(297, 297, int(frame.width()) + 6, int(frame.height()) + 6))
+        << "3 points of margin all round";
     const auto number = static_cast<std::uint32_t>(outline().panel()->winId());
     EXPECT_TRUE(Overlay::isOverlay(number));
     ASSERT_TRUE(runUntil([&] { return isListed(number); }, 10));
