@@ -27,6 +27,7 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
     : services_(std::move(services)), settings_(settings), neighbours_(std::move(neighbours)),
       crashSearch_(std::move(crashSearch)), options_(std::move(options)) {
     suiteIsQuitting = neighbours_.folders.suiteIsQuitting;
+    installsHere = [reason = neighbours_.placementReason] { return Placement::setsUpHere(reason ? reason() : std::nullopt); };
     catalogue_ = Catalogue::apps();
     auto tests = options_.testApps;
     std::stable_sort(tests.begin(), tests.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
@@ -480,6 +481,27 @@ HubMenu& Apps::hubMenu() {
     if (!hubMenu_)
         hubMenu_ = neighbours_.hubMenu();
     return *hubMenu_;
+}
+
+KeptCurrent& Apps::keptCurrent() {
+    if (!keptCurrent_) {
+        const auto weak = self_.weak();
+        KeptCurrent::Source source{
+            [weak] {
+                if (auto* self = weak.lock())
+                    self->askForReports();
+            },
+            [weak](const std::function<void()>& block) {
+                if (auto* self = weak.lock())
+                    self->readingOnce([&] {
+                        block();
+                        return 0;
+                    });
+            },
+        };
+        keptCurrent_ = neighbours_.keptCurrent(std::move(source), *services_.clock);
+    }
+    return *keptCurrent_;
 }
 
 GatherWindows& Apps::gathering() {

@@ -10,6 +10,7 @@
 #include "CommonKit/Link/CommandSender.h"
 #include "MarrowickCore/Catalogue/ManagedApp.h"
 #include "MarrowickCore/Goings/AppsOn.h"
+#include "MarrowickCore/Keys/KeysList.h"
 #include "MarrowickCore/Settings/HubSettings.h"
 #include "MarrowickCore/Setup/Need.h"
 #include "MarrowickCore/Status/AppStatus.h"
@@ -105,21 +106,44 @@ public:
     void hubWillQuit();
     std::vector<SuiteSetup::Need> lackingPermissions();
     std::vector<SuiteSetup::Need> offeredPermissions();
+    void showCrashReport(const ManagedApp& app);
+    KeysList::List keysList();
+    void setKeys(const SuiteKeys::Keys& keys, const KeysList::Row::Key& row, KeysRequests::Done done);
+    std::optional<std::string> keysWarning(const SuiteKeys::Entry& setting,
+                                           const std::vector<SuiteKeys::SystemShortcut>& system);
+    bool isSettingKeys(const KeysList::Row::Key& row) const { return keysRequests_->isWaiting(row); }
+    std::map<Suite::App, std::string> installedLocations();
+    bool canInstall(const ManagedApp& app);
+    void install(const ManagedApp& app, std::function<void(std::optional<std::string>)> done);
+    const std::set<std::string>& installing() const { return installing_; }
     void restart(const ManagedApp& app);
     void startForSetup(const ManagedApp& app);
+    void watchForSetup(const std::vector<ManagedApp>& apps, std::function<bool()> isSeen, std::function<void()> looked);
+    std::function<bool()> installsHere;
     std::function<bool()> suiteIsQuitting;
 
     // Switching, tours, menus and icons.
+    void keepCurrent(const void* owner, std::function<bool()> isSeen, std::function<void()> redraw);
+    void stopKeepingCurrent(const void* owner);
+    void endSetupWatch();
     void askForAccess(const ManagedApp& app, ControlProtocol::Command by = ControlProtocol::Command::askAccess);
     void setActive(bool on, const ManagedApp& app);
     void switchOn(const ManagedApp& app);
     void openSettings(const ManagedApp& app);
     void playNextTour();
     void takeTour(const ManagedApp& app);
+    void use(const HubTour& hubTour);
+    void playHubTour();
+    void playFinale();
+    void hubTourEnded(TourOutcome outcome);
+    void resetTours();
+    void forgetAppsTours();
     void askForReports();
     void setIconsHidden(bool hidden);
     void answerWhereAppsAre();
     void chooseMenuItem(const ManagedApp& app, const std::vector<std::int64_t>& path, const std::string& title);
+    // The app's menu has items beyond the standard footer of Settings, the hub's settings and Quit.
+    static bool hasOwnItems(const MenuSnapshot& snapshot);
 
     // Gather Windows.
     std::optional<ManagedApp> gatherer();
@@ -133,6 +157,7 @@ public:
     HubMenu& hubMenu();
     KeysRequests& keysRequests() { return *keysRequests_; }
     GatherWindows& gathering();
+    KeptCurrent& keptCurrent();
 
 private:
     struct Saved {
@@ -187,6 +212,10 @@ private:
     std::unique_ptr<TourQueue> tours_;
     std::unique_ptr<HubMenu> hubMenu_;
     std::unique_ptr<GatherWindows> gathering_;
+    std::unique_ptr<KeptCurrent> keptCurrent_;
+    std::set<std::string> installing_;
+    // The key of the setup window's watch among the kept-current windows.
+    const char setupWatch_ = 0;
     WeakSelf<Apps> self_{this};
 };
 

@@ -1,7 +1,10 @@
 // The managed apps' launching, waiting commands, quitting, restarts and starts for setup.
 #include "MarrowickKit/Apps/Apps.h"
 
+#include "CommonKit/Life/CrashReports.h"
 #include "MarrowickCore/Setup/SuiteSetup.h"
+
+#include <filesystem>
 
 namespace ulv::marrowick {
 
@@ -128,6 +131,120 @@ void Apps::startForSetup(const ManagedApp& app) {
         return;
     goings().quitAsked.erase(app.bundleID);
     launch(app, ControlProtocol::Command::report);
+}
+
+}  // namespace ulv::marrowick
+
+namespace ulv::marrowick {
+
+void Apps::showCrashReport(const ManagedApp& app) {
+    if (!goings_)
+        return;
+    const auto crash = goings_->crashes.find(app.bundleID);
+    if (crash == goings_->crashes.end())
+        return;
+    std::error_code error;
+    if (std::filesystem::exists(crash->second.report, error))
+        services_.workspace->reveal(crash->second.report);
+    else
+        services_.workspace->openFolder(CrashReports::folder());
+}
+
+KeysList::List Apps::keysList() {
+    return readingOnce([&] {
+        std::vector<KeysList::Listed> listed;
+        for (const auto& app : catalogue_)
+            listed.push_back({app, status(app)});
+        return KeysList::make(listed);
+    });
+}
+
+void Apps::setKeys(const SuiteKeys::Keys& keys, const KeysList::Row::Key& row, KeysRequests::Done done) {
+    const auto* app = catalogueApp(row.app);
+    if (!app)
+        return done("App not found.");
+    if (!status(*app).isRunning)
+        return done(app->name + " is not running.");
+    keysRequests_->request(keys, row, *app,
+                           [weak = self_.weak(), app = *app](const Plist::Dictionary& values, CommandSender::Reply reply) {
+                               if (auto* self = weak.lock())
+                                   self->send(ControlProtocol::Command::setKeys, app, values, std::move(reply));
+                           },
+                           std::move(done));
+}
+
+std::optional<std::string> Apps::keysWarning(const SuiteKeys::Entry& setting,
+                                             const std::vector<SuiteKeys::SystemShortcut>& system) {
+    std::vector<SuiteKeys::Entry> entries;
+    std::set<std::string> counting;
+    for (const auto& app : catalogue_) {
+        const auto said = status(app);
+        if (said.keys)
+            entries.insert(entries.end(), said.keys->begin(), said.keys->end());
+        if (said.isRunning)
+            counting.insert(app.bundleID);
+    }
+    return SuiteKeys::warning(setting, entries, system, counting);
+}
+
+std::map<Suite::App, std::string> Apps::installedLocations() {
+    std::map<Suite::App, std::string> found;
+    for (const auto& app : catalogue_) {
+        const auto suite = suiteApp(app);
+        if (!suite)
+            continue;
+        if (const auto bundle = location(app))
+            found[*suite] = *bundle;
+    }
+    return found;
+}
+
+bool Apps::canInstall(const ManagedApp& app) {
+    const auto suite = suiteApp(app);
+    return suite && neighbours_.folders.carried(*suite);
+}
+
+void Apps::install(const ManagedApp& app, std::function<void(std::optional<std::string>)> done) {
+    if (!installsHere())
+        return done("Move " + std::string(Suite::hubName) + " to Applications to install " + app.name + ".");
+    const auto suite = suiteApp(app);
+    if (!suite || !neighbours_.folders.carried(*suite))
+        return done("This copy of " + std::string(Suite::hubName) + " doesn't include " + app.name + ".");
+    // The install under way will report.
+    if (!installing_.insert(app.bundleID).second)
+        return;
+    changed();
+    const auto quits = neighbours_.folders.quits({*suite}, *suite);
+    neighbours_.folders.install({*suite}, quits,
+                                [weak = self_.weak(), app, done = std::move(done)](std::vector<std::string> problems) {
+                                    if (auto* self = weak.lock()) {
+                                        self->installing_.erase(app.bundleID);
+                                        self->changed();
+                                    }
+                                    if (problems.empty())
+                                        return done(std::nullopt);
+                                    std::string joined;
+                                    for (const auto& problem : problems)
+                                        joined += (joined.empty() ? "" : "\n") + problem;
+                                    done(joined);
+                                });
+}
+
+void Apps::watchForSetup(const std::vector<ManagedApp>& apps, std::function<bool()> isSeen,
+                         std::function<void()> looked) {
+    for (const auto& app : apps)
+        startForSetup(app);
+    looked();
+    keptCurrent().windows.insert_or_assign(
+        &setupWatch_, KeptCurrent::Window{isSeen ? std::move(isSeen) : [] { return true; },
+                                          [weak = self_.weak(), apps, looked] {
+                                              if (auto* self = weak.lock())
+                                                  for (const auto& app : apps)
+                                                      self->startForSetup(app);
+                                              looked();
+                                          }});
+    askForReports();
+    keptCurrent().scheduleLook();
 }
 
 }  // namespace ulv::marrowick

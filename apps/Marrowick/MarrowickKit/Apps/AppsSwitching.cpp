@@ -3,6 +3,7 @@
 #include "MarrowickKit/Apps/Apps.h"
 
 #include "CommonKit/Ui/StatusMenu.h"
+#include "MarrowickCore/Menu/HubMenuRow.h"
 #include "MarrowickCore/Status/Plan.h"
 
 namespace ulv::marrowick {
@@ -124,5 +125,69 @@ std::optional<std::string> Apps::gatherNote() { return gathering().note(); }
 std::optional<std::string> Apps::gatherUnavailable() { return gathering().unavailable(); }
 
 void Apps::gatherWindows() { gathering().gather(); }
+
+}  // namespace ulv::marrowick
+
+namespace ulv::marrowick {
+
+void Apps::keepCurrent(const void* owner, std::function<bool()> isSeen, std::function<void()> redraw) {
+    keptCurrent().windows.insert_or_assign(owner, KeptCurrent::Window{std::move(isSeen), std::move(redraw)});
+    askForReports();
+    keptCurrent().scheduleLook();
+}
+
+void Apps::stopKeepingCurrent(const void* owner) { keptCurrent().windows.erase(owner); }
+
+void Apps::endSetupWatch() { stopKeepingCurrent(&setupWatch_); }
+
+void Apps::use(const HubTour& hubTour) {
+    const auto tour = hubTour.tour;
+    const auto finale = hubTour.finale;
+    tours().hub = TourQueue::HubTours{
+        [tour] { return tour && tour->isShowing(); },
+        [finale] { return finale && finale->isShowing(); },
+        [tour] {
+            if (tour)
+                tour->play();
+        },
+        [finale] {
+            if (finale)
+                finale->play();
+        },
+        [tour] {
+            if (tour)
+                tour->reset();
+        },
+        [finale] {
+            if (finale)
+                finale->reset();
+        },
+        hubTour.did,
+    };
+}
+
+void Apps::playHubTour() { tours().playHubTour(); }
+
+void Apps::playFinale() {
+    auto& queue = tours();
+    const bool hubTourShows = queue.hub.tourIsShowing && queue.hub.tourIsShowing();
+    const bool finaleShows = queue.hub.finaleIsShowing && queue.hub.finaleIsShowing();
+    if (!queue.tourShowing && !hubTourShows && !finaleShows && queue.hub.playFinale)
+        queue.hub.playFinale();
+    else
+        queue.finaleWaiting = true;
+}
+
+void Apps::hubTourEnded(TourOutcome outcome) { tours().hubTourEnded(outcome); }
+
+void Apps::resetTours() { tours().resetAll(); }
+
+void Apps::forgetAppsTours() { tours().forgetAppsTours(); }
+
+bool Apps::hasOwnItems(const MenuSnapshot& snapshot) {
+    static const HubMenuRows::Footer footer{std::string(MenuBar::settingsTitle), std::string(MenuBar::hubSettingsTitle()),
+                                           std::string(MenuBar::quitTitle)};
+    return HubMenuRows::hasOwnItems(snapshot, footer);
+}
 
 }  // namespace ulv::marrowick

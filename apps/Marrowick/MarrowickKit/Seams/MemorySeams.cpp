@@ -136,6 +136,24 @@ bool MemoryHubMenu::took(const MenuSnapshot& snapshot, const ManagedApp& app) {
     return differs;
 }
 
+void MemoryKeysRequests::request(const SuiteKeys::Keys&, const KeysList::Row::Key& row, const ManagedApp& app,
+                                 Send send, Done done) {
+    if (waits.contains(row))
+        return done("Waiting for " + app.name + " to respond.");
+    waits.emplace(row, std::move(done));
+    send({{std::string(ControlProtocol::SetKeys::id), Plist(row.id)}}, [](LinkResult) {});
+}
+
+void MemoryKeptCurrent::look() {
+    source.readingOnce([&] {
+        source.askForReports();
+        auto registered = windows;
+        for (const auto& [owner, window] : registered)
+            if (window.isSeen())
+                window.redraw();
+    });
+}
+
 Neighbours MemoryNeighbours::neighbours() {
     Neighbours made;
     made.keysRequests = [this](HubClock&) {
@@ -158,7 +176,22 @@ Neighbours MemoryNeighbours::neighbours() {
     };
     made.folders.testFoldersSet = [] { return false; };
     made.folders.installed = [](Suite::App) { return std::string(); };
+    made.keptCurrent = [this](KeptCurrent::Source source, HubClock&) {
+        auto made = std::make_unique<MemoryKeptCurrent>(std::move(source));
+        kept = made.get();
+        return made;
+    };
+    made.folders.carried = [this](Suite::App app) -> std::optional<std::string> {
+        const auto found = carried.find(app);
+        return found == carried.end() ? std::nullopt : std::optional(found->second);
+    };
+    made.folders.quits = [](const std::set<Suite::App>&, std::optional<Suite::App>) { return SuiteSetup::QuitPlan{}; };
+    made.folders.install = [this](const std::vector<Suite::App>& apps, const SuiteSetup::QuitPlan&,
+                                  std::function<void(std::vector<std::string>)> done) {
+        installs.emplace_back(apps, std::move(done));
+    };
     made.folders.suiteIsQuitting = [this] { return suiteIsQuitting; };
+    made.placementReason = [this] { return placementReason; };
     return made;
 }
 

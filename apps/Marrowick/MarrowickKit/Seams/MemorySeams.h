@@ -31,6 +31,8 @@ public:
                          std::function<void(std::optional<std::string>)> done) override;
     void terminate(std::int32_t pid) override { terminated.push_back(pid); }
     void handOver(const std::string& bundleID) override { handedOver.push_back(bundleID); }
+    void reveal(const std::string& file) override { shown.push_back("reveal " + file); }
+    void openFolder(const std::string& folder) override { shown.push_back("open " + folder); }
     bool isSuites(const std::string& bundle, const std::string&) override { return signed_.contains(bundle); }
 
     // The platform's part. A process listed runs; one only in `lingering` exists but is not listed.
@@ -49,6 +51,7 @@ public:
     std::vector<Opened> opened;
     std::vector<std::int32_t> terminated;
     std::vector<std::string> handedOver;
+    std::vector<std::string> shown;
     std::vector<std::string> locationsAsked;
     // Bundles that pass the signature check.
     std::set<std::string> signed_;
@@ -140,9 +143,15 @@ public:
     std::vector<std::shared_ptr<Search>> searches;
 };
 
+// Sends each request at once and keeps its wait until the test answers it.
 class MemoryKeysRequests final : public KeysRequests {
 public:
+    void request(const SuiteKeys::Keys& keys, const KeysList::Row::Key& row, const ManagedApp& app, Send send,
+                 Done done) override;
+    bool isWaiting(const KeysList::Row::Key& row) const override { return waits.contains(row); }
     void appWent(const std::string& bundleID, const std::string& name) override { went.emplace_back(bundleID, name); }
+
+    std::map<KeysList::Row::Key, Done> waits;
     std::vector<std::pair<std::string, std::string>> went;
 };
 
@@ -155,10 +164,18 @@ public:
     void appTourEnded(const ManagedApp& app, const Plist::Dictionary& userInfo) override {
         ended.emplace_back(app.bundleID, userInfo);
     }
+    void playHubTour() override { ++playedHubTour; }
+    void hubTourEnded(TourOutcome outcome) override { hubTourOutcomes.push_back(outcome); }
+    void resetAll() override { ++resets; }
+    void forgetAppsTours() override { ++forgot; }
 
     Source source;
     std::optional<std::string> showing;
     int playedNext = 0;
+    int playedHubTour = 0;
+    int resets = 0;
+    int forgot = 0;
+    std::vector<TourOutcome> hubTourOutcomes;
     std::vector<std::string> taken;
     std::vector<std::pair<std::string, Plist::Dictionary>> ended;
     std::vector<std::set<std::string>> wentSets;
@@ -175,6 +192,17 @@ public:
     std::vector<std::string> refreshed;
 };
 
+class MemoryKeptCurrent final : public KeptCurrent {
+public:
+    explicit MemoryKeptCurrent(Source source) : source(std::move(source)) {}
+    void scheduleLook() override { ++looksSet; }
+    // One look, as the real one does it 2 s after it was set.
+    void look();
+
+    Source source;
+    int looksSet = 0;
+};
+
 // The neighbours as in-memory objects; each made one is kept here for the test to read.
 struct MemoryNeighbours {
     Neighbours neighbours();
@@ -182,6 +210,12 @@ struct MemoryNeighbours {
     MemoryKeysRequests* keys = nullptr;
     MemoryTourQueue* tours = nullptr;
     MemoryHubMenu* menu = nullptr;
+    MemoryKeptCurrent* kept = nullptr;
+    // Suite apps the hub carries, with their copies.
+    std::map<Suite::App, std::string> carried;
+    // Installs started, each waiting for the test to end it with its problems.
+    std::vector<std::pair<std::vector<Suite::App>, std::function<void(std::vector<std::string>)>>> installs;
+    std::optional<Placement::Reason> placementReason;
     std::optional<std::function<std::optional<std::string>(Suite::App)>> found;
     bool suiteIsQuitting = false;
 };

@@ -49,6 +49,9 @@ public:
     virtual void terminate(std::int32_t pid) = 0;
     // Lets the app take activation from the hub.
     virtual void handOver(const std::string& bundleID) = 0;
+    // Shows the file selected in the file manager.
+    virtual void reveal(const std::string& file) = 0;
+    virtual void openFolder(const std::string& folder) = 0;
     // The bundle is there and the suite's signature check accepts it for that identifier; a running
     // copy is never launched on less.
     virtual bool isSuites(const std::string& bundle, const std::string& bundleID) = 0;
