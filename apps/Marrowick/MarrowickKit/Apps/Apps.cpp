@@ -192,8 +192,9 @@ void Apps::runningAppsChanged(int looks) {
         for (const auto& [pid, process] : now)
             goings().crashes.erase(process.bundleID);
     for (const auto& process : started)
-        if (catalogueApp(process.bundleID))
-            changeOn([&](AppsOn& on) { on.started(process.bundleID); });
+        if (const auto* app = catalogueApp(process.bundleID))
+            if (changeOn([&](AppsOn& on) { on.started(process.bundleID); }))
+                services_.say(LogMessage(app->name, " started: it is on"));
     for (const auto& process : gone)
         if (const auto* app = catalogueApp(process.bundleID))
             goings().went(*app, process.pid, process.bundle());
@@ -344,15 +345,16 @@ AppStatus Apps::status(const ManagedApp& app) {
     return status;
 }
 
-void Apps::changeOn(const std::function<void(AppsOn&)>& change) {
+bool Apps::changeOn(const std::function<void(AppsOn&)>& change) {
     if (!on_)
-        return;
+        return false;
     AppsOn changedOn = *on_;
     change(changedOn);
     if (changedOn == *on_)
-        return;
+        return false;
     on_ = changedOn;
     settings_.setAppsOn(on_->saved());
+    return true;
 }
 
 std::function<std::optional<std::string>(Suite::App)> Apps::whereAppsAre() {
@@ -379,8 +381,10 @@ void Apps::startUp() {
     settings_.setAppsOn(on_->saved());
     const auto toLaunch = on_->toLaunch(runningIDs);
     for (const auto& app : catalogue_)
-        if (toLaunch.contains(app.bundleID))
+        if (toLaunch.contains(app.bundleID)) {
+            services_.say(LogMessage(app.name, " is on but not running: started with the hub"));
             open(app);
+        }
     for (const auto& app : catalogue_)
         if (runningIDs.contains(app.bundleID))
             askForMenu(app);
@@ -421,8 +425,8 @@ Goings& Apps::goings() {
                 return self ? self->suiteApp(app) : std::nullopt;
             },
             [weak](const std::function<void(AppsOn&)>& change) {
-                if (auto* self = weak.lock())
-                    self->changeOn(change);
+                auto* self = weak.lock();
+                return self && self->changeOn(change);
             },
             [weak](const ManagedApp& app) {
                 if (auto* self = weak.lock())

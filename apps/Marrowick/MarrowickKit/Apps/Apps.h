@@ -96,7 +96,8 @@ public:
               CommandSender::Reply done = nullptr);
     void askForMenu(const ManagedApp& app);
     void matchIcon(const ManagedApp& app);
-    void changeOn(const std::function<void(AppsOn&)>& change);
+    // True when the set changed (and was saved).
+    bool changeOn(const std::function<void(AppsOn&)>& change);
     const std::optional<AppsOn>& on() const { return on_; }
 
     // Launching and quitting.

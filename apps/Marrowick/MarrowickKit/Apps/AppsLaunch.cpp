@@ -60,10 +60,14 @@ void Apps::waitUntilListening(const ManagedApp& app, ControlProtocol::Command co
 }
 
 void Apps::quit(const ManagedApp& app) {
-    changeOn([&](AppsOn& on) { on.quit(app.bundleID); });
+    const bool turnedOff = changeOn([&](AppsOn& on) { on.quit(app.bundleID); });
     const auto processes = running(app);
-    if (processes.empty())
+    if (processes.empty()) {
+        if (turnedOff)
+            services_.say(LogMessage(app.name, " turned off"));
         return;
+    }
+    services_.say(LogMessage(app.name, " turned off: asked to quit"));
     const Date asked = services_.clock->now();
     goings().quitAsked[app.bundleID] = asked;
     for (const auto& process : processes)

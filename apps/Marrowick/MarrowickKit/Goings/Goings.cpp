@@ -74,8 +74,8 @@ void Goings::settle(const ManagedApp& app, bool askedByHub, const std::optional<
     case Going::off:
         if (source_.isRunning(app))
             say_(LogMessage(app.name, " is running again: its quit does not turn it off"));
-        else
-            source_.turn([&](AppsOn& on) { on.quit(app.bundleID); });
+        else if (source_.turn([&](AppsOn& on) { on.quit(app.bundleID); }))
+            say_(LogMessage(app.name, " quit: it is off"));
         return;
     case Going::quitForTheSuite:
         say_(LogMessage(app.name, " quit for the suite (quit-restoring), not by the user: it stays on"));

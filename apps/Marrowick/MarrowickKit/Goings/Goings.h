@@ -27,7 +27,8 @@ public:
         std::function<AppStatus(const ManagedApp&)> status;
         std::function<bool(const ManagedApp&)> isRunning;
         std::function<std::optional<Suite::App>(const ManagedApp&)> suiteApp;
-        std::function<void(const std::function<void(AppsOn&)>&)> turn;
+        // True when the set changed.
+        std::function<bool(const std::function<void(AppsOn&)>&)> turn;
         std::function<void(const ManagedApp&)> launch;
         std::function<void(ControlProtocol::Command, const ManagedApp&)> send;
         std::function<bool()> suiteIsQuitting;

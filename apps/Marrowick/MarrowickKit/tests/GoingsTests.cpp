@@ -83,6 +83,7 @@ TEST_P(QuittingNoticeTest, AQuittingNoticeCountsFromThirtySecondsBeforeTheEndToO
     }
     clock->advance(Goings::quitNoticeGrace);
     EXPECT_EQ(isOn(fennic()), c.on);
+    EXPECT_EQ(loggedLine("Dulmere quit: it is off"), !c.on);
     EXPECT_EQ(fennicOpens(), c.restarted ? 1u : 0u);
 }
 
