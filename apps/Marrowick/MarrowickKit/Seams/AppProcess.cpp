@@ -8,7 +8,9 @@ namespace ulv::marrowick {
 std::string AppProcess::bundle() const {
     if (!bundleURL)
         return {};
-    return std::filesystem::path(*bundleURL).filename().string();
+    const std::filesystem::path path(*bundleURL);
+    // A folder's location may end in a separator.
+    return path.has_filename() ? path.filename().string() : path.parent_path().filename().string();
 }
 
 }  // namespace ulv::marrowick
