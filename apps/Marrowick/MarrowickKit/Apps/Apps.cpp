@@ -35,10 +35,7 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
         catalogue_.push_back(app);
     keysRequests_ = neighbours_.keysRequests(*services_.clock);
     runningNow_ = processesNow();
-    keysRequests_->onChange = [weak = self_.weak()] {
-        if (auto* self = weak.lock())
-            self->changed();
-    };
+    keysRequests_->onChange = changedOfApps();
     services_.workspace->watchRunningApps([weak = self_.weak()] {
         if (auto* self = weak.lock())
             self->runningAppsChanged(0);
@@ -408,22 +405,46 @@ void Apps::startUp() {
     });
 }
 
+// The callbacks every owned object gets: each holds the managed apps weakly and, once they are gone,
+// answers a status that is neither installed nor running, sends nothing and announces nothing.
+std::function<AppStatus(const ManagedApp&)> Apps::statusOfApps() {
+    return [weak = self_.weak()](const ManagedApp& app) {
+        auto* self = weak.lock();
+        return self ? self->status(app) : AppStatus{};
+    };
+}
+
+std::function<std::optional<Suite::App>(const ManagedApp&)> Apps::suiteAppOfApps() {
+    return [weak = self_.weak()](const ManagedApp& app) {
+        auto* self = weak.lock();
+        return self ? self->suiteApp(app) : std::nullopt;
+    };
+}
+
+std::function<void(ControlProtocol::Command, const ManagedApp&, CommandSender::Reply)> Apps::sendByApps() {
+    return [weak = self_.weak()](ControlProtocol::Command command, const ManagedApp& app, CommandSender::Reply done) {
+        if (auto* self = weak.lock())
+            self->send(command, app, {}, std::move(done));
+    };
+}
+
+std::function<void()> Apps::changedOfApps() {
+    return [weak = self_.weak()] {
+        if (auto* self = weak.lock())
+            self->changed();
+    };
+}
+
 Goings& Apps::goings() {
     if (!goings_) {
         const auto weak = self_.weak();
         Goings::Source source{
-            [weak](const ManagedApp& app) {
-                auto* self = weak.lock();
-                return self ? self->status(app) : AppStatus{};
-            },
+            statusOfApps(),
             [weak](const ManagedApp& app) {
                 auto* self = weak.lock();
                 return self && !self->running(app).empty();
             },
-            [weak](const ManagedApp& app) {
-                auto* self = weak.lock();
-                return self ? self->suiteApp(app) : std::nullopt;
-            },
+            suiteAppOfApps(),
             [weak](const std::function<void(AppsOn&)>& change) {
                 auto* self = weak.lock();
                 return self && self->changeOn(change);
@@ -432,18 +453,12 @@ Goings& Apps::goings() {
                 if (auto* self = weak.lock())
                     self->open(app);
             },
-            [weak](ControlProtocol::Command command, const ManagedApp& app) {
-                if (auto* self = weak.lock())
-                    self->send(command, app);
-            },
+            [send = sendByApps()](ControlProtocol::Command command, const ManagedApp& app) { send(command, app, nullptr); },
             [weak] {
                 auto* self = weak.lock();
                 return self && self->suiteIsQuitting && self->suiteIsQuitting();
             },
-            [weak] {
-                if (auto* self = weak.lock())
-                    self->changed();
-            },
+            changedOfApps(),
         };
         goings_ = std::make_unique<Goings>(std::move(source), services_.clock, crashSearch_, services_.say);
     }
@@ -455,14 +470,8 @@ TourQueue& Apps::tours() {
         const auto weak = self_.weak();
         TourQueue::Source source{
             catalogue_,
-            [weak](const ManagedApp& app) {
-                auto* self = weak.lock();
-                return self ? self->status(app) : AppStatus{};
-            },
-            [weak](ControlProtocol::Command command, const ManagedApp& app, CommandSender::Reply done) {
-                if (auto* self = weak.lock())
-                    self->send(command, app, {}, std::move(done));
-            },
+            statusOfApps(),
+            sendByApps(),
             [weak](const ManagedApp& app) {
                 auto* self = weak.lock();
                 if (!self)
@@ -510,25 +519,12 @@ KeptCurrent& Apps::keptCurrent() {
 
 GatherWindows& Apps::gathering() {
     if (!gathering_) {
-        const auto weak = self_.weak();
         GatherWindows::Source source{
             catalogue_,
-            [weak](const ManagedApp& app) {
-                auto* self = weak.lock();
-                return self ? self->suiteApp(app) : std::nullopt;
-            },
-            [weak](const ManagedApp& app) {
-                auto* self = weak.lock();
-                return self ? self->status(app) : AppStatus{};
-            },
-            [weak](ControlProtocol::Command command, const ManagedApp& app, CommandSender::Reply done) {
-                if (auto* self = weak.lock())
-                    self->send(command, app, {}, std::move(done));
-            },
-            [weak] {
-                if (auto* self = weak.lock())
-                    self->changed();
-            },
+            suiteAppOfApps(),
+            statusOfApps(),
+            sendByApps(),
+            changedOfApps(),
         };
         gathering_ = std::make_unique<GatherWindows>(std::move(source), services_.clock, services_.say);
     }

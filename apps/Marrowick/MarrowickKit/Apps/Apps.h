@@ -192,6 +192,13 @@ private:
     const ManagedApp* catalogueApp(const std::string& bundleID) const;
     std::function<std::optional<std::string>(Suite::App)> whereAppsAre();
     void changed();
+    std::function<AppStatus(const ManagedApp&)> statusOfApps();
+    std::function<std::optional<Suite::App>(const ManagedApp&)> suiteAppOfApps();
+    std::function<void(ControlProtocol::Command, const ManagedApp&, CommandSender::Reply)> sendByApps();
+    std::function<void()> changedOfApps();
+    // Each running suite app's value, by the suite app.
+    std::map<Suite::App, std::string> reportedByRunning(
+        const std::function<std::optional<std::string>(const AppStatus&)>& value);
 
     HubServices services_;
     HubSettings& settings_;

@@ -73,53 +73,52 @@ void Apps::quit(const ManagedApp& app) {
     for (const auto& process : processes)
         services_.workspace->terminate(process.pid);
     changed();
-    // Both looks act only while this very quit is the one asked and the app still runs.
-    const auto stillAsked = [app, asked](Apps& self) {
-        const auto found = self.goings().quitAsked.find(app.bundleID);
-        return found != self.goings().quitAsked.end() && found->second == asked && !self.running(app).empty();
+    // Each look acts only while this very quit is the one asked and the app still runs.
+    const auto lookAfter = [&](double seconds, std::function<void(Apps&)> act) {
+        services_.clock->after(seconds, [weak = self_.weak(), app, asked, act = std::move(act)] {
+            auto* self = weak.lock();
+            if (!self)
+                return;
+            const auto found = self->goings().quitAsked.find(app.bundleID);
+            if (found != self->goings().quitAsked.end() && found->second == asked && !self->running(app).empty())
+                act(*self);
+        });
     };
-    services_.clock->after(quitTimeout, [weak = self_.weak(), app, stillAsked] {
-        auto* self = weak.lock();
-        if (!self || !stillAsked(*self))
-            return;
-        self->services_.say(LogMessage(app.name, " has not quit ", static_cast<int>(quitTimeout),
-                                       " s after it was asked to; still waiting for it"));
-        self->changed();
+    lookAfter(quitTimeout, [app](Apps& self) {
+        self.services_.say(LogMessage(app.name, " has not quit ", static_cast<int>(quitTimeout),
+                                      " s after it was asked to; still waiting for it"));
+        self.changed();
     });
-    services_.clock->after(quitGivenUp, [weak = self_.weak(), app, stillAsked] {
-        auto* self = weak.lock();
-        if (!self || !stillAsked(*self))
-            return;
-        self->services_.say(LogMessage(app.name, " has not quit ", static_cast<int>(quitGivenUp),
-                                       " s after it was asked to: no longer waited for; it is running, and on"));
-        self->goings().quitAsked.erase(app.bundleID);
-        self->changeOn([&](AppsOn& on) { on.started(app.bundleID); });
-        self->changed();
+    lookAfter(quitGivenUp, [app](Apps& self) {
+        self.services_.say(LogMessage(app.name, " has not quit ", static_cast<int>(quitGivenUp),
+                                      " s after it was asked to: no longer waited for; it is running, and on"));
+        self.goings().quitAsked.erase(app.bundleID);
+        self.changeOn([&](AppsOn& on) { on.started(app.bundleID); });
+        self.changed();
     });
 }
 
 void Apps::hubWillQuit() { goings().hubWillQuit(); }
 
-std::vector<SuiteSetup::Need> Apps::lackingPermissions() {
-    std::map<Suite::App, std::string> permissions;
+std::map<Suite::App, std::string> Apps::reportedByRunning(
+    const std::function<std::optional<std::string>(const AppStatus&)>& value) {
+    std::map<Suite::App, std::string> reported;
     for (const auto& app : catalogue_) {
         const auto said = status(app);
         const auto suite = suiteApp(app);
-        if (said.isRunning && suite && said.permissions)
-            permissions[*suite] = *said.permissions;
+        // A later catalogue app of the same suite app replaces an earlier one.
+        if (const auto text = value(said); said.isRunning && suite && text)
+            reported[*suite] = *text;
     }
-    return SuiteSetup::lacking(permissions);
+    return reported;
+}
+
+std::vector<SuiteSetup::Need> Apps::lackingPermissions() {
+    return SuiteSetup::lacking(reportedByRunning([](const AppStatus& said) { return said.permissions; }));
 }
 
 std::vector<SuiteSetup::Need> Apps::offeredPermissions() {
-    std::map<Suite::App, std::string> screenRecording;
-    for (const auto& app : catalogue_) {
-        const auto said = status(app);
-        const auto suite = suiteApp(app);
-        if (said.isRunning && suite && said.screenRecording)
-            screenRecording[*suite] = *said.screenRecording;
-    }
-    return SuiteSetup::offered(screenRecording);
+    return SuiteSetup::offered(reportedByRunning([](const AppStatus& said) { return said.screenRecording; }));
 }
 
 void Apps::restart(const ManagedApp& app) {

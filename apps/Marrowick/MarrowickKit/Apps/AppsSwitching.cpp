@@ -141,29 +141,23 @@ void Apps::stopKeepingCurrent(const void* owner) { keptCurrent().windows.erase(o
 void Apps::endSetupWatch() { stopKeepingCurrent(&setupWatch_); }
 
 void Apps::use(const HubTour& hubTour) {
-    const auto tour = hubTour.tour;
-    const auto finale = hubTour.finale;
-    tours().hub = TourQueue::HubTours{
-        [tour] { return tour && tour->isShowing(); },
-        [finale] { return finale && finale->isShowing(); },
-        [tour] {
+    using TourPtr = std::shared_ptr<Tour>;
+    const auto shows = [](TourPtr tour) { return [tour] { return tour && tour->isShowing(); }; };
+    const auto plays = [](TourPtr tour) {
+        return [tour] {
             if (tour)
                 tour->play();
-        },
-        [finale] {
-            if (finale)
-                finale->play();
-        },
-        [tour] {
+        };
+    };
+    const auto resets = [](TourPtr tour) {
+        return [tour] {
             if (tour)
                 tour->reset();
-        },
-        [finale] {
-            if (finale)
-                finale->reset();
-        },
-        hubTour.did,
+        };
     };
+    tours().hub = TourQueue::HubTours{shows(hubTour.tour),   shows(hubTour.finale),  plays(hubTour.tour),
+                                      plays(hubTour.finale), resets(hubTour.tour), resets(hubTour.finale),
+                                      hubTour.did};
 }
 
 void Apps::playHubTour() { tours().playHubTour(); }
