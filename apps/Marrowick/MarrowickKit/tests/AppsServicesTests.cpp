@@ -146,3 +146,29 @@ TEST_F(ServicesTest, ATourAskForAnAppOutsideTheCatalogueIsIgnored) {
 
 }  // namespace
 }  // namespace ulv::marrowick
+
+namespace ulv::marrowick {
+namespace {
+
+TEST_F(ServicesTest, AShortcutsWarningCountsOnlyTheShortcutsOfRunningApps) {
+    const auto entry = [](const ManagedApp& app, std::string id) {
+        return SuiteKeys::Entry(app.bundleID, std::move(id), SuiteKeys::Kind::shortcut, 0b0011, 13, std::nullopt,
+                                "does something", true, true);
+    };
+    const auto publishing = [&](const ManagedApp& app) {
+        speaking(app, {{std::string(ControlProtocol::Key::keys), Plist(Plist::Array{Plist(entry(app, "roll").plist())})}});
+    };
+    publishing(orrelan());
+    publishing(fennic());
+    start(fennic(), 40, false);
+    startUp();
+    const auto setting = entry(gorrish(), "gather");
+    const auto alone = SuiteKeys::warning(setting, {}, {}, std::set<std::string>{});
+    const auto withDulmere = apps->keysWarning(setting, {});
+    EXPECT_NE(withDulmere, alone) << "a running app's shortcut on the same keys was not counted";
+    end(40);
+    EXPECT_EQ(apps->keysWarning(setting, {}), alone) << "a stopped app's shortcut was counted";
+}
+
+}  // namespace
+}  // namespace ulv::marrowick
