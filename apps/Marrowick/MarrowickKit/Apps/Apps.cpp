@@ -5,6 +5,7 @@
 #include "MarrowickCore/Setup/PermissionsPage.h"
 #include "MarrowickCore/Setup/SuiteSetup.h"
 #include "MarrowickCore/Texts/LinkSentence.h"
+#include "Platform/MainLoop/MainThread.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +27,7 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
            Options options)
     : services_(std::move(services)), settings_(settings), neighbours_(std::move(neighbours)),
       crashSearch_(std::move(crashSearch)), options_(std::move(options)) {
+    MainThread::assertOn();
     suiteIsQuitting = neighbours_.folders.suiteIsQuitting;
     installsHere = [reason = neighbours_.placementReason] { return Placement::setsUpHere(reason ? reason() : std::nullopt); };
     catalogue_ = Catalogue::apps();
@@ -129,6 +131,7 @@ std::map<std::int32_t, AppProcess> Apps::processesNow() {
 }
 
 void Apps::runningAppsChanged(int looks) {
+    MainThread::assertOn();
     auto now = processesNow();
     const auto pidsOf = [](const std::map<std::int32_t, AppProcess>& table) {
         std::set<std::int32_t> pids;
@@ -212,6 +215,7 @@ void Apps::quittingNoticed(const ManagedApp& app, const Plist::Dictionary& userI
 }
 
 void Apps::statusNoticed(const ManagedApp& app) {
+    MainThread::assertOn();
     const auto waited = waiting_.find(app.bundleID);
     if (waited != waiting_.end()) {
         const auto command = waited->second;
@@ -369,6 +373,7 @@ std::function<std::optional<std::string>(Suite::App)> Apps::whereAppsAre() {
 void Apps::answerWhereAppsAre() { neighbours_.folders.answerFound(whereAppsAre()); }
 
 void Apps::startUp() {
+    MainThread::assertOn();
     answerWhereAppsAre();
     std::set<std::string> runningIDs;
     for (const auto& [pid, process] : runningNow_)

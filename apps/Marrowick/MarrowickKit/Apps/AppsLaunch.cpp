@@ -3,6 +3,7 @@
 
 #include "CommonKit/Life/CrashReports.h"
 #include "MarrowickCore/Setup/SuiteSetup.h"
+#include "Platform/MainLoop/MainThread.h"
 
 #include <filesystem>
 
@@ -102,6 +103,7 @@ void Apps::hubWillQuit() { goings().hubWillQuit(); }
 
 std::map<Suite::App, std::string> Apps::reportedByRunning(
     const std::function<std::optional<std::string>(const AppStatus&)>& value) {
+    MainThread::assertOn();
     std::map<Suite::App, std::string> reported;
     for (const auto& app : catalogue_) {
         const auto said = status(app);
@@ -154,6 +156,7 @@ void Apps::showCrashReport(const ManagedApp& app) {
 }
 
 KeysList::List Apps::keysList() {
+    MainThread::assertOn();
     return readingOnce([&] {
         std::vector<KeysList::Listed> listed;
         for (const auto& app : catalogue_)

@@ -5,6 +5,7 @@
 #include "CommonKit/Ui/StatusMenu.h"
 #include "MarrowickCore/Menu/HubMenuRow.h"
 #include "MarrowickCore/Status/Plan.h"
+#include "Platform/MainLoop/MainThread.h"
 
 namespace ulv::marrowick {
 
@@ -84,6 +85,7 @@ void Apps::playNextTour() { tours().playNext(); }
 void Apps::takeTour(const ManagedApp& app) { tours().take(app); }
 
 void Apps::askForReports() {
+    MainThread::assertOn();
     for (const auto& app : catalogue_) {
         if (!status(app).isRunning)
             continue;
@@ -93,6 +95,7 @@ void Apps::askForReports() {
 }
 
 void Apps::setIconsHidden(bool hidden) {
+    MainThread::assertOn();
     for (const auto& app : catalogue_) {
         if (!status(app).isRunning)
             continue;

@@ -3,6 +3,7 @@
 
 #include "MarrowickCore/Goings/CrashRestart.h"
 #include "MarrowickCore/Goings/Going.h"
+#include "Platform/MainLoop/MainThread.h"
 
 #include <ctime>
 #include <filesystem>
@@ -96,6 +97,7 @@ void Goings::settle(const ManagedApp& app, bool askedByHub, const std::optional<
 }
 
 void Goings::searchEnded(std::int32_t pid, const std::optional<CrashNotice>& notice) {
+    MainThread::assertOn();
     const auto found = crashWatches_.find(pid);
     if (found == crashWatches_.end())
         return;
