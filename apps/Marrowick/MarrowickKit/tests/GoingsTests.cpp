@@ -171,3 +171,21 @@ TEST_F(GoingsTest, TheHubsQuitTakesEachSearchsLastLook) {
 
 }  // namespace
 }  // namespace ulv::marrowick
+
+namespace ulv::marrowick {
+namespace {
+
+TEST_F(HubFixture, AnAppThatNeverSaysWhenItQuitsIsOffAtOnceAndOnAgainWhenItsCrashTurnsUp) {
+    install(orrelan());  // publishes no protocol version
+    start(orrelan(), 50, false);
+    startUp();
+    end(50);
+    EXPECT_EQ(settings.appsOn(), (std::vector<std::string>{}));
+    EXPECT_TRUE(loggedLine("Quistel quit: it is off"));
+    searches.of(50)->found(CrashNotice{clock->now(), "/crash/Orrelan.ips"});
+    EXPECT_EQ(settings.appsOn(), (std::vector<std::string>{orrelan().bundleID}));
+    EXPECT_TRUE(workspace->opened.empty()) << "only the apps that hide windows are started again";
+}
+
+}  // namespace
+}  // namespace ulv::marrowick
