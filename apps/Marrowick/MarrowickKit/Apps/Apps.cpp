@@ -496,8 +496,31 @@ TourQueue& Apps::tours() {
 }
 
 HubMenu& Apps::hubMenu() {
-    if (!hubMenu_)
-        hubMenu_ = neighbours_.hubMenu();
+    if (!hubMenu_) {
+        const auto weak = self_.weak();
+        const auto calling = [weak](void (Apps::*operation)(const ManagedApp&)) {
+            return [weak, operation](const ManagedApp& app) {
+                if (auto* self = weak.lock())
+                    (self->*operation)(app);
+            };
+        };
+        HubMenu::Source source{
+            catalogue_,
+            statusOfApps(),
+            calling(&Apps::openSettings),
+            calling(&Apps::quit),
+            [weak](const ManagedApp& app) {
+                if (auto* self = weak.lock())
+                    self->setActive(true, app);
+            },
+            calling(&Apps::showCrashReport),
+            [weak](const ManagedApp& app, const std::vector<std::int64_t>& path, const std::string& title) {
+                if (auto* self = weak.lock())
+                    self->chooseMenuItem(app, path, title);
+            },
+        };
+        hubMenu_ = neighbours_.hubMenu(std::move(source));
+    }
     return *hubMenu_;
 }
 

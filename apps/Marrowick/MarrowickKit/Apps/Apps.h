@@ -143,6 +143,8 @@ public:
     void setIconsHidden(bool hidden);
     void answerWhereAppsAre();
     void chooseMenuItem(const ManagedApp& app, const std::vector<std::int64_t>& path, const std::string& title);
+    // The apps' rows of the hub's status menu, read from one read of the statuses; the caller owns them.
+    std::vector<QAction*> statusMenuItems();
     // The app's menu has items beyond the standard footer of Settings, the hub's settings and Quit.
     static bool hasOwnItems(const MenuSnapshot& snapshot);
 

@@ -181,6 +181,10 @@ void Apps::resetTours() { tours().resetAll(); }
 
 void Apps::forgetAppsTours() { tours().forgetAppsTours(); }
 
+std::vector<QAction*> Apps::statusMenuItems() {
+    return readingOnce([&] { return hubMenu().items(); });
+}
+
 bool Apps::hasOwnItems(const MenuSnapshot& snapshot) {
     static const HubMenuRows::Footer footer{std::string(MenuBar::settingsTitle), std::string(MenuBar::hubSettingsTitle()),
                                            std::string(MenuBar::quitTitle)};

@@ -17,6 +17,7 @@
 #include "MarrowickCore/Status/AppStatus.h"
 #include "MarrowickKit/Seams/Seams.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+class QAction;
 
 namespace ulv::marrowick {
 
@@ -119,7 +122,20 @@ public:
 // The apps' rows of the hub's status menu and the menus the apps last sent.
 class HubMenu {
 public:
+    struct Source {
+        std::vector<ManagedApp> catalogue;
+        std::function<AppStatus(const ManagedApp&)> status;
+        std::function<void(const ManagedApp&)> openSettings;
+        std::function<void(const ManagedApp&)> quit;
+        std::function<void(const ManagedApp&)> switchOn;
+        std::function<void(const ManagedApp&)> showCrashReport;
+        // The item's path, one index per menu level, and its title.
+        std::function<void(const ManagedApp&, const std::vector<std::int64_t>&, const std::string&)> choose;
+    };
+
     virtual ~HubMenu() = default;
+    // Every managed app's row, one app after another in catalogue order; the caller owns the items.
+    virtual std::vector<QAction*> items() = 0;
     virtual std::optional<MenuSnapshot> snapshot(const std::string& bundleID) const = 0;
     // Keeps it for the app; true when it differs from the one kept before.
     virtual bool took(const MenuSnapshot& snapshot, const ManagedApp& app) = 0;
@@ -153,7 +169,7 @@ struct SuiteFolders {
 struct Neighbours {
     std::function<std::unique_ptr<KeysRequests>(HubClock&)> keysRequests;
     std::function<std::unique_ptr<TourQueue>(TourQueue::Source, HubClock&)> tours;
-    std::function<std::unique_ptr<HubMenu>()> hubMenu;
+    std::function<std::unique_ptr<HubMenu>(HubMenu::Source)> hubMenu;
     std::function<std::unique_ptr<KeptCurrent>(KeptCurrent::Source, HubClock&)> keptCurrent;
     SuiteFolders folders;
     // Why the running hub should move before it installs anything, read at each call; none where it runs

@@ -122,6 +122,14 @@ bool MemoryTourQueue::appsWent(const std::set<std::string>& bundleIDs) {
     return false;
 }
 
+std::vector<QAction*> MemoryHubMenu::items() {
+    for (const auto& app : source.catalogue) {
+        source.status(app);
+        source.status(app);
+    }
+    return {};
+}
+
 std::optional<MenuSnapshot> MemoryHubMenu::snapshot(const std::string& bundleID) const {
     const auto found = snapshots.find(bundleID);
     if (found == snapshots.end())
@@ -166,8 +174,8 @@ Neighbours MemoryNeighbours::neighbours() {
         tours = made.get();
         return made;
     };
-    made.hubMenu = [this] {
-        auto made = std::make_unique<MemoryHubMenu>();
+    made.hubMenu = [this](HubMenu::Source source) {
+        auto made = std::make_unique<MemoryHubMenu>(std::move(source));
         menu = made.get();
         return made;
     };

@@ -181,13 +181,18 @@ public:
     std::vector<std::set<std::string>> wentSets;
 };
 
+// Its rows are no menu items: making them reads every app's status twice, once for the row and once
+// for its submenu, as the real rows may.
 class MemoryHubMenu final : public HubMenu {
 public:
+    explicit MemoryHubMenu(Source source) : source(std::move(source)) {}
+    std::vector<QAction*> items() override;
     std::optional<MenuSnapshot> snapshot(const std::string& bundleID) const override;
     bool took(const MenuSnapshot& snapshot, const ManagedApp& app) override;
     void forget(const std::string& bundleID) override { snapshots.erase(bundleID); }
     void refreshOpenMenu(const std::string& bundleID) override { refreshed.push_back(bundleID); }
 
+    Source source;
     std::map<std::string, MenuSnapshot> snapshots;
     std::vector<std::string> refreshed;
 };

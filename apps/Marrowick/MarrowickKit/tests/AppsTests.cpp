@@ -289,6 +289,9 @@ TEST_F(AppsTest, ReadingOnceReadsEachStatusAndLocationOnce) {
     EXPECT_EQ(workspace->locationsAsked.size(), 1u);
     apps->status(orrelan());
     EXPECT_EQ(said->reads[orrelan().bundleID], 2);
+    said->reads.clear();
+    apps->statusMenuItems();
+    EXPECT_EQ(said->reads[orrelan().bundleID], 1) << "the status menu's rows read a status more than once";
 }
 
 // A copy that runs where the location rules took none is shown as installed and running, but is
