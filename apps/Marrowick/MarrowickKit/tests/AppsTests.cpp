@@ -247,6 +247,20 @@ TEST_F(AppsTest, AnAppThatDoesNotSayWhetherItsIconIsHiddenIsToldOnce) {
     EXPECT_EQ(notified(orrelan()), (Words{"hide-icon"})) << "told to show an icon it never said it hid";
 }
 
+TEST_F(AppsTest, HidingTheIconsTellsEveryRunningAppOnceEvenOneThatTakesNoCommands) {
+    install(orrelan());  // publishes no protocol version
+    speaking(fennic());
+    start(orrelan(), 50, false);
+    startUp();
+    settings.setIconsHidden(true);
+    apps->setIconsHidden(true);
+    EXPECT_EQ(notified(orrelan()), (Words{"hide-icon"}));
+    EXPECT_TRUE(notified(fennic()).empty()) << "told an app that does not run";
+    messenger->deliver(ControlProtocol::statusChannel(orrelan().bundleID));
+    clock->advance(Apps::iconsAfterStartUp);
+    EXPECT_EQ(notified(orrelan()), (Words{"hide-icon"}));
+}
+
 TEST_F(AppsTest, ATopLevelQuitOfAnAppsMenuQuitsItThroughTheHubAndADeepOneIsPassedOn) {
     speaking(orrelan());
     start(orrelan(), 50, false);
