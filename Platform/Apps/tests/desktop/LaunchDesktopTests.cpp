@@ -5,7 +5,7 @@
 #include "Platform/Apps/Launch.h"
 #include "Platform/Apps/ProgramOf.h"
 
-#include "../EntriesFolders.h"
+#include "TestSupport/EntriesFolders.h"
 #include "TestSupport/Files.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/Xterm.h"

@@ -1,0 +1,56 @@
+// The tests' own app for the launch box, in one of its kinds (the first argument):
+//   menu    a window with a File menu holding New Window, its accessibility on;
+//   fixed   a window that refuses to be resized;
+//   mover   a window that moves itself 0.3 s after it shows;
+//   two     two windows at once.
+// "--new-window" after the kind opens one more window of that kind in a process of its own, as a
+// desktop action would. Its windows' class is "com.quembly.livetests." and the kind capitalized, which
+// the tests' desktop entries name as their StartupWMClass.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QMainWindow* makeWindow(const QString& kind, int number) {
+    auto* window = new QMainWindow;
+    window->setWindowTitle(kind + " " + QString::number(number));
+    window->setCentralWidget(new QLabel(kind));
+    if (kind == "menu") {
+        QMenu* file = window->menuBar()->addMenu("File");
+        QAction* newWindow = file->addAction("New Window");
+        newWindow->setShortcut(QKeySequence("Ctrl+N"));
+        QObject::connect(newWindow, &QAction::triggered, [kind] {
+            static int made = 1;
+            makeWindow(kind, ++made)->show();
+        });
+    }
+    if (kind == "fixed") window->setFixedSize(333, 222);
+    else window->resize(420, 260);
+    window->move(40 + 30 * number, 40 + 30 * number);
+    if (kind == "mover") {
+        QTimer::singleShot(300, window, [window] { window->move(window->x() + 150, window->y() + 90); });
+    }
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    const QString kind = argc > 1 ? QString(argv[1]) : QString("menu");
+    QString className = "com.quembly.livetests." + kind;
+    className[22] = className[22].toUpper();
+    QApplication::setApplicationName(className);
+    QApplication app(argc, argv);
+    const bool another = argc > 2 && std::string(argv[2]) == "--new-window";
+    makeWindow(kind, another ? 2 : 1)->show();
+    if (kind == "two") makeWindow(kind, 2)->show();
+    return app.exec();
+}
