@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 #include <filesystem>
 #include <unistd.h>
 
@@ -132,6 +133,13 @@ void activate(const RunningApp& app) {
 }  // namespace
 
 LaunchFlow::Seams LaunchFlow::Seams::live() {
+    // Programs show their menus on the accessibility bus only while the desktop says it is on.
+    static std::once_flag switched;
+    std::call_once(switched, [] {
+        askingQueue().async([] {
+            if (AtSpi::switchOn()) Log::write(LogMessage("accessibility switched on, so that apps show their menus to be asked for new windows"));
+        });
+    });
     Seams s;
     s.launcherIsOpen = [] { return false; };
     s.openCount = [] { return 0; };

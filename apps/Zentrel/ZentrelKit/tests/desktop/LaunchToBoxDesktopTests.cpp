@@ -31,7 +31,7 @@ using test::runUntil;
 const bool application = test::applicationForEveryTest();
 std::string entriesFolder;
 
-const char* const kinds[] = {"Menu", "Fixed", "Mover", "Two"};
+const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two"};
 
 void writeEntries(const std::string& home, const std::string&) {
     const std::string app = ULV_ZENTREL_TEST_APP;
@@ -40,7 +40,7 @@ void writeEntries(const std::string& home, const std::string&) {
         lower[0] = static_cast<char>(std::tolower(lower[0]));
         std::string text = "[Desktop Entry]\nType=Application\nName=Test " + kind + "\nExec=" + app + " " + lower +
                            "\nStartupNotify=true\nStartupWMClass=com.quembly.livetests." + kind + "\n";
-        if (kind == "Menu")
+        if (kind == "Menu" || kind == "Bare")
             text += "Actions=new-window;\n\n[Desktop Action new-window]\nName=New Window\nExec=" + app + " " + lower +
                     " --new-window\n";
         test::EntriesFolders::file(home + "/com.quembly.livetests." + kind + ".desktop", text);
@@ -109,22 +109,34 @@ protected:
     test::LogFile log{Log::setFile};
 };
 
-TEST_F(LaunchToBox, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
+// The running app is asked through its File menu over the accessibility bus when it shows one (its new
+// window then comes from the same process), else through its desktop entry's action (a new process).
+class AskedAgain : public LaunchToBox, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
+    const auto [kind, throughItsMenu] = GetParam();
     Launcher launcher;
     const Rect first(200, 150, 500, 350), second(900, 120, 420, 300);
-    ASSERT_TRUE(launcher.launch("Menu", first)) << ::testing::PrintToString(launcher.failures) << log.text();
-    auto frames = framesOf("Menu");
+    ASSERT_TRUE(launcher.launch(kind, first)) << ::testing::PrintToString(launcher.failures) << log.text();
+    auto frames = framesOf(kind);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(inBox(frames[0], first)) << describe(frames[0]);
 
-    ASSERT_TRUE(launcher.launch("Menu", second)) << ::testing::PrintToString(launcher.failures) << log.text();
-    EXPECT_NE(log.text().find("Test Menu is already open; chose its \"New Window\" command"), std::string::npos) << log.text();
-    ASSERT_TRUE(runUntil([&] { return framesOf("Menu").size() == 2; }));
-    frames = framesOf("Menu");
+    ASSERT_TRUE(launcher.launch(kind, second)) << ::testing::PrintToString(launcher.failures) << log.text();
+    EXPECT_NE(log.text().find(std::string("Test ") + kind + " is already open; chose its \"New Window\" command"),
+              std::string::npos) << log.text();
+    ASSERT_TRUE(runUntil([&] { return framesOf(kind).size() == 2; }));
+    frames = framesOf(kind);
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, first); }), 1)
         << "the first window was moved again";
+    const auto windows = *AppWindows::of(appOf(kind));
+    EXPECT_EQ(windows.front().element.pid() == windows.back().element.pid(), throughItsMenu);
 }
+
+INSTANTIATE_TEST_SUITE_P(LaunchToBox, AskedAgain,
+                         ::testing::Values(std::pair{"Menu", true}, std::pair{"Bare", false}),
+                         [](const auto& info) { return std::string(info.param.second ? "ThroughItsMenu" : "ThroughItsDesktopAction"); });
 
 TEST_F(LaunchToBox, AWindowThatRefusesItsSizeKeepsItAndANewWindowThatNeverComesEndsTheWaitAtFiveSeconds) {
     Launcher launcher;

@@ -1,5 +1,6 @@
 // The tests' own app for the launch box, in one of its kinds (the first argument):
 //   menu    a window with a File menu holding New Window, its accessibility on;
+//   bare    a window without a menu bar;
 //   fixed   a window that refuses to be resized;
 //   mover   a window that moves itself 0.3 s after it shows;
 //   two     two windows at once.
