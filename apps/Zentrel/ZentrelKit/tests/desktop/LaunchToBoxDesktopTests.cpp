@@ -31,7 +31,7 @@ using test::runUntil;
 const bool application = test::applicationForEveryTest();
 std::string entriesFolder;
 
-const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two"};
+const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen"};
 
 void writeEntries(const std::string& home, const std::string&) {
     const std::string app = ULV_ZENTREL_TEST_APP;
@@ -56,9 +56,13 @@ RunningApp appOf(const std::string& kind) {
                       std::nullopt, 0, "Test " + kind};
 }
 
+// Every process of the tests' apps seen, ended when the tests are over.
+std::set<std::int32_t> seen;
+
 std::vector<Rect> framesOf(const std::string& kind) {
     std::vector<Rect> frames;
     for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
+        seen.insert(w.element.pid());
         const auto position = AXWindows::position(w.element);
         const auto size = AXWindows::size(w.element);
         if (position && size) frames.push_back(Rect(*position, *size));
@@ -104,7 +108,10 @@ class LaunchToBox : public ::testing::Test {
 protected:
     static void TearDownTestSuite() {
         for (std::string kind : kinds)
-            for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) ::kill(running.pid, SIGTERM);
+            for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) seen.insert(running.pid);
+        // SIGKILL, since one of them no longer answers anything.
+        for (const auto pid : seen)
+            if (pid > 0) ::kill(pid, SIGKILL);
     }
     test::LogFile log{Log::setFile};
 };
@@ -173,6 +180,20 @@ TEST_F(LaunchToBox, AWindowThatMovesItselfAfterShowingIsPlacedAgain) {
     const auto frames = framesOf("Mover");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(inBox(frames[0], box)) << describe(frames[0]);
+}
+
+TEST_F(LaunchToBox, ARunningAppWhoseMenusDoNotAnswerIsAskedSixTimesAndTheBoxSaysSo) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Frozen", Rect(100, 100, 400, 300))) << log.text();
+    test::runFor(2);  // until it stops answering
+    launcher.open = true;
+    ++launcher.opens;
+    launcher.flow->launch(entryOf("Frozen"), Rect(600, 100, 400, 300), Launcher::bounds());
+    ASSERT_TRUE(runUntil([&] { return !launcher.failures.empty(); }));
+    EXPECT_EQ(launcher.failures, std::vector<std::string>{BoxNoticeText::title("Test Frozen", BoxFailure::notAnswering)});
+    EXPECT_NE(log.text().find("Test Frozen is already open but is not answering; nothing was moved"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(framesOf("Frozen").size(), 1u);
 }
 
 TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {

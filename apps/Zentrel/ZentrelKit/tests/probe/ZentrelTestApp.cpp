@@ -3,7 +3,8 @@
 //   bare    a window without a menu bar;
 //   fixed   a window that refuses to be resized;
 //   mover   a window that moves itself 0.3 s after it shows;
-//   two     two windows at once.
+//   two     two windows at once;
+//   frozen  a window, and 1.5 s later a main loop that stops answering anyone for a minute.
 // "--new-window" after the kind opens one more window of that kind in a process of its own, as a
 // desktop action would. Its windows' class is "com.quembly.livetests." and the kind capitalized, which
 // the tests' desktop entries name as their StartupWMClass.
@@ -14,7 +15,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 namespace {
@@ -53,5 +56,6 @@ int main(int argc, char** argv) {
     const bool another = argc > 2 && std::string(argv[2]) == "--new-window";
     makeWindow(kind, another ? 2 : 1)->show();
     if (kind == "two") makeWindow(kind, 2)->show();
+    if (kind == "frozen") QTimer::singleShot(1500, [] { std::this_thread::sleep_for(std::chrono::minutes(1)); });
     return app.exec();
 }
