@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 
 namespace ulv::zentrel {
@@ -31,11 +32,12 @@ using test::runUntil;
 const bool application = test::applicationForEveryTest();
 std::string entriesFolder;
 
-const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen"};
+const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen", "Quoted"};
 
 void writeEntries(const std::string& home, const std::string&) {
     const std::string app = ULV_ZENTREL_TEST_APP;
     for (std::string kind : kinds) {
+        if (kind == "Quoted") continue;
         std::string lower = kind;
         lower[0] = static_cast<char>(std::tolower(lower[0]));
         std::string text = "[Desktop Entry]\nType=Application\nName=Test " + kind + "\nExec=" + app + " " + lower +
@@ -45,6 +47,11 @@ void writeEntries(const std::string& home, const std::string&) {
                     " --new-window\n";
         test::EntriesFolders::file(home + "/com.quembly.livetests." + kind + ".desktop", text);
     }
+    // Quotes, blanks, "$" and ";" in Exec: plain arguments to the program, and nothing else runs.
+    test::EntriesFolders::file(home + "/com.quembly.livetests.Quoted.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Test Quoted\nExec=" + app +
+                                   " quoted \"a; touch " + home + "/ran\" \"\\\\$HOME x\" \"it's\" $(true)\n"
+                                   "StartupWMClass=com.quembly.livetests.Quoted\n");
     entriesFolder = home;
 }
 
@@ -194,6 +201,15 @@ TEST_F(LaunchToBox, ARunningAppWhoseMenusDoNotAnswerIsAskedSixTimesAndTheBoxSays
     EXPECT_NE(log.text().find("Test Frozen is already open but is not answering; nothing was moved"), std::string::npos)
         << log.text();
     EXPECT_EQ(framesOf("Frozen").size(), 1u);
+}
+
+TEST_F(LaunchToBox, AnExecWithQuotesBlanksDollarsAndSemicolonsStartsThatProgramWithPlainArguments) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Quoted", Rect(150, 150, 500, 300))) << log.text();
+    const auto windows = AppWindows::of(appOf("Quoted"));
+    ASSERT_TRUE(windows && windows->size() == 1);
+    EXPECT_EQ(windows->front().facts.name, "a; touch " + entriesFolder + "/ran|$HOME x|it's|$(true)");
+    EXPECT_FALSE(std::filesystem::exists(entriesFolder + "/ran"));
 }
 
 TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {

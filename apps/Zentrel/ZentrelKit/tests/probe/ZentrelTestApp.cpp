@@ -6,7 +6,8 @@
 //   two     two windows at once;
 //   frozen  a window, and 1.5 s later a main loop that stops answering anyone for a minute.
 // "--new-window" after the kind opens one more window of that kind in a process of its own, as a
-// desktop action would. Its windows' class is "com.quembly.livetests." and the kind capitalized, which
+// desktop action would; any other arguments after the kind become its first window's title, joined
+// by "|", so that a test can read what it was started with. Its windows' class is "com.quembly.livetests." and the kind capitalized, which
 // the tests' desktop entries name as their StartupWMClass.
 #include <QAction>
 #include <QApplication>
@@ -54,7 +55,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(className);
     QApplication app(argc, argv);
     const bool another = argc > 2 && std::string(argv[2]) == "--new-window";
-    makeWindow(kind, another ? 2 : 1)->show();
+    QMainWindow* first = makeWindow(kind, another ? 2 : 1);
+    if (!another && argc > 2) {
+        QStringList given;
+        for (int i = 2; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+        first->setWindowTitle(given.join('|'));
+    }
+    first->show();
     if (kind == "two") makeWindow(kind, 2)->show();
     if (kind == "frozen") QTimer::singleShot(1500, [] { std::this_thread::sleep_for(std::chrono::minutes(1)); });
     return app.exec();
