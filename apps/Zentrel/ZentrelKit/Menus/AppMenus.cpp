@@ -127,20 +127,57 @@ std::optional<std::vector<Item>> items(const AtSpi::Bus& bus, const Ref& menuBar
     return found;
 }
 
-NewWindowRequest pressNewWindow(const RunningApp& app) {
+namespace {
+
+// The app's menu bar on the accessibility bus, looked for in every process of the app.
+struct MenuBar {
+    std::optional<AtSpi::Bus> bus;
+    std::optional<Ref> menuBar;
+    bool registered = false;  // the app is on the bus
+    bool answered = false;    // and answered there
+};
+
+MenuBar menuBarOf(const RunningApp& app) {
+    MenuBar result;
     std::set<std::int32_t> pids;
     if (app.spawned > 0) pids.insert(app.spawned);
     for (const auto& w : AppWindows::of(app).value_or(std::vector<AppWindows::Window>{}))
         if (w.element.pid() > 0) pids.insert(w.element.pid());
-    bool answered = false, registered = false;
-    if (const auto bus = AtSpi::Bus::open(AppWindows::patience)) {
-        for (const Ref& root : bus->applicationsOf(pids)) {
-            registered = true;
-            const Found found = menuBarOf(*bus, root);
-            answered = answered || found.answered;
-            if (found.menuBar) return pressThroughMenus(*bus, *found.menuBar);
+    result.bus = AtSpi::Bus::open(AppWindows::patience);
+    if (!result.bus) return result;
+    for (const Ref& root : result.bus->applicationsOf(pids)) {
+        result.registered = true;
+        const Found found = menuBarOf(*result.bus, root);
+        result.answered = result.answered || found.answered;
+        if (found.menuBar) {
+            result.menuBar = found.menuBar;
+            return result;
         }
     }
+    return result;
+}
+
+}  // namespace
+
+bool moveTabToNewWindow(const RunningApp& app) {
+    const MenuBar bar = menuBarOf(app);
+    if (!bar.menuBar) return false;
+    auto found = items(*bar.bus, *bar.menuBar, std::string("Window"));
+    if (!found || found->empty()) found = items(*bar.bus, *bar.menuBar);
+    if (!found || found->empty()) return false;
+    // By its command's identifier first, then by its title (the toolkits here publish no identifiers).
+    const Item* chosen = nullptr;
+    for (const Item& item : *found)
+        if (!chosen && item.enabled && item.identifier == "moveTabToNewWindow:") chosen = &item;
+    for (const Item& item : *found)
+        if (!chosen && item.enabled && item.title == "Move Tab to New Window") chosen = &item;
+    return chosen && bar.bus->press(chosen->element) != AtSpi::Pressed::failed;
+}
+
+NewWindowRequest pressNewWindow(const RunningApp& app) {
+    const MenuBar bar = menuBarOf(app);
+    if (bar.menuBar) return pressThroughMenus(*bar.bus, *bar.menuBar);
+    const bool registered = bar.registered, answered = bar.answered;
     // An app whose accessible objects do not answer cannot be told apart from one without a menu
     // bar until the desktop action is tried; without one it is not answering.
     const auto fallback = byDesktopAction(app);

@@ -46,4 +46,8 @@ std::optional<std::vector<Item>> items(const AtSpi::Bus& bus, const AtSpi::Ref& 
 
 NewWindowRequest pressNewWindow(const RunningApp& app);
 
+// Presses Move Tab to New Window, looked for in the "Window" menu first, then in every menu; true
+// when it was pressed.
+bool moveTabToNewWindow(const RunningApp& app);
+
 }  // namespace ulv::zentrel::AppMenus

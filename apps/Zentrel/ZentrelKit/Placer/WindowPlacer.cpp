@@ -12,6 +12,7 @@
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelCore/Notice/BoxFailure.h"
 #include "ZentrelKit/Desk/AppWindows.h"
+#include "ZentrelKit/Menus/AppMenus.h"
 
 #include <chrono>
 
@@ -157,9 +158,7 @@ std::optional<std::set<std::uint32_t>> WindowPlacer::windowNumbers() {
     return numbers;
 }
 
-// Windows that open as tabs are the app's own business on this desktop: the window manager sees
-// only the window that holds them.
-bool WindowPlacer::detachTab() { return false; }
+bool WindowPlacer::detachTab() { return AppMenus::moveTabToNewWindow(app_); }
 
 void WindowPlacer::showApp() { activate(true); }
 void WindowPlacer::bringForward() { activate(false); }

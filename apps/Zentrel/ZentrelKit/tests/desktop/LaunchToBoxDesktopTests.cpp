@@ -4,6 +4,7 @@
 // new window that never comes ends the wait at 5 s; the window in front is moved, and never our own.
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
+#include "ZentrelKit/Menus/AppMenus.h"
 #include "ZentrelKit/Placer/FrontWindowMover.h"
 #include "ZentrelKit/Placer/WindowPlacer.h"
 
@@ -187,6 +188,14 @@ TEST_F(LaunchToBox, AWindowThatMovesItselfAfterShowingIsPlacedAgain) {
     const auto frames = framesOf("Mover");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(inBox(frames[0], box)) << describe(frames[0]);
+}
+
+TEST_F(LaunchToBox, MoveTabToNewWindowIsPressedInTheWindowMenu) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Menu", Rect(200, 150, 500, 350))) << log.text();
+    const std::size_t before = framesOf("Menu").size();
+    EXPECT_TRUE(AppMenus::moveTabToNewWindow(appOf("Menu")));
+    EXPECT_TRUE(runUntil([&] { return framesOf("Menu").size() == before + 1; }));
 }
 
 TEST_F(LaunchToBox, ARunningAppWhoseMenusDoNotAnswerIsAskedSixTimesAndTheBoxSaysSo) {

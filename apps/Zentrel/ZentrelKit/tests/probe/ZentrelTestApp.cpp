@@ -1,5 +1,6 @@
 // The tests' own app for the launch box, in one of its kinds (the first argument):
-//   menu    a window with a File menu holding New Window, its accessibility on;
+//   menu    a window with a File menu holding New Window and a Window menu holding Move Tab to New
+//           Window, its accessibility on;
 //   bare    a window without a menu bar;
 //   fixed   a window that refuses to be resized;
 //   mover   a window that moves itself 0.3 s after it shows;
@@ -31,10 +32,10 @@ QMainWindow* makeWindow(const QString& kind, int number) {
         QMenu* file = window->menuBar()->addMenu("File");
         QAction* newWindow = file->addAction("New Window");
         newWindow->setShortcut(QKeySequence("Ctrl+N"));
-        QObject::connect(newWindow, &QAction::triggered, [kind] {
-            static int made = 1;
-            makeWindow(kind, ++made)->show();
-        });
+        static int made = 1;
+        QObject::connect(newWindow, &QAction::triggered, [kind] { makeWindow(kind, ++made)->show(); });
+        QAction* moveTab = window->menuBar()->addMenu("Window")->addAction("Move Tab to New Window");
+        QObject::connect(moveTab, &QAction::triggered, [kind] { makeWindow(kind, ++made)->show(); });
     }
     if (kind == "fixed") window->setFixedSize(333, 222);
     else window->resize(420, 260);
