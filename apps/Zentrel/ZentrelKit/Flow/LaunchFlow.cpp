@@ -235,9 +235,9 @@ std::function<bool()> LaunchFlow::mayActivateFor(const Request& request) {
 
 void LaunchFlow::endAll() {
     MainThread::assertOn();
-    auto ends = std::move(placings_);
-    placings_.clear();
-    for (auto& [number, end] : ends)
+    // Each placing's entry goes when its outcome comes back, as ever.
+    const auto ends = placings_;
+    for (const auto& [number, end] : ends)
         if (end) end();
 }
 

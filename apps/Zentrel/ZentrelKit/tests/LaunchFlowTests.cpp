@@ -188,6 +188,7 @@ TEST(LaunchFlow, AnAppWithoutIdentifierIsNeverHeld) {
     EXPECT_EQ(flow->placingsUnderWay(), 2u);
     flow->endAll();
     EXPECT_EQ(fake.ends, 2);
+    for (auto& done : fake.heldPlacings) done(PlacerOutcome::other);
     EXPECT_EQ(flow->placingsUnderWay(), 0u);
 }
 
