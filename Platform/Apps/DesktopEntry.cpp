@@ -99,6 +99,34 @@ std::optional<DesktopEntry> byID(const std::string& id) {
     return Gio::read(info.get());
 }
 
+std::variant<DesktopEntry, std::string> at(const std::string& path) {
+    struct FreeKeys {
+        void operator()(GKeyFile* k) const { g_key_file_unref(k); }
+    };
+    std::unique_ptr<GKeyFile, FreeKeys> keys(g_key_file_new());
+    GError* raw = nullptr;
+    if (!g_key_file_load_from_file(keys.get(), path.c_str(), G_KEY_FILE_KEEP_TRANSLATIONS, &raw)) {
+        std::string why = raw ? raw->message : "it cannot be read";
+        if (raw) g_error_free(raw);
+        return why;
+    }
+    const auto value = [&](const char* key) {
+        return owned(g_key_file_get_string(keys.get(), G_KEY_FILE_DESKTOP_GROUP, key, nullptr));
+    };
+    if (value(G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_APPLICATION) return "it is not an application's entry";
+    const auto name = owned(g_key_file_get_locale_string(keys.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                                         G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+    if (!name) return "it has no name";
+    Gio::Owned<GDesktopAppInfo> info(g_desktop_app_info_new_from_keyfile(keys.get()));
+    DesktopEntry entry;
+    if (info) entry = Gio::read(info.get());
+    // Hidden means deleted: it takes out an entry of the same ID below it.
+    if (!info || g_desktop_app_info_get_is_hidden(info.get())) entry.shown = false;
+    entry.path = path;
+    entry.name = *name;
+    return entry;
+}
+
 }  // namespace DesktopEntries
 
 }  // namespace ulv

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ulv {
@@ -47,6 +48,11 @@ std::vector<DesktopEntry> all();
 
 // The entry with this ID, as the folders' precedence has it; none when there is none.
 std::optional<DesktopEntry> byID(const std::string& id);
+
+// The entry in one file, as the desktop would read it there: one the desktop does not list (Hidden,
+// or whose program cannot be found) comes back with `shown` false; a file that cannot be read as an
+// application's entry gives why.
+std::variant<DesktopEntry, std::string> at(const std::string& path);
 
 }  // namespace DesktopEntries
 

@@ -3,6 +3,7 @@
 #include "Platform/Apps/Launch.h"
 #include "Platform/Apps/GioEntry.h"
 
+#include <csignal>
 #include <unistd.h>
 
 namespace ulv::AppLaunch {
@@ -23,8 +24,14 @@ std::string problem(GError* raw, const std::string& what) {
 }
 
 // In the child, before its program runs: a session of its own, so that the launcher's terminal,
-// process group and end never reach it.
-void ownSession(gpointer) { ::setsid(); }
+// process group and end never reach it; and no signal blocked, since a launch from one of the suite's
+// worker threads, which block the quit signals, would otherwise start a program deaf to them.
+void ownSession(gpointer) {
+    ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 void gotPid(GDesktopAppInfo*, GPid pid, gpointer into) { *static_cast<std::optional<pid_t>*>(into) = pid; }
 

@@ -4,7 +4,7 @@
 #include "Platform/Apps/AppIdentity.h"
 #include "Platform/Apps/DesktopEntry.h"
 
-#include "EntriesFolders.h"
+#include "TestSupport/EntriesFolders.h"
 #include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>

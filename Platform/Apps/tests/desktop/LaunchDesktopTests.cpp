@@ -4,8 +4,9 @@
 // runs its own command; what cannot be launched says why.
 #include "Platform/Apps/Launch.h"
 #include "Platform/Apps/ProgramOf.h"
+#include "Platform/MainLoop/SerialQueue.h"
 
-#include "../EntriesFolders.h"
+#include "TestSupport/EntriesFolders.h"
 #include "TestSupport/Files.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/Xterm.h"
@@ -44,6 +45,7 @@ const auto* const folders = ::testing::AddGlobalTestEnvironment(new EntriesFolde
 struct Started {
     std::string startup;
     bool ownSession = false;
+    bool signalsBlocked = false;
     std::vector<std::string> arguments;
 };
 
@@ -64,6 +66,8 @@ protected:
         s.startup = line.substr(std::string("startup=").size());
         std::getline(in, line);
         s.ownSession = line == "own-session=1";
+        std::getline(in, line);
+        s.signalsBlocked = line != "blocked=0";
         std::getline(in, line);
         while (std::getline(in, line)) s.arguments.push_back(line);
         return s;
@@ -91,6 +95,16 @@ TEST_F(Launching, QuotedCharactersOfExecArePlainArgumentsAndEveryFileIsOne) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->arguments, (std::vector<std::string>{"a;b", "$HOME", "it's", "/tmp/a b", "/tmp/c;d"}));
     EXPECT_EQ(s->startup, "");
+}
+
+TEST_F(Launching, AProgramLaunchedFromAWorkerThreadHearsTheQuitSignals) {
+    SerialQueue worker("launch test");  // a worker thread blocks the quit signals
+    std::variant<AppLaunch::Launched, std::string> launched = std::string("not run");
+    ASSERT_TRUE(worker.sync([&] { launched = AppLaunch::launch("org.example.Plain.desktop", {}); }));
+    ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(launched)) << std::get<std::string>(launched);
+    const auto s = started();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->signalsBlocked);
 }
 
 TEST_F(Launching, ADesktopActionRunsItsOwnCommand) {

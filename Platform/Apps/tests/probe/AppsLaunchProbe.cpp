@@ -1,5 +1,6 @@
 // Started through a desktop entry by the launch tests: writes its arguments, one per line after a
-// count, and its DESKTOP_STARTUP_ID and session, to the file ULV_LAUNCH_RECORD names, then ends.
+// count, and its DESKTOP_STARTUP_ID, session and whether it was started with a quit signal blocked, to the file ULV_LAUNCH_RECORD names, then ends.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,7 +13,11 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(temporary, "w");
     if (!out) return 3;
     const char* startup = std::getenv("DESKTOP_STARTUP_ID");
-    std::fprintf(out, "startup=%s\nown-session=%d\nargc=%d\n", startup ? startup : "", ::getsid(0) == ::getpid(), argc);
+    sigset_t blocked;
+    sigprocmask(SIG_SETMASK, nullptr, &blocked);
+    const bool deaf = sigismember(&blocked, SIGTERM) || sigismember(&blocked, SIGINT) || sigismember(&blocked, SIGHUP);
+    std::fprintf(out, "startup=%s\nown-session=%d\nblocked=%d\nargc=%d\n", startup ? startup : "", ::getsid(0) == ::getpid(),
+                 deaf, argc);
     for (int i = 1; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
     std::fclose(out);
     // The whole record appears at once.

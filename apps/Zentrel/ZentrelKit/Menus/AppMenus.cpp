@@ -1,0 +1,188 @@
+// The app's accessible objects are found by its processes: the one a launch started and those
+// behind its windows. The walk reads only as deep as a menu bar sits under a window.
+#include "ZentrelKit/Menus/AppMenus.h"
+
+#include "Platform/Apps/DesktopEntry.h"
+#include "Platform/Apps/Launch.h"
+#include "ZentrelCore/Menus/MenuKey.h"
+#include "ZentrelCore/Menus/NewWindowRule.h"
+#include "ZentrelKit/Desk/AppWindows.h"
+
+#include <deque>
+
+namespace ulv::zentrel::AppMenus {
+
+namespace {
+
+using AtSpi::Ref;
+
+// How far below the app's root a menu bar is looked for, and how many objects at most are read.
+constexpr int menuBarDepth = 3;
+constexpr int mostLookedAt = 200;
+
+struct Found {
+    std::optional<Ref> menuBar;
+    bool answered = false;  // the app answered at least its first question
+};
+
+Found menuBarOf(const AtSpi::Bus& bus, const Ref& app) {
+    Found found;
+    std::deque<std::pair<Ref, int>> next{{app, 0}};
+    int looked = 0;
+    while (!next.empty() && looked++ < mostLookedAt) {
+        auto [ref, depth] = next.front();
+        next.pop_front();
+        const auto children = bus.children(ref);
+        if (!children) {
+            if (depth == 0) return found;
+            continue;
+        }
+        found.answered = true;
+        for (const Ref& child : *children) {
+            if (bus.roleName(child) == "menu bar") {
+                found.menuBar = child;
+                return found;
+            }
+            if (depth + 1 < menuBarDepth) next.emplace_back(child, depth + 1);
+        }
+    }
+    return found;
+}
+
+std::optional<Item> itemAt(const AtSpi::Bus& bus, const Ref& ref, const std::string& menu, int menuIndex) {
+    const auto title = bus.name(ref);
+    if (!title || title->empty()) return std::nullopt;
+    Item item{menu, menuIndex, *title, ref, bus.sensitive(ref).value_or(true), std::nullopt, std::nullopt, std::nullopt};
+    if (const auto binding = bus.keyBinding(ref))
+        if (const auto equivalent = MenuKey::fromBinding(*binding)) {
+            item.key = equivalent->key;
+            item.modifiers = equivalent->modifiers;
+        }
+    return item;
+}
+
+// The enabled items of a candidate's submenu: the children of its children.
+std::vector<Ref> submenuItems(const AtSpi::Bus& bus, const Ref& candidate, std::vector<std::string>& titles) {
+    std::vector<Ref> enabled;
+    for (const Ref& menu : bus.children(candidate).value_or(std::vector<Ref>{}))
+        for (const Ref& item : bus.children(menu).value_or(std::vector<Ref>{}))
+            if (bus.sensitive(item).value_or(true)) {
+                enabled.push_back(item);
+                titles.push_back(bus.name(item).value_or(""));
+            }
+    return enabled;
+}
+
+NewWindowRequest pressThroughMenus(const AtSpi::Bus& bus, const Ref& menuBar) {
+    const auto found = items(bus, menuBar);
+    if (!found) return NewWindowRequest::unreachable();
+    std::vector<MenuCommand> commands;
+    for (const Item& i : *found) commands.push_back(MenuCommand{i.menu, i.menuIndex, i.title, i.enabled, i.key, i.modifiers});
+    for (const std::size_t index : NewWindowRule::candidates(commands)) {
+        const Item& candidate = (*found)[index];
+        std::vector<std::string> kinds;
+        const auto enabled = submenuItems(bus, candidate.element, kinds);
+        const auto press = NewWindowRule::press(candidate.title, kinds);
+        if (press.which == NewWindowRule::Press::Kind::nothing) continue;
+        const bool itself = press.which == NewWindowRule::Press::Kind::itself;
+        const Ref& target = itself ? candidate.element : enabled[press.index];
+        const std::string name =
+            itself ? candidate.title : candidate.title + " \u203A " + (kinds[press.index].empty() ? "?" : kinds[press.index]);
+        switch (bus.press(target)) {
+        case AtSpi::Pressed::done: return NewWindowRequest::pressed(name);
+        case AtSpi::Pressed::slow: return NewWindowRequest::pressed(name + " (the app was slow to confirm)");
+        case AtSpi::Pressed::failed: break;
+        }
+    }
+    if (auto title = NewWindowRule::unavailable(commands)) return NewWindowRequest::unavailable(*title);
+    return NewWindowRequest::noCommand();
+}
+
+NewWindowRequest byDesktopAction(const RunningApp& app) {
+    if (!app.entryID) return NewWindowRequest::noCommand();
+    const auto entry = DesktopEntries::byID(*app.entryID);
+    if (!entry || !entry->action(std::string(newWindowAction))) return NewWindowRequest::noCommand();
+    const std::string title = "New Window";
+    AppLaunch::Request request{.action = std::string(newWindowAction), .startupID = app.startupID};
+    if (std::holds_alternative<std::string>(AppLaunch::launch(*app.entryID, request)))
+        return NewWindowRequest::unavailable(title);
+    return NewWindowRequest::pressed(title);
+}
+
+}  // namespace
+
+std::optional<std::vector<Item>> items(const AtSpi::Bus& bus, const Ref& menuBar, const std::optional<std::string>& menu) {
+    const auto bar = bus.children(menuBar);
+    if (!bar) return std::nullopt;
+    std::vector<Item> found;
+    for (std::size_t i = 0; i < bar->size(); ++i) {
+        const Ref& barItem = (*bar)[i];
+        const std::string title = bus.name(barItem).value_or("");
+        if (skippedMenus.contains(title) || (menu && title != *menu)) continue;
+        const int menuIndex = firstMenuIndex + static_cast<int>(i);
+        for (const Ref& list : bus.children(barItem).value_or(std::vector<Ref>{}))
+            for (const Ref& entry : bus.children(list).value_or(std::vector<Ref>{}))
+                if (auto item = itemAt(bus, entry, title, menuIndex)) found.push_back(std::move(*item));
+    }
+    return found;
+}
+
+namespace {
+
+// The app's menu bar on the accessibility bus, looked for in every process of the app.
+struct MenuBar {
+    std::optional<AtSpi::Bus> bus;
+    std::optional<Ref> menuBar;
+    bool registered = false;  // the app is on the bus
+    bool answered = false;    // and answered there
+};
+
+MenuBar menuBarOf(const RunningApp& app) {
+    MenuBar result;
+    std::set<std::int32_t> pids;
+    if (app.spawned > 0) pids.insert(app.spawned);
+    for (const auto& w : AppWindows::of(app).value_or(std::vector<AppWindows::Window>{}))
+        if (w.element.pid() > 0) pids.insert(w.element.pid());
+    result.bus = AtSpi::Bus::open(AppWindows::patience);
+    if (!result.bus) return result;
+    for (const Ref& root : result.bus->applicationsOf(pids)) {
+        result.registered = true;
+        const Found found = menuBarOf(*result.bus, root);
+        result.answered = result.answered || found.answered;
+        if (found.menuBar) {
+            result.menuBar = found.menuBar;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool moveTabToNewWindow(const RunningApp& app) {
+    const MenuBar bar = menuBarOf(app);
+    if (!bar.menuBar) return false;
+    auto found = items(*bar.bus, *bar.menuBar, std::string("Window"));
+    if (!found || found->empty()) found = items(*bar.bus, *bar.menuBar);
+    if (!found || found->empty()) return false;
+    // By its command's identifier first, then by its title (the toolkits here publish no identifiers).
+    const Item* chosen = nullptr;
+    for (const Item& item : *found)
+        if (!chosen && item.enabled && item.identifier == "moveTabToNewWindow:") chosen = &item;
+    for (const Item& item : *found)
+        if (!chosen && item.enabled && item.title == "Move Tab to New Window") chosen = &item;
+    return chosen && bar.bus->press(chosen->element) != AtSpi::Pressed::failed;
+}
+
+NewWindowRequest pressNewWindow(const RunningApp& app) {
+    const MenuBar bar = menuBarOf(app);
+    if (bar.menuBar) return pressThroughMenus(*bar.bus, *bar.menuBar);
+    const bool registered = bar.registered, answered = bar.answered;
+    // An app whose accessible objects do not answer cannot be told apart from one without a menu
+    // bar until the desktop action is tried; without one it is not answering.
+    const auto fallback = byDesktopAction(app);
+    if (fallback.which == NewWindowRequest::Kind::noCommand && registered && !answered) return NewWindowRequest::unreachable();
+    return fallback;
+}
+
+}  // namespace ulv::zentrel::AppMenus

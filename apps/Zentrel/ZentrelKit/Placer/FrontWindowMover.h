@@ -1,0 +1,27 @@
+// Moving the window in front into the box, when the launcher's field is empty: one move, one answer,
+// on one queue shared by every such move.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+#include "ZentrelCore/Notice/BoxFailure.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ulv::zentrel {
+
+class FrontWindowMover {
+public:
+    struct Failure {
+        BoxFailure failure;
+        std::string appName;
+        friend bool operator==(const Failure&, const Failure&) = default;
+    };
+
+    // `done` gets nothing when the window was moved, else why not with the app's name; on the main
+    // thread. Main thread.
+    void move(const Rect& box, const Rect& bounds, std::function<void(std::optional<Failure>)> done);
+};
+
+}  // namespace ulv::zentrel

@@ -1,0 +1,255 @@
+// From a chosen app to its window in the box, on a private desktop with the tests' own apps installed
+// in the test's data folder: a launched app lands in the box; the running app asked again gets a new
+// window there; a window that refuses its size keeps it, one that moves itself is placed again, a
+// new window that never comes ends the wait at 5 s; the window in front is moved, and never our own.
+#include "ZentrelKit/Desk/AppWindows.h"
+#include "ZentrelKit/Flow/LaunchFlow.h"
+#include "ZentrelKit/Menus/AppMenus.h"
+#include "ZentrelKit/Placer/FrontWindowMover.h"
+#include "ZentrelKit/Placer/WindowPlacer.h"
+
+#include "CommonKit/Desktop/AXWindows.h"
+#include "CommonKit/Life/Log.h"
+#include "Platform/Apps/ProgramOf.h"
+#include "TestSupport/EntriesFolders.h"
+#include "TestSupport/LogFile.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
+#include "ZentrelCore/Box/Box.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <csignal>
+
+namespace ulv::zentrel {
+namespace {
+
+using test::runUntil;
+
+const bool application = test::applicationForEveryTest();
+std::string entriesFolder;
+
+const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen", "Quoted"};
+
+void writeEntries(const std::string& home, const std::string&) {
+    const std::string app = ULV_ZENTREL_TEST_APP;
+    for (std::string kind : kinds) {
+        if (kind == "Quoted") continue;
+        std::string lower = kind;
+        lower[0] = static_cast<char>(std::tolower(lower[0]));
+        std::string text = "[Desktop Entry]\nType=Application\nName=Test " + kind + "\nExec=" + app + " " + lower +
+                           "\nStartupNotify=true\nStartupWMClass=com.quembly.livetests." + kind + "\n";
+        if (kind == "Menu" || kind == "Bare")
+            text += "Actions=new-window;\n\n[Desktop Action new-window]\nName=New Window\nExec=" + app + " " + lower +
+                    " --new-window\n";
+        test::EntriesFolders::file(home + "/com.quembly.livetests." + kind + ".desktop", text);
+    }
+    // Quotes, blanks, "$" and ";" in Exec: plain arguments to the program, and nothing else runs.
+    test::EntriesFolders::file(home + "/com.quembly.livetests.Quoted.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Test Quoted\nExec=" + app +
+                                   " quoted \"a; touch " + home + "/ran\" \"\\\\$HOME x\" \"it's\" $(true)\n"
+                                   "StartupWMClass=com.quembly.livetests.Quoted\n");
+    entriesFolder = home;
+}
+
+const auto* const folders = ::testing::AddGlobalTestEnvironment(new test::EntriesFolders(writeEntries));
+
+std::string entryOf(const std::string& kind) { return entriesFolder + "/com.quembly.livetests." + kind + ".desktop"; }
+RunningApp appOf(const std::string& kind) {
+    return RunningApp{AppIdentity::desktopEntry("com.quembly.livetests." + kind + ".desktop"), std::nullopt, std::nullopt,
+                      std::nullopt, 0, "Test " + kind};
+}
+
+// Every process of the tests' apps seen, ended when the tests are over.
+std::set<std::int32_t> seen;
+
+std::vector<Rect> framesOf(const std::string& kind) {
+    std::vector<Rect> frames;
+    for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
+        seen.insert(w.element.pid());
+        const auto position = AXWindows::position(w.element);
+        const auto size = AXWindows::size(w.element);
+        if (position && size) frames.push_back(Rect(*position, *size));
+    }
+    return frames;
+}
+
+bool inBox(const Rect& frame, const Rect& box) { return Landings::of(frame, box) == Landing::inTheBox; }
+
+// The launcher's side of the flow: open until the flow closes it, failures written down.
+struct Launcher {
+    bool open = true;
+    int opens = 1;
+    int placed = 0;
+    std::vector<std::string> failures;
+    std::shared_ptr<LaunchFlow> flow;
+
+    Launcher() {
+        auto seams = LaunchFlow::Seams::live();
+        seams.launcherIsOpen = [this] { return open; };
+        seams.openCount = [this] { return opens; };
+        seams.closeLauncher = [this] { open = false; };
+        seams.couldNot = [this](BoxFailure f, const std::string& name, const Rect&, bool) {
+            failures.push_back(BoxNoticeText::title(name, f));
+        };
+        seams.placed = [this] { ++placed; };
+        flow = LaunchFlow::make(std::move(seams));
+    }
+
+    // Opens the launcher for a box and chooses the app; true once it was placed.
+    bool launch(const std::string& kind, const Rect& box) {
+        open = true;
+        ++opens;
+        const int before = placed;
+        flow->launch(entryOf(kind), box, bounds());
+        return runUntil([&] { return placed > before || !failures.empty(); }) && placed > before;
+    }
+
+    static Rect bounds() { return Rect(0, 0, 1920, 1080); }
+};
+
+class LaunchToBox : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() {
+        for (std::string kind : kinds)
+            for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) seen.insert(running.pid);
+        // SIGKILL, since one of them no longer answers anything.
+        for (const auto pid : seen)
+            if (pid > 0) ::kill(pid, SIGKILL);
+    }
+    test::LogFile log{Log::setFile};
+};
+
+// The running app is asked through its File menu over the accessibility bus when it shows one (its new
+// window then comes from the same process), else through its desktop entry's action (a new process).
+class AskedAgain : public LaunchToBox, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
+    const auto [kind, throughItsMenu] = GetParam();
+    Launcher launcher;
+    const Rect first(200, 150, 500, 350), second(900, 120, 420, 300);
+    ASSERT_TRUE(launcher.launch(kind, first)) << ::testing::PrintToString(launcher.failures) << log.text();
+    auto frames = framesOf(kind);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(inBox(frames[0], first)) << describe(frames[0]);
+
+    ASSERT_TRUE(launcher.launch(kind, second)) << ::testing::PrintToString(launcher.failures) << log.text();
+    EXPECT_NE(log.text().find(std::string("Test ") + kind + " is already open; chose its \"New Window\" command"),
+              std::string::npos) << log.text();
+    ASSERT_TRUE(runUntil([&] { return framesOf(kind).size() == 2; }));
+    frames = framesOf(kind);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, first); }), 1)
+        << "the first window was moved again";
+    const auto windows = *AppWindows::of(appOf(kind));
+    EXPECT_EQ(windows.front().element.pid() == windows.back().element.pid(), throughItsMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaunchToBox, AskedAgain,
+                         ::testing::Values(std::pair{"Menu", true}, std::pair{"Bare", false}),
+                         [](const auto& info) { return std::string(info.param.second ? "ThroughItsMenu" : "ThroughItsDesktopAction"); });
+
+TEST_F(LaunchToBox, AWindowThatRefusesItsSizeKeepsItAndANewWindowThatNeverComesEndsTheWaitAtFiveSeconds) {
+    Launcher launcher;
+    const Rect box(300, 200, 600, 500);
+    ASSERT_TRUE(launcher.launch("Fixed", box)) << log.text();
+    const auto frames = framesOf("Fixed");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NE(frames[0].size, box.size);
+    EXPECT_EQ(frames[0].origin, Box::origin(frames[0].size, box, Launcher::bounds()));
+    EXPECT_NE(log.text().find("Test Fixed would not take the box's size"), std::string::npos) << log.text();
+
+    // Asked for a new window that the app never makes.
+    RunningApp app = appOf("Fixed");
+    std::set<std::uint32_t> existing;
+    const auto windows = AppWindows::of(app);
+    ASSERT_TRUE(windows);
+    for (const auto& w : *windows) existing.insert(w.facts.number);
+    std::optional<PlacerOutcome> outcome;
+    const auto began = std::chrono::steady_clock::now();
+    auto end = placeLive(LaunchFlow::Placing{{0, app.name, app}, box, Launcher::bounds(), WindowTarget::newWindow(existing),
+                                             existing, false, false, [] { return true; }},
+                         [&](PlacerOutcome o) { outcome = o; });
+    ASSERT_TRUE(runUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, PlacerOutcome::noWindowInTime);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 5.0);
+    EXPECT_NE(log.text().find("Test Fixed: no window appeared within 5 s"), std::string::npos) << log.text();
+}
+
+TEST_F(LaunchToBox, AWindowThatMovesItselfAfterShowingIsPlacedAgain) {
+    Launcher launcher;
+    const Rect box(250, 300, 500, 400);
+    ASSERT_TRUE(launcher.launch("Mover", box)) << log.text();
+    EXPECT_NE(log.text().find("Test Mover: placed again after the app moved it"), std::string::npos) << log.text();
+    const auto frames = framesOf("Mover");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(inBox(frames[0], box)) << describe(frames[0]);
+}
+
+TEST_F(LaunchToBox, MoveTabToNewWindowIsPressedInTheWindowMenu) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Menu", Rect(200, 150, 500, 350))) << log.text();
+    const std::size_t before = framesOf("Menu").size();
+    EXPECT_TRUE(AppMenus::moveTabToNewWindow(appOf("Menu")));
+    EXPECT_TRUE(runUntil([&] { return framesOf("Menu").size() == before + 1; }));
+}
+
+TEST_F(LaunchToBox, ARunningAppWhoseMenusDoNotAnswerIsAskedSixTimesAndTheBoxSaysSo) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Frozen", Rect(100, 100, 400, 300))) << log.text();
+    test::runFor(2);  // until it stops answering
+    launcher.open = true;
+    ++launcher.opens;
+    launcher.flow->launch(entryOf("Frozen"), Rect(600, 100, 400, 300), Launcher::bounds());
+    ASSERT_TRUE(runUntil([&] { return !launcher.failures.empty(); }));
+    EXPECT_EQ(launcher.failures, std::vector<std::string>{BoxNoticeText::title("Test Frozen", BoxFailure::notAnswering)});
+    EXPECT_NE(log.text().find("Test Frozen is already open but is not answering; nothing was moved"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(framesOf("Frozen").size(), 1u);
+}
+
+TEST_F(LaunchToBox, AnExecWithQuotesBlanksDollarsAndSemicolonsStartsThatProgramWithPlainArguments) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Quoted", Rect(150, 150, 500, 300))) << log.text();
+    const auto windows = AppWindows::of(appOf("Quoted"));
+    ASSERT_TRUE(windows && windows->size() == 1);
+    EXPECT_EQ(windows->front().facts.name, "a; touch " + entriesFolder + "/ran|$HOME x|it's|$(true)");
+    EXPECT_FALSE(std::filesystem::exists(entriesFolder + "/ran"));
+}
+
+TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {
+    Launcher launcher;
+    ASSERT_TRUE(launcher.launch("Two", Rect(100, 100, 400, 300))) << log.text();
+    ASSERT_TRUE(runUntil([&] { return framesOf("Two").size() == 2; }));
+    const auto windows = *AppWindows::of(appOf("Two"));
+    const std::uint32_t other = windows.back().facts.number;
+    ASSERT_TRUE(test::XTools::activate(other));
+
+    FrontWindowMover mover;
+    const Rect box(700, 400, 450, 320);
+    std::optional<std::optional<FrontWindowMover::Failure>> answer;
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer) << BoxNoticeText::title((*answer)->appName, (*answer)->failure);
+    const auto moved = AXWindows::element(other, windows.back().element.pid());
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(inBox(Rect(*AXWindows::position(*moved), *AXWindows::size(*moved)), box));
+
+    QWidget own;
+    own.setWindowTitle("launch box test's own window");
+    own.resize(300, 200);
+    own.show();
+    ASSERT_TRUE(runUntil([&] { return own.winId() != 0 && test::XTools::activate(static_cast<std::uint32_t>(own.winId())); }));
+    answer.reset();
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->failure, BoxFailure::ownWindowInFront);
+}
+
+}  // namespace
+}  // namespace ulv::zentrel
