@@ -1,4 +1,4 @@
-// Modifier symbols and names, key labels and the display of a key combination.
+// Modifier names, key labels and the display of a key combination.
 #include "CommonCore/Keys/SuiteKeys.h"
 
 #include "CommonCore/Text/HashMix.h"
@@ -48,10 +48,12 @@ std::string keyNumbered(std::int64_t keyCode) { return "Key " + std::to_string(k
 
 }  // namespace
 
-std::string symbols(std::int64_t modifierSet) {
-    std::string out;
-    for (const auto& row : modifierTable)
-        if (modifierSet & row.bit) out += row.symbol;
+std::string shown(std::int64_t modifierSet, std::optional<std::string_view> key) {
+    std::string out = names(modifierSet, "+");
+    if (key && !key->empty()) {
+        if (!out.empty()) out += '+';
+        out += *key;
+    }
     return out;
 }
 
@@ -80,9 +82,8 @@ Keys::Keys(std::int64_t modifiers, std::optional<std::int64_t> keyCode, std::opt
       label(std::move(label)) {}
 
 std::string Keys::display() const {
-    auto out = symbols(modifiers);
-    if (keyCode) out += label ? *label : keyNumbered(*keyCode);
-    return out;
+    if (!keyCode) return shown(modifiers);
+    return shown(modifiers, label ? *label : keyNumbered(*keyCode));
 }
 
 std::string_view rawValue(Kind kind) {

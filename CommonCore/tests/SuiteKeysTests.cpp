@@ -12,31 +12,31 @@ namespace {
 using SuiteKeys::Keys;
 using SuiteKeys::Kind;
 
-TEST(SuiteKeys, SymbolsAndNamesFollowTableOrderAndIgnoreOtherBits) {
+TEST(SuiteKeys, ShownAndSpokenNamesFollowTableOrderAndIgnoreOtherBits) {
     struct Row {
         std::int64_t modifiers;
-        std::string_view symbols, names;
+        std::string_view shown, names;
     };
     const Row table[] = {
         {0, "", ""},
-        {1, "\u2303", "Control"},
-        {2, "\u2325", "Option"},
-        {4, "\u21E7", "Shift"},
-        {8, "\u2318", "Command"},
-        {6, "\u2325\u21E7", "Option Shift"},
-        {9, "\u2303\u2318", "Control Command"},
-        {12, "\u21E7\u2318", "Shift Command"},
-        {15, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {1, "Ctrl", "Ctrl"},
+        {2, "Alt", "Alt"},
+        {4, "Shift", "Shift"},
+        {8, "Super", "Super"},
+        {6, "Alt+Shift", "Alt Shift"},
+        {9, "Super+Ctrl", "Super Ctrl"},
+        {12, "Super+Shift", "Super Shift"},
+        {15, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
         {16, "", ""},
-        {31, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
-        {-1, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {31, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
+        {-1, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.modifiers);
-        EXPECT_EQ(SuiteKeys::symbols(row.modifiers), row.symbols);
+        EXPECT_EQ(SuiteKeys::shown(row.modifiers), row.shown);
         EXPECT_EQ(SuiteKeys::names(row.modifiers, " "), row.names);
     }
-    EXPECT_EQ(SuiteKeys::names(3, "+"), "Control+Option");
+    EXPECT_EQ(SuiteKeys::names(3, "+"), "Ctrl+Alt");
 }
 
 TEST(SuiteKeys, FixedLabelsWinOverWhatTheKeyTypes) {
@@ -104,10 +104,10 @@ TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
         std::string_view display;
     };
     const Row table[] = {
-        {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "\u2303\u2325Space"},
-        {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "\u21E7\u2318K"},
-        {Keys(SuiteKeys::control | SuiteKeys::option), "\u2303\u2325"},
-        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "\u2303\u2318Key 40"},
+        {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "Ctrl+Alt+Space"},
+        {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "Super+Shift+K"},
+        {Keys(SuiteKeys::control | SuiteKeys::option), "Ctrl+Alt"},
+        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "Super+Ctrl+Key 40"},
         {Keys(0, 122, "F1"), "F1"},
         {Keys(0), ""},
     };

@@ -1,0 +1,30 @@
+// The places and programs of the desktop as a person here knows them: a text shown to a person that
+// names the taskbar, the panel or the desktop's settings by another system's words takes ours.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ulv::PlaceNames {
+
+struct Place {
+    std::string_view elsewhere;
+    std::string_view here;
+};
+
+// Stored and exchanged names (a view mode "Dock", a record's "inDock") and log lines keep the first
+// words; only what a person is shown goes through this table.
+inline constexpr std::array<Place, 5> table{{
+    {"the Dock", "the taskbar"},
+    {"System Settings", "the desktop's settings"},
+    {"the menu bar", "the panel"},
+    {"Finder", "the file manager"},
+    {"this Mac", "this computer"},
+}};
+
+// `text` with every place of the table named as it is here; a place opening the text or a sentence
+// opens with a capital, as the words it replaces did.
+std::string onThisDesktop(std::string_view text);
+
+}  // namespace ulv::PlaceNames
