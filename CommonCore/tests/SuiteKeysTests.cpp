@@ -98,12 +98,16 @@ TEST(SuiteKeys, KeysKeepOnlyTheFourModifierBits) {
     EXPECT_EQ(Keys(31, 12, "Q"), Keys(15, 12, "Q"));
 }
 
-TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
+TEST(SuiteKeys, DisplayIsTheDesktopsNamesThenLabelOrKeyCode) {
     struct Row {
         Keys keys;
         std::string_view display;
     };
     const Row table[] = {
+        {Keys(SuiteKeys::control | SuiteKeys::shift, 13, "W"), "Ctrl+Shift+W"},
+        {Keys(SuiteKeys::option, 48, "Tab"), "Alt+Tab"},
+        {Keys(SuiteKeys::command, 46, "M"), "Super+M"},
+        {Keys(SuiteKeys::modifiers, 13, "W"), "Super+Ctrl+Alt+Shift+W"},
         {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "Ctrl+Alt+Space"},
         {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "Super+Shift+K"},
         {Keys(SuiteKeys::control | SuiteKeys::option), "Ctrl+Alt"},

@@ -6,6 +6,7 @@
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ProbeApp;
-
-fs::path outputFolder() {
-    fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "CommonKit";
-    fs::create_directories(folder);
-    return folder;
-}
 
 QImage screen(const fs::path& path) {
     fs::remove(path);
@@ -93,7 +88,7 @@ TEST(TourVeilDesktop, WithoutACompositorTheScreenIsDimmedInEveryRowAndTheHoleSho
     // The pictures are taken in the test's own folder, so that runs side by side keep apart; the
     // last one is left where a person looks, whatever the outcome.
     const fs::path taken = fs::path(home.path()) / "touring.png";
-    const fs::path evidence = outputFolder() / "tour-veil.png";
+    const fs::path evidence = test::testOutput("CommonKit") / "tour-veil.png";
     struct Keep {
         fs::path from, to;
         ~Keep() {

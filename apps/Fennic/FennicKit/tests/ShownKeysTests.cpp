@@ -136,21 +136,5 @@ TEST(ShownKeys, EveryFormOfEveryModifierSetReadsTheDesktopsNames) {
     }
 }
 
-TEST(ShownKeys, TheDesktopsOwnExamplesReadAsItWritesThem) {
-    struct Case {
-        Keys keys;
-        std::string_view shown;
-    };
-    const Case cases[] = {
-        {Keys(SuiteKeys::control | SuiteKeys::shift, 13, "W"), "Ctrl+Shift+W"},
-        {Keys(SuiteKeys::option, 48, "Tab"), "Alt+Tab"},
-        {Keys(SuiteKeys::command, 46, "M"), "Super+M"},
-        {Keys(SuiteKeys::command | SuiteKeys::control | SuiteKeys::option | SuiteKeys::shift, 13, "W"),
-         "Super+Ctrl+Alt+Shift+W"},
-        {Keys(SuiteKeys::control | SuiteKeys::shift), "Ctrl+Shift"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.keys.display(), c.shown);
-}
-
 }  // namespace
 }  // namespace ulv

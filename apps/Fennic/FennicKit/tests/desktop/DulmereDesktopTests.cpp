@@ -19,6 +19,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/TestOutput.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
@@ -53,11 +54,7 @@ using test::Xterm;
 // at the same time are not taken for earlier copies of it.
 const std::string shadingNotices = "com.quembly.fennic.dev";
 
-fs::path outputFolder() {
-    fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "FennicKit";
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path outputFolder() { return test::testOutput("FennicKit"); }
 
 // A program started with the sandbox's folders as its home; ended with the test.
 std::unique_ptr<test::ChildProcess> child(const Sandbox& sandbox, std::vector<std::string> arguments,
