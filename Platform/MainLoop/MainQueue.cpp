@@ -17,10 +17,11 @@ namespace ulv::MainQueue {
 
 namespace {
 
-// The toolkit orders a queued call's making on the poster's thread before its running and its end on
-// the main thread, by locks inside itself that a thread sanitizer does not see. A crossing says so,
-// where the sanitizer watches: made last of the call, it is passed before anything of the call is
-// read on the other side.
+// The toolkit orders a queued call's making on the poster's thread before its running on the main
+// thread, and its running before its end on whichever thread lets go of it last, by locks and counts
+// inside itself that a thread sanitizer does not see. A crossing says so where the sanitizer watches:
+// made last of the call, it is passed after the call is made and after it ran, and arrived at before
+// the call is run and before it ends.
 class Crossing {
 public:
     Crossing() { passed(); }
@@ -36,7 +37,6 @@ public:
 #endif
     }
 
-private:
     void passed() {
 #if defined(__SANITIZE_THREAD__)
         __tsan_release(this);
@@ -55,6 +55,7 @@ struct Call {
         // The toolkit lets go of a queued call on whichever thread drops the last hold on it, which may
         // be the poster's: the job and what it holds go on the main thread, as it ends.
         auto running = std::move(job);
+        crossing.passed();
         running();
     }
 };
