@@ -87,7 +87,7 @@ void showcase() {
     auto* place = new QComboBox;
     place->addItems({"On the title bar", "Anywhere in the window"});
     QWidget* rows = SettingsParts::rows({{std::string("Click:"), place}, {std::nullopt, doubleClick}});
-    QLabel* note = SettingsParts::note("Hold Shift and Control while you click, so that an ordinary click still "
+    QLabel* note = SettingsParts::note("Hold Shift and Ctrl while you click, so that an ordinary click still "
                                        "reaches the window.");
     QWidget* section = basics->switches({}, false, SettingsParts::pageWidth);
     QWidget* page = SettingsParts::page({header, headingShown, rows, note, section}, 14, headingShown);
