@@ -5,7 +5,8 @@
 
 namespace ulv::LoginItemsPane {
 
-// "System Settings › General › Login Items", or "… › Login Items & Extensions" from major version 15.
+// "System Settings › General › Login Items", or "… › Login Items & Extensions" from major version 15,
+// its places named as they are here.
 std::string path(int onMacOS);
 
 }  // namespace ulv::LoginItemsPane

@@ -23,15 +23,28 @@ bool holds(const std::array<std::int64_t, N>& set, std::int64_t keyCode) {
 
 constexpr int typingGuards = SuiteKeys::control | SuiteKeys::option | SuiteKeys::command;
 
+// "Super, Ctrl or Alt": the guards by the names the person reads everywhere else.
+std::string anyGuard() {
+    std::string out;
+    int left = typingGuards;
+    for (const auto& row : SuiteKeys::modifierTable) {
+        if (!(left & row.bit)) continue;
+        left &= ~row.bit;
+        if (!out.empty()) out += left ? ", " : " or ";
+        out += row.name;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> refusal(const SuiteKeys::Keys& keys) {
-    if (!keys.keyCode) return "Press a key along with Control, Option or Command.";
+    if (!keys.keyCode) return "Press a key along with " + anyGuard() + ".";
     auto keyCode = *keys.keyCode;
     if (keyCode < 0 || keyCode > 65535) return "Choose a keyboard key.";
     auto mods = keys.modifiers & SuiteKeys::modifiers;
     if ((mods & typingGuards) == 0 && !holds(functionKeys, keyCode))
-        return "Add Control, Option or Command so you can still type this key.";
+        return "Add " + anyGuard() + " so you can still type this key.";
     if (mods == SuiteKeys::command && holds(commandKeys, keyCode))
         return "All apps need " + keys.display() + ". Choose another shortcut.";
     return std::nullopt;

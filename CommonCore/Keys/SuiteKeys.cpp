@@ -1,4 +1,4 @@
-// Modifier symbols and names, key labels and the display of a key combination.
+// Modifier names, key labels and the display of a key combination.
 #include "CommonCore/Keys/SuiteKeys.h"
 
 #include "CommonCore/Text/HashMix.h"
@@ -48,33 +48,23 @@ std::string keyNumbered(std::int64_t keyCode) { return "Key " + std::to_string(k
 
 }  // namespace
 
-std::string symbols(std::int64_t modifierSet) {
-    std::string out;
-    for (const auto& row : modifierTable)
-        if (modifierSet & row.bit) out += row.symbol;
-    return out;
-}
-
-namespace {
-
-std::string joined(std::int64_t modifierSet, std::string_view separator, std::string_view ModifierRow::*field) {
-    std::string out;
-    for (const auto& row : modifierTable) {
-        if (!(modifierSet & row.bit)) continue;
-        if (!out.empty()) out += separator;
-        out += row.*field;
+std::string shown(std::int64_t modifierSet, std::optional<std::string_view> key) {
+    std::string out = names(modifierSet, "+");
+    if (key && !key->empty()) {
+        if (!out.empty()) out += '+';
+        out += *key;
     }
     return out;
 }
 
-}  // namespace
-
 std::string names(std::int64_t modifierSet, std::string_view separator) {
-    return joined(modifierSet, separator, &ModifierRow::name);
-}
-
-std::string words(std::int64_t modifierSet, std::string_view separator) {
-    return joined(modifierSet, separator, &ModifierRow::word);
+    std::string out;
+    for (const auto& row : modifierTable) {
+        if (!(modifierSet & row.bit)) continue;
+        if (!out.empty()) out += separator;
+        out += row.name;
+    }
+    return out;
 }
 
 std::string label(std::int64_t keyCode, std::optional<std::string_view> typed) {
@@ -92,15 +82,8 @@ Keys::Keys(std::int64_t modifiers, std::optional<std::int64_t> keyCode, std::opt
       label(std::move(label)) {}
 
 std::string Keys::display() const {
-    auto out = symbols(modifiers);
-    if (keyCode) out += label ? *label : keyNumbered(*keyCode);
-    return out;
-}
-
-std::string Keys::desktopText() const {
-    auto out = words(modifiers, "+");
-    if (keyCode) out += (out.empty() ? "" : "+") + (label ? *label : keyNumbered(*keyCode));
-    return out;
+    if (!keyCode) return shown(modifiers);
+    return shown(modifiers, label ? *label : keyNumbered(*keyCode));
 }
 
 std::string_view rawValue(Kind kind) {

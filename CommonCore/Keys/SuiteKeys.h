@@ -22,27 +22,25 @@ inline constexpr std::int64_t escapeKeyCode = 53;
 
 struct ModifierRow {
     int bit;
-    std::string_view symbol;
     std::string_view name;
-    std::string_view word;  // as this desktop writes the key to a person
 };
 
-// Symbols and names are always written in this order, whatever order the keys were pressed in.
+// The names a person reads and hears, in the order the desktop's toolkit writes them (Super first),
+// whatever order the keys were pressed in. Only the bits are stored; these words never are.
 inline constexpr std::array<ModifierRow, 4> modifierTable{{
-    {control, "\u2303", "Control", "Ctrl"},
-    {option, "\u2325", "Option", "Alt"},
-    {shift, "\u21E7", "Shift", "Shift"},
-    {command, "\u2318", "Command", "Super"},
+    {command, "Super"},
+    {control, "Ctrl"},
+    {option, "Alt"},
+    {shift, "Shift"},
 }};
 
-// The symbols of the set bits, in table order, with no separator.
-std::string symbols(std::int64_t modifierSet);
+// The one way a key combination is written for a person: the names of the set bits in table order,
+// then `key` when there is one, joined by "+" as the desktop writes them: "Ctrl+Shift+W", "Alt+Tab",
+// "Ctrl+Shift" for modifiers alone, "Ctrl+Shift+click" for a click.
+std::string shown(std::int64_t modifierSet, std::optional<std::string_view> key = std::nullopt);
 
-// The names of the set bits, in table order, joined by `separator`.
+// The names of the set bits, in table order, joined by `separator` (the spoken texts).
 std::string names(std::int64_t modifierSet, std::string_view separator);
-
-// The desktop's words for the set bits (Ctrl, Alt, Shift, Super), in table order, joined by `separator`.
-std::string words(std::int64_t modifierSet, std::string_view separator);
 
 // The label a recorder stores for a key: the fixed label, else what the key types upper-cased when
 // it is printable, else "Key <code>".
@@ -58,11 +56,8 @@ struct Keys {
     explicit Keys(std::int64_t modifiers, std::optional<std::int64_t> keyCode = std::nullopt,
                   std::optional<std::string> label = std::nullopt);
 
-    // The combination as the user sees it: ⌃⌥Space, ⇧⌘K, ⌃⌥ for modifiers alone.
+    // The combination as the user sees it: Ctrl+Alt+Space, Super+Shift+K, Ctrl+Alt for modifiers alone.
     std::string display() const;
-    // The combination as this desktop writes it to a person: Ctrl+Shift+W, Alt+Tab, Ctrl+Alt+Super
-    // for modifiers alone.
-    std::string desktopText() const;
 
     friend bool operator==(const Keys&, const Keys&) = default;
 };

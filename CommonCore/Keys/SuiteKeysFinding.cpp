@@ -2,6 +2,7 @@
 // shortcut being set.
 #include "CommonCore/Keys/SuiteKeysFinding.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/Text/HashMix.h"
 #include "CommonCore/Keys/ShortcutRule.h"
 #include "CommonCore/Suite/Suite.h"
@@ -21,7 +22,7 @@ struct Words {
     std::string myKey, theirKey;
 };
 
-std::string shown(const Entry& e) { return e.display() + (e.kind == Kind::click ? " + click" : ""); }
+std::string shown(const Entry& e) { return e.kind == Kind::click ? SuiteKeys::shown(e.modifiers, "click") : e.display(); }
 
 std::string possessive(const std::string& name) {
     return name + (!name.empty() && name.back() == 's' ? "'" : "'s");
@@ -35,8 +36,8 @@ Words wordsFor(const Entry& mine, const Entry& theirs) {
     w.otherApp = Suite::name(theirs.app);
     w.otherApps = possessive(w.otherApp);
     w.what = theirs.what;
-    w.myMods = symbols(mine.modifiers);
-    w.theirMods = symbols(theirs.modifiers);
+    w.myMods = SuiteKeys::shown(mine.modifiers);
+    w.theirMods = SuiteKeys::shown(theirs.modifiers);
     w.myKey = mine.label.value_or("the key");
     w.theirKey = theirs.label.value_or("the key");
     return w;
@@ -198,10 +199,11 @@ std::optional<std::string> warning(const Entry& setting, const std::vector<Entry
                 return (s.modifiers & SuiteKeys::modifiers) == mods && s.keyCode == *setting.keyCode;
             });
             if (taken != system.end())
-                collected.emplace_back(Severity::clash, "Linux already uses " + setting.display() +
-                                                            ", so this shortcut may not work. Choose another or "
-                                                            "turn off the Linux shortcut in System Settings "
-                                                            "\u203A Keyboard \u203A Keyboard Shortcuts.");
+                collected.emplace_back(Severity::clash,
+                                       PlaceNames::onThisDesktop("Linux already uses " + setting.display() +
+                                                                 ", so this shortcut may not work. Choose another or "
+                                                                 "turn off the Linux shortcut in System Settings "
+                                                                 "\u203A Keyboard \u203A Keyboard Shortcuts."));
         }
         if (auto caution = ShortcutRule::caution(setting.keys()))
             collected.emplace_back(Severity::overlap, std::move(*caution));

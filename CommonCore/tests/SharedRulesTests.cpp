@@ -162,9 +162,9 @@ TEST_P(LoginItemsPanePath, FollowsTheSystemVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginItemsPanePath,
-    testing::Values(Pane{"Fourteen", 14, "System Settings \u203A General \u203A Login Items"},
-                    Pane{"Fifteen", 15, "System Settings \u203A General \u203A Login Items & Extensions"},
-                    Pane{"TwentySix", 26, "System Settings \u203A General \u203A Login Items & Extensions"}),
+    testing::Values(Pane{"Fourteen", 14, "The desktop's settings \u203A General \u203A Login Items"},
+                    Pane{"Fifteen", 15, "The desktop's settings \u203A General \u203A Login Items & Extensions"},
+                    Pane{"TwentySix", 26, "The desktop's settings \u203A General \u203A Login Items & Extensions"}),
     caseName<Pane>);
 
 struct Icon {

@@ -12,9 +12,9 @@ using SuiteKeys::Keys;
 constexpr int ctrl = SuiteKeys::control, opt = SuiteKeys::option, shift = SuiteKeys::shift,
               cmd = SuiteKeys::command;
 
-constexpr std::string_view pressAKey = "Press a key along with Control, Option or Command.";
+constexpr std::string_view pressAKey = "Press a key along with Super, Ctrl or Alt.";
 constexpr std::string_view keyboardKey = "Choose a keyboard key.";
-constexpr std::string_view addModifier = "Add Control, Option or Command so you can still type this key.";
+constexpr std::string_view addModifier = "Add Super, Ctrl or Alt so you can still type this key.";
 
 struct Row {
     std::string_view name;
@@ -38,25 +38,25 @@ const Row table[] = {
     {"highest key code", Keys(ctrl | opt, 65535), std::nullopt, std::nullopt},
     {"F1 alone", Keys(0, 122, "F1"), std::nullopt, std::nullopt},
     {"F1 with Shift", Keys(shift, 122, "F1"), std::nullopt, std::nullopt},
-    {"F20 with Command", Keys(cmd, 90, "F20"), std::nullopt, std::nullopt},
+    {"F20 with Super", Keys(cmd, 90, "F20"), std::nullopt, std::nullopt},
     {"Shift with A", Keys(shift, 0, "A"), std::string(addModifier), std::nullopt},
     {"a plain key", Keys(0, 40, "K"), std::string(addModifier), std::nullopt},
     {"Esc alone", Keys(0, 53, "Esc"), std::string(addModifier), std::nullopt},
-    {"Command with Q", Keys(cmd, 12, "Q"), allAppsNeed("\u2318Q"), std::nullopt},
-    {"Command with Space", Keys(cmd, 49, "Space"), allAppsNeed("\u2318Space"), std::nullopt},
-    {"Command with Tab", Keys(cmd, 48, "Tab"), allAppsNeed("\u2318Tab"), std::nullopt},
-    {"Command with unlabelled A", Keys(cmd, 0), allAppsNeed("\u2318Key 0"), std::nullopt},
-    {"Shift Command Q", Keys(shift | cmd, 12, "Q"), std::nullopt, overrides("\u21E7\u2318Q")},
-    {"Control Shift Q", Keys(ctrl | shift, 12, "Q"), std::nullopt, std::nullopt},
-    {"Option Q", Keys(opt, 12, "Q"), std::nullopt, overrides("\u2325Q")},
-    {"Option X", Keys(opt, 7, "X"), std::nullopt, overrides("\u2325X")},
-    {"Control X", Keys(ctrl, 7, "X"), std::nullopt, overrides("\u2303X")},
-    {"Command K", Keys(cmd, 40, "K"), std::nullopt, overrides("\u2318K")},
-    {"Option Shift K", Keys(opt | shift, 40, "K"), std::nullopt, overrides("\u2325\u21E7K")},
-    {"Control Shift X", Keys(ctrl | shift, 7, "X"), std::nullopt, std::nullopt},
-    {"Control Option X", Keys(ctrl | opt, 7, "X"), std::nullopt, std::nullopt},
-    {"Option Command X", Keys(opt | cmd, 7, "X"), std::nullopt, std::nullopt},
-    {"Control Option Shift Command X", Keys(15, 7, "X"), std::nullopt, std::nullopt},
+    {"Super with Q", Keys(cmd, 12, "Q"), allAppsNeed("Super+Q"), std::nullopt},
+    {"Super with Space", Keys(cmd, 49, "Space"), allAppsNeed("Super+Space"), std::nullopt},
+    {"Super with Tab", Keys(cmd, 48, "Tab"), allAppsNeed("Super+Tab"), std::nullopt},
+    {"Super with unlabelled A", Keys(cmd, 0), allAppsNeed("Super+Key 0"), std::nullopt},
+    {"Super Shift Q", Keys(shift | cmd, 12, "Q"), std::nullopt, overrides("Super+Shift+Q")},
+    {"Ctrl Shift Q", Keys(ctrl | shift, 12, "Q"), std::nullopt, std::nullopt},
+    {"Alt Q", Keys(opt, 12, "Q"), std::nullopt, overrides("Alt+Q")},
+    {"Alt X", Keys(opt, 7, "X"), std::nullopt, overrides("Alt+X")},
+    {"Ctrl X", Keys(ctrl, 7, "X"), std::nullopt, overrides("Ctrl+X")},
+    {"Super K", Keys(cmd, 40, "K"), std::nullopt, overrides("Super+K")},
+    {"Alt Shift K", Keys(opt | shift, 40, "K"), std::nullopt, overrides("Alt+Shift+K")},
+    {"Ctrl Shift X", Keys(ctrl | shift, 7, "X"), std::nullopt, std::nullopt},
+    {"Ctrl Alt X", Keys(ctrl | opt, 7, "X"), std::nullopt, std::nullopt},
+    {"Super Alt X", Keys(opt | cmd, 7, "X"), std::nullopt, std::nullopt},
+    {"Super Ctrl Alt Shift X", Keys(15, 7, "X"), std::nullopt, std::nullopt},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }

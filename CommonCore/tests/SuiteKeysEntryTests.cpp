@@ -168,7 +168,7 @@ TEST(SuiteKeysEntry, SettingKeysReplacesModifiersKeyCodeAndLabel) {
     Entry e(app, "x", Kind::shortcut, 8, 40, "K", "go", true, true);
     e.setKeys(SuiteKeys::Keys(31, 49, "Space"));
     EXPECT_EQ(e.keys(), SuiteKeys::Keys(15, 49, "Space"));
-    EXPECT_EQ(e.display(), "\u2303\u2325\u21E7\u2318Space");
+    EXPECT_EQ(e.display(), "Super+Ctrl+Alt+Shift+Space");
 }
 
 TEST(SuiteKeysEntry, EntriesAreEqualAndHashedOverAllFields) {

@@ -51,67 +51,67 @@ struct Meeting {
 
 const Meeting meetings[] = {
     {"click against click", click(fennic, opt), click(orrelan, opt), Severity::clash,
-     "\u2325 + click also triggers Quistel's action (roll up). Both actions run at once."},
+     "Alt+click also triggers Quistel's action (roll up). Both actions run at once."},
     {"click against held", click(fennic, opt), held(orrelan, opt), Severity::overlap,
-     "In \u2325 + click, \u2325 also triggers Quistel's action (roll up). Pausing on \u2325 before clicking can "
+     "In Alt+click, Alt also triggers Quistel's action (roll up). Pausing on Alt before clicking can "
      "trigger Quistel."},
     {"held against click", held(fennic, opt), click(orrelan, opt), Severity::overlap,
-     "\u2325 starts Quistel's key combination, \u2325 + click (roll up). Pausing on \u2325 before clicking can "
+     "Alt starts Quistel's key combination, Alt+click (roll up). Pausing on Alt before clicking can "
      "trigger Dulmere."},
     {"held against the same held", held(fennic, ctrl | opt), held(orrelan, ctrl | opt), Severity::clash,
-     "\u2303\u2325 also triggers Quistel's action (roll up). Both actions run at once."},
+     "Ctrl+Alt also triggers Quistel's action (roll up). Both actions run at once."},
     {"held within held", held(fennic, opt), held(orrelan, opt | shift), Severity::overlap,
-     "\u2325 is part of Quistel's key combination, \u2325\u21E7 (roll up). Pausing on \u2325 as you press or "
-     "release \u2325\u21E7 can trigger Dulmere."},
+     "Alt is part of Quistel's key combination, Alt+Shift (roll up). Pausing on Alt as you press or "
+     "release Alt+Shift can trigger Dulmere."},
     {"held including held", held(fennic, opt | shift), held(orrelan, opt), Severity::overlap,
-     "\u2325\u21E7 includes Quistel's key combination, \u2325 (roll up). Pausing on \u2325 as you press or "
-     "release \u2325\u21E7 can trigger Quistel."},
+     "Alt+Shift includes Quistel's key combination, Alt (roll up). Pausing on Alt as you press or "
+     "release Alt+Shift can trigger Quistel."},
     {"held against an either shortcut on its keys", held(fennic, opt),
      shortcut(orrelan, opt, 49, "Space", "roll up", true), Severity::clash,
-     "You keep holding \u2325 after pressing Quistel's shortcut, \u2325Space (roll up). Both actions run at "
+     "You keep holding Alt after pressing Quistel's shortcut, Alt+Space (roll up). Both actions run at "
      "once."},
     {"held against a shortcut on its keys", held(fennic, opt), shortcut(orrelan, opt, 49, "Space"),
      Severity::overlap,
-     "\u2325 is part of Quistel's shortcut, \u2325Space (roll up). Pausing on \u2325 before Space can trigger "
+     "Alt is part of Quistel's shortcut, Alt+Space (roll up). Pausing on Alt before Space can trigger "
      "Dulmere."},
     {"held against an unlabelled shortcut", held(fennic, opt), shortcut(orrelan, opt, 40, std::nullopt),
      Severity::overlap,
-     "\u2325 is part of Quistel's shortcut, \u2325Key 40 (roll up). Pausing on \u2325 before the key can trigger "
+     "Alt is part of Quistel's shortcut, Alt+Key 40 (roll up). Pausing on Alt before the key can trigger "
      "Dulmere."},
     {"held within an either shortcut", held(fennic, opt), shortcut(orrelan, opt | shift, 49, "Space", "roll up", true),
      Severity::overlap,
-     "\u2325 is part of Quistel's shortcut, \u2325\u21E7Space (roll up). Pausing on \u2325 as you press "
-     "\u2325\u21E7 before Space can trigger Dulmere."},
+     "Alt is part of Quistel's shortcut, Alt+Shift+Space (roll up). Pausing on Alt as you press "
+     "Alt+Shift before Space can trigger Dulmere."},
     {"either shortcut against held on its keys", shortcut(fennic, opt, 49, "Space", "peek", true),
      held(orrelan, opt), Severity::clash,
-     "In \u2325Space, you keep holding \u2325 after Space. This also triggers Quistel's action (roll up). Both "
+     "In Alt+Space, you keep holding Alt after Space. This also triggers Quistel's action (roll up). Both "
      "actions run at once."},
     {"shortcut against held on its keys", shortcut(fennic, opt, 49, "Space"), held(orrelan, opt),
      Severity::overlap,
-     "In \u2325Space, \u2325 also triggers Quistel's action (roll up). Pausing on \u2325 before Space can trigger "
+     "In Alt+Space, Alt also triggers Quistel's action (roll up). Pausing on Alt before Space can trigger "
      "Quistel."},
     {"unlabelled shortcut against held on its keys", shortcut(fennic, opt, 40, std::nullopt), held(orrelan, opt),
      Severity::overlap,
-     "In \u2325Key 40, \u2325 also triggers Quistel's action (roll up). Pausing on \u2325 before the key can "
+     "In Alt+Key 40, Alt also triggers Quistel's action (roll up). Pausing on Alt before the key can "
      "trigger Quistel."},
     {"shortcut including held", shortcut(fennic, opt | shift, 49, "Space"), held(orrelan, opt), Severity::overlap,
-     "In \u2325\u21E7Space, \u2325\u21E7 includes Quistel's key combination, \u2325 (roll up). Pausing on \u2325 "
-     "as you press \u2325\u21E7 before Space can trigger Quistel."},
+     "In Alt+Shift+Space, Alt+Shift includes Quistel's key combination, Alt (roll up). Pausing on Alt "
+     "as you press Alt+Shift before Space can trigger Quistel."},
     {"the same shortcut under another label", shortcut(fennic, cmd, 40, "K"), shortcut(orrelan, cmd, 40, "L"),
-     Severity::clash, "\u2318K is also Quistel's shortcut (roll up). Only one app can use it."},
+     Severity::clash, "Super+K is also Quistel's shortcut (roll up). Only one app can use it."},
     {"the same key without modifiers", shortcut(fennic, 0, 122, "F1"), shortcut(orrelan, 0, 122, "F1"),
      Severity::clash, "F1 is also Quistel's shortcut (roll up). Only one app can use it."},
     {"other app without a suite name", held(fennic, ctrl | opt), held("org.example.tools", ctrl | opt),
-     Severity::clash, "\u2303\u2325 also triggers org.example.tools' action (roll up). Both actions run at once."},
+     Severity::clash, "Ctrl+Alt also triggers org.example.tools' action (roll up). Both actions run at once."},
     {"other app ending in a capital S", held(fennic, ctrl | opt), held("org.example.TOOLS", ctrl | opt),
-     Severity::clash, "\u2303\u2325 also triggers org.example.TOOLS's action (roll up). Both actions run at once."},
+     Severity::clash, "Ctrl+Alt also triggers org.example.TOOLS's action (roll up). Both actions run at once."},
     {"own app without a suite name", held("org.example.tools", opt), click(orrelan, opt), Severity::overlap,
-     "\u2325 starts Quistel's key combination, \u2325 + click (roll up). Pausing on \u2325 before clicking can "
+     "Alt starts Quistel's key combination, Alt+click (roll up). Pausing on Alt before clicking can "
      "trigger org.example.tools."},
 
-    {"held Control against held Option", held(fennic, ctrl), held(orrelan, opt), std::nullopt, ""},
+    {"held Ctrl against held Alt", held(fennic, ctrl), held(orrelan, opt), std::nullopt, ""},
     {"held nothing against held nothing", held(fennic, 0), held(orrelan, 0), std::nullopt, ""},
-    {"held nothing against held Option", held(fennic, 0), held(orrelan, opt), std::nullopt, ""},
+    {"held nothing against held Alt", held(fennic, 0), held(orrelan, opt), std::nullopt, ""},
     {"held nothing against a shortcut without modifiers", held(fennic, 0), shortcut(orrelan, 0, 122, "F1"),
      std::nullopt, ""},
     {"click nothing against click nothing", click(fennic, 0), click(orrelan, 0), std::nullopt, ""},
@@ -174,8 +174,8 @@ TEST(SuiteKeysFindings, TwoHeldOnTheSameKeysClashWithTheSentenceForEachSide) {
     const Entry a = held(fennic, ctrl | opt, "peek");
     const Entry b = held(orrelan, ctrl | opt, "roll up");
     const std::vector<Finding> expected{
-        Finding{Severity::clash, a, b, "\u2303\u2325 also triggers Quistel's action (roll up). Both actions run at once.",
-                "\u2303\u2325 also triggers Dulmere's action (peek). Both actions run at once."}};
+        Finding{Severity::clash, a, b, "Ctrl+Alt also triggers Quistel's action (roll up). Both actions run at once.",
+                "Ctrl+Alt also triggers Dulmere's action (peek). Both actions run at once."}};
     EXPECT_EQ(SuiteKeys::findings({a, b}), expected);
 }
 
@@ -186,11 +186,11 @@ TEST(SuiteKeysFindings, HeldWithinHeldGivesEachSideItsOwnSentence) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, Severity::overlap);
     EXPECT_EQ(found[0].firstWarning,
-              "\u2325 is part of Quistel's key combination, \u2325\u21E7 (roll up). Pausing on \u2325 as you press "
-              "or release \u2325\u21E7 can trigger Dulmere.");
+              "Alt is part of Quistel's key combination, Alt+Shift (roll up). Pausing on Alt as you press "
+              "or release Alt+Shift can trigger Dulmere.");
     EXPECT_EQ(found[0].secondWarning,
-              "\u2325\u21E7 includes Dulmere's key combination, \u2325 (peek). Pausing on \u2325 as you press or "
-              "release \u2325\u21E7 can trigger Dulmere.");
+              "Alt+Shift includes Dulmere's key combination, Alt (peek). Pausing on Alt as you press or "
+              "release Alt+Shift can trigger Dulmere.");
 }
 
 TEST(SuiteKeysFindings, TakesTheGreaterSeverityOfTheTwoSides) {
@@ -261,12 +261,12 @@ TEST(SuiteKeysFinding, WarningForAnEntryMatchesItsAppAndId) {
 }
 
 const std::string linuxUsesCommandK =
-    "Linux already uses \u2318K, so this shortcut may not work. Choose another or turn off the Linux shortcut in "
-    "System Settings \u203A Keyboard \u203A Keyboard Shortcuts.";
-const std::string cautionCommandK = "Using \u2318K here overrides its usual action in every app.";
-const std::string quistelHasCommandK = "\u2318K is also Quistel's shortcut (roll up). Only one app can use it.";
+    "Linux already uses Super+K, so this shortcut may not work. Choose another or turn off the Linux shortcut in "
+    "the desktop's settings \u203A Keyboard \u203A Keyboard Shortcuts.";
+const std::string cautionCommandK = "Using Super+K here overrides its usual action in every app.";
+const std::string quistelHasCommandK = "Super+K is also Quistel's shortcut (roll up). Only one app can use it.";
 const std::string brellideHeldCommand =
-    "In \u2318K, \u2318 also triggers Brellide's action (roll up). Pausing on \u2318 before K can trigger Brellide.";
+    "In Super+K, Super also triggers Brellide's action (roll up). Pausing on Super before K can trigger Brellide.";
 
 TEST(SuiteKeysWarning, GathersEveryWarningForTheEntryBeingSetClashesFirst) {
     const Entry setting = shortcut(fennic, cmd, 40, "K", "peek");
@@ -287,8 +287,8 @@ TEST(SuiteKeysWarning, GathersEveryWarningForTheEntryBeingSetClashesFirst) {
         {"the caution alone", setting, {}, {}, std::nullopt, cautionCommandK},
         {"the system alone on its low four bits", shortcut(fennic, ctrl | opt, 40, "K"), {},
          {SystemShortcut(ctrl | opt | 16, 40)}, std::nullopt,
-         "Linux already uses \u2303\u2325K, so this shortcut may not work. Choose another or turn off the Linux "
-         "shortcut in System Settings \u203A Keyboard \u203A Keyboard Shortcuts."},
+         "Linux already uses Ctrl+Alt+K, so this shortcut may not work. Choose another or turn off the Linux "
+         "shortcut in the desktop's settings \u203A Keyboard \u203A Keyboard Shortcuts."},
         {"a system shortcut on another key", setting, {}, {SystemShortcut(cmd, 41)}, std::nullopt, cautionCommandK},
         {"own app and entries that are off are skipped", setting,
          {shortcut(fennic, cmd, 40, "K", "x", false, "x"), off(quistelK)}, {}, std::nullopt, cautionCommandK},
@@ -301,7 +301,7 @@ TEST(SuiteKeysWarning, GathersEveryWarningForTheEntryBeingSetClashesFirst) {
          quistelHasCommandK + " " + cautionCommandK},
         {"held keys get no system text or caution", held(fennic, cmd), {quistelK}, {SystemShortcut(cmd, 40)},
          std::nullopt,
-         "\u2318 is part of Quistel's shortcut, \u2318K (roll up). Pausing on \u2318 before K can trigger Dulmere."},
+         "Super is part of Quistel's shortcut, Super+K (roll up). Pausing on Super before K can trigger Dulmere."},
         {"a click gets nothing from shortcuts or the system", click(fennic, cmd), {quistelK},
          {SystemShortcut(cmd, 40)}, std::nullopt, std::nullopt},
         {"a shortcut without a key code gets no system text", shortcut(fennic, cmd, std::nullopt, std::nullopt),

@@ -107,7 +107,7 @@ TEST(SuiteKeysSetAnswer, AShortcutSetWithoutLabelShowsItsKeyCode) {
         return std::nullopt;
     });
     ASSERT_TRUE(handed);
-    EXPECT_EQ(handed->display(), "\u2303Key 40");
+    EXPECT_EQ(handed->display(), "Ctrl+Key 40");
 }
 
 }  // namespace

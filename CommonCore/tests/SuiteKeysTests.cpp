@@ -12,31 +12,31 @@ namespace {
 using SuiteKeys::Keys;
 using SuiteKeys::Kind;
 
-TEST(SuiteKeys, SymbolsAndNamesFollowTableOrderAndIgnoreOtherBits) {
+TEST(SuiteKeys, ShownAndSpokenNamesFollowTableOrderAndIgnoreOtherBits) {
     struct Row {
         std::int64_t modifiers;
-        std::string_view symbols, names;
+        std::string_view shown, names;
     };
     const Row table[] = {
         {0, "", ""},
-        {1, "\u2303", "Control"},
-        {2, "\u2325", "Option"},
-        {4, "\u21E7", "Shift"},
-        {8, "\u2318", "Command"},
-        {6, "\u2325\u21E7", "Option Shift"},
-        {9, "\u2303\u2318", "Control Command"},
-        {12, "\u21E7\u2318", "Shift Command"},
-        {15, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {1, "Ctrl", "Ctrl"},
+        {2, "Alt", "Alt"},
+        {4, "Shift", "Shift"},
+        {8, "Super", "Super"},
+        {6, "Alt+Shift", "Alt Shift"},
+        {9, "Super+Ctrl", "Super Ctrl"},
+        {12, "Super+Shift", "Super Shift"},
+        {15, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
         {16, "", ""},
-        {31, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
-        {-1, "\u2303\u2325\u21E7\u2318", "Control Option Shift Command"},
+        {31, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
+        {-1, "Super+Ctrl+Alt+Shift", "Super Ctrl Alt Shift"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.modifiers);
-        EXPECT_EQ(SuiteKeys::symbols(row.modifiers), row.symbols);
+        EXPECT_EQ(SuiteKeys::shown(row.modifiers), row.shown);
         EXPECT_EQ(SuiteKeys::names(row.modifiers, " "), row.names);
     }
-    EXPECT_EQ(SuiteKeys::names(3, "+"), "Control+Option");
+    EXPECT_EQ(SuiteKeys::names(3, "+"), "Ctrl+Alt");
 }
 
 TEST(SuiteKeys, FixedLabelsWinOverWhatTheKeyTypes) {
@@ -98,16 +98,20 @@ TEST(SuiteKeys, KeysKeepOnlyTheFourModifierBits) {
     EXPECT_EQ(Keys(31, 12, "Q"), Keys(15, 12, "Q"));
 }
 
-TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
+TEST(SuiteKeys, DisplayIsTheDesktopsNamesThenLabelOrKeyCode) {
     struct Row {
         Keys keys;
         std::string_view display;
     };
     const Row table[] = {
-        {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "\u2303\u2325Space"},
-        {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "\u21E7\u2318K"},
-        {Keys(SuiteKeys::control | SuiteKeys::option), "\u2303\u2325"},
-        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "\u2303\u2318Key 40"},
+        {Keys(SuiteKeys::control | SuiteKeys::shift, 13, "W"), "Ctrl+Shift+W"},
+        {Keys(SuiteKeys::option, 48, "Tab"), "Alt+Tab"},
+        {Keys(SuiteKeys::command, 46, "M"), "Super+M"},
+        {Keys(SuiteKeys::modifiers, 13, "W"), "Super+Ctrl+Alt+Shift+W"},
+        {Keys(SuiteKeys::control | SuiteKeys::option, 49, "Space"), "Ctrl+Alt+Space"},
+        {Keys(SuiteKeys::command | SuiteKeys::shift, 40, "K"), "Super+Shift+K"},
+        {Keys(SuiteKeys::control | SuiteKeys::option), "Ctrl+Alt"},
+        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "Super+Ctrl+Key 40"},
         {Keys(0, 122, "F1"), "F1"},
         {Keys(0), ""},
     };
@@ -117,7 +121,7 @@ TEST(SuiteKeys, DisplayIsSymbolsThenLabelOrKeyCode) {
     }
 }
 
-TEST(SuiteKeys, DesktopTextIsTheDesktopsWordsJoinedByPlus) {
+TEST(SuiteKeys, AShownCombinationIsTheDesktopsWordsJoinedByPlus) {
     struct Row {
         Keys keys;
         std::string_view text;
@@ -125,16 +129,16 @@ TEST(SuiteKeys, DesktopTextIsTheDesktopsWordsJoinedByPlus) {
     const Row table[] = {
         {Keys(SuiteKeys::control | SuiteKeys::shift, 13, "W"), "Ctrl+Shift+W"},
         {Keys(SuiteKeys::option, 48, "Tab"), "Alt+Tab"},
-        {Keys(SuiteKeys::control | SuiteKeys::option | SuiteKeys::command), "Ctrl+Alt+Super"},
-        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "Ctrl+Super+Key 40"},
+        {Keys(SuiteKeys::control | SuiteKeys::option | SuiteKeys::command), "Super+Ctrl+Alt"},
+        {Keys(SuiteKeys::command | SuiteKeys::control, 40), "Super+Ctrl+Key 40"},
         {Keys(0, 122, "F1"), "F1"},
         {Keys(0), ""},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.text));
-        EXPECT_EQ(row.keys.desktopText(), row.text);
+        EXPECT_EQ(row.keys.display(), row.text);
     }
-    EXPECT_EQ(SuiteKeys::words(SuiteKeys::modifiers, " "), "Ctrl Alt Shift Super");
+    EXPECT_EQ(SuiteKeys::names(SuiteKeys::modifiers, " "), "Super Ctrl Alt Shift");
 }
 
 TEST(SuiteKeys, KeysAreEqualAndHashedOverAllThreeFields) {

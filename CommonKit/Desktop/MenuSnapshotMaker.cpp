@@ -28,7 +28,8 @@ std::vector<MenuSnapshot::Item> itemsOf(QMenu* menu) {
         QMenu* submenu = action->menu();
         if (submenu) Q_EMIT submenu->aboutToShow();
         item.enabled = action->isEnabled();
-        item.title = text(action->text());
+        // What follows a tab beside a shortcut is that shortcut written out; the item carries it apart.
+        item.title = text(action->shortcut().isEmpty() ? action->text() : action->text().section(u'\t', 0, 0));
         item.checked = action->isCheckable() && action->isChecked();
         item.indent = 0;
         if (submenu) item.items = itemsOf(submenu);

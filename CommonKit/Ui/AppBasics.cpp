@@ -1,6 +1,7 @@
 // The common settings section, kept current, and opening the hub once or twice.
 #include "CommonKit/Ui/AppBasics.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/Desktop/PrivacyPane.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
@@ -269,9 +270,11 @@ void AppBasics::refresh() {
     const bool trusted = !seams_.trusted || seams_.trusted();
     const std::string name = AppInfo::name();
     accessNote_->setText(trusted ? QString()
-                                 : q(name + " needs permission to control windows. Click Give Permission\u2026 If nothing "
-                                            "appears, click again. In System Settings \u203a Privacy & Security \u203a " +
-                                     PrivacyPane::name() + ", turn on " + name + "."));
+                                 : q(PlaceNames::onThisDesktop(
+                                       name + " needs permission to control windows. Click Give Permission\u2026 If "
+                                              "nothing appears, click again. In System Settings \u203a Privacy & "
+                                              "Security \u203a " +
+                                       PrivacyPane::name() + ", turn on " + name + ".")));
     if (accessView_) {
         SettingsParts::style(accessNote_, Look::orange(), SettingsParts::textWidth);
         accessView_->setHidden(trusted);

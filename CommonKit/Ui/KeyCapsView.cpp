@@ -6,6 +6,7 @@
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,12 +23,14 @@ constexpr int pressMilliseconds = 350;
 constexpr int staggerMilliseconds = 80;
 constexpr double cornerRadius = 10;
 constexpr double borderWidth = 1.5;
-constexpr int symbolPoints = 26;
+constexpr int namePoints = 17;
+constexpr int smallestPoints = 8;
+constexpr double nameMargin = 5;
 
 }  // namespace
 
-KeyCap::KeyCap(QString symbol, QColor border, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), border_(std::move(border)) {
+KeyCap::KeyCap(QString name, QColor border, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), border_(std::move(border)) {
     // Room above the cap for it to rise into.
     setFixedSize(capWidth, capHeight + static_cast<int>(liftPoints));
 }
@@ -48,11 +51,15 @@ void KeyCap::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(border_, borderWidth));
     painter.drawPath(path);
     QFont font = QApplication::font();
-    font.setPointSize(symbolPoints);
     font.setWeight(QFont::DemiBold);
+    // A name wider than the cap ("Shift" in a large font) is written smaller rather than cut.
+    for (int points = namePoints; points >= smallestPoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetricsF(font).horizontalAdvance(name_) <= cap.width() - 2 * nameMargin) break;
+    }
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(cap, Qt::AlignCenter, symbol_);
+    painter.drawText(cap, Qt::AlignCenter, name_);
 }
 
 KeyCapsView::KeyCapsView(int modifiers, QColor border, QWidget* parent) : QWidget(parent) {
@@ -62,7 +69,7 @@ KeyCapsView::KeyCapsView(int modifiers, QColor border, QWidget* parent) : QWidge
     row->setSpacing(spacing);
     for (const auto& modifier : SuiteKeys::modifierTable) {
         if (!(modifiers & modifier.bit)) continue;
-        auto* cap = new KeyCap(QString::fromUtf8(modifier.symbol.data(), static_cast<int>(modifier.symbol.size())),
+        auto* cap = new KeyCap(QString::fromUtf8(modifier.name.data(), static_cast<int>(modifier.name.size())),
                                border, this);
         row->addWidget(cap);
         caps_.push_back(cap);

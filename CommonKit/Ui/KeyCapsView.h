@@ -11,16 +11,16 @@ class QVariantAnimation;
 
 namespace ulv {
 
-// One cap: a rounded key with the modifier's symbol, drawn lifted by up to `liftPoints`.
+// One cap: a rounded key with the modifier's name, drawn lifted by up to `liftPoints`.
 class KeyCap : public QWidget {
 public:
     static constexpr int capWidth = 50;
     static constexpr int capHeight = 46;
     static constexpr double liftPoints = 3;
 
-    KeyCap(QString symbol, QColor border, QWidget* parent);
+    KeyCap(QString name, QColor border, QWidget* parent);
 
-    const QString& symbol() const { return symbol_; }
+    const QString& name() const { return name_; }
     double lifted() const { return lifted_; }
     void setLifted(double points);
 
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString symbol_;
+    QString name_;
     QColor border_;
     double lifted_ = 0;
 };

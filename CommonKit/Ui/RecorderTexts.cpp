@@ -1,4 +1,4 @@
-// The recorders' titles and spoken texts, built from the modifier symbols and names in their fixed order.
+// The recorders' titles and spoken texts, built from the modifier names in their fixed order.
 #include "CommonKit/Ui/RecorderTexts.h"
 
 namespace ulv::RecorderTexts {
@@ -21,8 +21,17 @@ std::string pressed(const SuiteKeys::Keys& keys) {
 
 bool isEmpty(const SuiteKeys::Keys& keys) { return (keys.modifiers & SuiteKeys::modifiers) == 0 && !keys.keyCode; }
 
+// The keys down so far, waiting for the rest: "Ctrl+Shift+…".
 Titles downSoFar(int down) {
-    return {SuiteKeys::symbols(down) + std::string(ellipsis), namesSpoken(down)};
+    return {SuiteKeys::shown(down, ellipsis), namesSpoken(down)};
+}
+
+// A suffix that goes on with the combination (" + click") joins it the way its keys are joined:
+// "Ctrl+Shift+click". Any other suffix follows as it is written.
+std::string withSuffix(std::string shown, std::string_view suffix) {
+    constexpr std::string_view more = " + ";
+    if (shown.empty() || !suffix.starts_with(more)) return shown + std::string(suffix);
+    return shown + "+" + std::string(suffix.substr(more.size()));
 }
 
 }  // namespace
@@ -35,14 +44,14 @@ std::string shortcutTitle(SuiteKeys::Kind kind, const SuiteKeys::Keys& keys) {
 std::string heldTitle(int modifiers, bool showsNames, std::string_view suffix) {
     const int held = modifiers & SuiteKeys::modifiers;
     if (held == 0) return "None" + std::string(suffix);
-    std::string title = SuiteKeys::symbols(held);
-    if (showsNames) title += "  " + SuiteKeys::names(held, " + ");
-    return title + std::string(suffix);
+    // The keys are written with their names already, so `showsNames` adds nothing a second time.
+    (void)showsNames;
+    return withSuffix(SuiteKeys::shown(held), suffix);
 }
 
 std::string eitherTitle(const SuiteKeys::Keys& keys, bool showsNames, std::string_view suffix) {
     if (!keys.keyCode) return heldTitle(keys.modifiers, showsNames, suffix);
-    return keys.display() + std::string(suffix);
+    return withSuffix(keys.display(), suffix);
 }
 
 Titles shortcutPrompt(int down) {

@@ -21,7 +21,8 @@ inline constexpr std::string_view noKeys = "no key combination set";
 
 // The shortcut recorder's title of keys: the display text, or an invitation for a shortcut not set.
 std::string shortcutTitle(SuiteKeys::Kind kind, const SuiteKeys::Keys& keys);
-// The held-keys recorder's title of a modifier set: its symbols, their names when asked, the suffix.
+// The held-keys recorder's title of a modifier set: its names as the desktop writes them ("Ctrl+Shift"),
+// then the suffix, a " + click" joined as one more key ("Ctrl+Shift+click").
 std::string heldTitle(int modifiers, bool showsNames, std::string_view suffix);
 // The either recorder's title: a held set as the held-keys recorder shows it, a shortcut by its display.
 std::string eitherTitle(const SuiteKeys::Keys& keys, bool showsNames, std::string_view suffix);

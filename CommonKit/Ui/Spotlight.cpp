@@ -16,8 +16,7 @@ namespace ulv {
 
 namespace {
 
-// The veil's lines where nothing blends.
-const QColor veil(0, 0, 0);
+QColor dimColour() { return QColor(0, 0, 0, static_cast<int>(std::lround(255 * SpotlightView::dimAlpha))); }
 
 QPainterPath holePath(const QRectF& hole) {
     QPainterPath path;
@@ -68,10 +67,15 @@ void SpotlightView::updateRing() {
     pulse_->start();
 }
 
+void SpotlightView::setBackdrop(QImage backdrop) {
+    backdrop_ = std::move(backdrop);
+    updateShape();
+    update();
+}
+
 QRegion SpotlightView::shape() const {
     QRegion drawn;
-    if (dim_)
-        for (int y = 0; y < height(); y += veilRows) drawn += QRect(0, y, width(), 1);
+    if (veils()) drawn = QRegion(rect());
     if (!hole_) return drawn;
     drawn -= QRegion(holePath(*hole_).toFillPolygon().toPolygon());
     QPainterPathStroker stroker;
@@ -93,18 +97,16 @@ void SpotlightView::resizeEvent(QResizeEvent*) { updateShape(); }
 void SpotlightView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (dim_) {
+    // Without blending the window is opaque: it shows the screen's picture, and the ring's edges and
+    // the dim blend with that instead of with the live screen. Only the ring's stroke reaches into
+    // the hole, and there the picture still matches what lies beneath.
+    if (!blends_ && !backdrop_.isNull()) painter.drawImage(QPointF(0, 0), backdrop_);
+    if (veils()) {
         QPainterPath dimmed;
         dimmed.setFillRule(Qt::OddEvenFill);
         dimmed.addRect(QRectF(rect()));
         if (hole_) dimmed.addPath(holePath(*hole_));
-        if (blends_) {
-            painter.fillPath(dimmed, QColor(0, 0, 0, static_cast<int>(std::lround(255 * dimAlpha))));
-        } else {
-            painter.fillRect(rect(), veil);
-        }
-    } else if (!blends_) {
-        painter.fillRect(rect(), veil);
+        painter.fillPath(dimmed, dimColour());
     }
     if (!hole_) return;
     const QPainterPath ring = holePath(*hole_);
@@ -115,7 +117,7 @@ void SpotlightView::paintEvent(QPaintEvent*) {
     painter.strokePath(ring, QPen(QColor(255, 255, 255, static_cast<int>(std::lround(255 * 0.88))), ringWidth()));
 }
 
-SpotlightPanel::SpotlightPanel(bool dim, bool blends, const QRect& screenFrame) {
+SpotlightPanel::SpotlightPanel(bool dim, bool blends, const QRect& screenFrame, QImage backdrop) {
     MainThread::assertOn();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
@@ -128,6 +130,7 @@ SpotlightPanel::SpotlightPanel(bool dim, bool blends, const QRect& screenFrame) 
     view_ = new SpotlightView(dim, blends, this);
     layout->addWidget(view_);
     setGeometry(screenFrame);
+    if (!blends) view_->setBackdrop(std::move(backdrop));
 }
 
 }  // namespace ulv

@@ -1,10 +1,11 @@
 // The tour's spotlight over one screen: the screen dimmed around a rounded hole at what the card
 // talks about, and a pulsing ring around the hole. Clicks pass through it to the windows beneath.
-// Where no compositing manager blends translucent windows, the dim is drawn opaque through a shape
-// of fine lines, one in every three rows, that lets the screen show between them, and the hole is
-// cut out of that shape, so what lies in the hole shows untouched.
+// Where no compositing manager blends translucent windows, the dim is the screen's own picture,
+// taken before the spotlight opens, drawn darker; the hole is cut out of the window's shape, so what
+// lies in the hole shows live and untouched. Without a picture nothing is dimmed and only the ring shows.
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -31,8 +32,12 @@ public:
     // Whether the ring pulses now.
     bool pulses() const;
     double ringOpacity() const { return ringOpacity_; }
-    // Of every this many rows of the screen one is drawn dark where nothing blends.
-    static constexpr int veilRows = 3;
+    // Where nothing blends: the screen's picture under the view, from before it showed; a null image
+    // when there is none.
+    void setBackdrop(QImage backdrop);
+    const QImage& backdrop() const { return backdrop_; }
+    // Whether the screen around the hole is drawn darker: with blending, or over the screen's picture.
+    bool veils() const { return dim_ && (blends_ || !backdrop_.isNull()); }
 
     // The part of the view that is drawn, without a compositor: the veil less the hole, and the ring.
     QRegion shape() const;
@@ -47,6 +52,7 @@ private:
 
     bool dim_;
     bool blends_;
+    QImage backdrop_;
     std::optional<QRectF> hole_;
     double ringOpacity_ = 1;
     QVariantAnimation* pulse_ = nullptr;
@@ -56,7 +62,8 @@ private:
 // outside the window manager's care, on every desktop, and transparent to input.
 class SpotlightPanel : public QWidget {
 public:
-    SpotlightPanel(bool dim, bool blends, const QRect& screenFrame);
+    // `backdrop`: the screen's picture under `screenFrame` where nothing blends (see SpotlightView).
+    SpotlightPanel(bool dim, bool blends, const QRect& screenFrame, QImage backdrop = {});
     SpotlightView* view() const { return view_; }
 
 private:

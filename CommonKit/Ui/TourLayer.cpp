@@ -5,6 +5,7 @@
 #include "CommonKit/Ui/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "CommonKit/Ui/Spotlight.h"
+#include "Platform/Capture/Capture.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 
@@ -13,12 +14,15 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <variant>
 
 namespace ulv {
 
 namespace {
 
 constexpr double holeMargin = 10;
+// A whole screen's picture is a few megabytes from the server: long enough for that on a busy machine.
+constexpr double backdropSeconds = 2;
 
 QRect qrect(const Rect& r) {
     return QRect(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(r.minY())),
@@ -64,6 +68,15 @@ TourLayer::Seams TourLayer::Seams::live() {
         return areas;
     };
     seams.blends = [] { return UiScreen::compositorRuns(); };
+    seams.backdrop = [](const QRect& frame) {
+        auto taken = Capture::ofScreen(Capture::Area{frame.x(), frame.y(), frame.width(), frame.height()},
+                                       X11::Deadline::after(backdropSeconds));
+        auto* picture = std::get_if<Capture::Picture>(&taken);
+        if (!picture || picture->area.width != frame.width() || picture->area.height != frame.height()) return QImage();
+        const Capture::Image& image = picture->image;
+        return QImage(image.rgba.data(), image.width, image.height, 4 * image.width, QImage::Format_RGBA8888_Premultiplied)
+            .copy();
+    };
     seams.sound = [] { UiScreen::bell(0.5); };
     return seams;
 }
@@ -99,8 +112,12 @@ TourLayer::TourLayer(QColor accent, Seams seams)
     MainThread::assertOn();
     cardPanel_ = std::make_unique<CardPanel>(blends_);
     const bool dim = !DisplayOptions::current().increaseContrast;
-    for (const ScreenArea& screen : seams_.screens ? seams_.screens() : std::vector<ScreenArea>{})
-        dims_.push_back(std::make_unique<SpotlightPanel>(dim, blends_, qrect(screen.frame)));
+    // Every picture is taken before the first spotlight shows, so that none holds another.
+    for (const ScreenArea& screen : seams_.screens ? seams_.screens() : std::vector<ScreenArea>{}) {
+        const QRect frame = qrect(screen.frame);
+        QImage backdrop = !blends_ && dim && seams_.backdrop ? seams_.backdrop(frame) : QImage();
+        dims_.push_back(std::make_unique<SpotlightPanel>(dim, blends_, frame, std::move(backdrop)));
+    }
     for (auto& panel : dims_) {
         panel->show();
         panel->raise();

@@ -10,6 +10,7 @@
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,9 @@ public:
         std::function<std::vector<ScreenArea>()> screens;
         // Whether translucent windows blend with what lies beneath (a compositing manager runs).
         std::function<bool()> blends;
+        // Where nothing blends: the screen's picture of a frame as it shows now, which the spotlight
+        // over it dims; a null image when there is none.
+        std::function<QImage(const QRect& frame)> backdrop;
         // The sound of a step done.
         std::function<void()> sound;
         static Seams live();

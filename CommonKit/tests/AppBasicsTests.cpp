@@ -183,7 +183,7 @@ TEST_F(AppBasicsTest, TheAccessibilityRowShowsOnlyWithoutThePermission) {
     const std::string name = AppInfo::name();
     EXPECT_EQ(basics.accessNote()->text().toStdString(),
               name + " needs permission to control windows. Click Give Permission\u2026 If nothing appears, click again. "
-                     "In System Settings \u203a Privacy & Security \u203a Accessibility, turn on " + name + ".");
+                     "In the desktop's settings \u203a Privacy & Security \u203a Accessibility, turn on " + name + ".");
     basics.accessButton()->click();
     EXPECT_EQ(accessRequests, 1);
     trusted = true;

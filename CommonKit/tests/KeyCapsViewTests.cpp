@@ -18,17 +18,17 @@ class KeyCaps : public testing::Test {
 protected:
     void SetUp() override { test::ensureApplication(); }
 
-    static std::vector<std::string> symbols(const KeyCapsView& view) {
+    static std::vector<std::string> names(const KeyCapsView& view) {
         std::vector<std::string> out;
-        for (const KeyCap* cap : view.caps()) out.push_back(cap->symbol().toStdString());
+        for (const KeyCap* cap : view.caps()) out.push_back(cap->name().toStdString());
         return out;
     }
 };
 
 TEST_F(KeyCaps, OneCapPerModifierInTheFixedOrder) {
     KeyCapsView view(SuiteKeys::command | SuiteKeys::control | SuiteKeys::shift, Qt::gray);
-    EXPECT_EQ(symbols(view), (std::vector<std::string>{"\u2303", "\u21E7", "\u2318"}));
-    EXPECT_EQ(view.accessibleName().toStdString(), "Hold Control Shift Command");
+    EXPECT_EQ(names(view), (std::vector<std::string>{"Super", "Ctrl", "Shift"}));
+    EXPECT_EQ(view.accessibleName().toStdString(), "Hold Super Ctrl Shift");
     for (const KeyCap* cap : view.caps()) EXPECT_EQ(cap->width(), KeyCap::capWidth);
 }
 

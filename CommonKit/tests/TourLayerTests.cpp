@@ -218,20 +218,49 @@ TEST_F(TourLayerWindows, IncreasedContrastDimsNothingAndWidensTheRing) {
     EXPECT_TRUE(shape.contains(QPoint(900, 390)));
 }
 
-TEST_F(TourLayerWindows, ADimmedScreenLeavesTheHoleOutOfItsShape) {
-    TourLayer layer(QColor(Qt::blue), seams(oneScreen));
+TEST_F(TourLayerWindows, ADimmedScreenIsItsOwnPictureDarkerWithTheHoleLeftOutOfItsShape) {
+    std::vector<QRect> taken;
+    auto s = seams(oneScreen);
+    s.backdrop = [&taken](const QRect& frame) {
+        taken.push_back(frame);
+        QImage picture(frame.size(), QImage::Format_RGBA8888_Premultiplied);
+        picture.fill(QColor(200, 160, 120));
+        return picture;
+    };
+    TourLayer layer(QColor(Qt::blue), s);
+    EXPECT_EQ(taken, (std::vector<QRect>{QRect(0, 0, 1920, 1080)})) << "one picture of each screen, as it opens";
     layer.show(cardOf(TourCard::Kind::plain, "Next"), Rect(800, 400, 200, 40), {});
     SpotlightView* view = layer.dims()[0]->view();
     EXPECT_TRUE(view->dims());
+    EXPECT_TRUE(view->veils());
     EXPECT_EQ(view->ringWidth(), 3);
-    // Without blending, the veil is one row in three, so the screen shows between its lines.
+    // Every row of the screen is veiled, not one in a few; only the hole is left to the live screen.
     const QRegion shape = view->shape();
     EXPECT_FALSE(shape.contains(QPoint(900, 420)));
-    EXPECT_FALSE(shape.contains(QPoint(900, 399))) << "nor on a veil row inside the hole";
-    EXPECT_TRUE(shape.contains(QPoint(100, 99)));
-    EXPECT_FALSE(shape.contains(QPoint(100, 100)));
-    EXPECT_FALSE(shape.contains(QPoint(100, 101)));
+    for (int y : {99, 100, 101}) EXPECT_TRUE(shape.contains(QPoint(100, y))) << y;
     EXPECT_TRUE(view->pulses());
+
+    // What it draws there is the picture, darker by the dim's share, in every row alike.
+    const QImage drawn = view->grab().toImage();
+    for (int y : {99, 100, 101}) {
+        const QColor c = drawn.pixelColor(100, y);
+        EXPECT_NEAR(c.red(), 200 * (1 - SpotlightView::dimAlpha), 2) << y;
+        EXPECT_NEAR(c.green(), 160 * (1 - SpotlightView::dimAlpha), 2) << y;
+        EXPECT_NEAR(c.blue(), 120 * (1 - SpotlightView::dimAlpha), 2) << y;
+    }
+}
+
+TEST_F(TourLayerWindows, WithoutAPictureOfTheScreenNothingIsVeiledButTheRingShows) {
+    auto s = seams(oneScreen);
+    s.backdrop = [](const QRect&) { return QImage(); };
+    TourLayer layer(QColor(Qt::blue), s);
+    layer.show(cardOf(TourCard::Kind::plain, "Next"), Rect(800, 400, 200, 40), {});
+    SpotlightView* view = layer.dims()[0]->view();
+    EXPECT_FALSE(view->veils());
+    const QRegion shape = view->shape();
+    EXPECT_FALSE(shape.contains(QPoint(100, 100)));
+    EXPECT_FALSE(shape.contains(QPoint(900, 420)));
+    EXPECT_TRUE(shape.contains(QPoint(900, 390)));
 }
 
 TEST_F(TourLayerWindows, WithReducedMotionNothingMovesButTheHandIsTilted) {

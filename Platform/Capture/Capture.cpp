@@ -152,4 +152,11 @@ std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, Dea
                    Area{onScreen->x - origin->dst_x, onScreen->y - origin->dst_y, onScreen->width, onScreen->height}};
 }
 
+std::variant<Picture, std::string> ofScreen(Area area, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return std::string("there is no display");
+    // The root is never redirected: its picture is the screen's.
+    return ofWindow(x->root(), area, deadline);
+}
+
 }  // namespace ulv::Capture

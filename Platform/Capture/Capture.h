@@ -59,6 +59,10 @@ std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, X11
 std::variant<Image, std::string> ofWindowPixmap(X11::Connection& x, std::uint32_t window, const Area& area,
                                                 std::uint32_t visual, int depth, X11::Deadline deadline);
 
+// The part `area` of the screen as it shows now, in the root window's coordinates: what a full-screen
+// overlay takes as its backdrop before it opens where nothing blends. Any thread.
+std::variant<Picture, std::string> ofScreen(Area area, X11::Deadline deadline);
+
 // The pixels of a ZPixmap image of 32 bits a pixel as RGBA, with the channel masks of its visual;
 // a depth of 32 carries alpha in the bits the masks leave, any other depth is opaque. Bytes in
 // the server's order (`lsbFirst`). None when the data is shorter than the picture.

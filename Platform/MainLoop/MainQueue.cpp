@@ -9,20 +9,63 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace ulv::MainQueue {
+
+namespace {
+
+// The toolkit orders a queued call's making on the poster's thread before its running on the main
+// thread, and its running before its end on whichever thread lets go of it last, by locks and counts
+// inside itself that a thread sanitizer does not see. A crossing says so where the sanitizer watches:
+// made last of the call, it is passed after the call is made and after it ran, and arrived at before
+// the call is run and before it ends.
+class Crossing {
+public:
+    Crossing() { passed(); }
+    Crossing(Crossing&&) noexcept { passed(); }
+    Crossing(const Crossing&) = delete;
+    Crossing& operator=(const Crossing&) = delete;
+    Crossing& operator=(Crossing&&) = delete;
+    ~Crossing() { arrived(); }
+
+    void arrived() const {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(const_cast<Crossing*>(this));
+#endif
+    }
+
+    void passed() {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+#endif
+    }
+};
+
+// The queued call. Its members are made in this order and end in the other: the crossing is made
+// after the job, and ends before it.
+struct Call {
+    std::function<void()> job;
+    Crossing crossing;
+
+    void operator()() {
+        crossing.arrived();
+        // The toolkit lets go of a queued call on whichever thread drops the last hold on it, which may
+        // be the poster's: the job and what it holds go on the main thread, as it ends.
+        auto running = std::move(job);
+        crossing.passed();
+        running();
+    }
+};
+
+}  // namespace
 
 bool post(std::function<void()> job) {
     auto* app = QCoreApplication::instance();
     if (!app || !job) return false;
-    // The toolkit lets go of a queued call on whichever thread drops the last hold on it, which may be
-    // the poster's: the job and what it holds go on the main thread, as it ends.
-    return QMetaObject::invokeMethod(
-        app,
-        [job = std::move(job)]() mutable {
-            auto running = std::move(job);
-            running();
-        },
-        Qt::QueuedConnection);
+    return QMetaObject::invokeMethod(app, Call{std::move(job), {}}, Qt::QueuedConnection);
 }
 
 bool isRunning() { return QCoreApplication::instance() != nullptr; }

@@ -201,7 +201,7 @@ TEST_F(HotKeyDesktop, RecorderInOneAppLetsAnotherAppsKeysGoUntilItHasItsShortcut
     // The shortcut typed into the recorder ends the recording.
     keys.type({Keysym::controlL, Keysym::altL, 'j'});
     EXPECT_EQ(settings.says(), "recorder stopped");
-    EXPECT_EQ(settings.says(), "recorder saved \u2303\u2325J");
+    EXPECT_EQ(settings.says(), "recorder saved Ctrl+Alt+J");
     EXPECT_EQ(listener.says(), "up");
     EXPECT_EQ(listener.says(), "registered 1 id 2");
     EXPECT_FALSE(keys.canGrabKey('k', controlOption));

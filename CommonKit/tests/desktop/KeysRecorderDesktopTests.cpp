@@ -376,7 +376,7 @@ protected:
 
 TEST_F(Waiting, NoAnswerInTimeIsNoResponseAndTheLateAnswerIsIgnored) {
     KeysRecorder* recorder = offered(0.5);
-    ASSERT_TRUE(shows(recorder, "\u2303\u2325K  Setting\u2026"));
+    ASSERT_TRUE(shows(recorder, "Ctrl+Alt+K  Setting\u2026"));
     EXPECT_EQ(recorder->phase(), KeysRecorder::Phase::setting(controlOptionK));
     EXPECT_FALSE(recorder->isEnabled());
     // Waiting for the answer is not recording: the suite may take its keys up again.
@@ -445,29 +445,29 @@ TEST_F(Recorders, TitlesAndSpokenTextsThroughARecording) {
     recorder->setAccessibilityName("Roll up");
     showActive();
     const auto label = [&] { return recorder->accessibleName().toStdString(); };
-    EXPECT_EQ(recorder->text().toStdString(), "\u2325  Option");
-    EXPECT_EQ(label(), "Roll up, hold Option");
+    EXPECT_EQ(recorder->text().toStdString(), "Alt");
+    EXPECT_EQ(label(), "Roll up, hold Alt");
 
     click(recorder);
     EXPECT_EQ(recorder->text().toStdString(), "Hold the keys, then release\u2026");
     play("+ctrl");
-    ASSERT_TRUE(shows(recorder, "\u2303  Control"));
-    EXPECT_EQ(label(), "Roll up, Control");
+    ASSERT_TRUE(shows(recorder, "Ctrl"));
+    EXPECT_EQ(label(), "Roll up, Ctrl");
     play("+alt");
-    ASSERT_TRUE(shows(recorder, "\u2303\u2325  Control + Option"));
-    EXPECT_EQ(recorder->spoken(), "Control Option");
+    ASSERT_TRUE(shows(recorder, "Ctrl+Alt"));
+    EXPECT_EQ(recorder->spoken(), "Ctrl Alt");
     play("-alt -ctrl");
-    ASSERT_TRUE(shows(recorder, "\u2303\u2325  Setting\u2026"));
-    EXPECT_EQ(label(), "Roll up, Setting hold Control Option");
+    ASSERT_TRUE(shows(recorder, "Ctrl+Alt  Setting\u2026"));
+    EXPECT_EQ(label(), "Roll up, Setting hold Ctrl Alt");
 
     recorder->refresh();
-    EXPECT_EQ(recorder->text().toStdString(), "\u2303\u2325  Setting\u2026") << "refresh while setting redrew";
+    EXPECT_EQ(recorder->text().toStdString(), "Ctrl+Alt  Setting\u2026") << "refresh while setting redrew";
     owner.replies.at(0)(std::nullopt);
     EXPECT_EQ(owner.outcomes, std::vector{KeysRecorderOutcome::saved(std::nullopt)});
-    EXPECT_EQ(recorder->text().toStdString(), "\u2325  Option");
+    EXPECT_EQ(recorder->text().toStdString(), "Alt");
 
     recorder->setShowsNames(false);
-    EXPECT_EQ(recorder->text().toStdString(), "\u2325");
+    EXPECT_EQ(recorder->text().toStdString(), "Alt");
 }
 
 TEST_F(Recorders, RefreshWhileRecordingChangesNothing) {
@@ -510,9 +510,9 @@ TEST_F(Recorders, SpokenTextIsAnnouncedOnlyWhenItChangesInAWindow) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].second, "Roll up the front window, Press the new shortcut\u2026");
     play("+ctrl");
-    ASSERT_TRUE(shows(recorder, "\u2303\u2026"));
+    ASSERT_TRUE(shows(recorder, "Ctrl+\u2026"));
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[1].second, "Roll up the front window, Control");
+    EXPECT_EQ(alerts[1].second, "Roll up the front window, Ctrl");
     // Caps Lock, on and off again, changes no modifier a shortcut takes: the same words are not said again.
     play("capslock capslock");
     play("-ctrl");
@@ -558,8 +558,8 @@ TEST_F(Recorders, ClickRecorderThatSavedAShortcutShowsItWithTheClick) {
     showActive();
     click(recorder);
     play("+ctrl +alt r -alt -ctrl");
-    ASSERT_TRUE(shows(recorder, "\u2303\u2325R + click"));
-    EXPECT_EQ(recorder->spoken(), "press Control Option R and click");
+    ASSERT_TRUE(shows(recorder, "Ctrl+Alt+R+click"));
+    EXPECT_EQ(recorder->spoken(), "press Ctrl Alt R and click");
 }
 
 TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {

@@ -8,6 +8,7 @@
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
@@ -32,11 +33,7 @@ namespace fs = std::filesystem;
 using test::ProbeApp;
 
 // The pictures a person looks at, where the build keeps what the tests leave.
-fs::path outputFolder() {
-    fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "CommonKit";
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path outputFolder() { return test::testOutput("CommonKit"); }
 
 // Where the window's frame stands, asked of the X server apart from the suite's X layer: Qt's idea
 // of the frame, and the frame extents the window list goes by, can be stale just after a window is

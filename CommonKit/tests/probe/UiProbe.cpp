@@ -87,7 +87,7 @@ void showcase() {
     auto* place = new QComboBox;
     place->addItems({"On the title bar", "Anywhere in the window"});
     QWidget* rows = SettingsParts::rows({{std::string("Click:"), place}, {std::nullopt, doubleClick}});
-    QLabel* note = SettingsParts::note("Hold Shift and Control while you click, so that an ordinary click still "
+    QLabel* note = SettingsParts::note("Hold Shift and Ctrl while you click, so that an ordinary click still "
                                        "reaches the window.");
     QWidget* section = basics->switches({}, false, SettingsParts::pageWidth);
     QWidget* page = SettingsParts::page({header, headingShown, rows, note, section}, 14, headingShown);
@@ -115,6 +115,16 @@ void command(const std::string& line) {
         tour->play();
         test::runFor(1);
         say(tour->isShowing() ? "touring" : "not touring");
+    } else if (verb == "target") {
+        // Where the tour's first step points (its spotlight's hole is cut around it), and the card's frame.
+        const auto r = tour && tour->anchor ? tour->anchor("heading") : std::nullopt;
+        if (!r) return say("no target");
+        QRect card;
+        if (tour->layer() && tour->layer()->cardPanel()) card = tour->layer()->cardPanel()->frameGeometry();
+        say("target " + std::to_string(static_cast<int>(r->minX())) + "," + std::to_string(static_cast<int>(r->minY())) +
+            "," + std::to_string(static_cast<int>(r->width())) + "," + std::to_string(static_cast<int>(r->height())) +
+            " card " + std::to_string(card.x()) + "," + std::to_string(card.y()) + "," + std::to_string(card.width()) +
+            "," + std::to_string(card.height()));
     } else if (verb == "claim") {
         std::string name;
         in >> name;

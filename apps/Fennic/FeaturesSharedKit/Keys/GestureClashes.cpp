@@ -18,7 +18,7 @@ std::string labelOf(const KeyGesture& gesture, const std::vector<Row>& rows) {
     return {};
 }
 
-std::string symbols(std::uint64_t keys) { return SuiteKeys::symbols(static_cast<std::int64_t>(keys)); }
+std::string shown(std::uint64_t keys) { return SuiteKeys::shown(static_cast<std::int64_t>(keys)); }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ std::optional<std::string> problem(int keys, const KeyGesture& gesture, const st
             return "These keys already trigger " + labelOf(pair.first, rows) + " and " + labelOf(pair.second, rows) +
                    " together.";
         const KeyGesture& partner = sameGesture(pair.first, gesture) ? pair.second : pair.first;
-        return "These keys and " + labelOf(partner, rows) + " together form " + symbols(*together) + ", which " +
+        return "These keys and " + labelOf(partner, rows) + " together form " + shown(*together) + ", which " +
                c->row->label() + " already uses.";
     }
     return std::nullopt;
@@ -90,7 +90,7 @@ std::vector<Finding> findings(const std::vector<Row>& rows, const std::vector<Pa
         if (keys == 0) continue;
         for (std::size_t j = i + 1; j < looked.size(); ++j)
             if ((looked[j]->keys & SuiteKeys::modifiers) == keys)
-                found.push_back({symbols(static_cast<std::uint64_t>(keys)), looked[i]->label(), looked[j]->label(),
+                found.push_back({shown(static_cast<std::uint64_t>(keys)), looked[i]->label(), looked[j]->label(),
                                  {looked[i]->gesture, looked[j]->gesture}});
     }
     const std::vector<Entry> entries = heldEntries(rows);
@@ -102,7 +102,7 @@ std::vector<Finding> findings(const std::vector<Row>& rows, const std::vector<Pa
                    static_cast<std::uint64_t>(row->keys & SuiteKeys::modifiers) == *together;
         });
         if (third == looked.end()) continue;
-        found.push_back({symbols(*together), labelOf(pair.first, rows) + " together with " + labelOf(pair.second, rows),
+        found.push_back({shown(*together), labelOf(pair.first, rows) + " together with " + labelOf(pair.second, rows),
                          (*third)->label(), {pair.first, pair.second, (*third)->gesture}});
     }
     return found;

@@ -1,4 +1,4 @@
-// The gestures' names and symbols are the suite's own, in the suite's fixed order.
+// The gestures' key names are the suite's own, in the suite's fixed order.
 #include "FeaturesSharedKit/Keys/KeyNames.h"
 
 #include "CommonCore/Keys/SuiteKeys.h"
@@ -6,7 +6,9 @@
 
 namespace ulv::KeyNames {
 
-std::string symbols(Qt::KeyboardModifiers flags) { return SuiteKeys::symbols(ModifierFlags::suiteKeys(flags)); }
+std::string shown(Qt::KeyboardModifiers flags, std::optional<std::string_view> key) {
+    return SuiteKeys::shown(ModifierFlags::suiteKeys(flags), key);
+}
 
 std::string names(Qt::KeyboardModifiers flags) { return SuiteKeys::names(ModifierFlags::suiteKeys(flags), " + "); }
 

@@ -1,11 +1,13 @@
-// The four modifier keys of gestures as the toolkit's flags: their mask, their symbols and names, and
+// The four modifier keys of gestures as the toolkit's flags: their mask, their shown and spoken names, and
 // the X modifier state the input watch reads them from.
 #pragma once
 
 #include <Qt>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ulv::KeyNames {
 
@@ -14,8 +16,8 @@ namespace ulv::KeyNames {
 inline constexpr Qt::KeyboardModifiers modifiers =
     Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
 
-// ⌃⌥⇧⌘ of the modifiers held, in that order, with nothing between them.
-std::string symbols(Qt::KeyboardModifiers flags);
+// The modifiers held as the desktop writes them ("Ctrl+Shift"), followed by `key` when given.
+std::string shown(Qt::KeyboardModifiers flags, std::optional<std::string_view> key = std::nullopt);
 // Their names in the same order, joined by " + ".
 std::string names(Qt::KeyboardModifiers flags);
 // The X modifier mask of the four modifiers held, and nothing else.

@@ -48,7 +48,7 @@ TEST_P(PartnerForms, KeysThatWithThePartnerFormAnotherGesturesKeys) {
     const bool gestureFirst = GetParam();
     gestures.allowTogether(gestureFirst ? g : b, gestureFirst ? b : g, std::nullopt, "Roll and peek");
     EXPECT_EQ(gestures.problem(option, g),
-              "These keys and Peek together form \u2325\u2318, which Spin already uses.");
+              "These keys and Peek together form Super+Alt, which Spin already uses.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, PartnerForms, testing::Bool(),
@@ -89,7 +89,7 @@ TEST_F(Findings, ThreeOnTheSameKeysGiveThreeInOrder) {
     add(held("A"), option);
     add(held("B"), option);
     add(held("C"), option);
-    EXPECT_EQ(said(), (std::vector<std::string>{"\u2325|A|B", "\u2325|A|C", "\u2325|B|C"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"Alt|A|B", "Alt|A|C", "Alt|B|C"}));
 }
 
 TEST_F(Findings, PairWithAThirdOnItsKeysComesAfterTheOthers) {
@@ -99,7 +99,7 @@ TEST_F(Findings, PairWithAThirdOnItsKeysComesAfterTheOthers) {
     add(held("Lift"), shift);
     add(held("Drop"), shift);
     gestures.allowTogether(a, b, std::nullopt, "Roll and peek");
-    EXPECT_EQ(said(), (std::vector<std::string>{"\u21E7|Lift|Drop", "\u2325\u2318|Roll together with Peek|Spin"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"Shift|Lift|Drop", "Super+Alt|Roll together with Peek|Spin"}));
     EXPECT_EQ(gestures.clashFindings().back().gestures, (std::vector<KeyGesture>{a, b, c}));
 }
 

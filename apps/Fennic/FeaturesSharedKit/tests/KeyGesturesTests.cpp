@@ -184,9 +184,9 @@ TEST_F(Begun, NoHotKeyBeforeTheOwnerAllowsThem) {
 
 TEST(KeyNames, SymbolsAndNamesInTheirFixedOrder) {
     const Flags all = control | option | shift | command;
-    EXPECT_EQ(KeyNames::symbols(all), "\u2303\u2325\u21E7\u2318");
-    EXPECT_EQ(KeyNames::symbols(command | control), "\u2303\u2318");
-    EXPECT_EQ(KeyNames::names(shift | option), "Option + Shift");
+    EXPECT_EQ(KeyNames::shown(all), "Super+Ctrl+Alt+Shift");
+    EXPECT_EQ(KeyNames::shown(command | control), "Super+Ctrl");
+    EXPECT_EQ(KeyNames::names(shift | option), "Alt + Shift");
     EXPECT_EQ(KeyNames::names(Flags()), "");
     EXPECT_EQ(KeyNames::modifiers, all);
 }

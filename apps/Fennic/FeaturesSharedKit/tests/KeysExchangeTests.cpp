@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"GestureThatTakesNoShortcut", [](auto& g) { return g.checkShortcut(Keys(sControl, keyK, "K"), hold); },
                 "Couldn't find that key combination."},
         Refusal{"NoKeyAtAll", [](auto& g) { return g.checkShortcut(Keys(sControl), roll); },
-                "Press a key along with Control, Option or Command."},
+                "Press a key along with Super, Ctrl or Alt."},
         Refusal{"FunctionKeyWithoutModifiers", [](auto& g) { return g.checkShortcut(Keys(0, keyF5, "F5"), roll); },
                 addModifier},
         Refusal{"FunctionKeyWithShiftIsTaken", [](auto& g) { return g.checkShortcut(Keys(sShift, keyF5, "F5"), roll); },
@@ -187,7 +187,7 @@ TEST_F(Gestures, PublishedKeysListHeldThenPairsThenClicksThenShortcuts) {
     addShortcut("Shading.all", "Roll up all windows", optionCommandK);
     addShortcut("Shading.front", "Roll up the front window", Keys(sControl, keyK, "K"), false);
 
-    const std::string optionShiftClash = "Peek together with Up and Full both use \u2325\u21E7.";
+    const std::string optionShiftClash = "Peek together with Up and Full both use Alt+Shift.";
     auto entry = [&](std::string id, SuiteKeys::Kind kind, int modifiers, std::optional<std::int64_t> keyCode,
                      std::optional<std::string> label, std::string what, bool changeable, bool on,
                      std::optional<std::string> warning, bool either) {
@@ -198,14 +198,14 @@ TEST_F(Gestures, PublishedKeysListHeldThenPairsThenClicksThenShortcuts) {
     };
     using K = SuiteKeys::Kind;
     const std::vector<SuiteKeys::Entry> golden{
-        entry("Test.Hold", K::held, sCommand, {}, {}, "Hold", true, true, "Hold and Twin both use \u2318.", true),
+        entry("Test.Hold", K::held, sCommand, {}, {}, "Hold", true, true, "Hold and Twin both use Super.", true),
         entry("Test.Peek", K::held, sOption, {}, {}, "Peek", true, true,
-              "Peek and Echo both use \u2325. " + optionShiftClash, false),
+              "Peek and Echo both use Alt. " + optionShiftClash, false),
         entry("Test.Spin", K::held, sOption, {}, {}, "Spin", true, false, {}, false),
-        entry("Test.Twin", K::held, sCommand, {}, {}, "Twin", true, true, "Hold and Twin both use \u2318.", false),
+        entry("Test.Twin", K::held, sCommand, {}, {}, "Twin", true, true, "Hold and Twin both use Super.", false),
         entry("Test.Up", K::held, sShift, {}, {}, "Up", true, true, optionShiftClash, false),
         entry("Test.Full", K::held, sOption | sShift, {}, {}, "Full", true, true, optionShiftClash, false),
-        entry("Test.Echo", K::held, sOption, {}, {}, "Echo", true, true, "Peek and Echo both use \u2325.", false),
+        entry("Test.Echo", K::held, sOption, {}, {}, "Echo", true, true, "Peek and Echo both use Alt.", false),
         entry("Shading.peekHold", K::held, sOption | sCommand, {}, {}, "Peek while holding", false, true, {}, false),
         entry("Test.Roll", K::shortcut, sControl | sOption, keyR, "R", "Roll up by clicking", true, true, {}, true),
         entry("Test.Grab", K::click, sControl, {}, {}, "Grab", true, true, {}, false),

@@ -3,6 +3,7 @@
 
 #include "FennicKit/App/Features.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
@@ -27,8 +28,9 @@ std::vector<TourStep> steps(bool shadingActive, const std::optional<std::string>
                                   "Show Me", false));
     all.push_back(TourStep::run(askAccessibility));
     all.push_back(TourStep::point("", "Allow window control",
-                                  name + " needs permission to move windows. Choose Open System Settings if prompted, "
-                                         "then turn on " + name + " in System Settings.",
+                                  PlaceNames::onThisDesktop(name + " needs permission to move windows. Choose Open "
+                                                                   "System Settings if prompted, then turn on " +
+                                                            name + " in System Settings."),
                                   std::string(accessibilityGiven)));
     all.push_back(TourStep::practiceWindow());
     if (shadingActive && rollUp) {

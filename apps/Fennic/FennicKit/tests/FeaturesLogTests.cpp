@@ -29,9 +29,9 @@ TEST(FeaturesLog, SwitchingHubKeysAndRecordingAreOneSentenceEach) {
     const SuiteKeys::Entry entry("com.quembly.fennic", "Shading.shortcut", SuiteKeys::Kind::shortcut,
                                  SuiteKeys::control | SuiteKeys::option, 13, "W", "Roll the active window up or down",
                                  true, true);
-    EXPECT_EQ(FeaturesLog::keysAsked(entry, std::nullopt), "Ulvastra asked for Shading.shortcut to be \u2303\u2325W: set");
+    EXPECT_EQ(FeaturesLog::keysAsked(entry, std::nullopt), "Ulvastra asked for Shading.shortcut to be Ctrl+Alt+W: set");
     EXPECT_EQ(FeaturesLog::keysAsked(entry, std::string("These keys are taken.")),
-              "Ulvastra asked for Shading.shortcut to be \u2303\u2325W: refused: These keys are taken.");
+              "Ulvastra asked for Shading.shortcut to be Ctrl+Alt+W: refused: These keys are taken.");
     EXPECT_EQ(FeaturesLog::recording(true), "keys are being recorded: every feature's keys stand down");
     EXPECT_EQ(FeaturesLog::recording(false), "keys recorded: every feature's keys are back");
     EXPECT_EQ(FeaturesLog::watching("Shading"), "Shading is watching");

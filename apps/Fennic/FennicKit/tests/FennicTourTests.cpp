@@ -43,25 +43,25 @@ TEST(FennicTour, TheRollingStepsShowOnlyWhileTheFeatureIsActiveAndCanRollThePrac
     const std::vector<std::string> without = {"hello", "run ask-accessibility", "point  until accessibility-given",
                                               "practice window", "done"};
     const std::vector<StepCase> cases = {
-        {"active, with a click", true, "\u2303\u21E7-click the title bar", all},
-        {"active, with the shortcut alone", true, "Click the practice window, then press \u2303\u21E7W", all},
+        {"active, with a click", true, "Ctrl+Shift+click the title bar", all},
+        {"active, with the shortcut alone", true, "Click the practice window, then press Ctrl+Shift+W", all},
         {"active, with neither", true, std::nullopt, without},
-        {"the app switched off", false, "\u2303\u21E7-click the title bar", without},
+        {"the app switched off", false, "Ctrl+Shift+click the title bar", without},
     };
     for (const auto& c : cases) EXPECT_EQ(kinds(FennicTour::steps(c.active, c.rollUp)), c.kinds) << c.name;
 }
 
 TEST(FennicTour, TheStepsSayTheAppsNameAndTheTriggerOfTheRollUp) {
-    const auto steps = FennicTour::steps(true, "\u2303\u21E7-click the title bar");
+    const auto steps = FennicTour::steps(true, "Ctrl+Shift+click the title bar");
     ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(std::get<TourStep::Hello>(steps[0].value()),
               (TourStep::Hello{"Meet Dulmere", "Roll a window up. Keep its title in sight and the space below it clear.",
                                "Show Me", false}));
     EXPECT_EQ(std::get<TourStep::Point>(steps[2].value()).title, "Allow window control");
     EXPECT_EQ(std::get<TourStep::Point>(steps[2].value()).line,
-              "Dulmere needs permission to move windows. Choose Open System Settings if prompted, then turn on Dulmere "
-              "in System Settings.");
-    EXPECT_EQ(std::get<TourStep::Point>(steps[4].value()).title, "\u2303\u21E7-click the title bar");
+              "Dulmere needs permission to move windows. Choose Open the desktop's settings if prompted, then turn on Dulmere "
+              "in the desktop's settings.");
+    EXPECT_EQ(std::get<TourStep::Point>(steps[4].value()).title, "Ctrl+Shift+click the title bar");
     EXPECT_EQ(std::get<TourStep::Point>(steps[4].value()).line, "The window will roll up into a slim bar.");
     EXPECT_EQ(std::get<TourStep::Point>(steps[5].value()),
               (TourStep::Point{"strip", "Double-click the bar to roll the window down",

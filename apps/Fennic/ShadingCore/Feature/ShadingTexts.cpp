@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view between = "    ";
 
-std::string symbols(std::uint64_t flags) { return SuiteKeys::symbols(EventFlags::suiteKeys(flags)); }
+std::string shown(std::uint64_t flags, std::optional<std::string_view> key = std::nullopt) {
+    return SuiteKeys::shown(EventFlags::suiteKeys(flags), key);
+}
 
 std::string rolledUpCount(std::string title, std::size_t rolledUp) {
     return title + " (" + std::to_string(rolledUp) + ")";
@@ -30,13 +32,13 @@ std::vector<MenuLine> menu(const ShadingSwitches& switches, const TriggerKeys& k
             front.keyEquivalent = firstLowerCased(keys.hotKey.label);
             front.keyModifiers = keys.hotKey.modifiers;
         } else {
-            front.title += std::string(between) + symbols(keys.hotKey.modifiers) + keys.hotKey.label;
+            front.title += std::string(between) + shown(keys.hotKey.modifiers, keys.hotKey.label);
         }
     }
     lines.push_back(std::move(front));
 
     MenuLine all{MenuLine::Action::toggleAll, "Roll Up / Roll Down All Windows", std::nullopt, 0, active};
-    if (switches.allShortcutOn) all.title += std::string(between) + symbols(keys.allKey.modifiers) + keys.allKey.label;
+    if (switches.allShortcutOn) all.title += std::string(between) + shown(keys.allKey.modifiers, keys.allKey.label);
     lines.push_back(std::move(all));
 
     if (switches.matchTitleBarColour && !screenRecordingGranted)
@@ -54,12 +56,12 @@ std::string expandButton(std::size_t rolledUp) {
 std::optional<std::string> rollUpForTour(const ShadingSwitches& switches, const TriggerKeys& keys) {
     const std::string target = switches.clickPlace == ClickPlace::anywhere ? "the window" : "the title bar";
     if (switches.shadeOnTitleBarClick) {
-        if (!keys.clickShortcut) return symbols(keys.clickModifiers) + "-click " + target;
+        if (!keys.clickShortcut) return shown(keys.clickModifiers, "click") + " " + target;
         return "Press " + keys.clickShortcut->display() + ", keep holding " +
-               SuiteKeys::symbols(keys.clickShortcut->modifiers) + " and click " + target;
+               SuiteKeys::shown(keys.clickShortcut->modifiers) + " and click " + target;
     }
     if (switches.shortcutOn)
-        return "Click the practice window, then press " + symbols(keys.hotKey.modifiers) + keys.hotKey.label;
+        return "Click the practice window, then press " + shown(keys.hotKey.modifiers, keys.hotKey.label);
     return std::nullopt;
 }
 

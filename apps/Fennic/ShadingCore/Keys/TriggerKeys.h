@@ -49,7 +49,7 @@ struct TriggerKeys {
 
     // What the page says, and the log, while the saved active-window shortcut is replaced.
     static constexpr std::string_view replacedNote = "The saved shortcut is unavailable. The default shortcut is active.";
-    static constexpr std::string_view replacedLine = "the saved keyboard shortcut cannot be used; \u21E7\u2303W is in its place";
+    static constexpr std::string_view replacedLine = "the saved keyboard shortcut cannot be used; Ctrl+Shift+W is in its place";
     // Why held keys cannot make the click gesture.
     static constexpr std::string_view noModifierRefusal = "Hold at least one modifier key.";
 

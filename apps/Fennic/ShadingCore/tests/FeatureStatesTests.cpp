@@ -105,7 +105,7 @@ TEST(ShadingMenu, TitlesCarryTheShortcutsAndTheItemsFollowTheSwitchesAndTheRolle
     ShadingSwitches plain;
     plain.matchTitleBarColour = false;
     const MenuLine front{Action::toggleFront, "Roll Up / Roll Down Active Window", "w", shiftControl, true};
-    const MenuLine all{Action::toggleAll, "Roll Up / Roll Down All Windows    \u2303\u21E7A", std::nullopt, 0, true};
+    const MenuLine all{Action::toggleAll, "Roll Up / Roll Down All Windows    Ctrl+Shift+A", std::nullopt, 0, true};
     const MenuLine allow{Action::allowScreenRecording, "\u26A0\uFE0E Allow Color Matching\u2026", std::nullopt, 0, true};
     auto disabled = [](MenuLine line) {
         line.enabled = false;
@@ -123,7 +123,7 @@ TEST(ShadingMenu, TitlesCarryTheShortcutsAndTheItemsFollowTheSwitchesAndTheRolle
          {disabled(front), disabled(all), {Action::unshadeAll, "Roll Down All Windows (1)", std::nullopt, 0, true}}},
         {"keys named by words",
          {}, worded, true, true, 0,
-         {{Action::toggleFront, "Roll Up / Roll Down Active Window    \u2303\u2325Space", std::nullopt, 0, true},
+         {{Action::toggleFront, "Roll Up / Roll Down Active Window    Ctrl+Alt+Space", std::nullopt, 0, true},
           {Action::toggleAll, "Roll Up / Roll Down All Windows    F1", std::nullopt, 0, true}}},
         {"shortcuts off",
          shortcutsOff, worded, true, true, 0,
@@ -158,10 +158,10 @@ TEST(ShadingTour, TheRollUpStepSaysTheClickOrTheShortcutThatDoesIt) {
     TriggerKeys optionCommand;
     optionCommand.clickModifiers = EventFlags::option | EventFlags::command;
     const std::vector<TourCase> cases = {
-        {"held shift and control", {}, {}, "\u2303\u21E7-click the title bar"},
-        {"anywhere on the window", anywhere, optionCommand, "\u2325\u2318-click the window"},
-        {"a click shortcut", {}, byShortcut, "Press \u2303\u2325S, keep holding \u2303\u2325 and click the title bar"},
-        {"the shortcut alone", shortcutOnly, {}, "Click the practice window, then press \u2303\u21E7W"},
+        {"held shift and control", {}, {}, "Ctrl+Shift+click the title bar"},
+        {"anywhere on the window", anywhere, optionCommand, "Super+Alt+click the window"},
+        {"a click shortcut", {}, byShortcut, "Press Ctrl+Alt+S, keep holding Ctrl+Alt and click the title bar"},
+        {"the shortcut alone", shortcutOnly, {}, "Click the practice window, then press Ctrl+Shift+W"},
         {"neither", neither, {}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ShadingTexts::rollUpForTour(c.switches, c.keys), c.text) << c.name;

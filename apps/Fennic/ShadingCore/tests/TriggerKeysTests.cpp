@@ -100,7 +100,7 @@ TEST(TriggerKeys, ARefusedActiveWindowShortcutIsReplacedByShiftControlWAndSaysSo
         EXPECT_EQ(keys.hotKeyWasReplaced, c.replaced) << c.name;
     }
     EXPECT_EQ(TriggerKeys::replacedNote, "The saved shortcut is unavailable. The default shortcut is active.");
-    EXPECT_EQ(TriggerKeys::replacedLine, "the saved keyboard shortcut cannot be used; \u21E7\u2303W is in its place");
+    EXPECT_EQ(TriggerKeys::replacedLine, "the saved keyboard shortcut cannot be used; Ctrl+Shift+W is in its place");
 }
 
 struct AllKeyCase {

@@ -217,7 +217,7 @@ void Shader::updateMinimizeKey() {
     if (pressed == static_cast<bool>(minimizeKey_)) return;
     if (!pressed) {
         minimizeKey_.cancel();
-        seams_.say(LogMessage("\u2318M given back"));
+        seams_.say(LogMessage("Super+M given back"));
         return;
     }
     if (!seams_.triggers.takeMinimizeKey) return;
@@ -228,7 +228,7 @@ void Shader::updateMinimizeKey() {
     // A key that could not be taken is kept all the same, so that pressing another strip does not try
     // again until this one is forgotten.
     minimizeKey_ = key ? std::move(key) : Subscription([] {});
-    seams_.say(LogMessage(registered ? "\u2318M taken while a strip is the one pressed last" : "\u2318M could not be taken"));
+    seams_.say(LogMessage(registered ? "Super+M taken while a strip is the one pressed last" : "Super+M could not be taken"));
 }
 
 void Shader::minimizePressedStrip() {
@@ -237,7 +237,7 @@ void Shader::minimizePressedStrip() {
     const bool shaded = entry && std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
     forgetPressedStrip();
     if (!shaded) return;
-    seams_.say(LogMessage("\u2318M after a strip was pressed: its window minimized"));
+    seams_.say(LogMessage("Super+M after a strip was pressed: its window minimized"));
     unshade(entry, false, false, AfterUnshading::minimize);
 }
 

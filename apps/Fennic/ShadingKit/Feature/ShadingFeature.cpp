@@ -307,7 +307,7 @@ void ShadingFeature::takeHotKey(const FlagShortcut& keys, bool all, Subscription
         if (auto* f = weak.lock()) f->hotKeyPressed(all);
     });
     into = std::move(key);
-    problem = registered ? std::nullopt : std::optional(taken(KeyNames::symbols(flagsOf(keys.modifiers)) + keys.label));
+    problem = registered ? std::nullopt : std::optional(taken(KeyNames::shown(flagsOf(keys.modifiers), keys.label)));
     settingsPage_->refreshNotes();
 }
 
@@ -487,8 +487,13 @@ void ShadingFeature::addMenuItems(QMenu& menu) {
         }, &menu);
         if (line.keyEquivalent) {
             const QKeySequence key(QString::fromStdString(*line.keyEquivalent).toUpper());
-            if (!key.isEmpty())
+            if (!key.isEmpty()) {
                 item->setShortcut(QKeySequence(QKeyCombination(flagsOf(line.keyModifiers), key[0].key())));
+                // The menu writes the key after a tab as given; left to the toolkit, Super would read "Meta".
+                item->setText(item->text() + '\t' +
+                              QString::fromStdString(KeyNames::shown(flagsOf(line.keyModifiers),
+                                                                     key.toString().toStdString())));
+            }
         }
         item->setEnabled(line.enabled);
         menu.addAction(item);

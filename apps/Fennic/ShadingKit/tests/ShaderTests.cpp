@@ -822,7 +822,7 @@ TEST_F(ShaderTriggersTest, afterAPressOnAStripTheShortcutRollsItsWindowDownAndTh
     shader->touchTriggers();
     auto w = rolledUp(41, {100, 120});
     stripOf(w).onPressed();
-    EXPECT_TRUE(logged("\u2318M taken while a strip is the one pressed last"));
+    EXPECT_TRUE(logged("Super+M taken while a strip is the one pressed last"));
     EXPECT_TRUE(shader->holdsMinimizeKey());
 
     shader->toggleFront(false);
@@ -837,7 +837,7 @@ TEST_F(ShaderTriggersTest, afterAPressOnAStripTheShortcutRollsItsWindowDownAndTh
     EXPECT_TRUE(isRolledUp(front));
     EXPECT_FALSE(shader->holdsMinimizeKey());
     EXPECT_EQ(minimizeKeysGivenBack, 1);
-    EXPECT_TRUE(logged("\u2318M given back"));
+    EXPECT_TRUE(logged("Super+M given back"));
 
     shader->toggleFront(true);
     settle();
@@ -852,7 +852,7 @@ TEST_F(ShaderTriggersTest, commandMMinimizesThePressedStripsWindowAndAPressElsew
     w->done.clear();
     minimizeKeyPressed();
     settle();
-    EXPECT_TRUE(logged("\u2318M after a strip was pressed: its window minimized"));
+    EXPECT_TRUE(logged("Super+M after a strip was pressed: its window minimized"));
     EXPECT_FALSE(isRolledUp(w));
     ASSERT_FALSE(w->done.empty());
     EXPECT_EQ(w->done.back(), "minimize after") << "rolled down first, then minimized";
@@ -869,7 +869,7 @@ TEST_F(ShaderTriggersTest, commandMMinimizesThePressedStripsWindowAndAPressElsew
     lines.clear();
     minimizeKeyPressed();
     settle();
-    EXPECT_FALSE(logged("\u2318M after a strip was pressed: its window minimized"));
+    EXPECT_FALSE(logged("Super+M after a strip was pressed: its window minimized"));
     EXPECT_TRUE(isRolledUp(other));
 }
 
@@ -879,11 +879,11 @@ TEST_F(ShaderTriggersTest, commandMThatCannotBeTakenIsTriedAgainOnlyOnceThePress
     auto one = rolledUp(41, {100, 120});
     auto two = rolledUp(42, {700, 500});
     stripOf(one).onPressed();
-    EXPECT_TRUE(logged("\u2318M could not be taken"));
+    EXPECT_TRUE(logged("Super+M could not be taken"));
     stripOf(two).onPressed();
     EXPECT_EQ(minimizeKeysTaken, 1) << "pressing another strip does not try again";
     forget();
-    EXPECT_TRUE(logged("\u2318M given back"));
+    EXPECT_TRUE(logged("Super+M given back"));
     stripOf(two).onPressed();
     EXPECT_EQ(minimizeKeysTaken, 2);
 }

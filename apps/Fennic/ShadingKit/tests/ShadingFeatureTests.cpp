@@ -145,7 +145,7 @@ TEST_F(FeatureTest, AFreshInstallTurnsEverythingOnWithTheTitleBarAsThePlace) {
     EXPECT_EQ(feature->shader().said().place(), ClickPlace::titleBar);
     EXPECT_TRUE(feature->shader().said().takesRequests());
     EXPECT_EQ(keys.made.size(), 2u) << "both shortcuts' hot keys are asked for";
-    EXPECT_EQ(feature->rollUpForTour(), "\u2303\u21E7-click the title bar");
+    EXPECT_EQ(feature->rollUpForTour(), "Ctrl+Shift+click the title bar");
     EXPECT_EQ(feature->missingPermission(), std::nullopt);
 }
 
@@ -166,7 +166,7 @@ TEST_F(FeatureTest, EachShortcutFollowsItsSwitchAndAKeyHeldElsewhereIsSaidOnTheP
     launch();
     EXPECT_EQ(feature->page().content() != nullptr, true);
     auto& page = static_cast<ShadingKit::SettingsWindowController&>(feature->page());
-    EXPECT_EQ(page.shortcutProblem, "Another app or Linux already uses \u2303\u21E7W. Choose another shortcut.");
+    EXPECT_EQ(page.shortcutProblem, "Another app or Linux already uses Ctrl+Shift+W. Choose another shortcut.");
     keys.made.clear();
     feature->setShortcutOn(false);
     EXPECT_EQ(keys.made, std::vector<std::string>{"0 " + std::to_string((Qt::ShiftModifier | Qt::ControlModifier).toInt())});
@@ -219,9 +219,12 @@ TEST_F(FeatureTest, TheMenuCarriesASingleCharacterShortcutAsItsKey) {
     QMenu menu;
     feature->addMenuItems(menu);
     ASSERT_EQ(menu.actions().size(), 2);
-    EXPECT_EQ(menu.actions()[0]->text(), "Roll Up / Roll Down Active Window");
+    // The key column reads the desktop's words, as the toolkit would write them.
+    EXPECT_EQ(menu.actions()[0]->text(), "Roll Up / Roll Down Active Window\t" +
+                                             menu.actions()[0]->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_EQ(menu.actions()[0]->text(), "Roll Up / Roll Down Active Window\tCtrl+Shift+W");
     EXPECT_EQ(menu.actions()[0]->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_W));
-    EXPECT_EQ(menu.actions()[1]->text(), "Roll Up / Roll Down All Windows    \u2303\u21E7A");
+    EXPECT_EQ(menu.actions()[1]->text(), "Roll Up / Roll Down All Windows    Ctrl+Shift+A");
     EXPECT_TRUE(menu.actions()[1]->shortcut().isEmpty());
 }
 
@@ -232,7 +235,7 @@ TEST_F(FeatureTest, AClickPlaceIsStoredOnlyByItsOwnName) {
     EXPECT_TRUE(feature->setClickPlace("anywhere"));
     EXPECT_EQ(store.string("clickPlace"), "anywhere");
     EXPECT_EQ(feature->shader().said().place(), ClickPlace::anywhere);
-    EXPECT_EQ(feature->rollUpForTour(), "\u2303\u21E7-click the window");
+    EXPECT_EQ(feature->rollUpForTour(), "Ctrl+Shift+click the window");
 }
 
 TEST_F(FeatureTest, ShadeRequestsAreRefusedInOrderWithTheirSentences) {
@@ -281,7 +284,7 @@ TEST_F(FeatureTest, AnAccessCheckWithoutTheWatcherRunningLeavesItAloneButDropsTh
 TEST_F(FeatureTest, ARefusedSavedShortcutIsReplacedAndSaidInTheLogAndOnThePage) {
     store.set(Plist(0), "hotKeyModifiers");
     launch();
-    EXPECT_TRUE(said("the saved keyboard shortcut cannot be used; \u21E7\u2303W is in its place"));
+    EXPECT_TRUE(said("the saved keyboard shortcut cannot be used; Ctrl+Shift+W is in its place"));
     auto& page = static_cast<ShadingKit::SettingsWindowController&>(feature->page());
     page.willShow();
     ASSERT_TRUE(page.shortcutNote());
@@ -336,7 +339,7 @@ TEST_F(FeatureTest, WithAClickShortcutTheTriggerIsNoKeysUntilTheShortcutIsPresse
     EXPECT_EQ(feature->watcher().triggerFlags(), Qt::ControlModifier | Qt::AltModifier);
     gestures.endBegun();
     EXPECT_EQ(feature->watcher().triggerFlags(), Qt::KeyboardModifiers());
-    EXPECT_EQ(feature->rollUpForTour(), "Press \u2303\u2325R, keep holding \u2303\u2325 and click the title bar");
+    EXPECT_EQ(feature->rollUpForTour(), "Press Ctrl+Alt+R, keep holding Ctrl+Alt and click the title bar");
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ Button button(const Summary& summary) {
 
 std::string spoken(const SuiteKeys::Keys& keys, SuiteKeys::Kind kind) {
     if (keys.modifiers == 0 && !keys.keyCode) return "no key combination set";
-    const std::string names = SuiteKeys::words(keys.modifiers, " ");
+    const std::string names = SuiteKeys::names(keys.modifiers, " ");
     switch (kind) {
         case SuiteKeys::Kind::held: return "hold " + names;
         case SuiteKeys::Kind::click: return "hold " + names + " and click";

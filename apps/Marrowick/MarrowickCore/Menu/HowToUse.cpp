@@ -99,10 +99,10 @@ std::vector<Line> lines(const std::set<Suite::App>& installed,
                                             [&](const SuiteKeys::Entry& e) { return e.id == id; });
             if (entry != entries.end() && !entry->on) continue;
             std::string wording = part.text;
-            std::string keys = standard.desktopText();
+            std::string keys = standard.display();
             if (entry != entries.end()) {
                 if (entry->kind == SuiteKeys::Kind::shortcut && part.pressed) wording = *part.pressed;
-                keys = entry->keys().desktopText();
+                keys = entry->keys().display();
             }
             pieces.push_back(filled(wording, keys));
             namesKeys = true;

@@ -1,7 +1,7 @@
 // The hub window's rows.
 #include "MarrowickCore/Rows/HubRow.h"
 
-#include "MarrowickCore/Texts/PlaceWords.h"
+#include "CommonCore/Desktop/PlaceNames.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ HubRow HubRow::make(const AppStatus& status, const std::string& name, const std:
         else if (carried)
             row.hint = "Move " + std::string(Suite::hubName) + " to Applications to install " + name + ".";
         else
-            row.hint = name + " is not on " + std::string(PlaceWords::thisComputer) + ". " + buildHint;
+            row.hint = name + " is not on " + std::string(PlaceNames::thisComputer) + ". " + buildHint;
     }
     row.installSaysWhere = state == Install::offered;
     row.install = installing ? Install::installing : state;

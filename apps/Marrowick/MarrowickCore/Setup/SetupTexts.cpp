@@ -1,7 +1,7 @@
 // The notes setup shows about older copies and about what quitting does.
 #include "MarrowickCore/Setup/SuiteSetup.h"
 
-#include "MarrowickCore/Texts/PlaceWords.h"
+#include "CommonCore/Desktop/PlaceNames.h"
 
 namespace ulv::marrowick::SuiteSetup {
 
@@ -23,7 +23,7 @@ std::optional<std::string> loginItemsNote(const std::vector<std::string>& withOw
     // Login items here are the desktop's autostart entries, which its settings list as the programs
     // that open at login.
     const std::string suite(Suite::hubName);
-    note += "In " + std::string(PlaceWords::desktopSettings) +
+    note += "In " + std::string(PlaceNames::desktopSettings) +
             ", remove older copies from the apps that open at login, including any older copy of " + suite +
             ". The new apps start from " + suite + ".";
     return note;
@@ -37,7 +37,7 @@ std::string quitNote(const std::set<Suite::App>& apps, bool development) {
     if (apps.contains(Suite::App::fennic))
         sentences.push_back("As it quits, " + std::string(Suite::name(Suite::App::fennic)) +
                             " rolls down the windows it rolled up.");
-    if (development) sentences.push_back("Development builds quit but stay on " + std::string(PlaceWords::yourComputer) + ".");
+    if (development) sentences.push_back("Development builds quit but stay on " + std::string(PlaceNames::yourComputer) + ".");
     std::string out;
     for (const auto& sentence : sentences) out += (out.empty() ? "" : " ") + sentence;
     return out;

@@ -3,7 +3,7 @@
 
 #include "CommonCore/State/SuiteState.h"
 #include "MarrowickCore/Placement/Placement.h"
-#include "MarrowickCore/Texts/PlaceWords.h"
+#include "CommonCore/Desktop/PlaceNames.h"
 
 namespace ulv::marrowick {
 
@@ -75,8 +75,8 @@ std::optional<std::string> UninstallPlan::leftLine(const std::vector<std::string
     if (items.empty()) return std::nullopt;
     std::string listed;
     for (const auto& item : items) listed += (listed.empty() ? "" : "\n") + abbreviated(item, home);
-    const std::string where(PlaceWords::yourComputer);
-    const std::string by(PlaceWords::fileManager);
+    const std::string where(PlaceNames::yourComputer);
+    const std::string by(PlaceNames::fileManager);
     std::string line = listed.find('\n') != std::string::npos
                            ? "These items are still on " + where + ":\n" + listed + "\nUse " + by +
                                  " to move them to the Trash."

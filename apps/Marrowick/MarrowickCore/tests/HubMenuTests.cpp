@@ -75,7 +75,7 @@ TEST(HowToUse, ReportedKeysAndWordings) {
         {App::orrelan}, {{App::orrelan, {entry("Orrelan.show", Kind::shortcut, SuiteKeys::command, 49, "Space")}}});
     ASSERT_EQ(orrelan.size(), 1u);
     EXPECT_TRUE(orrelan[0].text.starts_with("Press Super+Space and keep its modifier keys held."));
-    EXPECT_EQ(HowToUse::lines({App::zentrel}, {})[0].text.substr(0, 21), "Hold Ctrl+Alt+Super a");
+    EXPECT_EQ(HowToUse::lines({App::zentrel}, {})[0].text.substr(0, 21), "Hold Super+Ctrl+Alt a");
 }
 
 TEST(HowToUse, EveryFeatureOffLeavesNoLine) {

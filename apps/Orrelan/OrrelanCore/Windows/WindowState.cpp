@@ -1,6 +1,7 @@
 // The words, labels and log names of the window states.
 #include "OrrelanCore/Windows/WindowState.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/Text/UnicodeText.h"
 
 #include <utility>
@@ -70,7 +71,7 @@ std::string WindowState::words() const {
             }
             break;
         case Case::onScreen: return "";
-        case Case::inDock: return "in the Dock";
+        case Case::inDock: return PlaceNames::onThisDesktop("in the Dock");
         case Case::shaded: return "rolled up";
         case Case::offScreen: return "offscreen";
         case Case::outOfSight: return "";

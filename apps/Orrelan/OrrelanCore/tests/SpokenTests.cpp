@@ -21,8 +21,8 @@ TEST(Spoken, CardNames) {
     };
     const Row table[] = {
         {card("Terminal", "Terminal"), "Terminal"},
-        {card("Terminal", "bash", WindowState::inDock()), "Terminal, bash, in the Dock"},
-        {card("Terminal", "Terminal", WindowState::inDock()), "Terminal, in the Dock"},
+        {card("Terminal", "bash", WindowState::inDock()), "Terminal, bash, in the taskbar"},
+        {card("Terminal", "Terminal", WindowState::inDock()), "Terminal, in the taskbar"},
         {card("", "Notes"), ", Notes"},
         {card("Mail", ""), "Mail"},
         {card("Board", "Work", WindowState::board(Sight::hiddenRolledUp)), "Board, Work, hidden, rolled up"},

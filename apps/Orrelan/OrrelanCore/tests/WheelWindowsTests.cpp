@@ -41,7 +41,7 @@ TEST(WheelWindowState, NamesWordsAndLabelsOfEveryState) {
         {WindowState::board(Sight::tabRolledUp), "boardTabRolledUp", "inactive tab, rolled up", "(Inactive Tab)",
          false},
         {WindowState::onScreen(), "onScreen", "", std::nullopt, false},
-        {WindowState::inDock(), "inDock", "in the Dock", "(Minimized)", true},
+        {WindowState::inDock(), "inDock", "in the taskbar", "(Minimized)", true},
         {WindowState::shaded(), "shaded", "rolled up", "(Rolled Up)", true},
         {WindowState::offScreen(), "offScreen", "offscreen", "(Offscreen)", true},
         {WindowState::outOfSight(), "outOfSight", "", std::nullopt, false},
@@ -100,8 +100,8 @@ TEST(WheelWindow, DetailLeavesOutATitleThatIsTheAppNameAndEmptyWords) {
     };
     const Row table[] = {
         {window("Terminal", "Terminal"), ""},
-        {window("Terminal", "Terminal", WindowState::inDock()), "in the Dock"},
-        {window("Terminal", "bash", WindowState::inDock()), "bash  \u00B7  in the Dock"},
+        {window("Terminal", "Terminal", WindowState::inDock()), "in the taskbar"},
+        {window("Terminal", "bash", WindowState::inDock()), "bash  \u00B7  in the taskbar"},
         {window("Terminal", "bash"), "bash"},
         {window("Caf\u00E9", "Cafe\u0301", WindowState::shaded()), "rolled up"},
         {window("Notes", "", WindowState::offScreen()), "offscreen"},

@@ -36,7 +36,7 @@ int Keys::suiteModifiers() const {
     return bits;
 }
 
-std::string Keys::symbols() const { return SuiteKeys::symbols(suiteModifiers()); }
+std::string Keys::symbols() const { return SuiteKeys::shown(suiteModifiers()); }
 
 std::string Keys::names() const { return SuiteKeys::names(suiteModifiers(), " + "); }
 

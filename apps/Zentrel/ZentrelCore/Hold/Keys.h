@@ -33,7 +33,7 @@ public:
 
     // The union of the suite modifier bits of the members held.
     int suiteModifiers() const;
-    // The members' symbols side by side; empty for the empty set.
+    // The members as the desktop writes them ("Super+Ctrl"); empty for the empty set.
     std::string symbols() const;
     // The members' names joined with " + ".
     std::string names() const;

@@ -206,9 +206,9 @@ TEST(KeyChange, HowTheKeysHeldStandToTheTrigger) {
 
 TEST(Keys, SymbolsNamesAndTheVoiceOverNote) {
     const Keys controlCommand = Keys::control | Keys::command;
-    EXPECT_EQ(controlCommand.symbols(), "\u2303\u2318");
-    EXPECT_EQ(controlCommand.names(), "Control + Command");
-    EXPECT_EQ(trigger.symbols(), "\u2303\u2325\u2318");
+    EXPECT_EQ(controlCommand.symbols(), "Super+Ctrl");
+    EXPECT_EQ(controlCommand.names(), "Super + Ctrl");
+    EXPECT_EQ(trigger.symbols(), "Super+Ctrl+Alt");
     EXPECT_EQ(Keys().symbols(), "");
     EXPECT_EQ(Keys().names(), "");
     EXPECT_EQ(trigger.voiceOverNote(true),

@@ -135,7 +135,7 @@ protected:
 TEST_F(GestureRecorders, HeldRecorderRefusesAClashAndStoresWhatPasses) {
     KeysRecorder* recorder = gestures.recorder(holding, 240).release();
     EXPECT_EQ(recorder->id(), "Test.Hold");
-    EXPECT_EQ(recorder->text().toStdString(), "\u2318  Command");
+    EXPECT_EQ(recorder->text().toStdString(), "Super");
     record(recorder);
     add(held("Peek"), control | option);
 
@@ -148,12 +148,12 @@ TEST_F(GestureRecorders, HeldRecorderRefusesAClashAndStoresWhatPasses) {
     EXPECT_EQ(outcomes[1], KeysRecorderOutcome::saved(std::nullopt));
     EXPECT_EQ(settings["Hold"].keys, control);
     EXPECT_EQ(keysChanged, 1);
-    EXPECT_EQ(recorder->text().toStdString(), "\u2303  Control");
+    EXPECT_EQ(recorder->text().toStdString(), "Ctrl");
 }
 
 TEST_F(GestureRecorders, EitherRecorderSetsTheShortcutAndItsHotKey) {
     KeysRecorder* recorder = gestures.eitherRecorder(rolling, 240).release();
-    EXPECT_EQ(recorder->text().toStdString(), "\u2303\u2325R + click");
+    EXPECT_EQ(recorder->text().toStdString(), "Ctrl+Alt+R+click");
     gestures.registerShortcuts();
     record(recorder);
 
@@ -164,7 +164,7 @@ TEST_F(GestureRecorders, EitherRecorderSetsTheShortcutAndItsHotKey) {
     ASSERT_TRUE(outcome(2));
     EXPECT_EQ(outcomes[1].is, KeysRecorderOutcome::Case::saved);
     EXPECT_EQ(settings["Roll"].shortcut, Keys(sControl | sCommand, keyK, "K"));
-    EXPECT_EQ(recorder->text().toStdString(), "\u2303\u2318K + click");
+    EXPECT_EQ(recorder->text().toStdString(), "Super+Ctrl+K+click");
     // The new shortcut is grabbed, the old one given back.
     EXPECT_FALSE(free(Keys(sControl | sCommand, keyK, "K")));
     EXPECT_TRUE(free(Keys(sControl | sOption, keyR, "R")));
@@ -191,7 +191,7 @@ TEST_F(DesktopGestures, RecordersDoNotKeepTheRegistry) {
             held("Hold"), std::nullopt, [] { return std::string("Hold"); }, [] { return option; }, [] { return true; },
             [](Flags) { return std::nullopt; }, [](Flags) {});
         recorder = alone.recorder(held("Hold"), 200);
-        EXPECT_EQ(recorder->text().toStdString(), "\u2325  Option");
+        EXPECT_EQ(recorder->text().toStdString(), "Alt");
     }
     recorder->refresh();
     EXPECT_EQ(recorder->text().toStdString(), "None");

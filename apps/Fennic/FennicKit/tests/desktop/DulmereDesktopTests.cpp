@@ -20,6 +20,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/TestOutput.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
@@ -58,11 +59,7 @@ using test::Xterm;
 // at the same time are not taken for earlier copies of it.
 const std::string shadingNotices = "com.quembly.fennic.dev";
 
-fs::path outputFolder() {
-    fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "FennicKit";
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path outputFolder() { return test::testOutput("FennicKit"); }
 
 // A program started with the sandbox's folders as its home; ended with the test.
 std::unique_ptr<test::ChildProcess> child(const Sandbox& sandbox, std::vector<std::string> arguments,
@@ -153,7 +150,7 @@ protected:
     void pressStrip(const ListedWindow& strip) {
         xdotool("mousemove " + std::to_string(int(strip.bounds.minX() + strip.bounds.width() / 2)) + " " +
                 std::to_string(int(strip.bounds.minY() + 5)) + " click 1");
-        ASSERT_TRUE(runUntil([&] { return logged("\u2318M taken while a strip is the one pressed last"); }));
+        ASSERT_TRUE(runUntil([&] { return logged("Super+M taken while a strip is the one pressed last"); }));
     }
     void rollUpAndPressItsStrip(const Xterm& xterm) {
         const Rect frame = rollUpByClick(xterm);
@@ -306,12 +303,12 @@ TEST_F(Dulmere, SuperMAfterAPressOnAStripMinimizesItsWindow) {
     start();
     rollUpAndPressItsStrip(xterm);
     xdotool("key super+m");
-    ASSERT_TRUE(runUntil([&] { return logged("\u2318M after a strip was pressed: its window minimized"); }));
+    ASSERT_TRUE(runUntil([&] { return logged("Super+M after a strip was pressed: its window minimized"); }));
     EXPECT_TRUE(runUntil([&] {
         const std::string states = test::XTools::property(xterm.number(), "_NET_WM_STATE");
         return states.find("_NET_WM_STATE_HIDDEN") != std::string::npos && strips().empty();
     }));
-    EXPECT_TRUE(runUntil([&] { return logged("\u2318M given back"); }));
+    EXPECT_TRUE(runUntil([&] { return logged("Super+M given back"); }));
 }
 
 TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
@@ -320,7 +317,7 @@ TEST_F(Dulmere, APressElsewhereGivesSuperMBackWithoutMinimizingAnything) {
     start();
     rollUpAndPressItsStrip(xterm);
     xdotool("mousemove 1500 900 click 1");
-    ASSERT_TRUE(runUntil([&] { return logged("\u2318M given back"); }));
+    ASSERT_TRUE(runUntil([&] { return logged("Super+M given back"); }));
     xdotool("key super+m");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(logged("its window minimized"));
@@ -381,7 +378,7 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     const auto done = std::get<SuiteReply>(answers[0]).values();
     ASSERT_TRUE(done.contains(std::string(ControlProtocol::KeysAnswer::done)));
     EXPECT_EQ(done.at(std::string(ControlProtocol::KeysAnswer::done)), Plist(true));
-    EXPECT_TRUE(runUntil([&] { return logged("Ulvastra asked for Shading.shortcut to be \u2303\u2325K: set"); }));
+    EXPECT_TRUE(runUntil([&] { return logged("Ulvastra asked for Shading.shortcut to be Ctrl+Alt+K: set"); }));
     EXPECT_TRUE(runUntil([&] {
         return publishedShortcut(dulmereID) == Published{SuiteKeys::control | SuiteKeys::option, 40};
     })) << "the keys published in the suite's shared domain follow";
@@ -390,7 +387,7 @@ TEST_F(Dulmere, TheHubSwitchesTheAppAndSetsItsKeys) {
     ASSERT_TRUE(std::holds_alternative<SuiteReply>(answers[1]));
     const auto refused = std::get<SuiteReply>(answers[1]).values();
     ASSERT_TRUE(refused.contains(std::string(ControlProtocol::KeysAnswer::refused)));
-    EXPECT_EQ(*refused.at("refused").asText(), "Add Control, Option or Command so you can still type this key.");
+    EXPECT_EQ(*refused.at("refused").asText(), "Add Super, Ctrl or Alt so you can still type this key.");
 
     // The new keys work: Control-Option-K rolls the active window up.
     Xterm xterm("notes", "80x24+200+150");
