@@ -220,9 +220,11 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     if (late) colour = late;
     std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
     // The strip goes on screen first, so that the window manager takes it on while the record is
-    // written; the record holds the window before it is hidden; the app's focus is passed on while
-    // the read queue hides it.
+    // written; the app's focus is passed on before the window goes, its job queued ahead of the
+    // hiding, so that the app never points at a window out of sight; the record holds the window
+    // before it is hidden.
     if (seams_.showsStrips) entry->strip->orderFront();
+    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
     saveRecord();
 
     auto weak = self_.weak();
@@ -265,7 +267,6 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
-    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
 }
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
