@@ -425,9 +425,7 @@ TEST_F(ShaderTest, aWindowThatCannotBeShadedIsRefusedAtTheProbeWithABeepUnlessQu
 TEST_F(ShaderTest, theRecordHoldsTheWindowFromItsStripOnFirstWithTheSpotThenTheParkedPoint) {
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
-    runReads();  // the probe
-    runMains();
-    runReads();  // the facts before hiding
+    runReads();  // the probe, which reads the facts before hiding too
     runMains();  // the entry: the record is written before the window is hidden
     auto first = record();
     ASSERT_TRUE(first.is_array() && first.size() == 1);
@@ -579,8 +577,6 @@ TEST_F(ShaderTest, anAskWhileHidingWaitsForItAndAsksWhileRollingDownAreIgnored) 
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
     runReads();
-    runMains();
-    runReads();
     runMains();  // the entry exists and is being hidden
     ASSERT_EQ(shader->entries().size(), 1u);
     auto e = shader->entries().front();
@@ -687,8 +683,6 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
 TEST_F(ShaderTest, quittingBringsBackAWindowStillBeingHidden) {
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
-    runReads();
-    runMains();
     runReads();
     runMains();  // the entry is made; its hiding is queued
     shader->bringAllBack(true);
