@@ -1,7 +1,10 @@
 // Rolling a real xterm up: from the call to shade until the window is hidden and its strip is on
 // screen, tinted, beside the window manager's own shading of the same window (_NET_WM_STATE_SHADED)
-// in the same run, until the window manager says the window is shaded. Each is undone between
-// iterations, outside the time measured, and the window manager is let finish the undoing first.
+// in the same run, until the window manager says the window is shaded, and beside its floor: a bare
+// client that maps a new frameless window beside the xterm and asks the window manager to minimize
+// the xterm, until the window is mapped and the xterm is hidden. A roll-up shows a strip and hides
+// the window, so it cannot cost less than that. Each is undone between iterations, outside the time
+// measured, and the window manager is let finish the undoing first.
 #include "ShadingKit/Engine/Shader.h"
 
 #include "CommonKit/Desktop/AXWindows.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -56,26 +60,33 @@ bool isShown(const StripPanel& strip) { return strip.windowHandle() && strip.win
 // The window manager's word on the xterm, heard on a connection of the benchmark's own.
 std::shared_ptr<X11::Connection> watcher;
 
-bool isWindowManagerShaded() {
+bool xtermHas(X11::Atom state) {
     auto r = watcher->reply<xcb_get_property_reply_t>(
         xcb_get_property(watcher->raw(), 0, xtermWindow, watcher->atom(X11::Atom::_NET_WM_STATE), XCB_ATOM_ATOM, 0, 32),
         X11::Deadline::after(1));
     auto states = X11::cardinals(r.get());
-    return std::find(states.begin(), states.end(), watcher->atom(X11::Atom::_NET_WM_STATE_SHADED)) != states.end();
+    return std::find(states.begin(), states.end(), watcher->atom(state)) != states.end();
 }
 
-// Waits for the state to change until it is as asked; false after ten seconds.
-bool untilWindowManagerShaded(bool shaded) {
+// Waits for the xterm's state to change until it has the state or not, as asked, and `also` holds
+// (it sees every event); false after ten seconds.
+bool untilXterm(X11::Atom state, bool on, const std::function<bool(const xcb_generic_event_t*)>& also = {}) {
     const auto deadline = X11::Deadline::after(10);
-    while (isWindowManagerShaded() != shaded) {
-        for (;;) {
-            auto event = watcher->waitEvent(deadline);
-            if (!event) return false;
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) break;
-        }
+    bool stateAsAsked = xtermHas(state) == on;
+    bool alsoHolds = !also;
+    while (!stateAsAsked || !alsoHolds) {
+        auto event = watcher->waitEvent(deadline);
+        if (!event) return false;
+        if (also && also(event.get())) alsoHolds = true;
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (changed->window == xtermWindow && changed->atom == watcher->atom(X11::Atom::_NET_WM_STATE))
+            stateAsAsked = xtermHas(state) == on;
     }
     return true;
 }
+
+bool untilWindowManagerShaded(bool shaded) { return untilXterm(X11::Atom::_NET_WM_STATE_SHADED, shaded); }
 
 // The window manager answers in order: once it has answered a question asked now, it is done with
 // what came before (a strip it let go of, a window put back), which is not the next iteration's.
@@ -120,11 +131,49 @@ void shade_peer_windowManager(benchmark::State& state) {
     }
 }
 
+// The floor's window: where a strip would stand, as wide as the xterm, with no frame of the window
+// manager's (the hints the toolkit sets for a frameless window).
+xcb_window_t mapStripLikeWindow() {
+    xcb_connection_t* c = watcher->raw();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, watcher->root(), 200, 150, 480, 24, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    constexpr std::uint32_t decorationsGiven = 2;
+    const std::uint32_t noDecorations[5] = {decorationsGiven, 0, 0, 0, 0};
+    if (auto motif = watcher->intern("_MOTIF_WM_HINTS", X11::Deadline::after(1)))
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, *motif, *motif, 32, 5, noDecorations);
+    xcb_map_window(c, window);
+    return window;
+}
+
+void shade_peer_floor(benchmark::State& state) {
+    constexpr std::uint32_t iconicState = 3;
+    constexpr std::uint32_t asAPagerAsks = 2;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        const xcb_window_t window = mapStripLikeWindow();
+        watcher->tellWindowManager(xtermWindow, X11::Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+        const bool done = untilXterm(X11::Atom::_NET_WM_STATE_HIDDEN, true, [window](const xcb_generic_event_t* e) {
+            return (e->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+                   reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == window;
+        });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        xcb_destroy_window(watcher->raw(), window);
+        xcb_flush(watcher->raw());
+        if (!done) return state.SkipWithError("the window was not mapped, or the xterm not minimized");
+        watcher->tellWindowManager(xtermWindow, X11::Atom::_NET_ACTIVE_WINDOW, {asAPagerAsks, XCB_CURRENT_TIME, 0, 0, 0});
+        if (!untilXterm(X11::Atom::_NET_WM_STATE_HIDDEN, false)) return state.SkipWithError("the xterm did not come back");
+        if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
+    }
+}
+
 void measured(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(9)->ReportAggregatesOnly();
 }
 
 BENCHMARK(shade_peer_windowManager)->Apply(measured);
+BENCHMARK(shade_peer_floor)->Apply(measured);
 BENCHMARK(shade)->Apply(measured);
 
 }  // namespace

@@ -19,7 +19,11 @@ bool isOn();
 // The code name in capitals followed by "_TEST_HOOK".
 std::string variable();
 
-// The value the suite's test tools put in the events they post, as their source's user data.
+// The value the suite's test tools put in the events they post, as their source's user data. X11
+// events have no such data, and the events the tools synthesize through the test extension are the
+// server's own like any other: nothing marks them, and nothing need. Every test runs on a private
+// display of its own (scripts/with-desktop), so the events a test posts reach only the copies under
+// that test, never one a person is using; the input watch and the click watcher take every event.
 inline constexpr std::int64_t mark = 0x554C5654'45535431;  // "ULVTEST1"
 inline constexpr std::string_view answered = "test hook answered:";
 

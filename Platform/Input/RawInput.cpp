@@ -89,7 +89,7 @@ std::vector<RawInput::Event> RawInput::takeEvents() {
         const auto kind = kindOf(generic->event_type);
         if (!kind || !watched_.contains(*kind)) continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
-        events.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail});
+        events.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time});
     }
     return events;
 }

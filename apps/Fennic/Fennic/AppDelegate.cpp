@@ -65,10 +65,12 @@ ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
     a.showSettings = [weak] {
         if (auto* d = weak.lock()) d->features_->showSettings();
     };
-    a.setIconHidden = [weak](bool) {
+    a.setIconHidden = [weak](bool hidden) {
         auto* d = weak.lock();
         if (!d) return;
-        MenuBar::showOrHide();
+        // As the hub asks, whatever the rule would say now; the rule applies again when the hub starts
+        // or ends.
+        if (d->statusItem_) d->statusItem_->setVisible(!hidden);
         d->features_->refreshSettings();
     };
     a.permissions = [weak] {

@@ -19,7 +19,8 @@ struct Seen {
     std::optional<RawInput::State> state;
 
     bool has(RawInput::Kind kind, std::uint32_t detail) const {
-        return std::find(events.begin(), events.end(), RawInput::Event{kind, detail}) != events.end();
+        return std::any_of(events.begin(), events.end(),
+                           [&](const RawInput::Event& e) { return e.kind == kind && e.detail == detail && e.time != 0; });
     }
     bool hasKind(RawInput::Kind kind) const {
         return std::any_of(events.begin(), events.end(), [&](const RawInput::Event& e) { return e.kind == kind; });

@@ -114,6 +114,7 @@ private:
     // The keys and buttons held are followed event by event from what the events themselves say,
     // so that each input carries its own; the server's word after the batch puts them right again.
     // Only the pointer's place comes from after the batch (raw moves say how far, not where).
+    // No event is dropped as a test tool's: on X11 none carries a mark (TestHook::mark says why).
     void batch(const std::vector<Raw::Event>& events, const std::optional<Raw::State>& after) {
         const Input::Keyboard* keyboard = Input::Keyboard::shared();
         std::optional<Point> pointer;

@@ -14,71 +14,78 @@ void ignore(EnhancedUI::Said) {}
 
 }  // namespace
 
+AXUIElement LiveShadeWindow::element() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return element_;
+}
+
 std::optional<std::uint32_t> LiveShadeWindow::number() const {
-    auto n = AXWindows::number(element_);
+    auto n = AXWindows::number(element());
     if (!n || *n == 0) return std::nullopt;
     return n;
 }
 
 std::int32_t LiveShadeWindow::pid() const {
     std::int32_t pid = 0;
-    if (AX::getPid(element_, pid) != AXError::success) return 0;
+    if (AX::getPid(element(), pid) != AXError::success) return 0;
     return pid;
 }
 
-bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element_, "AXMinimized", false); }
+bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element(), "AXMinimized", false); }
 
-std::optional<Point> LiveShadeWindow::position() const { return AXWindows::position(element_); }
+std::optional<Point> LiveShadeWindow::position() const { return AXWindows::position(element()); }
 
-std::optional<Size> LiveShadeWindow::size() const { return AXWindows::size(element_); }
+std::optional<Size> LiveShadeWindow::size() const { return AXWindows::size(element()); }
 
 bool LiveShadeWindow::isSame(const ShadeWindow& other) const {
     const auto* live = dynamic_cast<const LiveShadeWindow*>(&other);
-    return live && live->element_ == element_;
+    return live && live->element() == element();
 }
 
 std::optional<AXUIElement> LiveShadeWindow::outOfDock(Point to, std::optional<std::uint32_t> number) const {
-    if (!isMinimized()) return element_;
-    auto restored = Shader::restoreMinimized({Shader::Minimized{element_, number, to, pid()}});
+    if (!isMinimized()) return element();
+    auto restored = Shader::restoreMinimized({Shader::Minimized{element(), number, to, pid()}});
     if (restored.empty() || !restored.front().restored) return std::nullopt;
-    return restored.front().element;
+    std::lock_guard<std::mutex> guard(lock_);
+    element_ = restored.front().element;
+    return element_;
 }
 
 bool LiveShadeWindow::bringBack(Point to, Size size, const std::vector<Rect>& displays) const {
-    auto element = outOfDock(to, std::nullopt);
-    if (!element) return false;
+    auto window = outOfDock(to, std::nullopt);
+    if (!window) return false;
     return EnhancedUI::whileOff(pid(), std::nullopt, ignore,
-                                [&] { return Shader::moveGuarded(*element, to, size, displays); });
+                                [&] { return Shader::moveGuarded(*window, to, size, displays); });
 }
 
 ShadeWindow::Reading LiveShadeWindow::readPosition() const {
     std::optional<AXObject> value;
-    const AXError error = AX::copyAttributeValue(element_, "AXPosition", value);
+    const AXError error = AX::copyAttributeValue(element(), "AXPosition", value);
     Reading reading;
     reading.isInvalid = error == AXError::invalidUIElement;
     if (error == AXError::success && value) reading.position = AXRead::point(*value);
     return reading;
 }
 
-std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element_, "AXTitle"); }
+std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element(), "AXTitle"); }
 
 void LiveShadeWindow::move(Point to) const {
-    EnhancedUI::whileOff(pid(), std::nullopt, ignore, [&] { (void)AXWindows::setPosition(to, element_); });
+    EnhancedUI::whileOff(pid(), std::nullopt, ignore, [&] { (void)AXWindows::setPosition(to, element()); });
 }
 
 bool LiveShadeWindow::moveChecked(Point to, Size size, const std::vector<Rect>& displays) const {
     return EnhancedUI::whileOff(pid(), std::nullopt, ignore,
-                                [&] { return Shader::moveGuarded(element_, to, size, displays); });
+                                [&] { return Shader::moveGuarded(element(), to, size, displays); });
 }
 
-bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element_, "AXPosition"); }
+bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element(), "AXPosition"); }
 
-bool LiveShadeWindow::isFullScreen() const { return AXWindows::isFullScreen(element_); }
+bool LiveShadeWindow::isFullScreen() const { return AXWindows::isFullScreen(element()); }
 
-void LiveShadeWindow::setPosition(Point to) const { (void)AXWindows::setPosition(to, element_); }
+void LiveShadeWindow::setPosition(Point to) const { (void)AXWindows::setPosition(to, element()); }
 
 bool LiveShadeWindow::setMinimized(bool minimized) const {
-    return AX::setAttributeValue(element_, "AXMinimized", AXObject(minimized)) == AXError::success;
+    return AX::setAttributeValue(element(), "AXMinimized", AXObject(minimized)) == AXError::success;
 }
 
 void LiveShadeWindow::withEnhancedUIOff(const std::function<void()>& body) const {
@@ -87,25 +94,25 @@ void LiveShadeWindow::withEnhancedUIOff(const std::function<void()>& body) const
 
 bool LiveShadeWindow::restore(Point to, Size size, const std::vector<Rect>& displays, bool raise, bool unminimize,
                               std::optional<std::uint32_t> number) const {
-    std::optional<AXUIElement> element = element_;
-    if (unminimize) element = outOfDock(to, number);
-    if (!element) return false;
+    std::optional<AXUIElement> window = element();
+    if (unminimize) window = outOfDock(to, number);
+    if (!window) return false;
     const bool moved = EnhancedUI::whileOff(pid(), std::nullopt, ignore,
-                                            [&] { return Shader::moveGuarded(*element, to, size, displays); });
+                                            [&] { return Shader::moveGuarded(*window, to, size, displays); });
     if (moved && raise) {
-        (void)AX::performAction(*element, "AXRaise");
-        (void)AX::setAttributeValue(*element, "AXMain", AXObject(true));
+        (void)AX::performAction(*window, "AXRaise");
+        (void)AX::setAttributeValue(*window, "AXMain", AXObject(true));
     }
     return moved;
 }
 
-void LiveShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const { Shader::closeOrMinimize(after, element_); }
+void LiveShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const { Shader::closeOrMinimize(after, element()); }
 
-bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element_, "AXSubrole") == "AXStandardWindow"; }
+bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element(), "AXSubrole") == "AXStandardWindow"; }
 
 void LiveShadeWindow::raise() const {
-    (void)AX::performAction(element_, "AXRaise");
-    (void)AX::setAttributeValue(element_, "AXMain", AXObject(true));
+    (void)AX::performAction(element(), "AXRaise");
+    (void)AX::setAttributeValue(element(), "AXMain", AXObject(true));
 }
 
 }  // namespace ulv

@@ -1,9 +1,11 @@
 // Another application's window, reached through its accessibility element; nothing is cached, so
-// every operation asks anew.
+// every operation asks anew, on the element found again when the window came out of the Dock.
 #pragma once
 
 #include "Platform/Desktop/AXTypes.h"
 #include "ShadingKit/Access/ShadeWindow.h"
+
+#include <mutex>
 
 namespace ulv {
 
@@ -12,8 +14,10 @@ namespace ulv {
 class LiveShadeWindow final : public ShadeWindow {
 public:
     explicit LiveShadeWindow(AXUIElement element) : element_(element) {}
+    LiveShadeWindow(const LiveShadeWindow& other) : ShadeWindow(other), element_(other.element()) {}
+    LiveShadeWindow& operator=(const LiveShadeWindow&) = delete;
 
-    const AXUIElement& element() const { return element_; }
+    AXUIElement element() const;
 
     std::optional<std::uint32_t> number() const override;
     std::int32_t pid() const override;
@@ -41,7 +45,10 @@ private:
     // The element to go on with once the window is out of the Dock; none when it stays in.
     std::optional<AXUIElement> outOfDock(Point to, std::optional<std::uint32_t> number) const;
 
-    AXUIElement element_;
+    // Replaced by the one found again when the window comes out of the Dock, so that closing or
+    // minimizing it right after acts on the window that is there; read on any thread.
+    mutable std::mutex lock_;
+    mutable AXUIElement element_;
 };
 
 }  // namespace ulv

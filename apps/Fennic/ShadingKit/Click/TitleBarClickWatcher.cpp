@@ -147,6 +147,7 @@ bool TitleBarClickWatcher::standingDown() const {
     return standingDown_;
 }
 
+// No event passes untouched as a test tool's: on X11 none carries a mark (TestHook::mark says why).
 TapVerdict TitleBarClickWatcher::handle(Run& run, const TapEvent& event) {
     switch (event.type) {
     case TapEvent::Type::disabledByTimeout:

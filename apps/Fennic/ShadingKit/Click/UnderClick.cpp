@@ -1,5 +1,6 @@
-// The Accessibility questions under a click; every element asked gets the short time-out first, so
-// that an app that does not answer holds the click up a quarter of a second per question at most.
+// The Accessibility questions under a click; every element asked but the system-wide one (whose
+// time-out would be every request's) gets the short time-out first, so that an app that does not
+// answer holds the click up a quarter of a second per question at most.
 #include "ShadingKit/Click/UnderClick.h"
 
 #include "ShadingKit/Boards/BoardsApp.h"
@@ -60,7 +61,8 @@ Tree<AXUIElement> liveTree() {
 }
 
 bool pressFocusedRollButton(const std::function<bool(std::int32_t pid)>& allows) {
-    const auto focused = AXRead::element(patient(AX::createSystemWide()), "AXFocusedUIElement");
+    // The system-wide element keeps its wait: a time-out given to it would be every request's.
+    const auto focused = AXRead::element(AX::createSystemWide(), "AXFocusedUIElement");
     if (!focused) return false;
     std::int32_t pid = 0;
     if (AX::getPid(*focused, pid) != AXError::success || !allows(pid)) return false;

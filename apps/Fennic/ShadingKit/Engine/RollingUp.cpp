@@ -30,6 +30,10 @@ struct Shader::Probed {
     std::optional<std::uint32_t> own;       // the window's own number
     std::optional<std::uint32_t> capture;   // the number its colour is captured by
     std::optional<std::string> program;     // its program's identity, as the record keeps it
+    // Read once here for all that follows: the click's window does not move while it is rolled up.
+    Point position;
+    Size size;
+    std::optional<std::string> title;
 };
 
 // What hiding did.
@@ -74,13 +78,17 @@ std::string tintNote(const std::optional<QColor>& colour) {
 template <class Listed>
 void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
            bool& shadeable, std::int32_t& pid, std::optional<std::uint32_t>& own,
-           std::optional<std::uint32_t>& capture, std::optional<std::string>& program) {
+           std::optional<std::uint32_t>& capture, std::optional<std::string>& program, Point& at, Size& sized,
+           std::optional<std::string>& title) {
     pid = window.pid();
     if (pid == 0 || !desk.canShade(window, ownPid)) return;
     const auto position = window.position();
     const auto size = window.size();
     if (!position || !size) return;
     shadeable = true;
+    at = *position;
+    sized = *size;
+    title = window.title();
     own = window.number();
     capture = own;
     if (!own) {
@@ -127,7 +135,8 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     const std::int32_t ownPid = ::getpid();
     seams_.read([=] {
         Probed probed;
-        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture, probed.program);
+        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture, probed.program,
+              probed.position, probed.size, probed.title);
         back([weak, window, quiet, probed] {
             if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed);
         });
@@ -186,19 +195,12 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
     const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
     const bool intoDock = seams_.hidesInDock() && !dynamic_cast<const OwnShadeWindow*>(window.get());
-    auto weak = self_.weak();
-    auto back = seams_.backOnMain;
-    seams_.read([=] {
-        std::optional<Before> before;
-        const auto position = window->position();
-        const auto size = window->size();
-        if (position && size)
-            before = Before{*position, OffScreen::spot(*size, *position, displays, OffScreen::fennicShowing), *size,
-                            window->title()};
-        back([=] {
-            if (auto* s = weak.lock()) s->makeEntry(window, probed, colour, before, intoDock, displays);
-        });
-    });
+    // What the probe read stands: asking the window again would only add a trip to the read queue
+    // and back before the strip can show.
+    const Before before{probed.position,
+                        OffScreen::spot(probed.size, probed.position, displays, OffScreen::fennicShowing), probed.size,
+                        probed.title};
+    makeEntry(window, probed, colour, before, intoDock, displays);
 }
 
 void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
@@ -220,9 +222,11 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     if (late) colour = late;
     std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
     // The strip goes on screen first, so that the window manager takes it on while the record is
-    // written; the record holds the window before it is hidden; the app's focus is passed on while
-    // the read queue hides it.
+    // written; the app's focus is passed on before the window goes, its job queued ahead of the
+    // hiding, so that the app never points at a window out of sight; the record holds the window
+    // before it is hidden.
     if (seams_.showsStrips) entry->strip->orderFront();
+    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
     saveRecord();
 
     auto weak = self_.weak();
@@ -230,18 +234,17 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     auto desk = seams_.desk;
     auto quitting = quitting_;
     const std::uint64_t id = entry->id;
+    // Parked from where the window was read, which the strip now covers.
+    const Point position = before->from;
+    const Size size = before->size;
     seams_.read([=] {
         Hidden hidden;
         hidden.dockMode = intoDock;
-        const auto position = window->position();
-        const auto size = position ? window->size() : std::nullopt;
         if (quitting->load()) {
             // The quit has put every window back already: this one stays where it is.
             hidden.parking = HideLook::Parking::unmoved();
-        } else if (!position || !size) {
-            hidden.parking = HideLook::Parking::unreadable();
         } else {
-            hidden.parking = window->whileEnhancedUIOff([&] { return desk->park(*window, *position, *size, displays); });
+            hidden.parking = window->whileEnhancedUIOff([&] { return desk->park(*window, position, size, displays); });
         }
         using Kind = HideLook::Parking::Kind;
         const bool parked = hidden.parking.kind == Kind::parked;
@@ -265,7 +268,6 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
-    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
 }
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,

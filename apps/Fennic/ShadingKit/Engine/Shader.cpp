@@ -8,6 +8,7 @@
 #include "CommonKit/Desktop/EnhancedUI.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Runtime/Uptime.h"
+#include "ShadingCore/Dock/DockWait.h"
 #include "ShadingCore/Watch/ShadedWindows.h"
 
 #include <algorithm>
@@ -18,51 +19,14 @@ namespace ulv {
 
 namespace {
 
-constexpr auto pollEvery = std::chrono::milliseconds(50);
-constexpr double quietBeforeAskingAgain = 0.5;  // seconds
-
 // A window is looked up again by its number this patiently, when its element went stale.
 constexpr float findAgainPatience = 0.25f;
 
 bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
 
-std::optional<AXUIElement> foundAgain(const Shader::Minimized& asked) {
-    if (!asked.number) return std::nullopt;
-    return AXWindows::element(*asked.number, asked.pid, findAgainPatience);
-}
-
-// Put at its target while still minimized, so that it comes out already in place, then asked out;
-// a stale element is looked up again by its number and asked anew.
-void unminimize(Shader::Restored& entry, const Shader::Minimized& asked) {
-    const auto askOut = [&] {
-        AXError error = AXError::success;
-        EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {}, [&] {
-            (void)AXWindows::setPosition(asked.point, entry.element);
-            error = AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false));
-        });
-        return error;
-    };
-    if (askOut() != AXError::invalidUIElement) return;
-    auto again = foundAgain(asked);
-    if (!again) return;
-    entry.element = *again;
-    (void)askOut();
-}
-
-// Whether the window is still minimized: a reading that fails counts as still minimized; a stale
-// element is looked up again by its number and read again, and one not found again counts as out.
-bool stillMinimized(Shader::Restored& entry, const Shader::Minimized& asked) {
-    std::optional<AXObject> value;
-    AXError error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
-    if (error == AXError::invalidUIElement) {
-        auto again = foundAgain(asked);
-        if (!again) return false;
-        entry.element = *again;
-        value.reset();
-        error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
-    }
-    if (error != AXError::success || !value || !value->asBoolean()) return true;
-    return *value->asBoolean();
+DockWait::Answer answerOf(AXError error) {
+    if (error == AXError::invalidUIElement) return DockWait::Answer::stale;
+    return error == AXError::success ? DockWait::Answer::yes : DockWait::Answer::failed;
 }
 
 }  // namespace
@@ -78,30 +42,39 @@ std::vector<Shader::Restored> Shader::restoreMinimized(const std::vector<Minimiz
     }
     if (waiting.empty()) return result;
     // X11 has no hidden applications to unhide first: minimized windows are all there is.
-    for (std::size_t i : waiting) unminimize(result[i], windows[i]);
-
-    const double seconds = std::min(1.5 + 0.3 * static_cast<double>(waiting.size()), 4.0);
-    const Uptime started = Uptime::now();
-    const Uptime limit = started.adding(seconds);
-    const Uptime halfway = started.adding(seconds / 2);
-    Uptime lastOut = started;
-    bool askedAgain = false;
-    for (;;) {
-        std::erase_if(waiting, [&](std::size_t i) {
-            if (stillMinimized(result[i], windows[i])) return false;
-            result[i].restored = true;
-            lastOut = Uptime::now();
-            return true;
-        });
-        if (waiting.empty()) break;
-        const Uptime now = Uptime::now();
-        if (now >= limit) break;
-        if (!askedAgain && now >= halfway && now.since(lastOut) >= quietBeforeAskingAgain) {
-            askedAgain = true;
-            for (std::size_t i : waiting) unminimize(result[i], windows[i]);
-        }
-        std::this_thread::sleep_for(pollEvery);
-    }
+    const DockWait::Steps steps{
+        // Put at its target while still minimized, so that it comes out already in place.
+        .askOut =
+            [&](std::size_t i) {
+                AXError error = AXError::success;
+                EnhancedUI::whileOff(windows[i].pid, std::nullopt, [](EnhancedUI::Said) {}, [&] {
+                    (void)AXWindows::setPosition(windows[i].point, result[i].element);
+                    error = AX::setAttributeValue(result[i].element, "AXMinimized", AXObject(false));
+                });
+                return answerOf(error);
+            },
+        .read =
+            [&](std::size_t i) {
+                std::optional<AXObject> value;
+                const AXError error = AX::copyAttributeValue(result[i].element, "AXMinimized", value);
+                if (error != AXError::success) return answerOf(error);
+                if (!value || !value->asBoolean()) return DockWait::Answer::failed;
+                return *value->asBoolean() ? DockWait::Answer::yes : DockWait::Answer::no;
+            },
+        .findAgain =
+            [&](std::size_t i) {
+                if (!windows[i].number) return false;
+                auto again = AXWindows::element(*windows[i].number, windows[i].pid, findAgainPatience);
+                if (!again) return false;
+                result[i].element = *again;
+                return true;
+            },
+        .now = [] { return Uptime::now().seconds; },
+        .sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); },
+    };
+    const std::vector<bool> out = DockWait::bringOut(waiting, steps);
+    for (std::size_t k = 0; k < waiting.size(); ++k)
+        if (out[k]) result[waiting[k]].restored = true;
     return result;
 }
 

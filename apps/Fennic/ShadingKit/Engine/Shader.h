@@ -62,7 +62,7 @@ public:
         friend bool operator==(const UnshadeAsk&, const UnshadeAsk&) = default;
     };
 
-    // The window as it was just before it was hidden; none when it could not be read.
+    // The window as the probe read it, before it was hidden; none when it could not be read.
     struct Before {
         Point from;   // its top-left corner
         Point spot;   // where it is to be parked

@@ -22,7 +22,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <tuple>
 
 namespace ulv {
 
@@ -32,6 +35,9 @@ namespace {
 // press.
 constexpr float windowsPatience = 1.0f;
 constexpr std::int64_t mKeyCode = 46;
+// A press whose place is not known is looked at again this long after (milliseconds), when a strip
+// it reached has surely had it from the toolkit.
+constexpr int stripTakesItsPress = 300;
 
 // Moves of this app's top-level windows, as the toolkit delivers them.
 class MoveFilter : public QObject {
@@ -91,12 +97,22 @@ TriggerSeams TriggerSeams::live() {
     };
     s.pressForgetting = [](std::function<bool(Point)> onAStrip, std::function<void()> forget) {
         // Left and right presses anywhere, as the server sees them; a press on a strip is the strip's.
+        auto context = std::make_shared<QObject>();
         auto raw = std::make_shared<Input::RawInput>(
-            [onAStrip, forget](const std::vector<Input::RawInput::Event>& events,
-                               const std::optional<Input::RawInput::State>& state) {
+            [onAStrip, forget, later = std::weak_ptr<QObject>(context)](const std::vector<Input::RawInput::Event>& events,
+                                                                       const std::optional<Input::RawInput::State>& state) {
                 for (const auto& e : events) {
                     if (e.kind != Input::RawInput::Kind::buttonPress || (e.detail != 1 && e.detail != 3)) continue;
                     if (state && onAStrip(Point{state->x, state->y})) continue;
+                    if (!state && e.detail == 1) {
+                        // The pointer's place did not come back in time: the strips say whether the
+                        // press was theirs, by its time, once the toolkit has taken it in.
+                        if (auto owner = later.lock())
+                            QTimer::singleShot(stripTakesItsPress, owner.get(), [forget, time = e.time] {
+                                if (!StripPanel::tookPressAt(time)) forget();
+                            });
+                        return;
+                    }
                     forget();
                     return;
                 }
@@ -104,8 +120,9 @@ TriggerSeams TriggerSeams::live() {
         raw->watch({Input::RawInput::Kind::buttonPress});
         Subscription activated = Workspace::notificationCenter().onMain(
             Workspace::didActivateApplication, std::nullopt, [forget](const Notification&) { forget(); });
-        auto both = std::make_shared<std::pair<std::shared_ptr<Input::RawInput>, Subscription>>(raw, std::move(activated));
-        return Subscription([both]() mutable { both.reset(); });
+        auto all = std::make_shared<std::tuple<std::shared_ptr<Input::RawInput>, Subscription, std::shared_ptr<QObject>>>(
+            raw, std::move(activated), context);
+        return Subscription([all]() mutable { all.reset(); });
     };
     s.windowMoves = [](std::function<void(QWidget*)> moved) {
         auto filter = std::make_shared<MoveFilter>(std::move(moved));

@@ -89,9 +89,8 @@ ShadingFeature::ShadingFeature(KeyGestures& gestures, InputWatch& input, Gesture
     watching.perform = [weak](const TitleBarClickWatcher::Action& action) {
         if (auto* f = weak.lock()) f->shader_->perform(action);
     };
-    watching.report = [weak](InputWatch::Kind kind, Qt::KeyboardModifiers held, Point at) {
-        if (auto* f = weak.lock()) f->input_.report(kind, held, at, std::nullopt);
-    };
+    // No `report` to the input watch: the input extension's raw events reach it while a grab holds
+    // the click (version 2.2 on), so a click the tap keeps is heard from the desktop already.
     watcher_ = std::make_unique<TitleBarClickWatcher>(watching, flagsOf(settings_->clickModifiers()));
 }
 
@@ -313,8 +312,8 @@ void ShadingFeature::takeHotKey(const FlagShortcut& keys, bool all, Subscription
 
 void ShadingFeature::hotKeyPressed(bool all) {
     const FlagShortcut& key = all ? settings_->keys().allKey : settings_->keys().hotKey;
-    input_.report(InputWatch::Kind::keyPressed, flagsOf(key.modifiers), input_.pointerNow(),
-                  static_cast<std::uint16_t>(key.code));
+    // The press the grab took reaches the input watch from the desktop's raw events as well, so it is
+    // not reported to it a second time.
     seams_.postTook(ShadingNotice::Took::key(key.code).text());
     if (all)
         shader_->toggleAll();

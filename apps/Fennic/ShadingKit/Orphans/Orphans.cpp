@@ -11,7 +11,7 @@
 #include "ShadingCore/Watch/ShadedWindows.h"
 
 #include "CommonCore/Geometry/OffScreen.h"
-#include "CommonKit/Desktop/WindowList.h"
+#include "WindowSharedKit/Finder/WindowFinder.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "WindowSharedKit/Scope/TestScope.h"
 
@@ -44,7 +44,8 @@ Orphans::Seams Orphans::Seams::live(std::shared_ptr<ShadedRecord> onDisk, std::s
         .displays = std::move(displays),
         .read = std::move(read),
         .backOnMain = std::move(backOnMain),
-        .listed = [] { return WindowList::onScreen(false); },
+        // As the window finder lists them: no fully transparent window stands for a parked one.
+        .listed = [] { return WindowFinder::listed(); },
         .allows = TestScope::allows,
         .ownPID = static_cast<std::int32_t>(::getpid()),
         .now = secondsSince1970,

@@ -59,19 +59,19 @@ ParkedFile::SaveOutcome ShadedRecord::save(const std::vector<ParkedRecord>& reco
 
     if (records.empty()) {
         const std::string file = path();
-        if (!disk_.exists(file)) {
-            saidWorked();
-            return SaveOutcome::saved;
-        }
+        // Nothing to remove is nothing done: no save has worked that a failed one could be told of.
+        if (!disk_.exists(file)) return SaveOutcome::saved;
         if (auto problem = disk_.remove(file)) {
-            // Said once per run of failures, as a failed write is: a save follows every change.
-            if (!saveFailed) {
-                saveFailed = true;
+            // Said once per run of failures, as a failed write is: a save follows every change. It is
+            // a run of its own, so that a failed write meanwhile still warns of what it may cost.
+            if (!clearFailed) {
+                clearFailed = true;
                 say_(LogMessage("the record of shaded windows could not be cleared (", privately(*problem),
                                 "); the next start looks for them, and finds them in view"));
             }
             return SaveOutcome::failed;
         }
+        clearFailed = false;
         saidWorked();
         return SaveOutcome::saved;
     }
@@ -89,6 +89,7 @@ ParkedFile::SaveOutcome ShadedRecord::save(const std::vector<ParkedRecord>& reco
         }
         return SaveOutcome::failed;
     }
+    clearFailed = false;
     saidWorked();
     return SaveOutcome::saved;
 }

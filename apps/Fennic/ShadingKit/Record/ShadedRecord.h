@@ -51,6 +51,8 @@ public:
     bool isRead = false;
     // A failed save was said, and no save has worked since.
     bool saveFailed = false;
+    // A failed clearing was said, and nothing has been written or removed since.
+    bool clearFailed = false;
     // It was said that the previous run's record cannot be read yet; the reader's caller clears it
     // once it can.
     bool toldUnread = false;

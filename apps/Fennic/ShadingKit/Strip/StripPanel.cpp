@@ -246,8 +246,18 @@ void StripPanel::pressed() {
     if (onPressed) onPressed();
 }
 
+namespace {
+
+// The server's time of the last left press any strip took; the toolkit stamps its events with it.
+std::optional<std::uint32_t> lastPressTime;
+
+}  // namespace
+
+bool StripPanel::tookPressAt(std::uint32_t serverTime) { return lastPressTime == serverTime; }
+
 void StripPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    lastPressTime = static_cast<std::uint32_t>(event->timestamp());
     pressed();
     pressedAt_ = event->globalPosition();
     event->accept();

@@ -45,6 +45,9 @@ public:
     // included) before the press is handled.
     std::function<void(Button)> onButton;
     std::function<void()> onPressed;
+    // Whether a strip took a left press at this time of the X server's (main thread only): what
+    // tells a press on a strip from one elsewhere when the pointer's place is not known.
+    static bool tookPressAt(std::uint32_t serverTime);
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& title);

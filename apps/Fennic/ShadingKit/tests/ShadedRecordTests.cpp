@@ -152,8 +152,39 @@ TEST_F(ShadedRecordTests, AFailedClearingIsSaidOncePerRunAndLeavesTheFile) {
     EXPECT_FALSE(Files::exists(file()));
     EXPECT_EQ(said, (std::vector<std::string>{"the record of shaded windows could not be cleared (" +
                                                   Files::reason(EROFS) +
-                                                  "); the next start looks for them, and finds them in view",
-                                              "the record of shaded windows could be saved again"}));
+                                                  "); the next start looks for them, and finds them in view"}))
+        << "no save had failed, so none is said to work again";
+}
+
+TEST_F(ShadedRecordTests, AFailedClearingStillLetsAFailedWriteWarnOfWhatItCosts) {
+    bool writing = true;
+    auto replace = disk.replace;
+    disk.replace = [&](const std::string& path, std::string_view bytes) -> std::optional<std::string> {
+        if (!writing) return Files::reason(ENOSPC);
+        return replace(path, bytes);
+    };
+    disk.remove = [](const std::string&) -> std::optional<std::string> { return Files::reason(EROFS); };
+    record().isRead = true;
+    ASSERT_EQ(record().save({window(7)}), ParkedFile::SaveOutcome::saved);
+    EXPECT_EQ(record().save({}), ParkedFile::SaveOutcome::failed);
+    writing = false;
+    EXPECT_EQ(record().save({window(8)}), ParkedFile::SaveOutcome::failed);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "the record of shaded windows could not be cleared (" + Files::reason(EROFS) +
+                            "); the next start looks for them, and finds them in view",
+                        "the record of shaded windows could not be saved (" + Files::reason(ENOSPC) +
+                            "): if Dulmere stops before it can be, the windows shaded since cannot be brought back"}));
+}
+
+TEST_F(ShadedRecordTests, AnEmptySaveWithNoFileToRemoveSaysNothingAfterAFailedWrite) {
+    disk.replace = [](const std::string&, std::string_view) -> std::optional<std::string> { return Files::reason(ENOSPC); };
+    record().isRead = true;
+    ASSERT_EQ(record().save({window(7)}), ParkedFile::SaveOutcome::failed);
+    ASSERT_FALSE(Files::exists(file()));
+    EXPECT_EQ(record().save({}), ParkedFile::SaveOutcome::saved);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "the record of shaded windows could not be saved (" + Files::reason(ENOSPC) +
+                        "): if Dulmere stops before it can be, the windows shaded since cannot be brought back"}));
 }
 
 TEST_F(ShadedRecordTests, ARecordOfNoWindowsIsReadQuietly) {

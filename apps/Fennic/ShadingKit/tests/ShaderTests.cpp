@@ -296,6 +296,26 @@ TEST_F(ShaderTest, theAppsNextWindowInSightBecomesItsMainWindowAndTheStripComesF
     EXPECT_EQ(laters.front().first, 0.2);
 }
 
+TEST_F(ShaderTest, theAppsFocusIsPassedOnBeforeItsWindowIsHidden) {
+    auto w = std::make_shared<FakeWindow>(41);
+    auto next = std::make_shared<FakeWindow>(43, Point{500, 500});
+    desk->appWindows = {w, next};
+    shader->shade(w, false);
+    std::optional<int> parkedWhenRaised;
+    while (!reads.empty() || !mains.empty()) {
+        while (!reads.empty()) {
+            auto job = std::move(reads.front());
+            reads.pop_front();
+            job();
+            if (!parkedWhenRaised && !next->done.empty()) parkedWhenRaised = desk->parkings;
+        }
+        runMains();
+    }
+    ASSERT_EQ(shader->entries().size(), 1u);
+    ASSERT_TRUE(parkedWhenRaised) << "the next window was never raised";
+    EXPECT_EQ(*parkedWhenRaised, 0) << "the app's next window is raised before the shaded one is parked";
+}
+
 TEST_F(ShaderTest, withoutThePermissionTheTickOnlyTellsIt) {
     bool granted = false;
     std::vector<bool> told;
@@ -405,9 +425,7 @@ TEST_F(ShaderTest, aWindowThatCannotBeShadedIsRefusedAtTheProbeWithABeepUnlessQu
 TEST_F(ShaderTest, theRecordHoldsTheWindowFromItsStripOnFirstWithTheSpotThenTheParkedPoint) {
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
-    runReads();  // the probe
-    runMains();
-    runReads();  // the facts before hiding
+    runReads();  // the probe, which reads the facts before hiding too
     runMains();  // the entry: the record is written before the window is hidden
     auto first = record();
     ASSERT_TRUE(first.is_array() && first.size() == 1);
@@ -559,8 +577,6 @@ TEST_F(ShaderTest, anAskWhileHidingWaitsForItAndAsksWhileRollingDownAreIgnored) 
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
     runReads();
-    runMains();
-    runReads();
     runMains();  // the entry exists and is being hidden
     ASSERT_EQ(shader->entries().size(), 1u);
     auto e = shader->entries().front();
@@ -667,8 +683,6 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
 TEST_F(ShaderTest, quittingBringsBackAWindowStillBeingHidden) {
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
-    runReads();
-    runMains();
     runReads();
     runMains();  // the entry is made; its hiding is queued
     shader->bringAllBack(true);
@@ -969,21 +983,22 @@ TEST_F(ShaderTriggersTest, aClickDecisionWhoseStripOrWindowWentByTheReleaseDoesN
 TEST_F(ShaderTriggersTest, aShadeRequestForARolledUpWindowOrAStripOrAWindowOutOfScopeIsRefusedWithItsSentence) {
     shader->touchTriggers();
     shader->said().takesRequests = [] { return true; };
-    auto w = rolledUp(41, {100, 120});
+    // Numbers no strip of this process takes: the test platform numbers its windows from 1 up.
+    auto w = rolledUp(900041, {100, 120});
     const auto strip = stripOf(w).number();
     ASSERT_TRUE(strip);
-    listed = {ListedWindow(41, ::getpid(), 0, Rect(1916, 1076, 640, 400), 1, true),
+    listed = {ListedWindow(900041, ::getpid(), 0, Rect(1916, 1076, 640, 400), 1, true),
               ListedWindow(*strip, ::getpid(), 0, Rect(100, 120, 640, 24), 1, true),
-              ListedWindow(43, outOfScope, 0, Rect(300, 300, 400, 300), 1, true)};
+              ListedWindow(900043, outOfScope, 0, Rect(300, 300, 400, 300), 1, true)};
     const auto ask = [&](std::uint32_t window) {
         center.post(Notification{"shade", ShadingNotice::shadeText(window), std::nullopt, std::string(":1.7")});
     };
-    ask(41);
+    ask(900041);
     ask(*strip);
-    ask(43);
-    EXPECT_TRUE(logged("asked to shade the window 41: it is shaded already; nothing done"));
+    ask(900043);
+    EXPECT_TRUE(logged("asked to shade the window 900041: it is shaded already; nothing done"));
     EXPECT_TRUE(logged("asked to shade the window " + std::to_string(*strip) + ": it is a shaded bar; nothing done"));
-    EXPECT_TRUE(logged("asked to shade the window 43: it is not one of the tests' own; nothing done"));
+    EXPECT_TRUE(logged("asked to shade the window 900043: it is not one of the tests' own; nothing done"));
     EXPECT_EQ(shader->entries().size(), 1u);
     EXPECT_TRUE(reads.empty()) << "no app is asked for a refused window";
 }

@@ -97,6 +97,24 @@ TEST(StripPanelButtons, eachTellsItsButtonAndEveryPressIsToldFirst) {
                                                "pressed", "button 3", "pressed", "button 4"}));
 }
 
+// What tells a press on a strip from one elsewhere when the pointer's place cannot be read: the
+// server's time of the left press a strip took, and of no other press.
+TEST(StripPanelPress, aStripKnowsTheServerTimeOfTheLeftPressItTook) {
+    StripPanel strip("t", 0, 0, 400);
+    const auto press = [&](Qt::MouseButton button, std::uint32_t time) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(200, 10), strip.mapToGlobal(QPointF(200, 10)), button,
+                          button, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(&strip, &event);
+    };
+    press(Qt::LeftButton, 4000);
+    EXPECT_TRUE(StripPanel::tookPressAt(4000));
+    EXPECT_FALSE(StripPanel::tookPressAt(4001)) << "a press at another moment was somewhere else";
+    press(Qt::RightButton, 4100);
+    EXPECT_FALSE(StripPanel::tookPressAt(4100)) << "only a left press is the strip's own";
+    EXPECT_TRUE(StripPanel::tookPressAt(4000));
+}
+
 TEST(StripPanelButtons, theChevronIsFoundByItsIdentifierAndLabel) {
     StripPanel strip("t", 0, 0, 400);
     auto* chevron = strip.findChild<QAbstractButton*>(QString::fromUtf8(ShadingNotice::expandButtonIdentifier.data()));

@@ -17,7 +17,8 @@ namespace ulv::WindowFinder {
 // Main thread only; points are top-left coordinates.
 
 // The windows on screen, front to back, without desktop elements or fully transparent windows; in
-// a test build only this process's and those the test scope allows.
+// a test build only this process's and those the test scope allows. Any thread (the orphan sweep
+// takes it on the read queue).
 std::vector<ListedWindow> listed();
 // The window there on a movable layer: the one a click reaches when the list has it, else the
 // frontmost listed window containing the point.

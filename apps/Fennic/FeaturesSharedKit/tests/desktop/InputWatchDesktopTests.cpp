@@ -4,11 +4,18 @@
 
 #include "../GesturesForTests.h"
 
+#include "FeaturesSharedKit/Input/TapThread.h"
+
+#include "Platform/Input/KeyGrab.h"
+#include "Platform/Input/Keyboard.h"
+
 #include "TestSupportKit/EventLoop.h"
 
 #include "TestSupport/Xdotool.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <cstdlib>
 
@@ -84,6 +91,36 @@ TEST_F(LiveInputWatch, MovesAreWatchedOnlyWhileObservedAndTheKeysNowAreTheServer
     EXPECT_EQ(watch.heldNow(), option);
     EXPECT_EQ(watch.pointerNow(), (Point{108, 108}));
     xdotool("keyup alt");
+}
+
+
+// What the owners of a grab would otherwise report: a click the tap keeps and the press of a key a
+// grab takes still come to the watch from the desktop, once each, so nobody need report them again.
+TEST_F(LiveInputWatch, AClickTheTapKeepsAndAKeyAGrabTakesArriveOnceFromTheDesktop) {
+    TapThread tap{"Shading click watcher"};
+    ASSERT_TRUE(tap.start(Qt::ShiftModifier | Qt::ControlModifier,
+                          [](const TapEvent&) { return TapVerdict::swallow; }));
+    const Input::Keyboard* keyboard = Input::Keyboard::shared();
+    ASSERT_NE(keyboard, nullptr);
+    const auto w = keyboard->keycode(XK_w);
+    ASSERT_TRUE(w);
+    int taken = 0;
+    Input::KeyGrab grab(*w, XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL, [&](bool pressed) { taken += pressed; });
+    ASSERT_TRUE(grab.isGranted());
+
+    auto observing = record({Kind::leftDown, Kind::keyPressed});
+    xdotool("mousemove 300 200 keydown shift+ctrl click 1 key w keyup shift+ctrl");
+    ASSERT_TRUE(test::runUntil([&] { return taken == 1 && !of(Kind::leftDown).empty() && !of(Kind::keyPressed).empty(); }));
+    // A plain click after them: once it is heard, anything the first two would bring has come.
+    xdotool("click 1");
+    ASSERT_TRUE(test::runUntil([&] { return of(Kind::leftDown).size() >= 2; }));
+    tap.stop();
+    ASSERT_EQ(of(Kind::leftDown).size(), 2u);
+    EXPECT_EQ(of(Kind::leftDown)[0].held, shift | control);
+    EXPECT_EQ(of(Kind::leftDown)[1].held, Flags());
+    ASSERT_EQ(of(Kind::keyPressed).size(), 1u);
+    EXPECT_EQ(of(Kind::keyPressed)[0].keyCode, 13) << "the suite's code of W";
+    for (const auto& input : inputs) EXPECT_FALSE(input.reported);
 }
 
 }  // namespace

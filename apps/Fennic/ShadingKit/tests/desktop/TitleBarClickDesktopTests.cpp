@@ -14,6 +14,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
+#include "Platform/X11/Deadline.h"
 #include "TestSupport/GeometryPrinting.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/Xterm.h"
@@ -195,8 +196,10 @@ TEST(TitleBarWindow, IsTheListedWindowOnlyInItsBandAndNotOnTheWindowManagersButt
               std::nullopt);
 
     xdotool("windowactivate --sync " + std::to_string(w.number));
+    const double wait = X11::defaultTimeout();
     EXPECT_FALSE(UnderClick::pressFocusedRollButton([](std::int32_t) { return true; }))
         << "an xterm is no window of an app that rolls itself";
+    EXPECT_EQ(X11::defaultTimeout(), wait) << "asking the focused window shortens no other request's wait";
 
     ASSERT_EQ(AX::setAttributeValue(element, "AXFullScreen", AXObject(true)), AXError::success);
     ASSERT_TRUE(runUntil([&] {
