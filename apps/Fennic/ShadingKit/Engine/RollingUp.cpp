@@ -11,7 +11,6 @@
 #include "ShadingCore/Record/Recovery.h"
 #include "ShadingCore/Strip/StripTitle.h"
 #include "ShadingKit/Access/LiveShadeWindow.h"
-#include "ShadingKit/Access/OwnShadeWindow.h"
 #include "ShadingKit/Access/ShadeDesk.h"
 
 #include <QCoreApplication>
@@ -185,7 +184,7 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
     if (probed.own) withdrawFromGestures(*probed.own);
     const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
-    const bool intoDock = seams_.hidesInDock() && !dynamic_cast<const OwnShadeWindow*>(window.get());
+    const bool intoDock = seams_.hidesInDock() && !window->isOwn();
     auto weak = self_.weak();
     auto back = seams_.backOnMain;
     seams_.read([=] {
@@ -265,7 +264,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
-    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
+    if (!window->isOwn()) passFocusOn(entry, displays);
 }
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,

@@ -43,6 +43,7 @@ public:
 
     std::optional<std::uint32_t> number() const override { return number_; }
     std::int32_t pid() const override { return pidValue; }
+    bool isOwn() const override { return false; }
     bool isMinimized() const override { return minimized; }
     std::optional<Point> position() const override { return readable ? std::optional<Point>(at_) : std::nullopt; }
     std::optional<Size> size() const override { return readable ? std::optional<Size>(size_) : std::nullopt; }
