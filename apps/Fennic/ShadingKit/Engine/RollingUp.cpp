@@ -54,10 +54,7 @@ void disposeStrip(StripPanel* strip) {
     else delete strip;
 }
 
-Date now() {
-    using namespace std::chrono;
-    return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
-}
+Date now() { return Date::now(); }
 
 constexpr Date distantPast{-63113904000.0};
 
