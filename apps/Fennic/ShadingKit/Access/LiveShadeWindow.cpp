@@ -4,6 +4,7 @@
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 namespace ulv {
@@ -26,7 +27,7 @@ std::int32_t LiveShadeWindow::pid() const {
     return pid;
 }
 
-bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element_, "AXMinimized", false); }
+bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element_, AXAttribute::minimized, false); }
 
 std::optional<Point> LiveShadeWindow::position() const { return AXWindows::position(element_); }
 
@@ -53,14 +54,14 @@ bool LiveShadeWindow::bringBack(Point to, Size size, const std::vector<Rect>& di
 
 ShadeWindow::Reading LiveShadeWindow::readPosition() const {
     std::optional<AXObject> value;
-    const AXError error = AX::copyAttributeValue(element_, "AXPosition", value);
+    const AXError error = AX::copyAttributeValue(element_, AXAttribute::position, value);
     Reading reading;
     reading.isInvalid = error == AXError::invalidUIElement;
     if (error == AXError::success && value) reading.position = AXRead::point(*value);
     return reading;
 }
 
-std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element_, "AXTitle"); }
+std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element_, AXAttribute::title); }
 
 void LiveShadeWindow::move(Point to) const {
     EnhancedUI::whileOff(pid(), std::nullopt, ignore, [&] { (void)AXWindows::setPosition(to, element_); });
@@ -71,14 +72,14 @@ bool LiveShadeWindow::moveChecked(Point to, Size size, const std::vector<Rect>& 
                                 [&] { return Shader::moveGuarded(element_, to, size, displays); });
 }
 
-bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element_, "AXPosition"); }
+bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element_, AXAttribute::position); }
 
 bool LiveShadeWindow::isFullScreen() const { return AXWindows::isFullScreen(element_); }
 
 void LiveShadeWindow::setPosition(Point to) const { (void)AXWindows::setPosition(to, element_); }
 
 bool LiveShadeWindow::setMinimized(bool minimized) const {
-    return AX::setAttributeValue(element_, "AXMinimized", AXObject(minimized)) == AXError::success;
+    return AX::setAttributeValue(element_, AXAttribute::minimized, AXObject(minimized)) == AXError::success;
 }
 
 void LiveShadeWindow::withEnhancedUIOff(const std::function<void()>& body) const {
@@ -93,19 +94,21 @@ bool LiveShadeWindow::restore(Point to, Size size, const std::vector<Rect>& disp
     const bool moved = EnhancedUI::whileOff(pid(), std::nullopt, ignore,
                                             [&] { return Shader::moveGuarded(*element, to, size, displays); });
     if (moved && raise) {
-        (void)AX::performAction(*element, "AXRaise");
-        (void)AX::setAttributeValue(*element, "AXMain", AXObject(true));
+        (void)AX::performAction(*element, AXAction::raise);
+        (void)AX::setAttributeValue(*element, AXAttribute::main, AXObject(true));
     }
     return moved;
 }
 
 void LiveShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const { Shader::closeOrMinimize(after, element_); }
 
-bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element_, "AXSubrole") == "AXStandardWindow"; }
+bool LiveShadeWindow::isStandardWindow() const {
+    return AXRead::string(element_, AXAttribute::subrole) == AXSubrole::standardWindow;
+}
 
 void LiveShadeWindow::raise() const {
-    (void)AX::performAction(element_, "AXRaise");
-    (void)AX::setAttributeValue(element_, "AXMain", AXObject(true));
+    (void)AX::performAction(element_, AXAction::raise);
+    (void)AX::setAttributeValue(element_, AXAttribute::main, AXObject(true));
 }
 
 }  // namespace ulv

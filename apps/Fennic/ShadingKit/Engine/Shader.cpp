@@ -6,6 +6,7 @@
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Runtime/Uptime.h"
 #include "ShadingCore/Watch/ShadedWindows.h"
@@ -24,7 +25,7 @@ constexpr double quietBeforeAskingAgain = 0.5;  // seconds
 // A window is looked up again by its number this patiently, when its element went stale.
 constexpr float findAgainPatience = 0.25f;
 
-bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
+bool minimized(const AXUIElement& window) { return AXRead::boolean(window, AXAttribute::minimized, false); }
 
 std::optional<AXUIElement> foundAgain(const Shader::Minimized& asked) {
     if (!asked.number) return std::nullopt;
@@ -38,7 +39,7 @@ void unminimize(Shader::Restored& entry, const Shader::Minimized& asked) {
         AXError error = AXError::success;
         EnhancedUI::whileOff(asked.pid, std::nullopt, [](EnhancedUI::Said) {}, [&] {
             (void)AXWindows::setPosition(asked.point, entry.element);
-            error = AX::setAttributeValue(entry.element, "AXMinimized", AXObject(false));
+            error = AX::setAttributeValue(entry.element, AXAttribute::minimized, AXObject(false));
         });
         return error;
     };
@@ -53,13 +54,13 @@ void unminimize(Shader::Restored& entry, const Shader::Minimized& asked) {
 // element is looked up again by its number and read again, and one not found again counts as out.
 bool stillMinimized(Shader::Restored& entry, const Shader::Minimized& asked) {
     std::optional<AXObject> value;
-    AXError error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
+    AXError error = AX::copyAttributeValue(entry.element, AXAttribute::minimized, value);
     if (error == AXError::invalidUIElement) {
         auto again = foundAgain(asked);
         if (!again) return false;
         entry.element = *again;
         value.reset();
-        error = AX::copyAttributeValue(entry.element, "AXMinimized", value);
+        error = AX::copyAttributeValue(entry.element, AXAttribute::minimized, value);
     }
     if (error != AXError::success || !value || !value->asBoolean()) return true;
     return *value->asBoolean();
@@ -119,16 +120,17 @@ bool Shader::moveGuarded(const AXUIElement& window, Point to, Size size, const s
 void Shader::closeOrMinimize(AfterUnshading after, const AXUIElement& window) {
     switch (after) {
     case AfterUnshading::minimize:
-        (void)AX::setAttributeValue(window, "AXMinimized", AXObject(true));
+        (void)AX::setAttributeValue(window, AXAttribute::minimized, AXObject(true));
         return;
     case AfterUnshading::close:
-        if (auto button = AXRead::element(window, "AXCloseButton")) (void)AX::performAction(*button, "AXPress");
+        if (auto button = AXRead::element(window, AXAttribute::closeButton))
+            (void)AX::performAction(*button, AXAction::press);
         return;
     }
 }
 
 std::vector<AXUIElement> Shader::appWindows(const AXUIElement& application) {
-    auto value = AXRead::value(application, "AXWindows");
+    auto value = AXRead::value(application, AXAttribute::windows);
     if (!value) return {};
     return AXRead::elements(*value).value_or(std::vector<AXUIElement>{});
 }
