@@ -1,7 +1,7 @@
 // The window search under a press, and the test builds' line of what it found.
 #include "ShadingKit/Click/ClickSearch.h"
 
-#include "WindowSharedKit/Finder/WindowRules.h"
+#include "WindowSharedKit/Finder/WindowAtPoint.h"
 
 #include <cmath>
 
@@ -17,14 +17,14 @@ ShadeClick::Under under(Point at, std::optional<std::uint32_t> hit, const std::v
                         std::int32_t ownPID, const std::function<bool(std::uint32_t window)>& isOverlay,
                         const std::function<bool(std::int32_t pid)>& rollsItself) {
     using Under = ShadeClick::Under;
-    const WindowRules::Found found = WindowRules::find(
+    const WindowAtPoint::Found found = WindowAtPoint::find(
         at, listed, hit, ownPID, Size{0, 0}, [&](const ListedWindow& w) { return rollsItself(w.pid); },
         [](const ListedWindow&) { return true; }, [&](const ListedWindow& w) { return isOverlay(w.number); },
-        [](const ListedWindow&) { return WindowRules::Answer::isWindow; });
+        [](const ListedWindow&) { return WindowAtPoint::Answer::isWindow; });
     switch (found.kind) {
-    case WindowRules::Found::Kind::window: return Under::window(*found.listed);
-    case WindowRules::Found::Kind::own: return Under::own(*found.listed);
-    case WindowRules::Found::Kind::nothing: break;
+    case WindowAtPoint::Found::Kind::window: return Under::window(*found.listed);
+    case WindowAtPoint::Found::Kind::own: return Under::own(*found.listed);
+    case WindowAtPoint::Found::Kind::nothing: break;
     }
     return Under::nothing();
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace ulv::WindowRules {
+namespace ulv::WindowAtPoint {
 
 // Layers whose windows are candidates.
 struct LayerRange {
@@ -57,4 +57,4 @@ using Ask = std::function<Answer(const ListedWindow&)>;
 Found find(Point at, const std::vector<ListedWindow>& windows, std::optional<std::uint32_t> hit, std::int32_t ownPID,
            Size smallest, const Test& alsoCounts, const Test& ownIsMovable, const Test& isOverlay, const Ask& ask);
 
-}  // namespace ulv::WindowRules
+}  // namespace ulv::WindowAtPoint
