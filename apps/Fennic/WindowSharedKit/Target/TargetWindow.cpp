@@ -5,7 +5,7 @@
 #include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/MainLoop/MainThread.h"
-#include "WindowSharedKit/Scope/SettingsWindows.h"
+#include "WindowSharedKit/Target/SettingsWindows.h"
 
 #include <cmath>
 

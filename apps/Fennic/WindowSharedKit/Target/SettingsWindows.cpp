@@ -1,5 +1,5 @@
 // The settings and strip tests over the suite's identifiers and the windows' roles.
-#include "WindowSharedKit/Scope/SettingsWindows.h"
+#include "WindowSharedKit/Target/SettingsWindows.h"
 
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
