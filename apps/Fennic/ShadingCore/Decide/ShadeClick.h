@@ -6,6 +6,7 @@
 #include "ShadingCore/Click/ClickPlace.h"
 #include "ShadingCore/Decide/ClickAction.h"
 
+#include "CommonCore/Geometry/FoundWindow.h"
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Geometry/ListedWindow.h"
 #include "CommonCore/Suite/Suite.h"
@@ -26,22 +27,9 @@ inline constexpr double clearOfOwnButtons = 76;
 // A click this near a strip may be on it.
 inline constexpr double nearAStrip = 2;
 
-// The window the search of the window list found under the click point.
-struct Under {
-    enum class Kind {
-        window,   // another app's window
-        own,      // one of this app's windows: a strip, or a window it may roll up
-        nothing,
-    };
-    Kind kind = Kind::nothing;
-    std::optional<ListedWindow> listed;  // with window and own
-
-    static Under window(ListedWindow w) { return {Kind::window, std::move(w)}; }
-    static Under own(ListedWindow w) { return {Kind::own, std::move(w)}; }
-    static Under nothing() { return {}; }
-
-    friend bool operator==(const Under&, const Under&) = default;
-};
+// The window the search of the window list found under the click point; `own` is a strip or another
+// of this app's windows, which it may roll up.
+using Under = FoundWindow;
 
 // The desktop as a click decision reads it; `E` is the accessibility element. All but `canShade` are
 // functions, so that the caller reads the platform only for what the decision asks, each at most once

@@ -16,17 +16,10 @@ std::string whole(double v) { return std::to_string(static_cast<long long>(std::
 ShadeClick::Under under(Point at, std::optional<std::uint32_t> hit, const std::vector<ListedWindow>& listed,
                         std::int32_t ownPID, const std::function<bool(std::uint32_t window)>& isOverlay,
                         const std::function<bool(std::int32_t pid)>& rollsItself) {
-    using Under = ShadeClick::Under;
-    const WindowAtPoint::Found found = WindowAtPoint::find(
+    return WindowAtPoint::find(
         at, listed, hit, ownPID, Size{0, 0}, [&](const ListedWindow& w) { return rollsItself(w.pid); },
         [](const ListedWindow&) { return true; }, [&](const ListedWindow& w) { return isOverlay(w.number); },
         [](const ListedWindow&) { return WindowAtPoint::Answer::isWindow; });
-    switch (found.kind) {
-    case WindowAtPoint::Found::Kind::window: return Under::window(*found.listed);
-    case WindowAtPoint::Found::Kind::own: return Under::own(*found.listed);
-    case WindowAtPoint::Found::Kind::nothing: break;
-    }
-    return Under::nothing();
 }
 
 std::string found(const ShadeClick::Under& under) {
