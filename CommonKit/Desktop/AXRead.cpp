@@ -2,6 +2,7 @@
 #include "CommonKit/Desktop/AXRead.h"
 
 #include "CommonCore/Geometry/SaneGeometry.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 namespace ulv::AXRead {
@@ -46,7 +47,7 @@ std::optional<AXUIElement> element(const AXUIElement& e, std::string_view attrib
 }
 
 std::vector<AXUIElement> children(const AXUIElement& e) {
-    auto v = value(e, "AXChildren");
+    auto v = value(e, AXAttribute::children);
     if (!v) return {};
     return elements(*v).value_or(std::vector<AXUIElement>{});
 }

@@ -2,6 +2,7 @@
 #include "CommonKit/Desktop/AXWindows.h"
 
 #include "CommonKit/Desktop/AXRead.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ std::optional<std::vector<AXUIElement>> windows(std::int32_t of, std::optional<f
     AXUIElement app = AX::createApplication(of);
     if (timeout) AX::setMessagingTimeout(app, *timeout);
     std::optional<AXObject> value;
-    if (AX::copyAttributeValue(app, "AXWindows", value) != AXError::success || !value) return std::nullopt;
+    if (AX::copyAttributeValue(app, AXAttribute::windows, value) != AXError::success || !value) return std::nullopt;
     return AXRead::elements(*value);
 }
 
@@ -66,26 +67,27 @@ std::optional<std::uint32_t> number(const AXUIElement& of) {
 }
 
 std::optional<Point> position(const AXUIElement& of) {
-    auto v = AXRead::value(of, "AXPosition");
+    auto v = AXRead::value(of, AXAttribute::position);
     if (!v) return std::nullopt;
     return AXRead::point(*v);
 }
 
 std::optional<Size> size(const AXUIElement& of) {
-    auto v = AXRead::value(of, "AXSize");
+    auto v = AXRead::value(of, AXAttribute::size);
     if (!v) return std::nullopt;
     return AXRead::size(*v);
 }
 
 bool setPosition(Point position, const AXUIElement& of) {
     if (!makeable(position.x, position.y)) return false;
-    return AX::setAttributeValue(of, "AXPosition", AXValue::point(ScreenPoint{position.x, position.y})) ==
+    return AX::setAttributeValue(of, AXAttribute::position, AXValue::point(ScreenPoint{position.x, position.y})) ==
            AXError::success;
 }
 
 bool setSize(Size size, const AXUIElement& of) {
     if (!makeable(size.width, size.height)) return false;
-    return AX::setAttributeValue(of, "AXSize", AXValue::size(ScreenSize{size.width, size.height})) == AXError::success;
+    return AX::setAttributeValue(of, AXAttribute::size, AXValue::size(ScreenSize{size.width, size.height})) ==
+           AXError::success;
 }
 
 bool setPositionAtOnce(Point position, const AXUIElement& of) {
@@ -93,7 +95,7 @@ bool setPositionAtOnce(Point position, const AXUIElement& of) {
     if (AX::getPid(of, pid) != AXError::success || pid == ::getpid()) return setPosition(position, of);
     AXUIElement app = AX::createApplication(pid);
     AX::setMessagingTimeout(app, 0.25f);
-    const char* const enhanced = "AXEnhancedUserInterface";
+    const char* const enhanced = AXAttribute::enhancedUserInterface;
     if (!AXRead::boolean(app, enhanced, false)) return setPosition(position, of);
 
     AX::setAttributeValue(app, enhanced, AXObject(false));
@@ -105,7 +107,7 @@ bool setPositionAtOnce(Point position, const AXUIElement& of) {
     return moved;
 }
 
-void raise(const AXUIElement& window) { (void)AX::performAction(window, "AXRaise"); }
+void raise(const AXUIElement& window) { (void)AX::performAction(window, AXAction::raise); }
 
 bool isFullScreen(const AXUIElement& window) { return AXRead::boolean(window, fullScreenAttribute, false); }
 

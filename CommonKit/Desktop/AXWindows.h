@@ -4,6 +4,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Geometry/ListedWindow.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/AXTypes.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 namespace ulv::AXWindows {
 
-inline constexpr std::string_view fullScreenAttribute = "AXFullScreen";
+inline constexpr std::string_view fullScreenAttribute = AXAttribute::fullScreen;
 
 // "AXWindows" of the application; none for this process itself, on an error, or when the value is
 // not a list of elements. A given time-out (seconds) is set on the application element first.

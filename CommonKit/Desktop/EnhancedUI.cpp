@@ -2,6 +2,7 @@
 #include "CommonKit/Desktop/EnhancedUI.h"
 
 #include "CommonKit/Desktop/AXRead.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 #include <unistd.h>
@@ -9,7 +10,7 @@
 namespace ulv::EnhancedUI {
 
 namespace {
-constexpr const char* attribute = "AXEnhancedUserInterface";
+constexpr const char* attribute = AXAttribute::enhancedUserInterface;
 }
 
 bool isOn(std::int32_t pid) {

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <chrono>
 #include <ctime>
 
 namespace ulv {
@@ -32,10 +31,7 @@ ControlListener::Seams ControlListener::Seams::live() {
     seams.suite = std::make_shared<SuiteStatePreferences>();
     seams.bundleID = MainBundle::identifier();
     seams.appVersion = MainBundle::stringForKey("CFBundleShortVersionString").value_or("dev");
-    seams.now = [] {
-        auto since = std::chrono::system_clock::now().time_since_epoch();
-        return Date::fromUnix(std::chrono::duration<double>(since).count());
-    };
+    seams.now = [] { return Date::now(); };
     seams.uptime = [] { return Uptime::now(); };
     seams.hear = [](const std::string& name, std::function<void(const std::optional<std::string>&)> handler) {
         return NotificationCenter::distributed().onMain(name, std::nullopt, [handler](const Notification& notification) {

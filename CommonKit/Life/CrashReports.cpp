@@ -11,7 +11,6 @@
 #include "Platform/Runtime/ProcessWide.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,9 +31,7 @@ constexpr double settle = 30;
 constexpr double secondPassAfter = 60;
 constexpr const char* listName = "looked-at";
 
-Date currentDate() {
-    return Date::fromUnix(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+Date currentDate() { return Date::now(); }
 
 std::optional<Date> changedDate(const std::string& path) {
     struct stat status {};

@@ -11,7 +11,6 @@
 #include "Platform/SystemLog/SystemLog.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -103,8 +102,7 @@ std::string fileLine(std::string_view stamp, std::string_view prefix, std::optio
 }
 
 void write(const LogMessage& message, std::optional<std::string_view> party) {
-    auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string stamp = LogStamp::text(Date::fromUnix(now));
+    std::string stamp = LogStamp::text(Date::now());
     const std::string& identifier = subsystem();
 
     Writer& w = writer();

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -76,8 +75,7 @@ protected:
         program_ = root_ + "/Marrowick/Reports/Fennic";
         logFile_ = root_ + "/Fennic.log";
         Log::setFile(logFile_);
-        now_ = Date::fromUnix(std::floor(
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()));
+        now_ = Date::fromUnix(std::floor(Date::now().unixSeconds()));
     }
     void TearDown() override { Log::setFile(std::nullopt); }
 
@@ -199,8 +197,7 @@ TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond
     std::ofstream(root + "/DiagnosticReports/" + b) << reportText(Kind::crash);  // changed now: settling
     std::ofstream(root + "/Reports") << "a file where the folder should be";
     Log::setFile(root + "/Fennic.log");
-    Date now = Date::fromUnix(
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600);
+    Date now = Date::now().adding(3600);
     struct timespec times[2] = {{static_cast<time_t>(now.unixSeconds()), 0}, {static_cast<time_t>(now.unixSeconds()), 0}};
     utimensat(AT_FDCWD, (root + "/DiagnosticReports/" + b).c_str(), times, 0);
 

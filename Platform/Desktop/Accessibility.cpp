@@ -2,6 +2,7 @@
 // the element's messaging time-out.
 #include "Platform/Desktop/Accessibility.h"
 
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowRequests.h"
 
@@ -123,8 +124,8 @@ public:
 
 private:
     Answer askSystem(std::string_view name) {
-        if (name == "AXRole") return give("AXSystemWide");
-        if (name == "AXFocusedUIElement") {
+        if (name == AXAttribute::role) return give(AXRole::systemWide);
+        if (name == AXAttribute::focusedUIElement) {
             // X11 knows the focus down to the window only.
             auto a = active();
             if (!a) return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
@@ -132,7 +133,7 @@ private:
             if (owner.empty() || !owner.front()) return fail(AXError::noValue);
             return give(AXUIElement::window(*owner.front(), *a));
         }
-        if (name == "AXFocusedApplication") {
+        if (name == AXAttribute::focusedApplication) {
             auto a = active();
             if (!a) return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
             auto owner = WindowReader::pids(*x_, {*a}, deadline_);
@@ -143,9 +144,9 @@ private:
     }
 
     Answer askApplication(std::string_view name) {
-        if (name == "AXRole") return give("AXApplication");
-        if (name == "AXEnhancedUserInterface") return give(false);  // no such switch on X11: always off
-        if (name == "AXWindows" || name == "AXChildren") {
+        if (name == AXAttribute::role) return give(AXRole::application);
+        if (name == AXAttribute::enhancedUserInterface) return give(false);  // no such switch on X11: always off
+        if (name == AXAttribute::windows || name == AXAttribute::children) {
             const auto& mine = windows();
             if (!mine) return fail(AXError::cannotComplete);
             if (mine->empty() && !processExists(e_.pid())) return fail(AXError::invalidUIElement);
@@ -153,15 +154,15 @@ private:
             for (std::uint32_t w : *mine) list.emplace_back(windowElement(w));
             return give(std::move(list));
         }
-        if (name == "AXTitle") {
+        if (name == AXAttribute::title) {
             if (!processExists(e_.pid())) return fail(AXError::invalidUIElement);
             return give(WindowReader::commandOf(e_.pid()));
         }
-        if (name == "AXFocusedWindow" || name == "AXMainWindow") {
+        if (name == AXAttribute::focusedWindow || name == AXAttribute::mainWindow) {
             if (auto w = mainWindow()) return give(windowElement(*w));
             return fail(deadline_.passed() ? AXError::cannotComplete : AXError::noValue);
         }
-        if (name == "AXFrontmost") {
+        if (name == AXAttribute::frontmost) {
             const auto& mine = windows();
             if (!mine) return fail(AXError::cannotComplete);
             auto a = active();
@@ -171,36 +172,36 @@ private:
     }
 
     Answer askWindow(std::string_view name) {
-        if (name == "AXRole") return give("AXWindow");
-        if (name == "AXParent") return give(AXUIElement::application(e_.pid()));
-        if (name == "AXCloseButton") return give(e_.button(Kind::closeButton));
-        if (name == "AXMinimizeButton") return give(e_.button(Kind::minimizeButton));
-        if (name == "AXChildren")
+        if (name == AXAttribute::role) return give(AXRole::window);
+        if (name == AXAttribute::parent) return give(AXUIElement::application(e_.pid()));
+        if (name == AXAttribute::closeButton) return give(e_.button(Kind::closeButton));
+        if (name == AXAttribute::minimizeButton) return give(e_.button(Kind::minimizeButton));
+        if (name == AXAttribute::children)
             return give(AXObject::List{e_.button(Kind::closeButton), e_.button(Kind::minimizeButton)});
 
         const auto& f = facts();
         if (!f) return fail(lost());
-        if (name == "AXTitle") return give(f->name.value_or(""));
-        if (name == "AXIdentifier") {
+        if (name == AXAttribute::title) return give(f->name.value_or(""));
+        if (name == AXAttribute::identifier) {
             if (!f->role) return fail(AXError::noValue);
             return give(*f->role);
         }
-        if (name == "AXSubrole") {
+        if (name == AXAttribute::subrole) {
             const auto first = f->types.empty() ? WindowType::normal : f->types.front();
-            if (first == WindowType::dialog) return give("AXDialog");
-            if (first == WindowType::utility || first == WindowType::toolbar) return give("AXFloatingWindow");
-            return give("AXStandardWindow");
+            if (first == WindowType::dialog) return give(AXSubrole::dialog);
+            if (first == WindowType::utility || first == WindowType::toolbar) return give(AXSubrole::floatingWindow);
+            return give(AXSubrole::standardWindow);
         }
         const ScreenRect frame = WindowRules::frame(f->client, f->extents);
-        if (name == "AXPosition") return give(AXValue::point(ScreenPoint{frame.x, frame.y}));
-        if (name == "AXSize") return give(AXValue::size(ScreenSize{frame.width, frame.height}));
-        if (name == "AXMinimized") return give(f->states.hidden);
-        if (name == "AXFullScreen") return give(f->states.fullScreen);
-        if (name == "AXFocused") {
+        if (name == AXAttribute::position) return give(AXValue::point(ScreenPoint{frame.x, frame.y}));
+        if (name == AXAttribute::size) return give(AXValue::size(ScreenSize{frame.width, frame.height}));
+        if (name == AXAttribute::minimized) return give(f->states.hidden);
+        if (name == AXAttribute::fullScreen) return give(f->states.fullScreen);
+        if (name == AXAttribute::focused) {
             auto a = active();
             return give(a && *a == e_.windowNumber());
         }
-        if (name == "AXMain") {
+        if (name == AXAttribute::main) {
             auto m = mainWindow();
             return give(m && *m == e_.windowNumber());
         }
@@ -209,9 +210,10 @@ private:
 
     Answer askButton(std::string_view name) {
         const AXUIElement window = AXUIElement::window(e_.pid(), e_.windowNumber());
-        if (name == "AXRole") return give("AXButton");
-        if (name == "AXSubrole") return give(e_.kind() == Kind::closeButton ? "AXCloseButton" : "AXMinimizeButton");
-        if (name == "AXParent" || name == "AXWindow") return give(window);
+        if (name == AXAttribute::role) return give(AXRole::button);
+        if (name == AXAttribute::subrole)
+            return give(e_.kind() == Kind::closeButton ? AXSubrole::closeButton : AXSubrole::minimizeButton);
+        if (name == AXAttribute::parent || name == AXAttribute::window) return give(window);
         return fail(AXError::attributeUnsupported);
     }
 
@@ -228,8 +230,8 @@ private:
 
 bool isSettableName(Kind kind, std::string_view name) {
     if (kind != Kind::window) return false;
-    return name == "AXPosition" || name == "AXSize" || name == "AXMinimized" || name == "AXFullScreen" ||
-           name == "AXMain";
+    return name == AXAttribute::position || name == AXAttribute::size || name == AXAttribute::minimized ||
+           name == AXAttribute::fullScreen || name == AXAttribute::main;
 }
 
 Deadline deadlineOf(const AXUIElement& e) {
@@ -291,16 +293,16 @@ AXError isAttributeSettable(const AXUIElement& element, std::string_view attribu
 }
 
 AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXObject& value) {
-    if (element.kind() == Kind::application && attribute == "AXEnhancedUserInterface")
+    if (element.kind() == Kind::application && attribute == AXAttribute::enhancedUserInterface)
         return AXError::attributeUnsupported;  // nothing to switch on X11
     if (!isSettableName(element.kind(), attribute)) return AXError::attributeUnsupported;
     const xcb_window_t w = element.windowNumber();
     const Deadline d = deadlineOf(element);
     bool done = false;
-    if (attribute == "AXPosition" || attribute == "AXSize") {
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size) {
         const AXValue* v = value.asValue();
         if (v == nullptr) return AXError::illegalArgument;
-        if (attribute == "AXPosition") {
+        if (attribute == AXAttribute::position) {
             auto p = v->asPoint();
             if (!p) return AXError::illegalArgument;
             done = WindowRequests::moveResize(w, *p, std::nullopt, d);
@@ -312,9 +314,9 @@ AXError setAttributeValue(const AXUIElement& element, std::string_view attribute
     } else {
         const bool* b = value.asBoolean();
         if (b == nullptr) return AXError::illegalArgument;
-        if (attribute == "AXMinimized") done = WindowRequests::setMinimized(w, *b, d);
-        else if (attribute == "AXFullScreen") done = WindowRequests::setFullScreen(w, *b, d);
-        else if (attribute == "AXMain") done = !*b || WindowRequests::raise(w, d);
+        if (attribute == AXAttribute::minimized) done = WindowRequests::setMinimized(w, *b, d);
+        else if (attribute == AXAttribute::fullScreen) done = WindowRequests::setFullScreen(w, *b, d);
+        else if (attribute == AXAttribute::main) done = !*b || WindowRequests::raise(w, d);
     }
     if (done) return AXError::success;
     return d.passed() ? AXError::cannotComplete : AXError::invalidUIElement;
@@ -324,9 +326,10 @@ AXError performAction(const AXUIElement& element, std::string_view action) {
     const xcb_window_t w = element.windowNumber();
     const Deadline d = deadlineOf(element);
     bool done = false;
-    if (element.kind() == Kind::window && action == "AXRaise") done = WindowRequests::raise(w, d);
-    else if (element.kind() == Kind::closeButton && action == "AXPress") done = WindowRequests::close(w);
-    else if (element.kind() == Kind::minimizeButton && action == "AXPress") done = WindowRequests::setMinimized(w, true, d);
+    if (element.kind() == Kind::window && action == AXAction::raise) done = WindowRequests::raise(w, d);
+    else if (element.kind() == Kind::closeButton && action == AXAction::press) done = WindowRequests::close(w);
+    else if (element.kind() == Kind::minimizeButton && action == AXAction::press)
+        done = WindowRequests::setMinimized(w, true, d);
     else return AXError::actionUnsupported;
     if (done) return AXError::success;
     return d.passed() ? AXError::cannotComplete : AXError::invalidUIElement;

@@ -12,6 +12,8 @@ struct Date {
     // Seconds between the Unix epoch and the reference date.
     static constexpr double referenceFromUnix = 978307200.0;
 
+    // This moment by the system clock; the one place the suite reads the wall clock.
+    static Date now();
     static constexpr Date fromUnix(double unixSeconds) { return Date{unixSeconds - referenceFromUnix}; }
     constexpr double unixSeconds() const { return secondsSinceReference + referenceFromUnix; }
     constexpr Date adding(double seconds) const { return Date{secondsSinceReference + seconds}; }

@@ -85,8 +85,7 @@ TEST_P(CrashFromABundle, EndsByItsSignalAndLeavesAReportOfThatCrash) {
     EXPECT_EQ(report.binary, buildIdentifierOf(probe));
     EXPECT_TRUE(report.pid.has_value() && *report.pid > 0);
     ASSERT_TRUE(report.crashedAt.has_value());
-    auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    EXPECT_LE(std::abs(Date::fromUnix(now).since(*report.crashedAt)), 600) << "the report carries the moment";
+    EXPECT_LE(std::abs(Date::now().since(*report.crashedAt)), 600) << "the report carries the moment";
     EXPECT_TRUE(report.isCrash("Fennic", "com.quembly.fennic.dev", "Dulmere.app"));
 }
 

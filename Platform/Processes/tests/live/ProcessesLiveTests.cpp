@@ -50,7 +50,7 @@ TEST(Processes, aDetachedLaunchRunsInItsOwnSessionAndEndsOnSignal) {
 
     auto launch = Processes::launchDateOf(pid);
     ASSERT_TRUE(launch);
-    auto now = Date::fromUnix(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    auto now = Date::now();
     EXPECT_LT(std::abs(now.since(*launch)), 5.0);
 
     // A stale identity (same pid, other start) must not reach the process.

@@ -1,112 +1,119 @@
 // What a trigger click or a plain double click does: roll down the window behind a strip, press a
-// self-rolling window's roll button, roll up the window whose title bar was clicked, or nothing.
+// self-rolling window's roll button, roll up the window whose title bar was clicked (another app's, or
+// one of this app's own), or nothing.
 #pragma once
 
-#include "CommonCore/Geometry/Geometry.h"
+#include "ShadingCore/Click/ClickPlace.h"
+#include "ShadingCore/Decide/ClickAction.h"
 
+#include "CommonCore/Geometry/FoundWindow.h"
+#include "CommonCore/Geometry/Geometry.h"
+#include "CommonCore/Geometry/ListedWindow.h"
+#include "CommonCore/Suite/Suite.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace ulv::ShadeClick {
 
-enum class UnderKind { strip, window, nothing };
+// A click on one of this app's windows counts only this far right of its left edge while the place is
+// the title bar, clear of the window's own buttons.
+inline constexpr double clearOfOwnButtons = 76;
+// A click this near a strip may be on it.
+inline constexpr double nearAStrip = 2;
 
-// What lies under the click point, as the caller found it; `W` is the caller's window type.
-template <typename W>
-struct Under {
-    using Kind = UnderKind;
-    Kind kind = Kind::nothing;
-    std::int64_t number = 0;  // a strip's window number
-    Point origin;             // a strip's frame origin
-    std::optional<W> window;  // a window that is not one of the app's strips
+// The window the search of the window list found under the click point; `own` is a strip or another
+// of this app's windows, which it may roll up.
+using Under = FoundWindow;
 
-    static Under onStrip(std::int64_t number, Point origin) { return {Kind::strip, number, origin, std::nullopt}; }
-    static Under onWindow(W window) { return {Kind::window, 0, Point{}, std::move(window)}; }
-    static Under nothing() { return {}; }
-
-    friend bool operator==(const Under&, const Under&) = default;
-};
-
-// A self-rolling window's top edge and the depth below it in which its roll button lies.
-struct RollBand {
-    double top = 0;
-    double reach = 0;  // never negative
-
-    friend bool operator==(const RollBand&, const RollBand&) = default;
-};
-
-// The facts a decision may ask for. All but `canShade` are functions, so that the caller reads the
-// platform only for what the decision asks; each is asked at most once, in the order below.
-template <typename W, typename B, typename T>
+// The desktop as a click decision reads it; `E` is the accessibility element. All but `canShade` are
+// functions, so that the caller reads the platform only for what the decision asks, each at most once
+// a click; every one is called on the thread the click is decided on.
+template <typename E>
 struct World {
-    bool canShade = false;                       // the trigger is on and the press is a trigger press
-    std::function<bool()> mayBeOnAStrip;         // asked only when `canShade` is false
-    std::function<Under<W>()> under;
-    // The frames of a strip's buttons relative to its origin; none for a strip the caller does not know.
-    std::function<std::optional<std::vector<Rect>>(std::int64_t strip)> stripButtons;
-    std::function<std::optional<RollBand>(const W&)> rollsItself;
-    std::function<std::optional<B>(const W&)> rollButton;
-    std::function<std::optional<T>(const W&)> titleBar;
-};
-
-enum class DecisionKind {
-    unshade,  // roll down the window behind the strip
-    press,    // press the roll button; the other app rolls its own window
-    toggle,   // roll up the window of the title bar
-    leave,    // nothing; the click goes on to the application
-};
-
-template <typename B, typename T>
-struct Decision {
-    using Kind = DecisionKind;
-    Kind kind = Kind::leave;
-    std::int64_t strip = 0;         // with unshade: the strip's window number
-    std::optional<B> button;        // with press
-    std::optional<T> titleBar;      // with toggle
-
-    static Decision unshade(std::int64_t strip) { return {Kind::unshade, strip, std::nullopt, std::nullopt}; }
-    static Decision press(B button) { return {Kind::press, 0, std::move(button), std::nullopt}; }
-    static Decision toggle(T titleBar) { return {Kind::toggle, 0, std::nullopt, std::move(titleBar)}; }
-    static Decision leave() { return {}; }
-
-    friend bool operator==(const Decision&, const Decision&) = default;
+    bool canShade = false;  // the trigger is on and the press is a trigger press
+    // The strips' frames as they were said last (screen coordinates); asked only when `canShade` is false.
+    std::function<std::vector<Rect>()> stripFrames;
+    // What lies under the point; `rollsItself` says whether a process is an app that rolls its own
+    // windows, which lets its windows off the ordinary layer count.
+    std::function<Under(const std::function<bool(std::int32_t pid)>& rollsItself)> under;
+    // A strip's button frames in its own coordinates; none for a number that is no strip said.
+    std::function<std::optional<std::vector<Rect>>(std::int64_t strip)> controls;
+    std::function<ClickPlace()> place;
+    // The app that rolls its own windows which owns the process, if it is one.
+    std::function<std::optional<Suite::RollingWindow>(std::int32_t pid)> rollingWindow;
+    // A self-rolling window's roll button under the point; another app's window whose title band
+    // (or, anywhere, whose body) the point is in and not on one of its controls.
+    std::function<std::optional<E>(Point at, std::int32_t pid, const Suite::RollingWindow& of, bool anywhere)> rollButton;
+    std::function<std::optional<E>(const ListedWindow& of, Point at, ClickPlace place)> titleBar;
 };
 
 // A strip rolls its window down whether or not the click may shade, so a plain double click on a
-// strip brings its window back. `at` is in top-left screen coordinates, as the band's top is.
-template <typename W, typename B, typename T>
-Decision<B, T> decide(Point at, const World<W, B, T>& world) {
-    using Made = Decision<B, T>;
-    if (!world.canShade && !world.mayBeOnAStrip()) return Made::leave();
-    const Under<W> under = world.under();
-    switch (under.kind) {
-    case UnderKind::strip: {
-        const auto buttons = world.stripButtons(under.number);
-        if (!buttons) return Made::leave();
-        const Point inStrip{at.x - under.origin.x, at.y - under.origin.y};
-        for (const Rect& button : *buttons)
-            if (button.contains(inStrip)) return Made::leave();
-        return Made::unshade(under.number);
+// strip brings its window back. `at` is in top-left screen coordinates. None when the press means
+// nothing to the engine and must go on to the window under it.
+template <typename E>
+std::optional<ClickActionOf<E>> decide(Point at, const World<E>& world) {
+    using Action = ClickActionOf<E>;
+    std::map<std::int32_t, std::optional<Suite::RollingWindow>> rolling;
+    auto rollingOf = [&](std::int32_t pid) -> const std::optional<Suite::RollingWindow>& {
+        auto [it, fresh] = rolling.try_emplace(pid);
+        if (fresh) it->second = world.rollingWindow(pid);
+        return it->second;
+    };
+    std::optional<ClickPlace> placeRead;
+    auto place = [&] {
+        if (!placeRead) placeRead = world.place();
+        return *placeRead;
+    };
+
+    if (!world.canShade) {
+        const auto frames = world.stripFrames();
+        const bool mayBeOnAStrip = std::any_of(frames.begin(), frames.end(), [&](const Rect& frame) {
+            return frame.insetBy(-nearAStrip, -nearAStrip).contains(at);
+        });
+        if (!mayBeOnAStrip) return std::nullopt;
     }
-    case UnderKind::window: {
-        if (!world.canShade) return Made::leave();
-        const W& window = *under.window;
-        if (const auto band = world.rollsItself(window)) {
-            const double below = at.y - band->top;
-            if (below >= 0 && below <= band->reach) {
-                if (auto button = world.rollButton(window)) return Made::press(std::move(*button));
+    const Under under = world.under([&](std::int32_t pid) { return rollingOf(pid).has_value(); });
+    switch (under.kind) {
+    case Under::Kind::own: {
+        const ListedWindow& w = *under.listed;
+        if (const auto buttons = world.controls(w.number)) {
+            const Point inStrip{at.x - w.bounds.origin.x, at.y - w.bounds.origin.y};
+            for (const Rect& button : *buttons)
+                if (button.contains(inStrip)) return std::nullopt;
+            return Action::unshade(w.number);
+        }
+        if (world.canShade && w.layer == 0 && takes(place(), at.y, w.bounds.minY()) &&
+            (place() == ClickPlace::anywhere || at.x > w.bounds.minX() + clearOfOwnButtons))
+            return Action::toggleOwn(w.number);
+        return std::nullopt;
+    }
+    case Under::Kind::window: {
+        const ListedWindow& w = *under.listed;
+        if (!world.canShade) return std::nullopt;
+        const auto& self = rollingOf(w.pid);
+        if (w.layer != 0 && !self) return std::nullopt;
+        if (self) {
+            // The roll button lies in the band below the window's top edge.
+            const double reach = place() == ClickPlace::anywhere ? w.bounds.height() : self->stripHeight;
+            const double below = at.y - w.bounds.minY();
+            if (below >= 0 && below <= std::max(0.0, reach)) {
+                if (auto button = world.rollButton(at, w.pid, *self, place() == ClickPlace::anywhere))
+                    return Action::press(std::move(*button));
             }
         }
-        if (auto bar = world.titleBar(window)) return Made::toggle(std::move(*bar));
-        return Made::leave();
+        if (auto bar = world.titleBar(w, at, place())) return Action::toggle(std::move(*bar));
+        return std::nullopt;
     }
-    case UnderKind::nothing:
+    case Under::Kind::nothing:
         break;
     }
-    return Made::leave();
+    return std::nullopt;
 }
 
 }  // namespace ulv::ShadeClick

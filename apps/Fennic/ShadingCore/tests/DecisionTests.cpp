@@ -1,4 +1,4 @@
-// What a click decides against a recording world, which element holds a roll button, what the
+// What a click decides against a recording desktop, which element holds a roll button, what the
 // all-windows shortcut rolls, and when to ask for Screen Recording.
 #include "ShadingCore/Decide/RollClick.h"
 #include "ShadingCore/Decide/ScreenRecordingAsk.h"
@@ -7,67 +7,86 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace ulv {
 namespace {
 
-struct Window {
-    int id = 0;
-    friend bool operator==(const Window&, const Window&) = default;
-};
+using Action = ClickActionOf<std::string>;
+using ShadeClick::Under;
 
-using Under = ShadeClick::Under<Window>;
-using Decision = ShadeClick::Decision<std::string, std::string>;
-using ShadeClick::RollBand;
+constexpr std::int32_t own = 100, other = 77, boards = 88;
 
-// The facts of one click, and the calls the decision made to learn them.
+// The desktop the cases click on.
+const ListedWindow strip(500, own, 0, Rect(100, 100, 300, 24), 1, true);      // a strip, said
+const ListedWindow unsaid(650, own, 0, Rect(1100, 100, 300, 24), 1, true);    // a strip made since the last saying
+const ListedWindow settings(600, own, 0, Rect(600, 100, 400, 150), 1, true);  // this app's settings window
+const ListedWindow palette(710, other, 3, Rect(1100, 500, 100, 100), 1, true);  // another app's palette
+const ListedWindow board(800, boards, 3, Rect(100, 800, 400, 300), 1, true);  // a board, on a floating layer
+const ListedWindow window(700, other, 0, Rect(100, 300, 800, 400), 1, true);  // another app's window
+
+// The strip's close, minimize, zoom and chevron buttons, in its own coordinates.
+const std::vector<Rect> stripButtons = {Rect(4, 2, 20, 20), Rect(24, 2, 20, 20), Rect(44, 2, 20, 20),
+                                        Rect(70, 2, 20, 20)};
+
+// The facts of one click; each row names only those it needs, the rest keep these.
 struct Facts {
-    // Each row names only the facts it needs; the rest keep these.
     bool canShade = true;
-    bool mayBeOnAStrip = false;
     Under under = Under::nothing();
-    std::optional<std::vector<Rect>> stripButtons;
-    std::optional<RollBand> rollsItself;
-    std::optional<std::string> rollButton;
-    std::optional<std::string> titleBar;
+    std::optional<std::vector<Rect>> controls = stripButtons;  // strip 500's
+    ClickPlace place = ClickPlace::titleBar;
+    bool boardRollButton = true;                  // the board's roll button is found
+    std::set<std::uint32_t> titleBars{700, 800};  // windows whose title band gives their element
 };
 
+// The decision, and the calls it made to learn what it needed.
 struct Recorded {
-    Decision decision;
+    std::optional<Action> action;
     std::vector<std::string> calls;
 };
 
 Recorded decide(Point at, const Facts& facts) {
     Recorded out;
     auto& calls = out.calls;
-    const Window expected = facts.under.window.value_or(Window{});
-    ShadeClick::World<Window, std::string, std::string> world{
-        facts.canShade,
-        [&] { calls.push_back("mayBeOnAStrip"); return facts.mayBeOnAStrip; },
-        [&] { calls.push_back("under"); return facts.under; },
-        [&](std::int64_t strip) {
-            calls.push_back("stripButtons " + std::to_string(strip));
-            return facts.stripButtons;
-        },
-        [&](const Window& w) {
-            calls.push_back("rollsItself");
-            EXPECT_EQ(w, expected);
-            return facts.rollsItself;
-        },
-        [&](const Window& w) {
-            calls.push_back("rollButton");
-            EXPECT_EQ(w, expected);
-            return facts.rollButton;
-        },
-        [&](const Window& w) {
-            calls.push_back("titleBar");
-            EXPECT_EQ(w, expected);
-            return facts.titleBar;
-        },
+    ShadeClick::World<std::string> world;
+    world.canShade = facts.canShade;
+    world.stripFrames = [&] {
+        calls.push_back("stripFrames");
+        return std::vector<Rect>{strip.bounds, unsaid.bounds};
     };
-    out.decision = ShadeClick::decide(at, world);
+    world.under = [&](const std::function<bool(std::int32_t)>&) {
+        calls.push_back("under");
+        return facts.under;
+    };
+    world.controls = [&](std::int64_t number) -> std::optional<std::vector<Rect>> {
+        calls.push_back("controls " + std::to_string(number));
+        if (number == strip.number) return facts.controls;
+        return std::nullopt;
+    };
+    world.place = [&] { return facts.place; };
+    world.rollingWindow = [&](std::int32_t pid) -> std::optional<Suite::RollingWindow> {
+        calls.push_back("rollingWindow " + std::to_string(pid));
+        if (pid == boards) return Suite::board();
+        return std::nullopt;
+    };
+    world.rollButton = [&](Point, std::int32_t pid, const Suite::RollingWindow& of,
+                           bool anywhere) -> std::optional<std::string> {
+        calls.push_back("rollButton");
+        EXPECT_EQ(pid, boards);
+        EXPECT_EQ(of, Suite::board());
+        EXPECT_EQ(anywhere, facts.place == ClickPlace::anywhere);
+        if (!facts.boardRollButton) return std::nullopt;
+        return std::string("roll button");
+    };
+    world.titleBar = [&](const ListedWindow& w, Point, ClickPlace place) -> std::optional<std::string> {
+        calls.push_back("titleBar " + std::to_string(w.number));
+        EXPECT_EQ(place, facts.place);
+        if (!facts.titleBars.contains(w.number)) return std::nullopt;
+        return "window " + std::to_string(w.number);
+    };
+    out.action = ShadeClick::decide(at, world);
     return out;
 }
 
@@ -75,68 +94,113 @@ struct ClickCase {
     const char* name;
     Point at;
     Facts facts;
-    Decision decision;
+    std::optional<Action> action;
     std::vector<std::string> calls;
 };
 
 TEST(ShadeClick, DecidesAndAsksOnlyWhatTheDecisionNeeds) {
-    const Under strip = Under::onStrip(41, Point{100, 200});
-    const std::vector<Rect> buttons{Rect(10, 5, 20, 20)};
-    const Under window = Under::onWindow(Window{7});
-    const RollBand band{300, 30};
     const auto with = [](Facts f, auto change) { change(f); return f; };
-    const Facts onStrip = with(Facts{}, [&](Facts& f) { f.under = strip; f.stripButtons = buttons; });
-    const Facts onRolling = with(Facts{}, [&](Facts& f) {
-        f.under = window;
-        f.rollsItself = band;
-        f.rollButton = "roll";
-        f.titleBar = "bar";
-    });
+    const Facts onStrip = with(Facts{}, [](Facts& f) { f.under = Under::own(strip); });
+    const Facts plainOnStrip = with(onStrip, [](Facts& f) { f.canShade = false; });
+    const Facts onSettings = with(Facts{}, [](Facts& f) { f.under = Under::own(settings); });
+    const Facts anywhere = with(onSettings, [](Facts& f) { f.place = ClickPlace::anywhere; });
+    const Facts onWindow = with(Facts{}, [](Facts& f) { f.under = Under::window(window); });
+    const Facts onBoard = with(Facts{}, [](Facts& f) { f.under = Under::window(board); });
+    const std::vector<std::string> stripCalls{"under", "controls 500"};
+    const std::vector<std::string> boardPress{"under", "rollingWindow 88", "rollButton"};
+    const std::vector<std::string> boardBar{"under", "rollingWindow 88", "titleBar 800"};
+    const std::vector<std::string> windowBar{"under", "rollingWindow 77", "titleBar 700"};
     const ClickCase cases[] = {
-        {"a trigger click on a strip outside its buttons", {150, 210}, onStrip, Decision::unshade(41),
-         {"under", "stripButtons 41"}},
-        {"a trigger click inside a strip's button", {115, 210}, onStrip, Decision::leave(),
-         {"under", "stripButtons 41"}},
-        {"a click on a button's right edge is the strip's", {130, 210}, onStrip, Decision::unshade(41),
-         {"under", "stripButtons 41"}},
-        {"a strip the caller does not know", {150, 210}, with(onStrip, [](Facts& f) { f.stripButtons.reset(); }),
-         Decision::leave(), {"under", "stripButtons 41"}},
-        {"a strip without buttons", {150, 210}, with(onStrip, [](Facts& f) { f.stripButtons.emplace(); }),
-         Decision::unshade(41), {"under", "stripButtons 41"}},
-        {"no shading and surely not on a strip", {150, 210}, with(onStrip, [](Facts& f) { f.canShade = false; }),
-         Decision::leave(), {"mayBeOnAStrip"}},
-        {"a plain double click on a strip", {150, 210},
-         with(onStrip, [](Facts& f) { f.canShade = false; f.mayBeOnAStrip = true; }), Decision::unshade(41),
-         {"mayBeOnAStrip", "under", "stripButtons 41"}},
-        {"a plain double click on a window", {150, 310},
-         with(onRolling, [](Facts& f) { f.canShade = false; f.mayBeOnAStrip = true; }), Decision::leave(),
-         {"mayBeOnAStrip", "under"}},
-        {"a rolling window clicked exactly reach below its top", {150, 330}, onRolling, Decision::press("roll"),
-         {"under", "rollsItself", "rollButton"}},
-        {"a rolling window clicked on its top edge", {150, 300}, onRolling, Decision::press("roll"),
-         {"under", "rollsItself", "rollButton"}},
-        {"a rolling window clicked one point below the band", {150, 331}, onRolling, Decision::toggle("bar"),
-         {"under", "rollsItself", "titleBar"}},
-        {"one point below the band without a title bar", {150, 331},
-         with(onRolling, [](Facts& f) { f.titleBar.reset(); }), Decision::leave(), {"under", "rollsItself", "titleBar"}},
-        {"a rolling window clicked above its top edge", {150, 299}, onRolling, Decision::toggle("bar"),
-         {"under", "rollsItself", "titleBar"}},
-        {"a rolling window whose roll button is not found", {150, 310},
-         with(onRolling, [](Facts& f) { f.rollButton.reset(); }), Decision::toggle("bar"),
-         {"under", "rollsItself", "rollButton", "titleBar"}},
-        {"an ordinary window's title bar", {150, 310}, with(onRolling, [](Facts& f) { f.rollsItself.reset(); }),
-         Decision::toggle("bar"), {"under", "rollsItself", "titleBar"}},
-        {"an ordinary window clicked where no title bar counts", {150, 310},
-         with(onRolling, [](Facts& f) { f.rollsItself.reset(); f.titleBar.reset(); }), Decision::leave(),
-         {"under", "rollsItself", "titleBar"}},
-        {"nothing under the click", {150, 310}, with(onRolling, [](Facts& f) { f.under = Under::nothing(); }),
-         Decision::leave(), {"under"}},
+        // A strip.
+        {"a trigger click on a strip, off its buttons", {300, 110}, onStrip, Action::unshade(500), stripCalls},
+        {"on the strip's close button", {110, 110}, onStrip, std::nullopt, stripCalls},
+        {"on its chevron", {180, 105}, onStrip, std::nullopt, stripCalls},
+        {"on the chevron's right edge, the strip's", {190, 105}, onStrip, Action::unshade(500), stripCalls},
+        {"1 point beside the chevron", {191, 105}, onStrip, Action::unshade(500), stripCalls},
+        {"a strip without buttons", {110, 110}, with(onStrip, [](Facts& f) { f.controls.emplace(); }),
+         Action::unshade(500), stripCalls},
+        {"a plain double-click on a strip", {300, 110}, plainOnStrip, Action::unshade(500),
+         {"stripFrames", "under", "controls 500"}},
+        {"a plain double-click on a strip's button", {110, 110}, plainOnStrip, std::nullopt,
+         {"stripFrames", "under", "controls 500"}},
+        {"within 2 points of a strip, a plain double-click is looked at, but nothing is there", {300, 125.5},
+         with(Facts{}, [](Facts& f) { f.canShade = false; }), std::nullopt, {"stripFrames", "under"}},
+        {"a plain double-click near a strip, on a window", {300, 125.5},
+         with(onWindow, [](Facts& f) { f.canShade = false; }), std::nullopt, {"stripFrames", "under"}},
+        {"a plain double-click away from every strip", {500, 310},
+         with(onWindow, [](Facts& f) { f.canShade = false; }), std::nullopt, {"stripFrames"}},
+        // This app's other windows.
+        {"this app's window in its title band, clear of its buttons", {700, 110}, onSettings,
+         Action::toggleOwn(600), {"under", "controls 600"}},
+        {"this app's window over its buttons", {670, 110}, onSettings, std::nullopt, {"under", "controls 600"}},
+        {"this app's window over its buttons, anywhere", {670, 110}, anywhere, Action::toggleOwn(600),
+         {"under", "controls 600"}},
+        {"this app's window below its title band", {800, 200}, onSettings, std::nullopt, {"under", "controls 600"}},
+        {"this app's window below its title band, anywhere", {800, 200}, anywhere, Action::toggleOwn(600),
+         {"under", "controls 600"}},
+        {"a strip made since the strips were said: swallowed, and nothing to toggle", {1200, 110},
+         with(Facts{}, [](Facts& f) { f.under = Under::own(unsaid); }), Action::toggleOwn(650),
+         {"under", "controls 650"}},
+        {"a plain double-click on a strip not yet said", {1200, 110},
+         with(Facts{}, [](Facts& f) { f.canShade = false; f.under = Under::own(unsaid); }), std::nullopt,
+         {"stripFrames", "under", "controls 650"}},
+        // Another app's windows.
+        {"another app's title bar", {500, 310}, onWindow, Action::toggle("window 700"), windowBar},
+        {"another app's window clicked where no title bar counts", {500, 310},
+         with(onWindow, [](Facts& f) { f.titleBars.clear(); }), std::nullopt, windowBar},
+        {"another app's palette", {1150, 510}, with(Facts{}, [](Facts& f) { f.under = Under::window(palette); }),
+         std::nullopt, {"under", "rollingWindow 77"}},
+        // A board of the app that rolls its own windows.
+        {"a board on its top edge: its own roll button", {300, 800}, onBoard, Action::press("roll button"), boardPress},
+        {"a board exactly its strip height below its top", {300, 830}, onBoard, Action::press("roll button"), boardPress},
+        {"a board within its strip height", {300, 825}, onBoard, Action::press("roll button"), boardPress},
+        {"a board whose roll button is not found: its title bar", {300, 825},
+         with(onBoard, [](Facts& f) { f.boardRollButton = false; }), Action::toggle("window 800"),
+         {"under", "rollingWindow 88", "rollButton", "titleBar 800"}},
+        {"a board one point below its strip height", {300, 831}, onBoard, Action::toggle("window 800"), boardBar},
+        {"one point below the strip height without a title bar", {300, 831},
+         with(onBoard, [](Facts& f) { f.titleBars.clear(); }), std::nullopt, boardBar},
+        {"a board clicked above its top edge", {300, 799}, onBoard, Action::toggle("window 800"), boardBar},
+        {"a board below its strip height", {300, 835}, onBoard, Action::toggle("window 800"), boardBar},
+        {"a board anywhere on it, anywhere", {300, 1000}, with(onBoard, [](Facts& f) { f.place = ClickPlace::anywhere; }),
+         Action::press("roll button"), boardPress},
+        {"a plain double-click on a board", {300, 810}, with(onBoard, [](Facts& f) { f.canShade = false; }),
+         std::nullopt, {"stripFrames"}},
+        // Nothing.
+        {"the bare desktop", {1500, 900}, Facts{}, std::nullopt, {"under"}},
     };
     for (const auto& c : cases) {
         const Recorded got = decide(c.at, c.facts);
-        EXPECT_EQ(got.decision, c.decision) << c.name;
+        EXPECT_EQ(got.action, c.action) << c.name;
         EXPECT_EQ(got.calls, c.calls) << c.name;
     }
+}
+
+TEST(ShadeClick, TheSearchUnderThePointerAsksWhichProcessesRollThemselvesOnceEach) {
+    Facts facts;
+    facts.under = Under::window(board);
+    std::vector<std::int32_t> asked;
+    ShadeClick::World<std::string> world;
+    world.canShade = true;
+    world.under = [&](const std::function<bool(std::int32_t)>& rollsItself) {
+        EXPECT_TRUE(rollsItself(boards));
+        EXPECT_FALSE(rollsItself(other));
+        EXPECT_FALSE(rollsItself(other));
+        return facts.under;
+    };
+    world.controls = [](std::int64_t) { return std::optional<std::vector<Rect>>{}; };
+    world.place = [] { return ClickPlace::titleBar; };
+    world.rollingWindow = [&](std::int32_t pid) -> std::optional<Suite::RollingWindow> {
+        asked.push_back(pid);
+        if (pid == boards) return Suite::board();
+        return std::nullopt;
+    };
+    world.rollButton = [](Point, std::int32_t, const Suite::RollingWindow&, bool) {
+        return std::optional<std::string>("roll button");
+    };
+    world.titleBar = [](const ListedWindow&, Point, ClickPlace) { return std::optional<std::string>(); };
+    EXPECT_EQ(ShadeClick::decide(Point{300, 810}, world), Action::press("roll button"));
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{boards, other}));
 }
 
 const Suite::RollingWindow rolling{"org.example.boards", 30, "strip", "roll", "tab", "board"};

@@ -10,7 +10,6 @@
 #include "Platform/Desktop/Accessibility.h"
 #include "ShadingCore/Watch/ShadedWindows.h"
 #include "ShadingKit/Access/LiveShadeWindow.h"
-#include "ShadingKit/Access/OwnShadeWindow.h"
 
 #include <cmath>
 #include <map>
@@ -140,7 +139,7 @@ std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& progra
 
 bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
     // One of this app's windows reached through accessibility rather than as its own.
-    if (window.pid() == ownPID && !dynamic_cast<const OwnShadeWindow*>(&window)) return false;
+    if (window.pid() == ownPID && !window.isOwn()) return false;
     if (!window.position() || !window.size()) return false;
     if (!window.canMove()) return false;
     if (window.isFullScreen()) return false;

@@ -4,6 +4,7 @@
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 namespace ulv {
@@ -31,7 +32,7 @@ std::int32_t LiveShadeWindow::pid() const {
     return pid;
 }
 
-bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element(), "AXMinimized", false); }
+bool LiveShadeWindow::isMinimized() const { return AXRead::boolean(element(), AXAttribute::minimized, false); }
 
 std::optional<Point> LiveShadeWindow::position() const { return AXWindows::position(element()); }
 
@@ -60,14 +61,14 @@ bool LiveShadeWindow::bringBack(Point to, Size size, const std::vector<Rect>& di
 
 ShadeWindow::Reading LiveShadeWindow::readPosition() const {
     std::optional<AXObject> value;
-    const AXError error = AX::copyAttributeValue(element(), "AXPosition", value);
+    const AXError error = AX::copyAttributeValue(element(), AXAttribute::position, value);
     Reading reading;
     reading.isInvalid = error == AXError::invalidUIElement;
     if (error == AXError::success && value) reading.position = AXRead::point(*value);
     return reading;
 }
 
-std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element(), "AXTitle"); }
+std::optional<std::string> LiveShadeWindow::title() const { return AXRead::string(element(), AXAttribute::title); }
 
 void LiveShadeWindow::move(Point to) const {
     EnhancedUI::whileOff(pid(), std::nullopt, ignore, [&] { (void)AXWindows::setPosition(to, element()); });
@@ -78,14 +79,14 @@ bool LiveShadeWindow::moveChecked(Point to, Size size, const std::vector<Rect>& 
                                 [&] { return Shader::moveGuarded(element(), to, size, displays); });
 }
 
-bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element(), "AXPosition"); }
+bool LiveShadeWindow::canMove() const { return AXRead::isSettable(element(), AXAttribute::position); }
 
 bool LiveShadeWindow::isFullScreen() const { return AXWindows::isFullScreen(element()); }
 
 void LiveShadeWindow::setPosition(Point to) const { (void)AXWindows::setPosition(to, element()); }
 
 bool LiveShadeWindow::setMinimized(bool minimized) const {
-    return AX::setAttributeValue(element(), "AXMinimized", AXObject(minimized)) == AXError::success;
+    return AX::setAttributeValue(element(), AXAttribute::minimized, AXObject(minimized)) == AXError::success;
 }
 
 void LiveShadeWindow::withEnhancedUIOff(const std::function<void()>& body) const {
@@ -100,19 +101,19 @@ bool LiveShadeWindow::restore(Point to, Size size, const std::vector<Rect>& disp
     const bool moved = EnhancedUI::whileOff(pid(), std::nullopt, ignore,
                                             [&] { return Shader::moveGuarded(*window, to, size, displays); });
     if (moved && raise) {
-        (void)AX::performAction(*window, "AXRaise");
-        (void)AX::setAttributeValue(*window, "AXMain", AXObject(true));
+        (void)AX::performAction(*window, AXAction::raise);
+        (void)AX::setAttributeValue(*window, AXAttribute::main, AXObject(true));
     }
     return moved;
 }
 
 void LiveShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const { Shader::closeOrMinimize(after, element()); }
 
-bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element(), "AXSubrole") == "AXStandardWindow"; }
+bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element(), AXAttribute::subrole) == AXSubrole::standardWindow; }
 
 void LiveShadeWindow::raise() const {
-    (void)AX::performAction(element(), "AXRaise");
-    (void)AX::setAttributeValue(element(), "AXMain", AXObject(true));
+    (void)AX::performAction(element(), AXAction::raise);
+    (void)AX::setAttributeValue(element(), AXAttribute::main, AXObject(true));
 }
 
 }  // namespace ulv

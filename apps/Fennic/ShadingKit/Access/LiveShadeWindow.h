@@ -21,6 +21,7 @@ public:
 
     std::optional<std::uint32_t> number() const override;
     std::int32_t pid() const override;
+    bool isOwn() const override { return false; }
     bool isMinimized() const override;
     std::optional<Point> position() const override;
     std::optional<Size> size() const override;

@@ -5,6 +5,7 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ std::optional<AXUIElement> OwnShadeWindow::element() const {
 bool OwnShadeWindow::isMinimized() const {
     return onMain<bool>(false, [this] {
         auto e = element();
-        return e && AXRead::boolean(*e, "AXMinimized", false);
+        return e && AXRead::boolean(*e, AXAttribute::minimized, false);
     });
 }
 
@@ -83,8 +84,8 @@ bool OwnShadeWindow::guardedMove(Point to, const std::vector<Rect>& displays, bo
     MainThread::assertOn();
     auto e = element();
     if (!e) return false;
-    if (unminimize && AXRead::boolean(*e, "AXMinimized", false))
-        (void)AX::setAttributeValue(*e, "AXMinimized", AXObject(false));
+    if (unminimize && AXRead::boolean(*e, AXAttribute::minimized, false))
+        (void)AX::setAttributeValue(*e, AXAttribute::minimized, AXObject(false));
     const QRect frame = window_->frameGeometry();
     const Size own{static_cast<double>(frame.width()), static_cast<double>(frame.height())};
     const bool moved = Shader::moveGuarded(*e, to, own, displays);
@@ -135,7 +136,7 @@ void OwnShadeWindow::setPosition(Point to) const { move(to); }
 bool OwnShadeWindow::setMinimized(bool minimized) const {
     return onMain<bool>(false, [=, this] {
         auto e = element();
-        return e && AX::setAttributeValue(*e, "AXMinimized", AXObject(minimized)) == AXError::success;
+        return e && AX::setAttributeValue(*e, AXAttribute::minimized, AXObject(minimized)) == AXError::success;
     });
 }
 
@@ -149,7 +150,7 @@ void OwnShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const {
         if (!window_) return false;
         if (after == Shader::AfterUnshading::close) return window_->close();
         auto e = element();
-        return e && AX::setAttributeValue(*e, "AXMinimized", AXObject(true)) == AXError::success;
+        return e && AX::setAttributeValue(*e, AXAttribute::minimized, AXObject(true)) == AXError::success;
     });
 }
 

@@ -38,6 +38,7 @@ public:
 
     std::optional<std::uint32_t> number() const override { return number_; }
     std::int32_t pid() const override { return pid_; }
+    bool isOwn() const override { return true; }
     bool isMinimized() const override;
     std::optional<Point> position() const override;
     std::optional<Size> size() const override;

@@ -28,6 +28,8 @@ public:
 
     virtual std::optional<std::uint32_t> number() const = 0;
     virtual std::int32_t pid() const = 0;
+    // One of this app's own windows, worked on its main thread, rather than another app's.
+    virtual bool isOwn() const = 0;
     virtual bool isMinimized() const = 0;
     virtual std::optional<Point> position() const = 0;
     virtual std::optional<Size> size() const = 0;

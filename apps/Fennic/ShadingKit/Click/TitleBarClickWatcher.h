@@ -5,7 +5,7 @@
 // action is carried out on the main thread at its release; every other press goes on untouched.
 #pragma once
 
-#include "ShadingKit/Click/ClickAction.h"
+#include "ShadingCore/Decide/ClickAction.h"
 
 #include "ShadingCore/Click/ClickGate.h"
 #include "ShadingCore/Click/Lateness.h"

@@ -9,6 +9,7 @@
 #include "ShadingCore/Record/Recovery.h"
 
 #include "CommonKit/Desktop/AXRead.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "Platform/Processes/Processes.h"
@@ -50,7 +51,7 @@ RollButtonAsk liveRollButton() {
 
 Tree<AXUIElement> liveTree() {
     return Tree<AXUIElement>{
-        .identifier = [](const AXUIElement& e) { return AXRead::string(e, "AXIdentifier"); },
+        .identifier = [](const AXUIElement& e) { return AXRead::string(e, AXAttribute::identifier); },
         .children =
             [](const AXUIElement& e) {
                 std::vector<AXUIElement> children = AXRead::children(e);
@@ -62,17 +63,17 @@ Tree<AXUIElement> liveTree() {
 
 bool pressFocusedRollButton(const std::function<bool(std::int32_t pid)>& allows) {
     // The system-wide element keeps its wait: a time-out given to it would be every request's.
-    const auto focused = AXRead::element(AX::createSystemWide(), "AXFocusedUIElement");
+    const auto focused = AXRead::element(AX::createSystemWide(), AXAttribute::focusedUIElement);
     if (!focused) return false;
     std::int32_t pid = 0;
     if (AX::getPid(*focused, pid) != AXError::success || !allows(pid)) return false;
     const auto rolling = rollingWindow(pid);
     if (!rolling) return false;
     const AXUIElement element = patient(*focused);
-    const AXUIElement window = patient(AXRead::element(element, "AXWindow").value_or(element));
+    const AXUIElement window = patient(AXRead::element(element, AXAttribute::window).value_or(element));
     const auto button = UnderClick::element(rolling->roll, window, liveTree());
     if (!button) return false;
-    AX::performAction(*button, "AXPress");
+    AX::performAction(*button, AXAction::press);
     return true;
 }
 
@@ -87,7 +88,7 @@ std::optional<AXUIElement> titleBarWindow(const ListedWindow& of, Point at, Clic
         return std::nullopt;
     const AXUIElement under = patient(*hit);
 
-    const auto facts = AXRead::values(under, {"AXRole", "AXSize", "AXWindow"});
+    const auto facts = AXRead::values(under, {AXAttribute::role, AXAttribute::size, AXAttribute::window});
     const std::optional<std::string> role = facts[0] && facts[0]->asText() ? std::optional(*facts[0]->asText())
                                                                             : std::nullopt;
     std::optional<AXUIElement> window;
@@ -96,7 +97,7 @@ std::optional<AXUIElement> titleBarWindow(const ListedWindow& of, Point at, Clic
         if (leavesControlsAlone(place) && controlRoles().contains(*role) &&
             TitleBar::isControl(size ? std::optional(size->height) : std::nullopt))
             return std::nullopt;
-        if (*role == "AXWindow") window = under;
+        if (*role == AXRole::window) window = under;
     }
     if (!window) {
         window = facts[2] ? AXRead::element(*facts[2]) : std::nullopt;
@@ -104,12 +105,13 @@ std::optional<AXUIElement> titleBarWindow(const ListedWindow& of, Point at, Clic
         window = patient(*window);
     }
 
-    const auto looks = AXRead::values(*window, {"AXSubrole", "AXFullScreen", "AXPosition", "AXSize"});
+    const auto looks = AXRead::values(
+        *window, {AXAttribute::subrole, AXAttribute::fullScreen, AXAttribute::position, AXAttribute::size});
     const std::string* subrole = looks[0] ? looks[0]->asText() : nullptr;
     const bool* fullScreen = looks[1] ? looks[1]->asBoolean() : nullptr;
     const auto position = looks[2] ? AXRead::point(*looks[2]) : std::nullopt;
     const auto size = looks[3] ? AXRead::size(*looks[3]) : std::nullopt;
-    if (!subrole || *subrole != "AXStandardWindow") return std::nullopt;
+    if (!subrole || *subrole != AXSubrole::standardWindow) return std::nullopt;
     if (fullScreen && *fullScreen) return std::nullopt;
     if (!position || !size || !Recovery::isSameFrame(of.bounds, *position, *size)) return std::nullopt;
     return window;

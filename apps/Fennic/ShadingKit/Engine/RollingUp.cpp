@@ -11,7 +11,6 @@
 #include "ShadingCore/Record/Recovery.h"
 #include "ShadingCore/Strip/StripTitle.h"
 #include "ShadingKit/Access/LiveShadeWindow.h"
-#include "ShadingKit/Access/OwnShadeWindow.h"
 #include "ShadingKit/Access/ShadeDesk.h"
 
 #include <QCoreApplication>
@@ -59,10 +58,7 @@ void disposeStrip(StripPanel* strip) {
     else delete strip;
 }
 
-Date now() {
-    using namespace std::chrono;
-    return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
-}
+Date now() { return Date::now(); }
 
 constexpr Date distantPast{-63113904000.0};
 
@@ -194,7 +190,7 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
     if (probed.own) withdrawFromGestures(*probed.own);
     const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
-    const bool intoDock = seams_.hidesInDock() && !dynamic_cast<const OwnShadeWindow*>(window.get());
+    const bool intoDock = seams_.hidesInDock() && !window->isOwn();
     // What the probe read stands: asking the window again would only add a trip to the read queue
     // and back before the strip can show.
     const Before before{probed.position,
@@ -226,7 +222,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     // hiding, so that the app never points at a window out of sight; the record holds the window
     // before it is hidden.
     if (seams_.showsStrips) entry->strip->orderFront();
-    if (!dynamic_cast<const OwnShadeWindow*>(window.get())) passFocusOn(entry, displays);
+    if (!window->isOwn()) passFocusOn(entry, displays);
     saveRecord();
 
     auto weak = self_.weak();

@@ -6,6 +6,7 @@
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Desktop/EnhancedUI.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Runtime/Uptime.h"
 #include "ShadingCore/Dock/DockWait.h"
@@ -22,7 +23,7 @@ namespace {
 // A window is looked up again by its number this patiently, when its element went stale.
 constexpr float findAgainPatience = 0.25f;
 
-bool minimized(const AXUIElement& window) { return AXRead::boolean(window, "AXMinimized", false); }
+bool minimized(const AXUIElement& window) { return AXRead::boolean(window, AXAttribute::minimized, false); }
 
 DockWait::Answer answerOf(AXError error) {
     if (error == AXError::invalidUIElement) return DockWait::Answer::stale;
@@ -49,14 +50,14 @@ std::vector<Shader::Restored> Shader::restoreMinimized(const std::vector<Minimiz
                 AXError error = AXError::success;
                 EnhancedUI::whileOff(windows[i].pid, std::nullopt, [](EnhancedUI::Said) {}, [&] {
                     (void)AXWindows::setPosition(windows[i].point, result[i].element);
-                    error = AX::setAttributeValue(result[i].element, "AXMinimized", AXObject(false));
+                    error = AX::setAttributeValue(result[i].element, AXAttribute::minimized, AXObject(false));
                 });
                 return answerOf(error);
             },
         .read =
             [&](std::size_t i) {
                 std::optional<AXObject> value;
-                const AXError error = AX::copyAttributeValue(result[i].element, "AXMinimized", value);
+                const AXError error = AX::copyAttributeValue(result[i].element, AXAttribute::minimized, value);
                 if (error != AXError::success) return answerOf(error);
                 if (!value || !value->asBoolean()) return DockWait::Answer::failed;
                 return *value->asBoolean() ? DockWait::Answer::yes : DockWait::Answer::no;
@@ -92,16 +93,17 @@ bool Shader::moveGuarded(const AXUIElement& window, Point to, Size size, const s
 void Shader::closeOrMinimize(AfterUnshading after, const AXUIElement& window) {
     switch (after) {
     case AfterUnshading::minimize:
-        (void)AX::setAttributeValue(window, "AXMinimized", AXObject(true));
+        (void)AX::setAttributeValue(window, AXAttribute::minimized, AXObject(true));
         return;
     case AfterUnshading::close:
-        if (auto button = AXRead::element(window, "AXCloseButton")) (void)AX::performAction(*button, "AXPress");
+        if (auto button = AXRead::element(window, AXAttribute::closeButton))
+            (void)AX::performAction(*button, AXAction::press);
         return;
     }
 }
 
 std::vector<AXUIElement> Shader::appWindows(const AXUIElement& application) {
-    auto value = AXRead::value(application, "AXWindows");
+    auto value = AXRead::value(application, AXAttribute::windows);
     if (!value) return {};
     return AXRead::elements(*value).value_or(std::vector<AXUIElement>{});
 }

@@ -16,7 +16,7 @@
 #include "ShadingKit/Access/HideLook.h"
 #include "ShadingKit/Boards/HeldByBoards.h"
 #include "ShadingKit/Orphans/Orphans.h"
-#include "ShadingKit/Click/ClickAction.h"
+#include "ShadingCore/Decide/ClickAction.h"
 #include "ShadingKit/Engine/TriggerSeams.h"
 #include "ShadingKit/Said/StripsSaid.h"
 #include "ShadingKit/Strip/StripPanel.h"

@@ -2,7 +2,7 @@
 // last said and the live desktop; and its carrying out on the main thread at the release.
 #include "ShadingKit/Engine/Shader.h"
 
-#include "ShadingKit/Click/ClickDecision.h"
+#include "ShadingKit/Click/ClickSearch.h"
 
 #include "Platform/MainLoop/MainThread.h"
 
@@ -14,23 +14,25 @@ std::optional<Shader::ClickAction> Shader::decideClick(Point at, std::optional<s
                                                         bool canShade) const {
     const TriggerSeams& t = seams_.triggers;
     const StripsSaid& said = said_;
-    ClickDesk<AXUIElement> desk;
-    desk.stripFrames = [&said] { return said.frames(); };
-    desk.controls = [&said](std::int64_t strip) { return said.controls(strip); };
-    desk.place = [&said] { return said.place(); };
-    desk.forgetPressedStrip = [weak = self_.weak(), back = seams_.backOnMain] {
-        back([weak] {
+    ShadeClick::World<AXUIElement> world;
+    world.canShade = canShade;
+    world.stripFrames = [&said] { return said.frames(); };
+    // Every look under the pointer is a new press, so the strip pressed last is forgotten, on the main
+    // thread and without waiting for it.
+    world.under = [&](const std::function<bool(std::int32_t pid)>& rollsItself) {
+        seams_.backOnMain([weak = self_.weak()] {
             if (auto* s = weak.lock()) s->forgetPressedStrip();
         });
+        const auto under = ClickSearch::under(at, window, t.clickListed(), ::getpid(), t.isOverlay, rollsItself);
+        if (t.logsClicks) seams_.say(LogMessage(ClickSearch::testLine(at, window, canShade, under)));
+        return under;
     };
-    desk.listed = t.clickListed;
-    desk.ownPID = ::getpid();
-    desk.isOverlay = t.isOverlay;
-    desk.rollingWindow = t.rollingWindow;
-    desk.rollButton = t.rollButton;
-    desk.titleBar = t.titleBar;
-    if (t.logsClicks) desk.testLog = [say = seams_.say](const std::string& line) { say(LogMessage(line)); };
-    return ulv::decideClick(at, window, canShade, desk);
+    world.controls = [&said](std::int64_t strip) { return said.controls(strip); };
+    world.place = [&said] { return said.place(); };
+    world.rollingWindow = t.rollingWindow;
+    world.rollButton = t.rollButton;
+    world.titleBar = t.titleBar;
+    return ShadeClick::decide(at, world);
 }
 
 void Shader::perform(const ClickAction& action) {

@@ -77,10 +77,7 @@ Shader::Seams Shader::Seams::live() {
     s.triggers = TriggerSeams::live();
     s.boards = HeldByBoards::Seams::live();
     s.observe = ShadeWatching::liveObserve();
-    s.now = [] {
-        using namespace std::chrono;
-        return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
-    };
+    s.now = [] { return Date::now(); };
     s.allows = TestScope::allows;
     s.whenEnds = ProcessEnd::whenEnds;
     s.displayChanges = [](std::function<void()> changed) {

@@ -14,6 +14,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Notices/Workspace.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Input/RawInput.h"
 #include "WindowSharedKit/Finder/WindowFinder.h"
@@ -63,7 +64,7 @@ private:
 TriggerSeams TriggerSeams::live() {
     TriggerSeams s;
     s.frontmostPID = []() -> std::optional<std::int32_t> {
-        const auto app = AXRead::element(AX::createSystemWide(), "AXFocusedApplication");
+        const auto app = AXRead::element(AX::createSystemWide(), AXAttribute::focusedApplication);
         std::int32_t pid = 0;
         if (!app || AX::getPid(*app, pid) != AXError::success || pid <= 0) return std::nullopt;
         return pid;
@@ -134,7 +135,9 @@ TriggerSeams TriggerSeams::live() {
     s.pressFocusedRollButton = [](const std::function<bool(std::int32_t)>& allows) {
         return UnderClick::pressFocusedRollButton(allows);
     };
-    s.focusedWindow = [](std::int32_t pid) { return AXRead::element(AX::createApplication(pid), "AXFocusedWindow"); };
+    s.focusedWindow = [](std::int32_t pid) {
+        return AXRead::element(AX::createApplication(pid), AXAttribute::focusedWindow);
+    };
     s.standardWindows = [](std::int32_t pid, const std::set<std::uint32_t>& among) {
         std::vector<AXUIElement> kept;
         const auto windows = AXWindows::windows(pid, windowsPatience);
@@ -142,14 +145,14 @@ TriggerSeams TriggerSeams::live() {
         for (const AXUIElement& w : *windows) {
             const auto number = AXWindows::number(w);
             if (!number || *number == 0 || !among.contains(*number)) continue;
-            if (AXRead::string(w, "AXSubrole") == "AXStandardWindow") kept.push_back(w);
+            if (AXRead::string(w, AXAttribute::subrole) == AXSubrole::standardWindow) kept.push_back(w);
         }
         return kept;
     };
     s.windowNumbered = [](std::uint32_t number, std::int32_t pid) {
         return AXWindows::element(number, pid, windowsPatience);
     };
-    s.press = [](const AXUIElement& button) { return static_cast<int>(AX::performAction(button, "AXPress")); };
+    s.press = [](const AXUIElement& button) { return static_cast<int>(AX::performAction(button, AXAction::press)); };
 
     s.clickListed = WindowFinder::listed;
     s.isOverlay = [](std::uint32_t window) { return Overlay::isOverlay(window); };

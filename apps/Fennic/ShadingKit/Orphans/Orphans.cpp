@@ -13,10 +13,10 @@
 #include "CommonCore/Geometry/OffScreen.h"
 #include "WindowSharedKit/Finder/WindowFinder.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/PropertyList/Date.h"
 #include "WindowSharedKit/Scope/TestScope.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <unistd.h>
 
@@ -24,10 +24,7 @@ namespace ulv {
 
 namespace {
 
-double secondsSince1970() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
+double secondsSince1970() { return Date::now().unixSeconds(); }
 
 bool isAmong(const ShadeWindow& window, const std::vector<std::shared_ptr<ShadeWindow>>& list) {
     return std::any_of(list.begin(), list.end(), [&](const auto& w) { return w && window.isSame(*w); });

@@ -5,7 +5,6 @@
 
 #include "Platform/Files/Files.h"
 
-#include <chrono>
 
 namespace ulv {
 
@@ -18,10 +17,7 @@ RecordDisk RecordDisk::live() {
         .writeNew = Files::writeNew,
         .remove = Files::remove,
         .moveWithoutReplacing = Files::moveWithoutReplacing,
-        .now = [] {
-            using namespace std::chrono;
-            return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
-        },
+        .now = [] { return Date::now(); },
         .lock = [](const std::string& folder) { return std::make_shared<const Files::ExclusiveLock>(folder); },
     };
 }

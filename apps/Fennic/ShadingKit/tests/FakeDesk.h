@@ -32,6 +32,7 @@ public:
 
     std::optional<std::uint32_t> number() const override { return number_; }
     std::int32_t pid() const override { return pid_; }
+    bool isOwn() const override { return false; }
     bool isMinimized() const override { return minimized; }
     std::optional<Point> position() const override {
         if (gone || !frame) return std::nullopt;

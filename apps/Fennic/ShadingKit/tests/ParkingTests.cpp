@@ -28,6 +28,7 @@ public:
 
     std::optional<std::uint32_t> number() const override { return 5; }
     std::int32_t pid() const override { return 4242; }
+    bool isOwn() const override { return false; }
     bool isMinimized() const override { return minimized; }
     std::optional<Point> position() const override {
         ++positionReads;

@@ -36,6 +36,7 @@ public:
     bool movable = true;
     bool minimizes = true;   // setMinimized(true) works
     bool putsBack = true;    // restore works
+    bool own = false;        // one of this app's own windows
     mutable std::vector<std::string> done;
     mutable std::optional<Point> restoredTo;
     mutable bool minimized = false;
@@ -43,6 +44,7 @@ public:
 
     std::optional<std::uint32_t> number() const override { return number_; }
     std::int32_t pid() const override { return pidValue; }
+    bool isOwn() const override { return own; }
     bool isMinimized() const override { return minimized; }
     std::optional<Point> position() const override { return readable ? std::optional<Point>(at_) : std::nullopt; }
     std::optional<Size> size() const override { return readable ? std::optional<Size>(size_) : std::nullopt; }
@@ -527,6 +529,20 @@ TEST_F(ShaderTest, hidingThatFailsDropsTheEntryAndPutsTheWindowBack) {
         EXPECT_EQ(w->done, c.done) << c.what;
         EXPECT_EQ(w->at(), (Point{100, 120})) << c.what << ": where it was";
         EXPECT_TRUE(record().is_null()) << c.what << ": the record is cleared again";
+    }
+}
+
+TEST_F(ShaderTest, whereWindowsHideInTheDockThisAppsOwnWindowIsStillOnlyParked) {
+    for (const bool own : {false, true}) {
+        SetUp();
+        dock = true;
+        auto w = std::make_shared<FakeWindow>(41);
+        w->own = own;
+        shader->shade(w, false);
+        settle();
+        ASSERT_EQ(shader->entries().size(), 1u) << own;
+        EXPECT_EQ(shader->entries().front()->inDock, !own) << own;
+        EXPECT_EQ(w->minimized, !own) << own;
     }
 }
 

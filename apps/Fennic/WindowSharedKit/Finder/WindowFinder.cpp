@@ -7,7 +7,7 @@
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "Platform/MainLoop/MainThread.h"
-#include "WindowSharedKit/Finder/WindowRules.h"
+#include "WindowSharedKit/Finder/WindowAtPoint.h"
 #include "WindowSharedKit/Overlay/Overlay.h"
 #include "WindowSharedKit/Scope/TestScope.h"
 
@@ -43,11 +43,11 @@ std::optional<ListedWindow> frontmostListed(Point at) {
     const auto windows = listed();
     if (auto hit = hitAt(at)) {
         auto it = std::find_if(windows.begin(), windows.end(), [&](const ListedWindow& w) { return w.number == *hit; });
-        if (it == windows.end() || !WindowRules::movableLayers.contains(it->layer)) return std::nullopt;
+        if (it == windows.end() || !WindowAtPoint::movableLayers.contains(it->layer)) return std::nullopt;
         return *it;
     }
     auto it = std::find_if(windows.begin(), windows.end(), [&](const ListedWindow& w) {
-        return WindowRules::movableLayers.contains(w.layer) && w.bounds.contains(at);
+        return WindowAtPoint::movableLayers.contains(w.layer) && w.bounds.contains(at);
     });
     if (it == windows.end()) return std::nullopt;
     return *it;
@@ -78,25 +78,25 @@ std::optional<TargetWindow> window(Point at, const std::function<QWidget*(std::u
     const auto ask = [&](const ListedWindow& w) {
         auto [it, fresh] = windowsOf.try_emplace(w.pid);
         if (fresh) it->second = AXWindows::windows(w.pid);
-        if (!it->second) return WindowRules::Answer::noAnswer;
+        if (!it->second) return WindowAtPoint::Answer::noAnswer;
         for (const AXUIElement& e : *it->second) {
             if (AXWindows::number(e) == w.number) {
                 element = e;
-                return WindowRules::Answer::isWindow;
+                return WindowAtPoint::Answer::isWindow;
             }
         }
-        return WindowRules::Answer::isNotWindow;
+        return WindowAtPoint::Answer::isNotWindow;
     };
-    const auto found = WindowRules::find(
-        at, listed(), hitAt(at), own, WindowRules::smallest, [](const ListedWindow&) { return false; },
+    const auto found = WindowAtPoint::find(
+        at, listed(), hitAt(at), own, WindowAtPoint::smallest, [](const ListedWindow&) { return false; },
         [&](const ListedWindow& w) { return ownMovable && ownMovable(w.number) != nullptr; },
         [](const ListedWindow& w) { return Overlay::isOverlay(w.number); }, ask);
     switch (found.kind) {
-    case WindowRules::Found::Kind::own:
+    case WindowAtPoint::Found::Kind::own:
         return TargetWindow{AX::createApplication(own), own, found.listed->number, ownMovable(found.listed->number)};
-    case WindowRules::Found::Kind::window:
+    case WindowAtPoint::Found::Kind::window:
         return TargetWindow{*element, found.listed->pid, found.listed->number, nullptr};
-    case WindowRules::Found::Kind::nothing: break;
+    case WindowAtPoint::Found::Kind::nothing: break;
     }
     return std::nullopt;
 }

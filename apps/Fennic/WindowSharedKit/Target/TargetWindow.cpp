@@ -2,9 +2,10 @@
 #include "WindowSharedKit/Target/TargetWindow.h"
 
 #include "CommonKit/Desktop/AXWindows.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/MainLoop/MainThread.h"
-#include "WindowSharedKit/Scope/SettingsWindows.h"
+#include "WindowSharedKit/Target/SettingsWindows.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ void TargetWindow::raise() const {
     AXWindows::raise(element);
     if (isShadedStrip()) return;
     // Making it the main window asks the window manager to activate it, which activates its app.
-    (void)AX::setAttributeValue(element, "AXMain", AXObject(true));
+    (void)AX::setAttributeValue(element, AXAttribute::main, AXObject(true));
 }
 
 }  // namespace ulv

@@ -36,10 +36,7 @@ namespace {
 using test::runUntil;
 using test::TestEntry;
 
-Date dateNow() {
-    using namespace std::chrono;
-    return Date::fromUnix(duration<double>(system_clock::now().time_since_epoch()).count());
-}
+Date dateNow() { return Date::now(); }
 
 // An xterm whose own program moves its window to wherever the test asks, through the terminal's
 // window operations.

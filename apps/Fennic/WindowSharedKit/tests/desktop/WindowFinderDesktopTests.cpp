@@ -5,8 +5,8 @@
 #include "WindowSharedKit/Outline/OutlineView.h"
 #include "WindowSharedKit/Outline/WindowOutline.h"
 #include "WindowSharedKit/Overlay/Overlay.h"
-#include "WindowSharedKit/Scope/SettingsWindows.h"
 #include "WindowSharedKit/Target/GestureTarget.h"
+#include "WindowSharedKit/Target/SettingsWindows.h"
 
 #include "CommonKit/Desktop/AXRead.h"
 #include "CommonKit/Desktop/AXWindows.h"

@@ -1,6 +1,6 @@
 // The window source's rules: which windows are ordinary and whose are listed, sight on the
 // displays, window states, rolled-up windows in their strips' places, the close judgement and quitting.
-#include "OrrelanCore/Rules/WindowRules.h"
+#include "OrrelanCore/Rules/WindowSourceRules.h"
 
 #include "CommonCore/Suite/Suite.h"
 
@@ -15,17 +15,17 @@ namespace ulv {
 namespace {
 
 using BoardHidingNotice::Hidden;
-using WindowRules::CloseLook;
-using WindowRules::Owner;
-using WindowRules::Sight;
-using WindowRules::StripPlace;
+using WindowSourceRules::CloseLook;
+using WindowSourceRules::Owner;
+using WindowSourceRules::Sight;
+using WindowSourceRules::StripPlace;
 
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-TEST(WindowRules, ownerByTheSuiteAppWhateverItsFlavor) {
+TEST(WindowSourceRules, ownerByTheSuiteAppWhateverItsFlavor) {
     struct Case { Suite::App app; Owner owner; };
     for (const Case c : {Case{Suite::App::gorrish, Owner::settingsOnly}, Case{Suite::App::zentrel, Owner::anyone},
                          Case{Suite::App::orrelan, Owner::never}, Case{Suite::App::kestley, Owner::settingsOnly},
@@ -33,23 +33,23 @@ TEST(WindowRules, ownerByTheSuiteAppWhateverItsFlavor) {
                          Case{Suite::App::halvane, Owner::anyone}, Case{Suite::App::hub, Owner::anyone}})
         for (Suite::Flavor flavor : {Suite::Flavor::release, Suite::Flavor::development, Suite::Flavor::test}) {
             const std::string id = Suite::identifier(c.app, flavor);
-            EXPECT_EQ(WindowRules::owner(id, false), c.owner) << id;
-            EXPECT_EQ(WindowRules::owner(id, true), Owner::never) << id;
+            EXPECT_EQ(WindowSourceRules::owner(id, false), c.owner) << id;
+            EXPECT_EQ(WindowSourceRules::owner(id, true), Owner::never) << id;
         }
-    EXPECT_EQ(WindowRules::owner(std::nullopt, false), Owner::anyone);
-    EXPECT_EQ(WindowRules::owner("org.example.editor", false), Owner::anyone);
-    EXPECT_EQ(WindowRules::owner(std::nullopt, true), Owner::never);
+    EXPECT_EQ(WindowSourceRules::owner(std::nullopt, false), Owner::anyone);
+    EXPECT_EQ(WindowSourceRules::owner("org.example.editor", false), Owner::anyone);
+    EXPECT_EQ(WindowSourceRules::owner(std::nullopt, true), Owner::never);
 }
 
-TEST(WindowRules, settingsOnlyOwnersShowOnlyAKnownSettingsWindow) {
+TEST(WindowSourceRules, settingsOnlyOwnersShowOnlyAKnownSettingsWindow) {
     struct Case { Owner owner; std::optional<bool> isSettings; bool shows; };
     for (const Case c : {Case{Owner::anyone, std::nullopt, true}, Case{Owner::anyone, false, true},
                          Case{Owner::settingsOnly, true, true}, Case{Owner::settingsOnly, false, false},
                          Case{Owner::settingsOnly, std::nullopt, false}, Case{Owner::never, true, false}})
-        EXPECT_EQ(WindowRules::shows(c.owner, c.isSettings), c.shows)
+        EXPECT_EQ(WindowSourceRules::shows(c.owner, c.isSettings), c.shows)
             << static_cast<int>(c.owner) << " " << c.isSettings.value_or(false);
     // This app's own settings window is never listed.
-    EXPECT_FALSE(WindowRules::shows(WindowRules::owner(Suite::identifier(Suite::App::fennic, Suite::Flavor::release), true), true));
+    EXPECT_FALSE(WindowSourceRules::shows(WindowSourceRules::owner(Suite::identifier(Suite::App::fennic, Suite::Flavor::release), true), true));
 }
 
 struct Ordinary {
@@ -61,14 +61,14 @@ struct Ordinary {
     friend void PrintTo(const Ordinary& c, std::ostream* os) { *os << c.name; }
 };
 
-class WindowRulesOrdinary : public testing::TestWithParam<Ordinary> {};
+class WindowSourceRulesOrdinary : public testing::TestWithParam<Ordinary> {};
 
-TEST_P(WindowRulesOrdinary, isALayerZeroVisibleWindowOfTheSmallestSizeOrMore) {
+TEST_P(WindowSourceRulesOrdinary, isALayerZeroVisibleWindowOfTheSmallestSizeOrMore) {
     const Ordinary& c = GetParam();
-    EXPECT_EQ(WindowRules::isOrdinary(c.layer, c.alpha, c.size), c.ordinary);
+    EXPECT_EQ(WindowSourceRules::isOrdinary(c.layer, c.alpha, c.size), c.ordinary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowRulesOrdinary,
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSourceRulesOrdinary,
                          testing::Values(Ordinary{"SmallestExactly", 0, 1, {160, 120}, true},
                                          Ordinary{"FaintButVisible", 0, 0.01, {800, 600}, true},
                                          Ordinary{"NarrowerThanTheSmallest", 0, 1, {159.9, 120}, false},
@@ -88,16 +88,16 @@ struct Seen {
 
 const Rect display(0, 0, 1440, 900);
 
-class WindowRulesSight : public testing::TestWithParam<Seen> {};
+class WindowSourceRulesSight : public testing::TestWithParam<Seen> {};
 
-TEST_P(WindowRulesSight, judgesHowMuchADisplayShows) {
+TEST_P(WindowSourceRulesSight, judgesHowMuchADisplayShows) {
     const Seen& c = GetParam();
-    EXPECT_EQ(WindowRules::sight(c.frame, c.displays), c.sight);
-    EXPECT_EQ(WindowRules::inSight(c.frame, c.displays), c.sight == Sight::inSight);
+    EXPECT_EQ(WindowSourceRules::sight(c.frame, c.displays), c.sight);
+    EXPECT_EQ(WindowSourceRules::inSight(c.frame, c.displays), c.sight == Sight::inSight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowRulesSight,
+    Cases, WindowSourceRulesSight,
     testing::Values(Seen{"OnTheDisplay", Rect(100, 100, 400, 300), {display}, Sight::inSight},
                     Seen{"NoDisplaysToJudgeBy", Rect(-9000, -9000, 400, 300), {}, Sight::inSight},
                     Seen{"NineByNineShowing", Rect(1431, 891, 400, 300), {display}, Sight::partly},
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                          {Rect(-2000, 0, 1000, 1000), display}, Sight::partly}),
     caseName<Seen>);
 
-TEST(WindowRules, rolledUpWindowIsKnownOnlyWhileItsStripIsListed) {
-    EXPECT_TRUE(WindowRules::standing(std::nullopt, {100}).empty());
+TEST(WindowSourceRules, rolledUpWindowIsKnownOnlyWhileItsStripIsListed) {
+    EXPECT_TRUE(WindowSourceRules::standing(std::nullopt, {100}).empty());
     const std::map<std::uint32_t, std::uint32_t> said{{1, 100}, {2, 200}, {3, 300}};
-    EXPECT_EQ(WindowRules::standing(said, {100, 300, 999}), (std::map<std::uint32_t, std::uint32_t>{{1, 100}, {3, 300}}));
-    EXPECT_TRUE(WindowRules::standing(said, {}).empty());
+    EXPECT_EQ(WindowSourceRules::standing(said, {100, 300, 999}), (std::map<std::uint32_t, std::uint32_t>{{1, 100}, {3, 300}}));
+    EXPECT_TRUE(WindowSourceRules::standing(said, {}).empty());
 }
 
-TEST(WindowRules, pinnedWindowsAreTheBoardsAppsListLessItsOwnWindows) {
+TEST(WindowSourceRules, pinnedWindowsAreTheBoardsAppsListLessItsOwnWindows) {
     const std::map<std::uint32_t, Hidden> said{
         {1, Hidden{1, 9, "Plans", false}}, {2, Hidden{2, 9, "Plans", true}}, {3, Hidden{3, 4, "", false}}};
     const auto owner = [](std::uint32_t window) -> std::optional<std::int32_t> {
@@ -124,9 +124,9 @@ TEST(WindowRules, pinnedWindowsAreTheBoardsAppsListLessItsOwnWindows) {
         if (window == 2) return 60;
         return std::nullopt;         // cannot tell: the window stays in
     };
-    EXPECT_TRUE(WindowRules::pinned(said, std::nullopt, owner).empty());
-    EXPECT_TRUE(WindowRules::pinned(std::nullopt, 50, owner).empty());
-    EXPECT_EQ(WindowRules::pinned(said, 50, owner),
+    EXPECT_TRUE(WindowSourceRules::pinned(said, std::nullopt, owner).empty());
+    EXPECT_TRUE(WindowSourceRules::pinned(std::nullopt, 50, owner).empty());
+    EXPECT_EQ(WindowSourceRules::pinned(said, 50, owner),
               (std::map<std::uint32_t, Hidden>{{2, said.at(2)}, {3, said.at(3)}}));
 }
 
@@ -142,19 +142,19 @@ struct Stating {
     friend void PrintTo(const Stating& c, std::ostream* os) { *os << c.name; }
 };
 
-class WindowRulesState : public testing::TestWithParam<Stating> {};
+class WindowSourceRulesState : public testing::TestWithParam<Stating> {};
 
-TEST_P(WindowRulesState, decidesInOrderPinnedShadedMinimizedThenSight) {
+TEST_P(WindowSourceRulesState, decidesInOrderPinnedShadedMinimizedThenSight) {
     const Stating& c = GetParam();
-    EXPECT_EQ(WindowRules::state(c.shaded, c.minimized, c.sight, c.pinned), c.state);
+    EXPECT_EQ(WindowSourceRules::state(c.shaded, c.minimized, c.sight, c.pinned), c.state);
     // The Bool form reads in sight as `inSight` and out of sight as `gone`.
     if (c.sight != Sight::partly) {
-        EXPECT_EQ(WindowRules::state(c.shaded, c.minimized, c.sight == Sight::inSight, c.pinned), c.state);
+        EXPECT_EQ(WindowSourceRules::state(c.shaded, c.minimized, c.sight == Sight::inSight, c.pinned), c.state);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowRulesState,
+    Cases, WindowSourceRulesState,
     testing::Values(
         Stating{"PinnedAndMinimizedOnADisplay", false, true, Sight::inSight, plans,
                 WindowState::pinnedHidden("Plans", true)},
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Stating{"OnScreen", false, false, Sight::inSight, std::nullopt, WindowState::onScreen()}),
     caseName<Stating>);
 
-TEST(WindowRules, rolledUpWindowsTakeTheirStripsPlaces) {
+TEST(WindowSourceRules, rolledUpWindowsTakeTheirStripsPlaces) {
     struct Case {
         const char* name;
         std::vector<std::uint32_t> order;
@@ -184,7 +184,7 @@ TEST(WindowRules, rolledUpWindowsTakeTheirStripsPlaces) {
              Case{"StripNotListed", {10, 7}, {{7, 500}}, {{10, false}}},
              Case{"TwoWindowsOneStripTheFirstMet", {500, 8, 7, 30}, {{7, 500}, {8, 500}}, {{7, true}, {30, false}}},
          })
-        EXPECT_EQ(WindowRules::inStripsPlaces(c.order, c.shaded), c.places) << c.name;
+        EXPECT_EQ(WindowSourceRules::inStripsPlaces(c.order, c.shaded), c.places) << c.name;
 }
 
 struct Looking {
@@ -198,14 +198,14 @@ constexpr std::uint32_t closing = 42;
 const std::vector<std::uint32_t> stillHas{41, closing};
 const std::vector<std::uint32_t> nowHas{41};
 
-class WindowRulesAfterClose : public testing::TestWithParam<Looking> {};
+class WindowSourceRulesAfterClose : public testing::TestWithParam<Looking> {};
 
-TEST_P(WindowRulesAfterClose, judgesAtEachLook) {
-    EXPECT_EQ(WindowRules::afterClose(closing, GetParam().look), GetParam().outcome);
+TEST_P(WindowSourceRulesAfterClose, judgesAtEachLook) {
+    EXPECT_EQ(WindowSourceRules::afterClose(closing, GetParam().look), GetParam().outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowRulesAfterClose,
+    Cases, WindowSourceRulesAfterClose,
     testing::Values(
         Looking{"SilentAppBeforeTheLastLook", {.listed = true, .last = false}, std::nullopt},
         Looking{"SilentAppLastLookStillListed", {.listed = true}, CloseOutcome::stillThere},
@@ -221,15 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                 CloseOutcome::closed}),
     caseName<Looking>);
 
-TEST(WindowRules, closeIsLookedAtThreeTimes) {
-    EXPECT_EQ(WindowRules::closeLooks, (std::array<double, 3>{0.6, 1.4, 2.4}));
+TEST(WindowSourceRules, closeIsLookedAtThreeTimes) {
+    EXPECT_EQ(WindowSourceRules::closeLooks, (std::array<double, 3>{0.6, 1.4, 2.4}));
 }
 
-TEST(WindowRules, onlyTheFileManagerIsNeverQuit) {
-    EXPECT_TRUE(WindowRules::mayQuit(std::nullopt));
-    EXPECT_FALSE(WindowRules::mayQuit("com.apple.finder"));
-    EXPECT_TRUE(WindowRules::mayQuit("com.apple.Finder"));
-    EXPECT_TRUE(WindowRules::mayQuit("org.example.editor"));
+TEST(WindowSourceRules, onlyTheFileManagerIsNeverQuit) {
+    EXPECT_TRUE(WindowSourceRules::mayQuit(std::nullopt));
+    EXPECT_FALSE(WindowSourceRules::mayQuit("com.apple.finder"));
+    EXPECT_TRUE(WindowSourceRules::mayQuit("com.apple.Finder"));
+    EXPECT_TRUE(WindowSourceRules::mayQuit("org.example.editor"));
 }
 
 }  // namespace

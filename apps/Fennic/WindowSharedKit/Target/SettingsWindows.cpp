@@ -1,9 +1,10 @@
 // The settings and strip tests over the suite's identifiers and the windows' roles.
-#include "WindowSharedKit/Scope/SettingsWindows.h"
+#include "WindowSharedKit/Target/SettingsWindows.h"
 
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXRead.h"
+#include "Platform/Desktop/AXNames.h"
 #include "Platform/Processes/Processes.h"
 
 #include <string>
@@ -44,7 +45,7 @@ bool isSettings(std::int32_t pid, const std::optional<AXUIElement>& window) {
     if (!window) return false;
     auto bundle = bundleOf(pid);
     if (!bundle) return false;
-    const auto identifier = AXRead::string(*window, "AXIdentifier");
+    const auto identifier = AXRead::string(*window, AXAttribute::identifier);
     return isSettings(view(bundle), view(identifier));
 }
 
@@ -54,7 +55,7 @@ bool isStrip(std::int32_t pid, const std::optional<AXUIElement>& window) {
     if (!bundle) return false;
     auto reading = Suite::reading(*bundle);
     if (!reading || reading->app != Suite::App::fennic) return false;
-    const auto identifier = AXRead::string(*window, "AXIdentifier");
+    const auto identifier = AXRead::string(*window, AXAttribute::identifier);
     return isStrip(view(bundle), view(identifier));
 }
 

@@ -27,7 +27,7 @@ enum class CloseOutcome {
     leftInDock,  // the window stays, minimized into the Dock
 };
 
-namespace WindowRules {
+namespace WindowSourceRules {
 
 inline constexpr Size smallest{160, 120};  // the smallest window listed
 // How far a window must overlap a display, each way, to count as partly in sight.
@@ -101,6 +101,6 @@ std::optional<CloseOutcome> afterClose(std::uint32_t window, const CloseLook& lo
 
 bool mayQuit(std::optional<std::string_view> bundleID);
 
-}  // namespace WindowRules
+}  // namespace WindowSourceRules
 
 }  // namespace ulv

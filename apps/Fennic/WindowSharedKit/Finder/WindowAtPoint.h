@@ -1,6 +1,7 @@
 // The rule that picks the window at a point from the window list, front to back.
 #pragma once
 
+#include "CommonCore/Geometry/FoundWindow.h"
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Geometry/ListedWindow.h"
 
@@ -10,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace ulv::WindowRules {
+namespace ulv::WindowAtPoint {
 
 // Layers whose windows are candidates.
 struct LayerRange {
@@ -32,21 +33,8 @@ bool isBlocking(std::int64_t layer);
 // What an application says of one of its listed windows.
 enum class Answer { isWindow, isNotWindow, noAnswer };
 
-struct Found {
-    enum class Kind {
-        window,   // another app's window
-        own,      // one of this app's windows that gestures may move
-        nothing,
-    };
-    Kind kind = Kind::nothing;
-    std::optional<ListedWindow> listed;  // with window and own
-
-    static Found window(ListedWindow w) { return {Kind::window, std::move(w)}; }
-    static Found own(ListedWindow w) { return {Kind::own, std::move(w)}; }
-    static Found nothing() { return {}; }
-
-    friend bool operator==(const Found&, const Found&) = default;
-};
+// `own`: one of this app's windows that gestures may move.
+using Found = FoundWindow;
 
 using Test = std::function<bool(const ListedWindow&)>;
 using Ask = std::function<Answer(const ListedWindow&)>;
@@ -57,4 +45,4 @@ using Ask = std::function<Answer(const ListedWindow&)>;
 Found find(Point at, const std::vector<ListedWindow>& windows, std::optional<std::uint32_t> hit, std::int32_t ownPID,
            Size smallest, const Test& alsoCounts, const Test& ownIsMovable, const Test& isOverlay, const Ask& ask);
 
-}  // namespace ulv::WindowRules
+}  // namespace ulv::WindowAtPoint

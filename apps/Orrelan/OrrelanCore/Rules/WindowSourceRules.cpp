@@ -1,12 +1,12 @@
 // The window source's rules on listing, sight, states, strips' places, closes and quitting.
-#include "OrrelanCore/Rules/WindowRules.h"
+#include "OrrelanCore/Rules/WindowSourceRules.h"
 
 #include "CommonCore/Geometry/OffScreen.h"
 #include "CommonCore/Suite/Suite.h"
 
 #include <algorithm>
 
-namespace ulv::WindowRules {
+namespace ulv::WindowSourceRules {
 
 Owner owner(std::optional<std::string_view> bundleID, bool isOwn) {
     if (isOwn) return Owner::never;
@@ -123,4 +123,4 @@ std::optional<CloseOutcome> afterClose(std::uint32_t window, const CloseLook& lo
 
 bool mayQuit(std::optional<std::string_view> bundleID) { return !bundleID || *bundleID != "com.apple.finder"; }
 
-}  // namespace ulv::WindowRules
+}  // namespace ulv::WindowSourceRules

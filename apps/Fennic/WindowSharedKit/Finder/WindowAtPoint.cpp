@@ -1,11 +1,11 @@
 // Walking the list front to back from the hit window: own overlays passed over, blocking layers
 // ending the search, small windows skipped, and each candidate's application asked.
-#include "WindowSharedKit/Finder/WindowRules.h"
+#include "WindowSharedKit/Finder/WindowAtPoint.h"
 
 #include <algorithm>
 #include <set>
 
-namespace ulv::WindowRules {
+namespace ulv::WindowAtPoint {
 
 bool isBlocking(std::int64_t layer) {
     return std::find(blockingLayers.begin(), blockingLayers.end(), layer) != blockingLayers.end();
@@ -46,4 +46,4 @@ Found find(Point at, const std::vector<ListedWindow>& windows, std::optional<std
     return Found::nothing();
 }
 
-}  // namespace ulv::WindowRules
+}  // namespace ulv::WindowAtPoint

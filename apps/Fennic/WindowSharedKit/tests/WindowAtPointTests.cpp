@@ -1,6 +1,6 @@
 // The rule that picks the window at a point: where the search starts, what is passed over, what
 // ends it, and how many applications are asked.
-#include "WindowSharedKit/Finder/WindowRules.h"
+#include "WindowSharedKit/Finder/WindowAtPoint.h"
 
 #include "TestSupport/GeometryPrinting.h"
 
@@ -13,8 +13,8 @@
 namespace ulv {
 namespace {
 
-using WindowRules::Answer;
-using WindowRules::Found;
+using WindowAtPoint::Answer;
+using WindowAtPoint::Found;
 
 constexpr std::int32_t own = 100;
 const Point point{50, 50};
@@ -45,8 +45,8 @@ TEST_P(FindAtAPoint, followsTheRule) {
     const auto in = [](const std::vector<std::uint32_t>& list, const ListedWindow& w) {
         return std::find(list.begin(), list.end(), w.number) != list.end();
     };
-    const Found found = WindowRules::find(
-        point, c.windows, c.hit, own, WindowRules::smallest, [&](const ListedWindow& w) { return in(c.alsoCounting, w); },
+    const Found found = WindowAtPoint::find(
+        point, c.windows, c.hit, own, WindowAtPoint::smallest, [&](const ListedWindow& w) { return in(c.alsoCounting, w); },
         [&](const ListedWindow& w) { return in(c.movableOwn, w); }, [&](const ListedWindow& w) { return in(c.overlays, w); },
         [&](const ListedWindow& w) {
             asked.push_back(w.number);
