@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace ulv::orrelan {
@@ -35,6 +36,21 @@ public:
     virtual std::optional<Size> size() const = 0;
     // Whether one of its children is a sheet.
     virtual bool hasSheet() const = 0;
+
+    // How pressing its close button went.
+    enum class Press { pressed, notAnswered, failed };
+    virtual Press pressClose() = 0;
+    // Minimizes (true) or restores it; whether the window manager took it.
+    virtual bool setMinimized(bool to) = 0;
+    // Its outer frame, top-left coordinates; none when it cannot be read.
+    virtual std::optional<Rect> frame() const = 0;
+    // The size first, then the position.
+    virtual void setFrame(std::optional<Size> size, std::optional<Point> position) = 0;
+    // Makes it its app's main window, raises it and makes it the active one.
+    virtual void bringForward() = 0;
+    // Presses the part its window publishes under `sought` (inside the part named `within`, when
+    // given), searched within a bounded number of parts; whether one was found and pressed.
+    virtual bool pressPart(std::string_view sought, std::optional<std::string_view> within) = 0;
 };
 
 class Desk {
@@ -43,6 +59,7 @@ public:
         asking,     // acting on windows, one act after the other
         searching,  // looking for minimized and parked windows
         titling,    // reading titles the window list left empty
+        picturing,  // taking previews, on the capture's own connection
     };
     // A running app as the desk knows it.
     struct App {
@@ -79,7 +96,21 @@ public:
 
     // The app's windows; none when it cannot be asked (this program's own, or it did not answer).
     virtual std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float timeout) = 0;
+    // The window of that number, when it exists and belongs to the process.
+    virtual std::shared_ptr<AppWindow> window(std::uint32_t number, std::int32_t pid, float timeout) = 0;
+    // The icon a window carries; none when it carries none.
+    virtual std::optional<QImage> icon(std::uint32_t window) = 0;
 
+    // Whether this program may ask the process to quit: a process of this user, and none of the
+    // window manager, the desktop's shell (the owners of its desktop and dock windows), the
+    // session's leader and this program.
+    virtual bool mayQuit(std::int32_t pid) = 0;
+    // Asks the window manager to close the window politely; false without a display.
+    virtual bool closeWindow(std::uint32_t number) = 0;
+    // Brings the app of the process forward: its front window becomes the active one.
+    virtual void activate(std::int32_t pid) = 0;
+    // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
+    virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
     // Hands the files to the app of the process; false when it is not known where it is.
     virtual bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) = 0;
     // `then` runs once on the main thread: true as soon as the process ends (at once when it does
@@ -95,6 +126,8 @@ public:
 
     // One line of the app's log, and the desktop's beep.
     virtual void log(const std::string& line) = 0;
+    // A line that may name what the user has open: a private value, hidden where logs are shared.
+    virtual void logPrivately(const std::string& line) = 0;
     virtual void beep() = 0;
 };
 

@@ -3,7 +3,12 @@
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/Log.h"
+#include "OrrelanCore/Rules/PartSearch.h"
+#include "Platform/Capture/Capture.h"
 #include "Platform/Desktop/Accessibility.h"
+#include "Platform/Desktop/WindowFacts.h"
+#include "Platform/Desktop/WindowRequests.h"
+#include "Platform/X11/Property.h"
 #include "Platform/Desktop/Displays.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowServer.h"
@@ -21,6 +26,7 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <span>
 #include <unistd.h>
 
 namespace ulv::orrelan {
@@ -76,9 +82,80 @@ public:
         return false;
     }
 
+    Press pressClose() override {
+        std::optional<AXObject> button;
+        const AXError read = AX::copyAttributeValue(element_, "AXCloseButton", button);
+        const AXUIElement* b = button ? button->asElement() : nullptr;
+        if (read != AXError::success || !b) return read == AXError::cannotComplete ? Press::notAnswered : Press::failed;
+        const AXError pressed = AX::performAction(*b, "AXPress");
+        if (pressed == AXError::success) return Press::pressed;
+        return pressed == AXError::cannotComplete ? Press::notAnswered : Press::failed;
+    }
+    bool setMinimized(bool to) override {
+        return AX::setAttributeValue(element_, "AXMinimized", AXObject(to)) == AXError::success;
+    }
+    std::optional<Rect> frame() const override {
+        std::optional<AXObject> position, size;
+        if (AX::copyAttributeValue(element_, "AXPosition", position) != AXError::success || !position) return std::nullopt;
+        if (AX::copyAttributeValue(element_, "AXSize", size) != AXError::success || !size) return std::nullopt;
+        auto p = position->asValue() ? position->asValue()->asPoint() : std::nullopt;
+        auto s = size->asValue() ? size->asValue()->asSize() : std::nullopt;
+        if (!p || !s) return std::nullopt;
+        return Rect(p->x, p->y, s->width, s->height);
+    }
+    void setFrame(std::optional<Size> size, std::optional<Point> position) override {
+        if (size) AX::setAttributeValue(element_, "AXSize", AXObject(AXValue::size(ScreenSize{size->width, size->height})));
+        if (position) AX::setAttributeValue(element_, "AXPosition", AXObject(AXValue::point(ScreenPoint{position->x, position->y})));
+    }
+    void bringForward() override {
+        AX::setAttributeValue(element_, "AXMain", AXObject(true));
+        AX::performAction(element_, "AXRaise");
+    }
+    bool pressPart(std::string_view sought, std::optional<std::string_view> within) override {
+        const auto name = [](const AXUIElement& e) -> std::optional<std::string> {
+            AXUIElement bounded = e;
+            AX::setMessagingTimeout(bounded, 0.5f);
+            std::optional<AXObject> value;
+            if (AX::copyAttributeValue(bounded, "AXIdentifier", value) != AXError::success || !value || !value->asText())
+                return std::nullopt;
+            return *value->asText();
+        };
+        const auto children = [](const AXUIElement& e) {
+            std::vector<AXUIElement> out;
+            std::optional<AXObject> value;
+            if (AX::copyAttributeValue(e, "AXChildren", value) == AXError::success && value && value->asList())
+                for (const AXObject& child : *value->asList())
+                    if (const AXUIElement* c = child.asElement()) out.push_back(*c);
+            return out;
+        };
+        auto part = PartSearch::find(sought, within, element_, name, children);
+        if (!part) return false;
+        AX::performAction(*part, "AXPress");
+        return true;
+    }
+
 private:
     AXUIElement element_;
 };
+
+std::optional<QImage> iconIn(std::span<const std::uint32_t> data) {
+    // Each icon is its width, its height and that many ARGB pixels; the largest whole one is kept.
+    std::optional<QImage> best;
+    std::size_t at = 0;
+    while (data.size() - at >= 2) {
+        const std::uint64_t w = data[at], h = data[at + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || w * h > data.size() - at - 2) break;
+        if (!best || static_cast<int>(w) > best->width()) {
+            QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
+            for (std::uint64_t y = 0; y < h; ++y)
+                for (std::uint64_t x = 0; x < w; ++x)
+                    image.setPixel(static_cast<int>(x), static_cast<int>(y), data[at + 2 + y * w + x]);
+            best = std::move(image);
+        }
+        at += 2 + static_cast<std::size_t>(w * h);
+    }
+    return best;
+}
 
 // The app behind each change of the active window, heard on a connection of its own.
 class AppsHeard {
@@ -155,10 +232,14 @@ LiveDesk::~LiveDesk() {
     asking_.stop();
     searching_.stop();
     titling_.stop();
+    picturing_.stop();
 }
 
 void LiveDesk::run(Queue on, double after, std::function<void()> work) {
-    SerialQueue& queue = on == Queue::asking ? asking_ : on == Queue::searching ? searching_ : titling_;
+    SerialQueue& queue = on == Queue::asking      ? asking_
+                         : on == Queue::searching ? searching_
+                         : on == Queue::titling   ? titling_
+                                                  : picturing_;
     if (after > 0) queue.asyncAfter(after, std::move(work));
     else queue.async(std::move(work));
 }
@@ -268,6 +349,73 @@ std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std:
     return out;
 }
 
+std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t pid, float timeout) {
+    auto described = windows({number});
+    if (described.empty() || described.front().pid != pid) return nullptr;
+    AXUIElement element = AXUIElement::window(pid, number);
+    AX::setMessagingTimeout(element, timeout);
+    return std::make_shared<LiveAppWindow>(std::move(element));
+}
+
+std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto atom = x->intern("_NET_WM_ICON", deadline);
+    if (!atom) return std::nullopt;
+    // At most a 256-pixel square and the smaller sizes before it.
+    auto reply = x->reply<xcb_get_property_reply_t>(
+        xcb_get_property(x->raw(), 0, window, *atom, XCB_ATOM_CARDINAL, 0, 2 + 256 * 256 + 4 * 4096), deadline);
+    return iconIn(X11::cardinals(reply.get()));
+}
+
+bool LiveDesk::mayQuit(std::int32_t pid) {
+    if (pid <= 0 || pid == ownPID() || pid == static_cast<std::int32_t>(getsid(0))) return false;
+    auto running = Processes::runningApp(pid);
+    if (!running || running->uid != getuid()) return false;
+    auto x = X11::Connection::shared();
+    if (!x) return false;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    std::vector<xcb_window_t> shell;
+    auto check = x->reply<xcb_get_property_reply_t>(
+        xcb_get_property(x->raw(), 0, x->root(), x->atom(X11::Atom::_NET_SUPPORTING_WM_CHECK), XCB_ATOM_WINDOW, 0, 1),
+        deadline);
+    if (auto manager = X11::cardinal(check.get())) shell.push_back(*manager);
+    if (auto listed = WindowReader::listed(*x, deadline))
+        for (const auto& f : WindowReader::facts(*x, listed->windows, deadline))
+            if (f && std::any_of(f->types.begin(), f->types.end(),
+                                 [](WindowType t) { return t == WindowType::desktop || t == WindowType::dock; }))
+                shell.push_back(f->number);
+    for (const auto& owner : WindowReader::pids(*x, shell, deadline))
+        if (owner == pid) return false;
+    return true;
+}
+
+bool LiveDesk::closeWindow(std::uint32_t number) { return WindowRequests::close(number); }
+
+void LiveDesk::activate(std::int32_t pid) {
+    for (const DeskWindow& w : list(true))
+        if (w.pid == pid && w.layer == 0) {
+            WindowRequests::raise(w.number, X11::Deadline::after(X11::defaultTimeout()));
+            return;
+        }
+}
+
+std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::string("there is no display");
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto frame = WindowReader::frameOf(*x, window, deadline);
+    if (!frame) return std::string("the window has gone");
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+    if (!geometry) return std::string("the window has gone");
+    auto taken = Capture::ofWindow(*frame, Capture::Area{0, 0, geometry->width, geometry->height}, deadline);
+    if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
+    const auto& image = std::get<Capture::Picture>(taken).image;
+    QImage picture(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
+    return picture.scaled(std::max(width, 1), std::max(height, 1), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
     // Files go only to the app's desktop entry that takes them; until entries can be read, no app
     // is known to take any.
@@ -310,6 +458,8 @@ Subscription LiveDesk::observe(const std::string& name, std::function<void(std::
 }
 
 void LiveDesk::log(const std::string& line) { ulv::log(LogMessage(line)); }
+
+void LiveDesk::logPrivately(const std::string& line) { ulv::log(LogMessage(privately(line))); }
 
 void LiveDesk::beep() { QApplication::beep(); }
 

@@ -28,12 +28,19 @@ public:
     std::vector<Rect> screens() override;
     std::vector<Rect> displayBounds() override;
     std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float timeout) override;
+    std::shared_ptr<AppWindow> window(std::uint32_t number, std::int32_t pid, float timeout) override;
+    std::optional<QImage> icon(std::uint32_t window) override;
+    bool mayQuit(std::int32_t pid) override;
+    bool closeWindow(std::uint32_t number) override;
+    void activate(std::int32_t pid) override;
+    std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) override;
     bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) override;
     void waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) override;
     Subscription hearApps(std::function<void(std::int32_t pid, bool active)> handler) override;
     void post(const std::string& name, const std::optional<std::string>& text) override;
     Subscription observe(const std::string& name, std::function<void(std::optional<std::string>)> handler) override;
     void log(const std::string& line) override;
+    void logPrivately(const std::string& line) override;
     void beep() override;
 
     struct Later;
@@ -42,6 +49,7 @@ private:
     SerialQueue asking_{"com.quembly.orrelan.asking"};
     SerialQueue searching_{"com.quembly.orrelan.searching"};
     SerialQueue titling_{"com.quembly.orrelan.titling"};
+    SerialQueue picturing_{"com.quembly.orrelan.picturing"};
     // The main-thread work waiting for its time; let go with the desk.
     std::shared_ptr<Later> later_;
 };
