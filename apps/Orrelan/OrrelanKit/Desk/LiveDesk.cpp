@@ -1,0 +1,466 @@
+// The desk's answers from the X server, /proc and the session bus.
+#include "OrrelanKit/Desk/LiveDesk.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Life/Log.h"
+#include "OrrelanCore/Rules/PartSearch.h"
+#include "Platform/Capture/Capture.h"
+#include "Platform/Desktop/Accessibility.h"
+#include "Platform/Desktop/WindowFacts.h"
+#include "Platform/Desktop/WindowRequests.h"
+#include "Platform/X11/Property.h"
+#include "Platform/Desktop/Displays.h"
+#include "Platform/Desktop/WindowReader.h"
+#include "Platform/Desktop/WindowServer.h"
+#include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/ProcessEndSource.h"
+#include "Platform/MainLoop/Timer.h"
+#include "Platform/Notices/Notices.h"
+#include "Platform/Notices/Observer.h"
+#include "Platform/Processes/Processes.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <span>
+#include <unistd.h>
+
+namespace ulv::orrelan {
+
+struct LiveDesk::Later {
+    std::map<std::uint64_t, Subscription> timers;
+    std::uint64_t next = 0;
+};
+
+namespace {
+
+class LiveAppWindow final : public AppWindow {
+public:
+    explicit LiveAppWindow(AXUIElement element) : element_(std::move(element)) {}
+
+    std::optional<std::uint32_t> number() const override {
+        std::uint32_t n = 0;
+        if (AX::getWindow(element_, n) != AXError::success || n == 0) return std::nullopt;
+        return n;
+    }
+    std::optional<std::string> text(std::string_view attribute) const override {
+        std::optional<AXObject> value;
+        if (AX::copyAttributeValue(element_, attribute, value) != AXError::success || !value) return std::nullopt;
+        if (const std::string* t = value->asText()) return *t;
+        return std::nullopt;
+    }
+    bool minimized() const override {
+        std::optional<AXObject> value;
+        if (AX::copyAttributeValue(element_, "AXMinimized", value) != AXError::success || !value) return false;
+        const bool* b = value->asBoolean();
+        return b && *b;
+    }
+    std::optional<Size> size() const override {
+        std::optional<AXObject> value;
+        if (AX::copyAttributeValue(element_, "AXSize", value) != AXError::success || !value) return std::nullopt;
+        const AXValue* v = value->asValue();
+        auto s = v ? v->asSize() : std::nullopt;
+        if (!s) return std::nullopt;
+        return Size{s->width, s->height};
+    }
+    bool hasSheet() const override {
+        std::optional<AXObject> children;
+        if (AX::copyAttributeValue(element_, "AXChildren", children) != AXError::success || !children) return false;
+        const AXObject::List* list = children->asList();
+        if (!list) return false;
+        for (const AXObject& child : *list) {
+            const AXUIElement* e = child.asElement();
+            std::optional<AXObject> role;
+            if (e && AX::copyAttributeValue(*e, "AXRole", role) == AXError::success && role && role->asText() &&
+                *role->asText() == "AXSheet")
+                return true;
+        }
+        return false;
+    }
+
+    Press pressClose() override {
+        std::optional<AXObject> button;
+        const AXError read = AX::copyAttributeValue(element_, "AXCloseButton", button);
+        const AXUIElement* b = button ? button->asElement() : nullptr;
+        if (read != AXError::success || !b) return read == AXError::cannotComplete ? Press::notAnswered : Press::failed;
+        const AXError pressed = AX::performAction(*b, "AXPress");
+        if (pressed == AXError::success) return Press::pressed;
+        return pressed == AXError::cannotComplete ? Press::notAnswered : Press::failed;
+    }
+    bool setMinimized(bool to) override {
+        return AX::setAttributeValue(element_, "AXMinimized", AXObject(to)) == AXError::success;
+    }
+    std::optional<Rect> frame() const override {
+        std::optional<AXObject> position, size;
+        if (AX::copyAttributeValue(element_, "AXPosition", position) != AXError::success || !position) return std::nullopt;
+        if (AX::copyAttributeValue(element_, "AXSize", size) != AXError::success || !size) return std::nullopt;
+        auto p = position->asValue() ? position->asValue()->asPoint() : std::nullopt;
+        auto s = size->asValue() ? size->asValue()->asSize() : std::nullopt;
+        if (!p || !s) return std::nullopt;
+        return Rect(p->x, p->y, s->width, s->height);
+    }
+    void setFrame(std::optional<Size> size, std::optional<Point> position) override {
+        if (size) AX::setAttributeValue(element_, "AXSize", AXObject(AXValue::size(ScreenSize{size->width, size->height})));
+        if (position) AX::setAttributeValue(element_, "AXPosition", AXObject(AXValue::point(ScreenPoint{position->x, position->y})));
+    }
+    void bringForward() override {
+        AX::setAttributeValue(element_, "AXMain", AXObject(true));
+        AX::performAction(element_, "AXRaise");
+    }
+    bool pressPart(std::string_view sought, std::optional<std::string_view> within) override {
+        const auto name = [](const AXUIElement& e) -> std::optional<std::string> {
+            AXUIElement bounded = e;
+            AX::setMessagingTimeout(bounded, 0.5f);
+            std::optional<AXObject> value;
+            if (AX::copyAttributeValue(bounded, "AXIdentifier", value) != AXError::success || !value || !value->asText())
+                return std::nullopt;
+            return *value->asText();
+        };
+        const auto children = [](const AXUIElement& e) {
+            std::vector<AXUIElement> out;
+            std::optional<AXObject> value;
+            if (AX::copyAttributeValue(e, "AXChildren", value) == AXError::success && value && value->asList())
+                for (const AXObject& child : *value->asList())
+                    if (const AXUIElement* c = child.asElement()) out.push_back(*c);
+            return out;
+        };
+        auto part = PartSearch::find(sought, within, element_, name, children);
+        if (!part) return false;
+        AX::performAction(*part, "AXPress");
+        return true;
+    }
+
+private:
+    AXUIElement element_;
+};
+
+std::optional<QImage> iconIn(std::span<const std::uint32_t> data) {
+    // Each icon is its width, its height and that many ARGB pixels; the largest whole one is kept.
+    std::optional<QImage> best;
+    std::size_t at = 0;
+    while (data.size() - at >= 2) {
+        const std::uint64_t w = data[at], h = data[at + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || w * h > data.size() - at - 2) break;
+        if (!best || static_cast<int>(w) > best->width()) {
+            QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
+            for (std::uint64_t y = 0; y < h; ++y)
+                for (std::uint64_t x = 0; x < w; ++x)
+                    image.setPixel(static_cast<int>(x), static_cast<int>(y), data[at + 2 + y * w + x]);
+            best = std::move(image);
+        }
+        at += 2 + static_cast<std::size_t>(w * h);
+    }
+    return best;
+}
+
+// The app behind each change of the active window, heard on a connection of its own.
+class AppsHeard {
+public:
+    explicit AppsHeard(std::function<void(std::int32_t, bool)> handler) : handler_(std::move(handler)) {
+        x_ = X11::Connection::open(X11::Deadline::after(X11::defaultTimeout()));
+        if (!x_) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(x_->raw());
+        active_ = activePID();
+        notifier_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
+    }
+
+private:
+    std::optional<std::int32_t> activePID() {
+        const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+        auto w = WindowReader::activeWindow(*x_, deadline);
+        if (!w) return std::nullopt;
+        auto owners = WindowReader::pids(*x_, {*w}, deadline);
+        return owners.empty() ? std::nullopt : owners.front();
+    }
+
+    void read() {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->raw())) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                auto* p = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (p->atom == x_->atom(X11::Atom::_NET_ACTIVE_WINDOW)) changed = true;
+            }
+            free(event);
+        }
+        if (!changed) return;
+        const auto now = activePID();
+        if (now == active_) return;
+        const auto before = std::exchange(active_, now);
+        if (before) handler_(*before, false);
+        if (now) handler_(*now, true);
+    }
+
+    std::function<void(std::int32_t, bool)> handler_;
+    std::shared_ptr<X11::Connection> x_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::optional<std::int32_t> active_;
+};
+
+// One wait for a process to end: by its end or by its time, whichever comes first.
+struct GoneWait {
+    std::function<void(bool)> done;
+    std::unique_ptr<ProcessEndSource> end;
+    Subscription timeout;
+};
+
+// Its handlers hold the wait; it lets go of them afterwards, from the main queue, since it may
+// finish from inside one of them.
+void finish(const std::shared_ptr<GoneWait>& wait, bool gone) {
+    auto then = std::exchange(wait->done, nullptr);
+    if (!then) return;
+    if (wait->end) wait->end->stop();
+    wait->timeout.cancel();
+    MainQueue::post([wait] {
+        wait->end.reset();
+        wait->timeout = Subscription();
+    });
+    then(gone);
+}
+
+}  // namespace
+
+LiveDesk::LiveDesk() : later_(std::make_shared<Later>()) {}
+
+LiveDesk::~LiveDesk() {
+    asking_.stop();
+    searching_.stop();
+    titling_.stop();
+    picturing_.stop();
+}
+
+void LiveDesk::run(Queue on, double after, std::function<void()> work) {
+    SerialQueue& queue = on == Queue::asking      ? asking_
+                         : on == Queue::searching ? searching_
+                         : on == Queue::titling   ? titling_
+                                                  : picturing_;
+    if (after > 0) queue.asyncAfter(after, std::move(work));
+    else queue.async(std::move(work));
+}
+
+void LiveDesk::onMain(double after, std::function<void()> work) {
+    MainQueue::post([weak = std::weak_ptr<Later>(later_), after, work = std::move(work)]() mutable {
+        auto later = weak.lock();
+        if (!later) return;
+        if (after <= 0) {
+            work();
+            return;
+        }
+        const auto id = later->next++;
+        later->timers.emplace(id, Timer::after(after, [weak, id, work = std::move(work)] {
+            // The timer is let go of only after the work ran, so what the work holds stays alive.
+            auto held = weak.lock();
+            work();
+            if (held) {
+                auto it = held->timers.find(id);
+                if (it != held->timers.end()) {
+                    Subscription done = std::move(it->second);
+                    held->timers.erase(it);
+                }
+            }
+        }));
+    });
+}
+
+std::vector<DeskWindow> LiveDesk::windows(const std::vector<std::uint32_t>& numbers) {
+    if (numbers.empty()) return {};
+    return DeskWindow::list(WindowServer::descriptionsOf(numbers));
+}
+
+std::vector<DeskWindow> LiveDesk::list(bool onScreenOnly) {
+    return DeskWindow::list(WindowServer::copyWindowInfo(
+        WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0)));
+}
+
+std::vector<DeskWindow> LiveDesk::wholeList() { return DeskWindow::list(WindowServer::copyWindowInfo(WindowServer::optionAll)); }
+
+std::vector<std::int32_t> LiveDesk::pids(std::string_view bundleID) {
+    std::vector<std::int32_t> out;
+    for (const auto& app : Processes::runningApps())
+        if (!app.terminated && app.bundleIdentifier == bundleID) out.push_back(app.identity.pid);
+    return out;
+}
+
+std::optional<Desk::App> LiveDesk::app(std::int32_t pid) {
+    auto running = Processes::runningApp(pid);
+    if (!running || running->terminated) return std::nullopt;
+    App a;
+    a.pid = pid;
+    a.bundleID = running->bundleIdentifier;
+    a.name = a.bundleID ? Suite::name(*a.bundleID) : WindowReader::commandOf(pid);
+    // Regular: it has a window the window list shows as an ordinary one (layer 0).
+    for (const DeskWindow& w : list(false))
+        if (w.pid == pid && w.layer == 0) {
+            if (a.name.empty()) a.name = w.app;
+            a.regular = true;
+            break;
+        }
+    return a;
+}
+
+std::optional<std::int32_t> LiveDesk::frontmost() {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto w = WindowReader::activeWindow(*x, deadline);
+    if (!w) return std::nullopt;
+    auto owners = WindowReader::pids(*x, {*w}, deadline);
+    return owners.empty() ? std::nullopt : owners.front();
+}
+
+std::int32_t LiveDesk::ownPID() const { return static_cast<std::int32_t>(getpid()); }
+
+std::vector<Rect> LiveDesk::screens() {
+    std::vector<Rect> out;
+    auto displays = Displays::active();
+    std::stable_partition(displays.begin(), displays.end(), [](const auto& d) { return d.primary; });
+    for (const auto& d : displays) out.emplace_back(d.usable.x, d.usable.y, d.usable.width, d.usable.height);
+    return out;
+}
+
+std::vector<Rect> LiveDesk::displayBounds() {
+    std::vector<Rect> out;
+    for (const auto& d : Displays::active()) out.emplace_back(d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height);
+    return out;
+}
+
+std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std::int32_t pid, float timeout) {
+    if (pid == ownPID()) return std::nullopt;
+    AXUIElement application = AX::createApplication(pid);
+    AX::setMessagingTimeout(application, timeout);
+    std::optional<AXObject> value;
+    if (AX::copyAttributeValue(application, "AXWindows", value) != AXError::success || !value) return std::nullopt;
+    const AXObject::List* list = value->asList();
+    if (!list) return std::nullopt;
+    std::vector<std::shared_ptr<AppWindow>> out;
+    for (const AXObject& item : *list) {
+        const AXUIElement* e = item.asElement();
+        if (!e) return std::nullopt;
+        AXUIElement element = *e;
+        AX::setMessagingTimeout(element, timeout);
+        out.push_back(std::make_shared<LiveAppWindow>(std::move(element)));
+    }
+    return out;
+}
+
+std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t pid, float timeout) {
+    auto described = windows({number});
+    if (described.empty() || described.front().pid != pid) return nullptr;
+    AXUIElement element = AXUIElement::window(pid, number);
+    AX::setMessagingTimeout(element, timeout);
+    return std::make_shared<LiveAppWindow>(std::move(element));
+}
+
+std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto atom = x->intern("_NET_WM_ICON", deadline);
+    if (!atom) return std::nullopt;
+    // At most a 256-pixel square and the smaller sizes before it.
+    auto reply = x->reply<xcb_get_property_reply_t>(
+        xcb_get_property(x->raw(), 0, window, *atom, XCB_ATOM_CARDINAL, 0, 2 + 256 * 256 + 4 * 4096), deadline);
+    return iconIn(X11::cardinals(reply.get()));
+}
+
+bool LiveDesk::mayQuit(std::int32_t pid) {
+    if (pid <= 0 || pid == ownPID() || pid == static_cast<std::int32_t>(getsid(0))) return false;
+    auto running = Processes::runningApp(pid);
+    if (!running || running->uid != getuid()) return false;
+    auto x = X11::Connection::shared();
+    if (!x) return false;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    std::vector<xcb_window_t> shell;
+    auto check = x->reply<xcb_get_property_reply_t>(
+        xcb_get_property(x->raw(), 0, x->root(), x->atom(X11::Atom::_NET_SUPPORTING_WM_CHECK), XCB_ATOM_WINDOW, 0, 1),
+        deadline);
+    if (auto manager = X11::cardinal(check.get())) shell.push_back(*manager);
+    if (auto listed = WindowReader::listed(*x, deadline))
+        for (const auto& f : WindowReader::facts(*x, listed->windows, deadline))
+            if (f && std::any_of(f->types.begin(), f->types.end(),
+                                 [](WindowType t) { return t == WindowType::desktop || t == WindowType::dock; }))
+                shell.push_back(f->number);
+    for (const auto& owner : WindowReader::pids(*x, shell, deadline))
+        if (owner == pid) return false;
+    return true;
+}
+
+bool LiveDesk::closeWindow(std::uint32_t number) { return WindowRequests::close(number); }
+
+void LiveDesk::activate(std::int32_t pid) {
+    for (const DeskWindow& w : list(true))
+        if (w.pid == pid && w.layer == 0) {
+            WindowRequests::raise(w.number, X11::Deadline::after(X11::defaultTimeout()));
+            return;
+        }
+}
+
+std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::string("there is no display");
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto frame = WindowReader::frameOf(*x, window, deadline);
+    if (!frame) return std::string("the window has gone");
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+    if (!geometry) return std::string("the window has gone");
+    auto taken = Capture::ofWindow(*frame, Capture::Area{0, 0, geometry->width, geometry->height}, deadline);
+    if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
+    const auto& image = std::get<Capture::Picture>(taken).image;
+    QImage picture(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
+    return picture.scaled(std::max(width, 1), std::max(height, 1), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
+    // Files go only to the app's desktop entry that takes them; until entries can be read, no app
+    // is known to take any.
+    return false;
+}
+
+void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) {
+    MainQueue::post([pid, seconds, then = std::move(then)]() mutable {
+        auto wait = std::make_shared<GoneWait>();
+        wait->done = std::move(then);
+        auto running = Processes::runningApp(pid);
+        if (!running || running->terminated) {
+            finish(wait, true);
+            return;
+        }
+        // The wait holds itself through its own handlers until it finishes.
+        wait->end = std::make_unique<ProcessEndSource>(pid, [wait] { finish(wait, true); });
+        wait->timeout = Timer::after(seconds, [wait, pid] {
+            auto still = Processes::runningApp(pid);
+            finish(wait, !still || still->terminated);
+        });
+    });
+}
+
+Subscription LiveDesk::hearApps(std::function<void(std::int32_t pid, bool active)> handler) {
+    MainThread::assertOn();
+    auto heard = std::make_shared<AppsHeard>(std::move(handler));
+    return Subscription([heard]() mutable { heard.reset(); });
+}
+
+void LiveDesk::post(const std::string& name, const std::optional<std::string>& text) { Notices::post(name, text); }
+
+Subscription LiveDesk::observe(const std::string& name, std::function<void(std::optional<std::string>)> handler) {
+    MainThread::assertOn();
+    auto observer = std::make_shared<Notices::Observer>();
+    observer->observe(name, std::nullopt,
+                      [handler = std::move(handler)](const std::string&, const std::optional<std::string>& object,
+                                                     const std::optional<Plist>&) { handler(object); });
+    return Subscription([observer]() mutable { observer->stop(); });
+}
+
+void LiveDesk::log(const std::string& line) { ulv::log(LogMessage(line)); }
+
+void LiveDesk::logPrivately(const std::string& line) { ulv::log(LogMessage(privately(line))); }
+
+void LiveDesk::beep() { QApplication::beep(); }
+
+}  // namespace ulv::orrelan
