@@ -23,17 +23,28 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <map>
+#include <set>
 #include <span>
 #include <unistd.h>
 
 namespace ulv::orrelan {
 
+// One wait for a process to end: by its end or by its time, whichever comes first. The desk holds
+// it; its handlers only refer to it.
+struct GoneWait {
+    std::function<void(bool)> done;
+    std::unique_ptr<ProcessEndSource> end;
+    Subscription timeout;
+};
+
 struct LiveDesk::Later {
     std::map<std::uint64_t, Subscription> timers;
     std::uint64_t next = 0;
+    std::set<std::shared_ptr<GoneWait>> waits;
 };
 
 namespace {
@@ -202,27 +213,6 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::optional<std::int32_t> active_;
 };
-
-// One wait for a process to end: by its end or by its time, whichever comes first.
-struct GoneWait {
-    std::function<void(bool)> done;
-    std::unique_ptr<ProcessEndSource> end;
-    Subscription timeout;
-};
-
-// Its handlers hold the wait; it lets go of them afterwards, from the main queue, since it may
-// finish from inside one of them.
-void finish(const std::shared_ptr<GoneWait>& wait, bool gone) {
-    auto then = std::exchange(wait->done, nullptr);
-    if (!then) return;
-    if (wait->end) wait->end->stop();
-    wait->timeout.cancel();
-    MainQueue::post([wait] {
-        wait->end.reset();
-        wait->timeout = Subscription();
-    });
-    then(gone);
-}
 
 }  // namespace
 
@@ -401,6 +391,34 @@ void LiveDesk::activate(std::int32_t pid) {
         }
 }
 
+Subscription LiveDesk::keepWindowPixels() {
+    MainThread::assertOn();
+    // The redirection lasts as long as the connection that asked for it.
+    auto x = X11::Connection::open(X11::Deadline::after(X11::defaultTimeout()));
+    if (!x || !x->hasWindowPixmaps()) return Subscription();
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(0);
+    if (auto selection = x->intern(manager, deadline)) {
+        auto owner = x->reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(x->raw(), *selection), deadline);
+        if (owner && owner->owner != XCB_NONE) return Subscription();  // the compositor keeps them already
+    }
+    auto listed = WindowReader::listed(*x, deadline);
+    if (!listed) return Subscription();
+    std::uint64_t cost = 0;
+    for (xcb_window_t client : listed->windows) {
+        auto frame = WindowReader::frameOf(*x, client, deadline);
+        if (!frame) continue;
+        auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+        if (!geometry) continue;
+        const std::uint64_t bytes = std::uint64_t{geometry->width} * geometry->height * 4;
+        if (cost + bytes > pixelsBound) continue;  // keeps its icon
+        cost += bytes;
+        xcb_composite_redirect_window(x->raw(), *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    x->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x->raw()), deadline);
+    return Subscription([x]() mutable { x.reset(); });
+}
+
 std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
     auto x = X11::Connection::shared();
     if (!x) return std::string("there is no display");
@@ -423,19 +441,32 @@ bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
 }
 
 void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) {
-    MainQueue::post([pid, seconds, then = std::move(then)]() mutable {
-        auto wait = std::make_shared<GoneWait>();
-        wait->done = std::move(then);
+    MainQueue::post([later = std::weak_ptr<Later>(later_), pid, seconds, then = std::move(then)]() mutable {
+        auto held = later.lock();
+        if (!held) return;
         auto running = Processes::runningApp(pid);
         if (!running || running->terminated) {
-            finish(wait, true);
+            then(true);
             return;
         }
-        // The wait holds itself through its own handlers until it finishes.
-        wait->end = std::make_unique<ProcessEndSource>(pid, [wait] { finish(wait, true); });
-        wait->timeout = Timer::after(seconds, [wait, pid] {
+        auto wait = std::make_shared<GoneWait>();
+        wait->done = std::move(then);
+        held->waits.insert(wait);
+        const auto finish = [later, weak = std::weak_ptr<GoneWait>(wait)](bool gone) {
+            auto w = weak.lock();
+            auto l = later.lock();
+            if (!w || !l) return;
+            auto done = std::exchange(w->done, nullptr);
+            // Both may be let go of from within their own handlers.
+            w->end.reset();
+            w->timeout.cancel();
+            l->waits.erase(w);
+            if (done) done(gone);
+        };
+        wait->end = std::make_unique<ProcessEndSource>(pid, [finish] { finish(true); });
+        wait->timeout = Timer::after(seconds, [finish, pid] {
             auto still = Processes::runningApp(pid);
-            finish(wait, !still || still->terminated);
+            finish(!still || still->terminated);
         });
     });
 }

@@ -60,6 +60,7 @@ std::vector<Window> LiveWindows::listWindows() {
     MainThread::assertOn();
     ++opening_;
     icons_.clear();
+    if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
     const std::vector<DeskWindow> onScreen = desk_.list(true);
     const auto fennics = desk_.pids(shading_.fennic());
@@ -150,6 +151,7 @@ std::vector<Window> LiveWindows::listWindows() {
 
     std::map<std::uint32_t, Size> sizes;
     for (const auto& w : whole) sizes.emplace(w.number, w.bounds.size);
+    std::erase_if(lastPictures_, [&](const auto& entry) { return !sizes.contains(entry.first); });
     std::vector<Window> result = inFocusOrder(std::move(listed));
     for (auto& board : boardWindows(sizes)) result.push_back(std::move(board));
     return result;

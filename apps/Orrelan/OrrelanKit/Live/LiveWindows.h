@@ -47,6 +47,7 @@ public:
     void shade(const Window& window, Done then) override;
     std::map<std::uint32_t, WindowState> boardStates() const override;
     void setOnBoardsChanged(std::function<void()> handler) override { boards_.setOnHeard(std::move(handler)); }
+    void wheelClosed() override { keepingPixels_.cancel(); }
 
     // An app became active or stopped being: its front window leads the focus history.
     void appActivated(std::int32_t pid);
@@ -100,6 +101,8 @@ private:
     SaidOnceAnOpening failuresSaid_;
     // The last picture of each window in this run: what a minimized one shows, having no pixels.
     std::map<std::uint32_t, QImage> lastPictures_;
+    // Covered windows keep their own pixels from an opening until the wheel closes.
+    Subscription keepingPixels_;
     // One look in the Dock at a time; one more asked meanwhile waits, unless a newer opening began.
     bool looking_ = false;
     std::shared_ptr<Look> lookAsked_;
