@@ -2,6 +2,7 @@
 #include "OrrelanKit/Desk/LiveDesk.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
 #include "Platform/Capture/Capture.h"
@@ -54,8 +55,8 @@ public:
     explicit LiveAppWindow(AXUIElement element) : element_(std::move(element)) {}
 
     std::optional<std::uint32_t> number() const override {
-        std::uint32_t n = 0;
-        if (AX::getWindow(element_, n) != AXError::success || n == 0) return std::nullopt;
+        auto n = AXWindows::number(element_);
+        if (!n || *n == 0) return std::nullopt;
         return n;
     }
     std::optional<std::string> text(std::string_view attribute) const override {
@@ -106,21 +107,18 @@ public:
         return AX::setAttributeValue(element_, "AXMinimized", AXObject(to)) == AXError::success;
     }
     std::optional<Rect> frame() const override {
-        std::optional<AXObject> position, size;
-        if (AX::copyAttributeValue(element_, "AXPosition", position) != AXError::success || !position) return std::nullopt;
-        if (AX::copyAttributeValue(element_, "AXSize", size) != AXError::success || !size) return std::nullopt;
-        auto p = position->asValue() ? position->asValue()->asPoint() : std::nullopt;
-        auto s = size->asValue() ? size->asValue()->asSize() : std::nullopt;
+        auto p = AXWindows::position(element_);
+        auto s = AXWindows::size(element_);
         if (!p || !s) return std::nullopt;
-        return Rect(p->x, p->y, s->width, s->height);
+        return Rect(*p, *s);
     }
     void setFrame(std::optional<Size> size, std::optional<Point> position) override {
-        if (size) AX::setAttributeValue(element_, "AXSize", AXObject(AXValue::size(ScreenSize{size->width, size->height})));
-        if (position) AX::setAttributeValue(element_, "AXPosition", AXObject(AXValue::point(ScreenPoint{position->x, position->y})));
+        if (size) AXWindows::setSize(*size, element_);
+        if (position) AXWindows::setPosition(*position, element_);
     }
     void bringForward() override {
         AX::setAttributeValue(element_, "AXMain", AXObject(true));
-        AX::performAction(element_, "AXRaise");
+        AXWindows::raise(element_);
     }
     bool pressPart(std::string_view sought, std::optional<std::string_view> within) override {
         const auto name = [](const AXUIElement& e) -> std::optional<std::string> {
@@ -321,18 +319,10 @@ std::vector<Rect> LiveDesk::displayBounds() {
 }
 
 std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std::int32_t pid, float timeout) {
-    if (pid == ownPID()) return std::nullopt;
-    AXUIElement application = AX::createApplication(pid);
-    AX::setMessagingTimeout(application, timeout);
-    std::optional<AXObject> value;
-    if (AX::copyAttributeValue(application, "AXWindows", value) != AXError::success || !value) return std::nullopt;
-    const AXObject::List* list = value->asList();
-    if (!list) return std::nullopt;
+    auto elements = AXWindows::windows(pid, timeout);
+    if (!elements) return std::nullopt;
     std::vector<std::shared_ptr<AppWindow>> out;
-    for (const AXObject& item : *list) {
-        const AXUIElement* e = item.asElement();
-        if (!e) return std::nullopt;
-        AXUIElement element = *e;
+    for (AXUIElement& element : *elements) {
         AX::setMessagingTimeout(element, timeout);
         out.push_back(std::make_shared<LiveAppWindow>(std::move(element)));
     }
@@ -340,11 +330,10 @@ std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std:
 }
 
 std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t pid, float timeout) {
-    auto described = windows({number});
-    if (described.empty() || described.front().pid != pid) return nullptr;
-    AXUIElement element = AXUIElement::window(pid, number);
-    AX::setMessagingTimeout(element, timeout);
-    return std::make_shared<LiveAppWindow>(std::move(element));
+    auto element = AXWindows::element(number, pid, timeout);
+    if (!element) return nullptr;
+    AX::setMessagingTimeout(*element, timeout);
+    return std::make_shared<LiveAppWindow>(std::move(*element));
 }
 
 std::optional<QImage> LiveDesk::icon(std::uint32_t window) {

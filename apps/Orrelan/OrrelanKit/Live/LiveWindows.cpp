@@ -32,9 +32,10 @@ struct LiveWindows::Look {
     std::function<void(std::vector<Window>)> then;
 };
 
-LiveWindows::LiveWindows(Desk& desk)
+LiveWindows::LiveWindows(Desk& desk, std::optional<std::string> fennic)
     : desk_(desk),
-      shading_(false, desk, [this](std::uint32_t window, std::uint32_t strip) { return isUnshaded(window, strip); }),
+      shading_(false, desk, [this](std::uint32_t window, std::uint32_t strip) { return isUnshaded(window, strip); },
+               std::move(fennic)),
       hiding_(false, desk),
       boards_(false, desk) {
     MainThread::assertOn();

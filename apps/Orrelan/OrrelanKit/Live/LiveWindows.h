@@ -19,8 +19,9 @@ namespace ulv::orrelan {
 
 class LiveWindows final : public WindowSource {
 public:
-    // Main thread. The watches hear nothing until start().
-    explicit LiveWindows(Desk& desk);
+    // Main thread. The watches hear nothing until start(). `fennic`: the shading app's bundle
+    // identifier when it runs under another than its flavor's (a test's copy).
+    explicit LiveWindows(Desk& desk, std::optional<std::string> fennic = std::nullopt);
     ~LiveWindows() override { self_.drop(); }
     LiveWindows(const LiveWindows&) = delete;
     LiveWindows& operator=(const LiveWindows&) = delete;
