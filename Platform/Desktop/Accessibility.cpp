@@ -4,6 +4,7 @@
 
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowRequests.h"
+#include "Platform/X11/Property.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,41 @@ Answer give(AXObject v) { return Answer{AXError::success, std::move(v)}; }
 bool processExists(std::int32_t pid) {
     std::error_code ec;
     return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid), ec);
+}
+
+// The identifiers of the parts a suite window publishes; none for any other window.
+std::vector<std::string> partsOf(Connection& x, std::uint32_t window, Deadline deadline) {
+    auto reply = x.reply<xcb_get_property_reply_t>(
+        xcb_get_property(x.raw(), 0, window, x.atom(X11::Atom::_SUITE_PARTS), x.atom(X11::Atom::UTF8_STRING), 0, 1024),
+        deadline);
+    std::vector<std::string> parts;
+    auto text = X11::bytes(reply.get());
+    if (!text) return parts;
+    std::size_t from = 0;
+    while (from < text->size()) {
+        const std::size_t end = std::min(text->find('\0', from), text->size());
+        if (end > from) parts.emplace_back(text->substr(from, end - from));
+        from = end + 1;
+    }
+    return parts;
+}
+
+// Asks the window's own program to press its part: the program knows the part by its identifier.
+bool pressPart(const AXUIElement& part, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    auto named = x->intern(part.partName(), deadline);
+    if (!named) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = part.windowNumber();
+    message.type = x->atom(X11::Atom::_SUITE_PRESS_PART);
+    message.data.data32[0] = *named;
+    auto sent = x->check(xcb_send_event_checked(x->raw(), 0, part.windowNumber(), XCB_EVENT_MASK_NO_EVENT,
+                                                reinterpret_cast<const char*>(&message)),
+                         deadline);
+    return sent && *sent == 0;
 }
 
 // The facts one question needs, each read at most once and only when asked for.
@@ -117,6 +153,7 @@ public:
         case Kind::window: return askWindow(name);
         case Kind::closeButton:
         case Kind::minimizeButton: return askButton(name);
+        case Kind::part: return askPart(name);
         }
         return fail(AXError::failure);
     }
@@ -175,8 +212,11 @@ private:
         if (name == "AXParent") return give(AXUIElement::application(e_.pid()));
         if (name == "AXCloseButton") return give(e_.button(Kind::closeButton));
         if (name == "AXMinimizeButton") return give(e_.button(Kind::minimizeButton));
-        if (name == "AXChildren")
-            return give(AXObject::List{e_.button(Kind::closeButton), e_.button(Kind::minimizeButton)});
+        if (name == "AXChildren") {
+            AXObject::List children{e_.button(Kind::closeButton), e_.button(Kind::minimizeButton)};
+            for (std::string& part : partsOf(*x_, e_.windowNumber(), deadline_)) children.emplace_back(e_.part(std::move(part)));
+            return give(std::move(children));
+        }
 
         const auto& f = facts();
         if (!f) return fail(lost());
@@ -212,6 +252,14 @@ private:
         if (name == "AXRole") return give("AXButton");
         if (name == "AXSubrole") return give(e_.kind() == Kind::closeButton ? "AXCloseButton" : "AXMinimizeButton");
         if (name == "AXParent" || name == "AXWindow") return give(window);
+        return fail(AXError::attributeUnsupported);
+    }
+
+    Answer askPart(std::string_view name) {
+        if (name == "AXRole") return give("AXButton");
+        if (name == "AXIdentifier") return give(e_.partName());
+        if (name == "AXChildren") return give(AXObject::List{});
+        if (name == "AXParent" || name == "AXWindow") return give(AXUIElement::window(e_.pid(), e_.windowNumber()));
         return fail(AXError::attributeUnsupported);
     }
 
@@ -327,6 +375,7 @@ AXError performAction(const AXUIElement& element, std::string_view action) {
     if (element.kind() == Kind::window && action == "AXRaise") done = WindowRequests::raise(w, d);
     else if (element.kind() == Kind::closeButton && action == "AXPress") done = WindowRequests::close(w);
     else if (element.kind() == Kind::minimizeButton && action == "AXPress") done = WindowRequests::setMinimized(w, true, d);
+    else if (element.kind() == Kind::part && action == "AXPress") done = pressPart(element, d);
     else return AXError::actionUnsupported;
     if (done) return AXError::success;
     return d.passed() ? AXError::cannotComplete : AXError::invalidUIElement;

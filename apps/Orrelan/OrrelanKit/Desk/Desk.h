@@ -109,6 +109,10 @@ public:
     virtual bool closeWindow(std::uint32_t number) = 0;
     // Brings the app of the process forward: its front window becomes the active one.
     virtual void activate(std::int32_t pid) = 0;
+    // While held, a covered window keeps pixels of its own to be pictured: where no compositing
+    // manager runs, the top-level windows are redirected, front to back, up to a bound on the server
+    // memory they cost. Main thread.
+    virtual Subscription keepWindowPixels() = 0;
     // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
     virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
     // Hands the files to the app of the process; false when it is not known where it is.

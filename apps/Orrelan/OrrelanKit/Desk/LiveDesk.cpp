@@ -2,6 +2,7 @@
 #include "OrrelanKit/Desk/LiveDesk.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
 #include "Platform/Capture/Capture.h"
@@ -23,17 +24,28 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <map>
+#include <set>
 #include <span>
 #include <unistd.h>
 
 namespace ulv::orrelan {
 
+// One wait for a process to end: by its end or by its time, whichever comes first. The desk holds
+// it; its handlers only refer to it.
+struct GoneWait {
+    std::function<void(bool)> done;
+    std::unique_ptr<ProcessEndSource> end;
+    Subscription timeout;
+};
+
 struct LiveDesk::Later {
     std::map<std::uint64_t, Subscription> timers;
     std::uint64_t next = 0;
+    std::set<std::shared_ptr<GoneWait>> waits;
 };
 
 namespace {
@@ -43,8 +55,8 @@ public:
     explicit LiveAppWindow(AXUIElement element) : element_(std::move(element)) {}
 
     std::optional<std::uint32_t> number() const override {
-        std::uint32_t n = 0;
-        if (AX::getWindow(element_, n) != AXError::success || n == 0) return std::nullopt;
+        auto n = AXWindows::number(element_);
+        if (!n || *n == 0) return std::nullopt;
         return n;
     }
     std::optional<std::string> text(std::string_view attribute) const override {
@@ -95,21 +107,18 @@ public:
         return AX::setAttributeValue(element_, "AXMinimized", AXObject(to)) == AXError::success;
     }
     std::optional<Rect> frame() const override {
-        std::optional<AXObject> position, size;
-        if (AX::copyAttributeValue(element_, "AXPosition", position) != AXError::success || !position) return std::nullopt;
-        if (AX::copyAttributeValue(element_, "AXSize", size) != AXError::success || !size) return std::nullopt;
-        auto p = position->asValue() ? position->asValue()->asPoint() : std::nullopt;
-        auto s = size->asValue() ? size->asValue()->asSize() : std::nullopt;
+        auto p = AXWindows::position(element_);
+        auto s = AXWindows::size(element_);
         if (!p || !s) return std::nullopt;
-        return Rect(p->x, p->y, s->width, s->height);
+        return Rect(*p, *s);
     }
     void setFrame(std::optional<Size> size, std::optional<Point> position) override {
-        if (size) AX::setAttributeValue(element_, "AXSize", AXObject(AXValue::size(ScreenSize{size->width, size->height})));
-        if (position) AX::setAttributeValue(element_, "AXPosition", AXObject(AXValue::point(ScreenPoint{position->x, position->y})));
+        if (size) AXWindows::setSize(*size, element_);
+        if (position) AXWindows::setPosition(*position, element_);
     }
     void bringForward() override {
         AX::setAttributeValue(element_, "AXMain", AXObject(true));
-        AX::performAction(element_, "AXRaise");
+        AXWindows::raise(element_);
     }
     bool pressPart(std::string_view sought, std::optional<std::string_view> within) override {
         const auto name = [](const AXUIElement& e) -> std::optional<std::string> {
@@ -202,27 +211,6 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::optional<std::int32_t> active_;
 };
-
-// One wait for a process to end: by its end or by its time, whichever comes first.
-struct GoneWait {
-    std::function<void(bool)> done;
-    std::unique_ptr<ProcessEndSource> end;
-    Subscription timeout;
-};
-
-// Its handlers hold the wait; it lets go of them afterwards, from the main queue, since it may
-// finish from inside one of them.
-void finish(const std::shared_ptr<GoneWait>& wait, bool gone) {
-    auto then = std::exchange(wait->done, nullptr);
-    if (!then) return;
-    if (wait->end) wait->end->stop();
-    wait->timeout.cancel();
-    MainQueue::post([wait] {
-        wait->end.reset();
-        wait->timeout = Subscription();
-    });
-    then(gone);
-}
 
 }  // namespace
 
@@ -331,18 +319,10 @@ std::vector<Rect> LiveDesk::displayBounds() {
 }
 
 std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std::int32_t pid, float timeout) {
-    if (pid == ownPID()) return std::nullopt;
-    AXUIElement application = AX::createApplication(pid);
-    AX::setMessagingTimeout(application, timeout);
-    std::optional<AXObject> value;
-    if (AX::copyAttributeValue(application, "AXWindows", value) != AXError::success || !value) return std::nullopt;
-    const AXObject::List* list = value->asList();
-    if (!list) return std::nullopt;
+    auto elements = AXWindows::windows(pid, timeout);
+    if (!elements) return std::nullopt;
     std::vector<std::shared_ptr<AppWindow>> out;
-    for (const AXObject& item : *list) {
-        const AXUIElement* e = item.asElement();
-        if (!e) return std::nullopt;
-        AXUIElement element = *e;
+    for (AXUIElement& element : *elements) {
         AX::setMessagingTimeout(element, timeout);
         out.push_back(std::make_shared<LiveAppWindow>(std::move(element)));
     }
@@ -350,11 +330,10 @@ std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std:
 }
 
 std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t pid, float timeout) {
-    auto described = windows({number});
-    if (described.empty() || described.front().pid != pid) return nullptr;
-    AXUIElement element = AXUIElement::window(pid, number);
-    AX::setMessagingTimeout(element, timeout);
-    return std::make_shared<LiveAppWindow>(std::move(element));
+    auto element = AXWindows::element(number, pid, timeout);
+    if (!element) return nullptr;
+    AX::setMessagingTimeout(*element, timeout);
+    return std::make_shared<LiveAppWindow>(std::move(*element));
 }
 
 std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
@@ -401,6 +380,34 @@ void LiveDesk::activate(std::int32_t pid) {
         }
 }
 
+Subscription LiveDesk::keepWindowPixels() {
+    MainThread::assertOn();
+    // The redirection lasts as long as the connection that asked for it.
+    auto x = X11::Connection::open(X11::Deadline::after(X11::defaultTimeout()));
+    if (!x || !x->hasWindowPixmaps()) return Subscription();
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(0);
+    if (auto selection = x->intern(manager, deadline)) {
+        auto owner = x->reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(x->raw(), *selection), deadline);
+        if (owner && owner->owner != XCB_NONE) return Subscription();  // the compositor keeps them already
+    }
+    auto listed = WindowReader::listed(*x, deadline);
+    if (!listed) return Subscription();
+    std::uint64_t cost = 0;
+    for (xcb_window_t client : listed->windows) {
+        auto frame = WindowReader::frameOf(*x, client, deadline);
+        if (!frame) continue;
+        auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+        if (!geometry) continue;
+        const std::uint64_t bytes = std::uint64_t{geometry->width} * geometry->height * 4;
+        if (cost + bytes > pixelsBound) continue;  // keeps its icon
+        cost += bytes;
+        xcb_composite_redirect_window(x->raw(), *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    x->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x->raw()), deadline);
+    return Subscription([x]() mutable { x.reset(); });
+}
+
 std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
     auto x = X11::Connection::shared();
     if (!x) return std::string("there is no display");
@@ -423,19 +430,32 @@ bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
 }
 
 void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) {
-    MainQueue::post([pid, seconds, then = std::move(then)]() mutable {
-        auto wait = std::make_shared<GoneWait>();
-        wait->done = std::move(then);
+    MainQueue::post([later = std::weak_ptr<Later>(later_), pid, seconds, then = std::move(then)]() mutable {
+        auto held = later.lock();
+        if (!held) return;
         auto running = Processes::runningApp(pid);
         if (!running || running->terminated) {
-            finish(wait, true);
+            then(true);
             return;
         }
-        // The wait holds itself through its own handlers until it finishes.
-        wait->end = std::make_unique<ProcessEndSource>(pid, [wait] { finish(wait, true); });
-        wait->timeout = Timer::after(seconds, [wait, pid] {
+        auto wait = std::make_shared<GoneWait>();
+        wait->done = std::move(then);
+        held->waits.insert(wait);
+        const auto finish = [later, weak = std::weak_ptr<GoneWait>(wait)](bool gone) {
+            auto w = weak.lock();
+            auto l = later.lock();
+            if (!w || !l) return;
+            auto done = std::exchange(w->done, nullptr);
+            // Both may be let go of from within their own handlers.
+            w->end.reset();
+            w->timeout.cancel();
+            l->waits.erase(w);
+            if (done) done(gone);
+        };
+        wait->end = std::make_unique<ProcessEndSource>(pid, [finish] { finish(true); });
+        wait->timeout = Timer::after(seconds, [finish, pid] {
             auto still = Processes::runningApp(pid);
-            finish(wait, !still || still->terminated);
+            finish(!still || still->terminated);
         });
     });
 }

@@ -33,7 +33,11 @@ public:
     bool mayQuit(std::int32_t pid) override;
     bool closeWindow(std::uint32_t number) override;
     void activate(std::int32_t pid) override;
+    Subscription keepWindowPixels() override;
     std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) override;
+
+    // What redirected windows may cost the server, in bytes.
+    static constexpr std::uint64_t pixelsBound = 256ull << 20;
     bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) override;
     void waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) override;
     Subscription hearApps(std::function<void(std::int32_t pid, bool active)> handler) override;

@@ -32,9 +32,10 @@ struct LiveWindows::Look {
     std::function<void(std::vector<Window>)> then;
 };
 
-LiveWindows::LiveWindows(Desk& desk)
+LiveWindows::LiveWindows(Desk& desk, std::optional<std::string> fennic)
     : desk_(desk),
-      shading_(false, desk, [this](std::uint32_t window, std::uint32_t strip) { return isUnshaded(window, strip); }),
+      shading_(false, desk, [this](std::uint32_t window, std::uint32_t strip) { return isUnshaded(window, strip); },
+               std::move(fennic)),
       hiding_(false, desk),
       boards_(false, desk) {
     MainThread::assertOn();
@@ -60,6 +61,7 @@ std::vector<Window> LiveWindows::listWindows() {
     MainThread::assertOn();
     ++opening_;
     icons_.clear();
+    if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
     const std::vector<DeskWindow> onScreen = desk_.list(true);
     const auto fennics = desk_.pids(shading_.fennic());
@@ -150,6 +152,7 @@ std::vector<Window> LiveWindows::listWindows() {
 
     std::map<std::uint32_t, Size> sizes;
     for (const auto& w : whole) sizes.emplace(w.number, w.bounds.size);
+    std::erase_if(lastPictures_, [&](const auto& entry) { return !sizes.contains(entry.first); });
     std::vector<Window> result = inFocusOrder(std::move(listed));
     for (auto& board : boardWindows(sizes)) result.push_back(std::move(board));
     return result;

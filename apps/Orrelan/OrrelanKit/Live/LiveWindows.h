@@ -19,8 +19,9 @@ namespace ulv::orrelan {
 
 class LiveWindows final : public WindowSource {
 public:
-    // Main thread. The watches hear nothing until start().
-    explicit LiveWindows(Desk& desk);
+    // Main thread. The watches hear nothing until start(). `fennic`: the shading app's bundle
+    // identifier when it runs under another than its flavor's (a test's copy).
+    explicit LiveWindows(Desk& desk, std::optional<std::string> fennic = std::nullopt);
     ~LiveWindows() override { self_.drop(); }
     LiveWindows(const LiveWindows&) = delete;
     LiveWindows& operator=(const LiveWindows&) = delete;
@@ -47,6 +48,7 @@ public:
     void shade(const Window& window, Done then) override;
     std::map<std::uint32_t, WindowState> boardStates() const override;
     void setOnBoardsChanged(std::function<void()> handler) override { boards_.setOnHeard(std::move(handler)); }
+    void wheelClosed() override { keepingPixels_.cancel(); }
 
     // An app became active or stopped being: its front window leads the focus history.
     void appActivated(std::int32_t pid);
@@ -100,6 +102,8 @@ private:
     SaidOnceAnOpening failuresSaid_;
     // The last picture of each window in this run: what a minimized one shows, having no pixels.
     std::map<std::uint32_t, QImage> lastPictures_;
+    // Covered windows keep their own pixels from an opening until the wheel closes.
+    Subscription keepingPixels_;
     // One look in the Dock at a time; one more asked meanwhile waits, unless a newer opening began.
     bool looking_ = false;
     std::shared_ptr<Look> lookAsked_;

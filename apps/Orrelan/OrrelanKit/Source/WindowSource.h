@@ -62,6 +62,8 @@ public:
     virtual std::map<std::uint32_t, WindowState> boardStates() const = 0;
     // Called each time the boards change; the wheel sets it once.
     virtual void setOnBoardsChanged(std::function<void()> handler) = 0;
+    // The wheel has closed: what the source keeps for an opening may go.
+    virtual void wheelClosed() {}
 };
 
 }  // namespace ulv::orrelan

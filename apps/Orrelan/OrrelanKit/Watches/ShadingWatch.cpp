@@ -18,8 +18,8 @@ constexpr std::array<double, 3> lookDelays{0.15, 0.35, 1.0};
 
 }  // namespace
 
-ShadingWatch::ShadingWatch(bool ofTest, Desk& desk, Back isUnshaded)
-    : fennic_(ofTest ? Suite::identifier(Suite::App::fennic, Suite::Flavor::test) : Suite::fennic()),
+ShadingWatch::ShadingWatch(bool ofTest, Desk& desk, Back isUnshaded, std::optional<std::string> fennic)
+    : fennic_(fennic ? *fennic : ofTest ? Suite::identifier(Suite::App::fennic, Suite::Flavor::test) : Suite::fennic()),
       name_(ofTest ? ShadingNotice::testName() : ShadingNotice::name()),
       ask_(ofTest ? ShadingNotice::testAsk() : ShadingNotice::ask()),
       shade_(ofTest ? ShadingNotice::testShade() : ShadingNotice::shade()),

@@ -25,8 +25,9 @@ public:
     // Whether a window that was rolled down is back, given its strip: the live source's check.
     using Back = std::function<bool(std::uint32_t window, std::uint32_t strip)>;
 
-    // `ofTest`: the test flavor's shading app and notice names, never the live ones.
-    ShadingWatch(bool ofTest, Desk& desk, Back isUnshaded);
+    // `ofTest`: the test flavor's shading app and notice names, never the live ones. `fennic`: the
+    // shading app's bundle identifier when it runs under another than its flavor's (a test's copy).
+    ShadingWatch(bool ofTest, Desk& desk, Back isUnshaded, std::optional<std::string> fennic = std::nullopt);
     ~ShadingWatch() { self_.drop(); }
     ShadingWatch(const ShadingWatch&) = delete;
     ShadingWatch& operator=(const ShadingWatch&) = delete;

@@ -137,6 +137,10 @@ public:
         return true;
     }
     void activate(std::int32_t pid) override { activated.push_back(pid); }
+    Subscription keepWindowPixels() override {
+        ++keeping;
+        return Subscription([this] { --keeping; });
+    }
     std::variant<QImage, std::string> capture(std::uint32_t, int, int) override { return std::string("no pixels here"); }
     bool open(const std::vector<std::filesystem::path>&, std::int32_t pid) override { return takesFiles.contains(pid); }
     void waitUntilGone(std::int32_t, double seconds, std::function<void(bool)> then) override {
@@ -159,6 +163,7 @@ public:
     std::vector<std::pair<std::string, std::optional<std::string>>> posted;
     std::vector<std::string> lines;
     int beeps = 0;
+    int keeping = 0;
     std::vector<DeskWindow> all;  // front to back
     std::map<std::uint32_t, std::shared_ptr<AppWindow>> elements;
     std::map<std::int32_t, std::vector<std::shared_ptr<AppWindow>>> appsWindows;  // none: the app does not answer
