@@ -247,10 +247,10 @@ struct Painter {
         if (!(look.borderWidth > 0) || look.borderColour.alpha() == 0) return;
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
-        // Inside the bounds, as wide as asked.
-        const QPainterPath outer = roundedBounds(look);
-        const QPainterPath inner = roundedBounds(look, look.borderWidth);
-        p.fillPath(outer.subtracted(inner), look.borderColour);
+        // Inside the bounds, as wide as asked: a pen along the line half its width in.
+        QPen pen(look.borderColour, look.borderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.strokePath(roundedBounds(look, look.borderWidth / 2), pen);
     }
 
     void below(const Layer& l, const LayerLook& look, const Transform3D& m, const QTransform& toDevice,

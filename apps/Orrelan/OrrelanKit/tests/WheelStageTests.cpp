@@ -3,6 +3,7 @@
 // animation keys the wheel later removes, and labels and wraps play over their scene's times.
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
+#include <QPainter>
 #include "OrrelanKit/Wheel/WheelFont.h"
 #include "OrrelanKit/Wheel/WheelStage.h"
 #include "TestSupportKit/EventLoop.h"
@@ -191,6 +192,31 @@ TEST_F(Stage, AWrapFadesItsCardOutAroundTheMomentItLeavesItsPlace) {
         EXPECT_NEAR(std::get<double>(*c.face->presentedValue("opacity", clock + row.at)), row.opacity, 1e-9) << row.at;
     EXPECT_TRUE(c.group->isAnimating(clock + 0.17));
     EXPECT_FALSE(c.group->isAnimating(clock + 0.18));
+}
+
+}  // namespace
+}  // namespace ulv::orrelan
+
+namespace ulv::orrelan {
+namespace {
+
+// The front card, painted, shows its picture's own colour: nothing lies over it but its border.
+TEST_F(Stage, TheFrontCardPaintsItsPictureUnchanged) {
+    std::optional<Session> s = Session::create(windows(9), std::nullopt);
+    pictures.keep(solid(600, 400, QColor(200, 20, 20)), s->frontWindow()->number, 0, {});
+    stage.setUp(root, s->scene(), {1920, 1080}, 1);
+    stage.build(*s, false, {}, pictures);
+    const double angle = stage.layout->wheelAngle(s->spun());
+    stage.wheel->setTransform(Scene::wheel(angle));
+    stage.paint(s->front(), std::nullopt, angle, 0);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    LayerPainter::paint(p, *root, 1080, clock + 1);
+    p.end();
+    const Rect f = stage.projection->frame(stage.projected(s->front(), s->front(), std::nullopt), angle);
+    const QColor middle = image.pixelColor(int(f.minX() + f.width() / 2), int(1080 - (f.minY() + f.height() / 2)));
+    EXPECT_EQ(middle, QColor(200, 20, 20));
 }
 
 }  // namespace
