@@ -84,17 +84,17 @@ void Layer::animatedSet(const std::string& key, const LayerValue& from, const La
     addAnimation(std::move(a), key);
 }
 
-void Layer::setBounds(const Rect& to) {
-    const LayerValue from = *presentedValue("bounds", MediaClock::now());
-    model_.bounds = to;
-    animatedSet("bounds", from, to);
+template <class Value>
+void Layer::set(const char* key, Value LayerLook::*field, const Value& to) {
+    const LayerValue from = *presentedValue(key, MediaClock::now());
+    model_.*field = to;
+    animatedSet(key, from, to);
 }
 
-void Layer::setPosition(const Point& to) {
-    const LayerValue from = *presentedValue("position", MediaClock::now());
-    model_.position = to;
-    animatedSet("position", from, to);
-}
+void Layer::setBounds(const Rect& to) { set("bounds", &LayerLook::bounds, to); }
+
+void Layer::setPosition(const Point& to) { set("position", &LayerLook::position, to); }
+
 
 void Layer::setAnchorPoint(const Point& to) {
     anchor_ = to;
@@ -107,34 +107,18 @@ void Layer::setFrame(const Rect& to) {
     setPosition({r.origin.x + anchor_.x * r.size.width, r.origin.y + anchor_.y * r.size.height});
 }
 
-void Layer::setTransform(const Transform3D& to) {
-    const LayerValue from = *presentedValue("transform", MediaClock::now());
-    model_.transform = to;
-    animatedSet("transform", from, to);
-}
+void Layer::setTransform(const Transform3D& to) { set("transform", &LayerLook::transform, to); }
 
-void Layer::setSublayerTransform(const Transform3D& to) {
-    const LayerValue from = *presentedValue("sublayerTransform", MediaClock::now());
-    model_.sublayerTransform = to;
-    animatedSet("sublayerTransform", from, to);
-}
+void Layer::setSublayerTransform(const Transform3D& to) { set("sublayerTransform", &LayerLook::sublayerTransform, to); }
 
-void Layer::setOpacity(double to) {
-    const LayerValue from = *presentedValue("opacity", MediaClock::now());
-    model_.opacity = to;
-    animatedSet("opacity", from, to);
-}
+void Layer::setOpacity(double to) { set("opacity", &LayerLook::opacity, to); }
 
 void Layer::setHidden(bool to) {
     hidden_ = to;
     changed();
 }
 
-void Layer::setBackground(const QColor& to) {
-    const LayerValue from = *presentedValue("backgroundColor", MediaClock::now());
-    model_.background = to;
-    animatedSet("backgroundColor", from, to);
-}
+void Layer::setBackground(const QColor& to) { set("backgroundColor", &LayerLook::background, to); }
 
 void Layer::setBackgroundPattern(const QBrush& to) {
     pattern_ = to;
@@ -142,13 +126,8 @@ void Layer::setBackgroundPattern(const QBrush& to) {
 }
 
 void Layer::setBorder(const QColor& colour, double width) {
-    const double now = MediaClock::now();
-    const LayerValue fromColour = *presentedValue("borderColor", now);
-    const LayerValue fromWidth = *presentedValue("borderWidth", now);
-    model_.borderColour = colour;
-    model_.borderWidth = width;
-    animatedSet("borderColor", fromColour, colour);
-    animatedSet("borderWidth", fromWidth, width);
+    set("borderColor", &LayerLook::borderColour, colour);
+    set("borderWidth", &LayerLook::borderWidth, width);
 }
 
 void Layer::setCornerRadius(double to) {

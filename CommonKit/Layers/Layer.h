@@ -193,6 +193,8 @@ private:
     void changed();
     // Sets a property, adding the open transaction's implicit animation from what was presented.
     void animatedSet(const std::string& key, const LayerValue& from, const LayerValue& to);
+    template <class Value>
+    void set(const char* key, Value LayerLook::*field, const Value& to);
     std::optional<LayerValue> modelValue(const std::string& keyPath) const;
 
     Kind kind_;

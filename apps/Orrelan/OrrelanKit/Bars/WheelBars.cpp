@@ -3,7 +3,7 @@
 
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Spoken/Spoken.h"
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@ namespace ulv::orrelan {
 
 namespace {
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 QColor grey(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
 QFont barFont() { return wheelFont(13, QFont::Medium); }
 QString words(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }

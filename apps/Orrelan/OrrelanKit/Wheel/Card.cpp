@@ -3,7 +3,7 @@
 
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Pictures/PictureSize.h"
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 
 #include <QPainter>
 
@@ -17,7 +17,6 @@ constexpr double iconSide = 96;
 constexpr double fade = 0.25;
 constexpr double iconWait = 0.3;
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 }  // namespace
 

@@ -5,14 +5,12 @@
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Windows/BoardTint.h"
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 #include "Platform/MainLoop/MainThread.h"
 
 namespace ulv::orrelan {
 
 namespace {
-
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 std::optional<QColor> outlineOf(const Window& w) {
     const std::optional<BoardTint::Colour> c = BoardTint::colour(w.boardColour);

@@ -1,7 +1,7 @@
 // The wheel's bars without a screen: the widths and frames of pills, segments, the filter field, its
 // caret and count, the slack of their hit tests, and how pills that do not apply look.
 #include "OrrelanKit/Bars/WheelBars.h"
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 #include "TestSupportKit/EventLoop.h"
 
 #include <gtest/gtest.h>

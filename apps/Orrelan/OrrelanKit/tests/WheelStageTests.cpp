@@ -4,7 +4,7 @@
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
 #include <QPainter>
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 #include "OrrelanKit/Wheel/WheelStage.h"
 #include "TestSupportKit/EventLoop.h"
 

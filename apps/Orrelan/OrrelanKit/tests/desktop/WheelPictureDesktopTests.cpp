@@ -5,7 +5,7 @@
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanKit/Bars/WheelBars.h"
 #include "OrrelanKit/Wheel/Panel.h"
-#include "OrrelanKit/Wheel/WheelFont.h"
+#include "OrrelanKit/Wheel/WheelLook.h"
 #include "OrrelanKit/Wheel/WheelStage.h"
 #include "Platform/Ui/Screen.h"
 #include "TestSupport/ChildProcess.h"

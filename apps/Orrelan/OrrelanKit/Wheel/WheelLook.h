@@ -1,5 +1,5 @@
-// The system font at a size in points (the wheel's points are pixels of its view) and a weight, and
-// the desktop's accent colour, which also marks keyboard focus.
+// The wheel's look in common: the system font at a size in points (the wheel's points are pixels of
+// its view) and a weight, white at an alpha, and the desktop's accent colour, which also marks focus.
 #pragma once
 
 #include <QColor>
@@ -24,6 +24,9 @@ inline QFont wheelFont(int points, QFont::Weight weight) {
 inline double widthUp(const QString& text, const QFont& font) {
     return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
 }
+
+// White at an alpha, the wheel's usual ink.
+inline QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 inline QColor accentColour() { return QGuiApplication::palette().color(QPalette::Highlight); }
 
