@@ -40,7 +40,8 @@ struct Wheel {
         for (std::size_t i = 0; i < session.shown().size(); ++i) {
             const Window& w = session.shown()[i];
             const Size asked = PictureSize::asked(layout.cardSize(w.size), w.size, 1);
-            QImage picture(int(asked.width), int(asked.height), QImage::Format_ARGB32_Premultiplied);
+            // As the screen's pictures come: opaque.
+            QImage picture(int(asked.width), int(asked.height), QImage::Format_RGB32);
             picture.fill(QColor::fromHsv(int(i * 47) % 360, 200, 200));
             pictures.keep(picture, w.number, 0, {});
         }

@@ -4,6 +4,7 @@
 #include "CommonKit/Layers/LayerTransaction.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ulv {
 
@@ -31,7 +32,35 @@ Layer::~Layer() {
 
 std::uint64_t Layer::changes() { return changeCount; }
 
-void Layer::changed() { ++changeCount; }
+void Layer::changed() {
+    ++changeCount;
+    ++drawing_;
+}
+
+bool Layer::movesOnly(const std::string& key) {
+    return key == "position" || key == "transform" || key == "opacity" || key == "sublayerTransform";
+}
+
+std::pair<std::uint64_t, std::uint64_t> Layer::drawingVersion() const {
+    return {drawing_, mask_ ? mask_->drawing_ : 0};
+}
+
+bool Layer::drawsStill(double now) const {
+    const std::function<bool(const LayerAnimation&)> moves = [&](const LayerAnimation& a) {
+        if (a.kind == LayerAnimation::Kind::group) return std::all_of(a.animations.begin(), a.animations.end(), moves);
+        return a.kind != LayerAnimation::Kind::fade && movesOnly(a.keyPath.substr(0, a.keyPath.find('.')));
+    };
+    return std::all_of(animations_.begin(), animations_.end(),
+                       [&](const Keyed& k) { return !k.animation.isRunning(now) || moves(k.animation); });
+}
+
+const QImage* Layer::keptPicture(std::pair<std::uint64_t, std::uint64_t> version) const {
+    return kept_ && kept_->first == version ? &kept_->second : nullptr;
+}
+
+void Layer::keepPicture(QImage picture, std::pair<std::uint64_t, std::uint64_t> version) const {
+    kept_ = {version, std::move(picture)};
+}
 
 void Layer::addSublayer(const LayerRef& layer) { insertSublayer(layer, sublayers_.size()); }
 
@@ -75,7 +104,11 @@ std::optional<LayerValue> Layer::modelValue(const std::string& keyPath) const {
 }
 
 void Layer::animatedSet(const std::string& key, const LayerValue& from, const LayerValue& to) {
-    changed();
+    // Moves, turns and fades leave what the layer draws in its own plane as it was.
+    if (movesOnly(key))
+        ++changeCount;
+    else
+        changed();
     if (from == to) return;
     const std::optional<LayerTransaction::Implicit> implicit = LayerTransaction::implicit();
     if (!implicit) return;

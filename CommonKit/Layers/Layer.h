@@ -180,6 +180,14 @@ public:
     // changed since it last painted.
     static std::uint64_t changes();
 
+    // What the painter made of a masked layer alone, kept while nothing the layer or its mask draws
+    // in its own plane changes (moves, turns and fades keep it).
+    std::pair<std::uint64_t, std::uint64_t> drawingVersion() const;
+    // Whether no animation playing at `now` changes what the layer draws in its own plane.
+    bool drawsStill(double now) const;
+    const QImage* keptPicture(std::pair<std::uint64_t, std::uint64_t> version) const;
+    void keepPicture(QImage picture, std::pair<std::uint64_t, std::uint64_t> version) const;
+
 protected:
     explicit Layer(Kind kind) : kind_(kind) {}
 
@@ -191,6 +199,7 @@ private:
     };
 
     void changed();
+    static bool movesOnly(const std::string& key);
     // Sets a property, adding the open transaction's implicit animation from what was presented.
     void animatedSet(const std::string& key, const LayerValue& from, const LayerValue& to);
     template <class Value>
@@ -223,6 +232,8 @@ private:
     Point start_{0.5, 0};
     Point end_{0.5, 1};
     std::vector<Keyed> animations_;
+    std::uint64_t drawing_ = 0;
+    mutable std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, QImage>> kept_;
 };
 
 }  // namespace ulv

@@ -215,9 +215,12 @@ struct Painter {
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
         drawShadow(p, l, look);
-        if (l.backgroundPattern())
+        // An opaque picture that fills the bounds hides the background: it is not drawn.
+        const bool covered = l.contents() && !look.fading && !l.contents()->hasAlphaChannel() &&
+                             l.contentsGravity() != Layer::Gravity::center;
+        if (!covered && l.backgroundPattern())
             p.fillPath(roundedBounds(look), *l.backgroundPattern());
-        else if (look.background.alpha() > 0)
+        else if (!covered && look.background.alpha() > 0)
             p.fillPath(roundedBounds(look), look.background);
         if (look.fading) {
             drawPicture(p, look.fading->first, l, look, 1 - look.fading->second);
@@ -272,24 +275,68 @@ struct Painter {
             std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
             for (std::size_t i = 0; i < order.size(); ++i) order[i] = byDepth[i].second;
         }
-        const bool clips = l.masksToBounds() && visible;
-        if (clips) {
-            p.save();
-            p.setTransform(contentMap(look) * plane);
-            p.setClipPath(roundedBounds(look), Qt::IntersectClip);
+        if (!l.masksToBounds() || !visible) {
+            for (const Layer* s : order) layer(*s, childBase, toDevice, alpha);
+            return;
         }
+        // A clip through a projective map costs more than all the rest of a card: sublayers that lie
+        // inside the rounded bounds, or only fill them, are drawn without one.
+        const QPainterPath shape = roundedBounds(look);
+        std::vector<Inside> how;
+        for (const Layer* s : order) how.push_back(inside(*s, l, look, shape));
+        if (std::find(how.begin(), how.end(), Inside::no) == how.end()) {
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (how[i] == Inside::whole) {
+                    layer(*order[i], childBase, toDevice, alpha);
+                } else {
+                    const LayerLook sl = order[i]->presented(now);
+                    p.setTransform(contentMap(look) * plane);
+                    p.setOpacity(alpha * std::clamp(sl.opacity, 0.0, 1.0));
+                    p.fillPath(shape, sl.background);
+                }
+            }
+            return;
+        }
+        p.save();
+        p.setTransform(contentMap(look) * plane);
+        p.setClipPath(shape, Qt::IntersectClip);
         for (const Layer* s : order) layer(*s, childBase, toDevice, alpha);
-        if (clips) p.restore();
+        p.restore();
     }
 
-    // Drawn alone into a picture of the layer's bounds, then kept only where its mask is opaque.
-    void masked(const Layer& l, const LayerLook& look, const Transform3D& m, const QTransform& toDevice, double alpha) {
-        if (!inFront(m, look) || !(look.bounds.size.width > 0) || !(look.bounds.size.height > 0)) return;
-        const QTransform plane = LayerPainter::planeMap(m) * toDevice;
-        if (!l.isDoubleSided() && !facesUs(plane, toDevice)) return;
+    enum class Inside { whole, filling, no };
+
+    // How a sublayer stands in its parent's rounded bounds (`shape`, content coordinates): wholly
+    // inside them, filling them with its background alone, or reaching out (it needs the clip).
+    Inside inside(const Layer& s, const Layer& parent, const LayerLook& look, const QPainterPath& shape) const {
+        if (s.isHidden()) return Inside::whole;
+        const LayerLook sl = s.presented(now);
+        if (!(sl.opacity > 0)) return Inside::whole;
+        if (!s.sublayers().empty() || s.mask() || !(sl.transform == Transform3D::identity()) ||
+            !(look.sublayerTransform == Transform3D::identity()) || s.shadow().opacity > 0 || parent.preserves3D())
+            return Inside::no;
+        const Rect f = sl.frame(s.anchorPoint());
+        const QRectF r(f.origin.x - look.bounds.origin.x, look.bounds.origin.y + look.bounds.size.height - f.maxY(),
+                       f.size.width, f.size.height);
+        const bool fills = std::abs(r.x()) < 1e-9 && std::abs(r.y()) < 1e-9 &&
+                           std::abs(r.width() - look.bounds.size.width) < 1e-9 &&
+                           std::abs(r.height() - look.bounds.size.height) < 1e-9;
+        if (fills && s.kind() == Layer::Kind::plain && !s.contents() && !s.backgroundPattern() && !(sl.borderWidth > 0) &&
+            !sl.fading)
+            return Inside::filling;
+        return shape.contains(r) ? Inside::whole : Inside::no;
+    }
+
+    static QSize canvasSize(const Layer& l, const LayerLook& look) {
+        return QSize(int(std::ceil(look.bounds.size.width * l.contentsScale())),
+                     int(std::ceil(look.bounds.size.height * l.contentsScale())));
+    }
+
+    // The layer, its sublayers and border in a picture of its bounds at its contents scale, kept only
+    // where its mask is opaque.
+    QImage drawnAlone(const Layer& l, const LayerLook& look) {
         const double scale = l.contentsScale();
-        QImage canvas(int(std::ceil(look.bounds.size.width * scale)), int(std::ceil(look.bounds.size.height * scale)),
-                      QImage::Format_ARGB32_Premultiplied);
+        QImage canvas(canvasSize(l, look), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         {
             QPainter q(&canvas);
@@ -307,6 +354,25 @@ struct Painter {
             q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             inner.layer(*l.mask(), Transform3D::identity(), onCanvas, 1);
         }
+        return canvas;
+    }
+
+    // A masked layer is drawn through a picture of its own.
+    void masked(const Layer& l, const LayerLook& look, const Transform3D& m, const QTransform& toDevice, double alpha) {
+        if (!inFront(m, look) || !(look.bounds.size.width > 0) || !(look.bounds.size.height > 0)) return;
+        const QTransform plane = LayerPainter::planeMap(m) * toDevice;
+        if (!l.isDoubleSided() && !facesUs(plane, toDevice)) return;
+        // Kept from an earlier frame while the layer draws the same; a fade or sublayers (which may
+        // change on their own) are drawn afresh.
+        const auto version = l.drawingVersion();
+        const bool keeps = l.sublayers().empty() && l.drawsStill(now) && l.mask()->drawsStill(now);
+        const QImage* kept = keeps ? l.keptPicture(version) : nullptr;
+        QImage made;
+        if (!kept || kept->size() != canvasSize(l, look)) {
+            made = drawnAlone(l, look);
+            if (keeps) l.keepPicture(made, version);
+        }
+        const QImage& canvas = made.isNull() ? *kept : made;
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
         p.drawImage(QRectF(0, 0, look.bounds.size.width, look.bounds.size.height), canvas);

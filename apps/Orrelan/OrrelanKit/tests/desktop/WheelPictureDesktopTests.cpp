@@ -185,6 +185,10 @@ TEST_F(WheelPicture, CardsCaptionLabelAndDimStandWhereTheModelPutsThem) {
         })) << c.name;
         test::runFor(0.3);
         after = screenPicture();
+        // At rest the wheel costs no painting.
+        const std::uint64_t painted = s.panel.view()->paints();
+        test::runFor(0.25);
+        EXPECT_EQ(s.panel.view()->paints(), painted) << c.name;
         after.save(QString::fromStdString((outputFolder() / (std::string(c.name) + ".png")).string()));
 
         // Black at 0.66 over the screen's picture leaves about a third of its light; blended by a
