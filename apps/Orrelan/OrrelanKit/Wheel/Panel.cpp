@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -300,6 +301,10 @@ WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    grabbing_.setInterval(16);
+    QObject::connect(&grabbing_, &QTimer::timeout, this, [this] {
+        if (windowHandle() && windowHandle()->setKeyboardGrabEnabled(true)) grabbing_.stop();
+    });
 }
 
 WheelPanel::~WheelPanel() { dismiss(); }
@@ -320,12 +325,17 @@ void WheelPanel::present() {
     show();
     UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
     grabKeyboard();
+    // The server grants the grab only once the panel is viewable, which comes a moment after the
+    // showing: asked again on the next frames until it holds.
+    grabbing_.start();
     view_->startLink();
 }
 
 void WheelPanel::dismiss() {
+    grabbing_.stop();
     view_->stopLink();
     releaseKeyboard();
+    if (windowHandle()) windowHandle()->setKeyboardGrabEnabled(false);
     hide();
 }
 

@@ -125,6 +125,7 @@ public:
 
 private:
     WheelView* view_;
+    QTimer grabbing_;
 };
 
 // The scroll distance the wheel reads from a scroll: the horizontal one when it is the larger, else

@@ -10,6 +10,7 @@
 #include "Platform/Ui/Screen.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,44 @@ TEST_F(WheelPicture, CardsCaptionLabelAndDimStandWhereTheModelPutsThem) {
         if (manager) manager->stop();
         ASSERT_TRUE(runUntil([] { return !UiScreen::compositorRuns(); }));
     }
+}
+
+}  // namespace
+}  // namespace ulv::orrelan
+
+namespace ulv::orrelan {
+namespace {
+
+// Keys typed while the wheel shows reach it, though it never becomes the active window.
+struct KeyCatcher : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++keys;
+        return false;
+    }
+};
+
+TEST(WheelPanel, ShowsAboveEveryWindowOutOfTaskbarsWithItsRoleAndTakesTheKeyboard) {
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    WheelPanel panel(g, "Quistel");
+    KeyCatcher catcher;
+    panel.installEventFilter(&catcher);
+    panel.view()->installEventFilter(&catcher);
+    panel.present();
+    const auto window = static_cast<std::uint32_t>(panel.winId());
+    ASSERT_TRUE(runUntil([&] { return test::XTools::property(window, "_NET_WM_STATE").find("SKIP_TASKBAR") != std::string::npos; }));
+    EXPECT_NE(test::XTools::property(window, "_NET_WM_STATE").find("ABOVE"), std::string::npos);
+    EXPECT_NE(test::XTools::property(window, "WM_WINDOW_ROLE").find("orrelan.wheel"), std::string::npos);
+    EXPECT_EQ(panel.accessibleName(), "Quistel");
+    EXPECT_TRUE(panel.view()->isLinked());
+    ASSERT_TRUE(runUntil([&] {
+        test::XTools::pressKey("a");
+        test::runFor(0.05);
+        return catcher.keys > 0;
+    }));
+    EXPECT_NE(test::XTools::activeWindow(), window);
+    panel.dismiss();
+    EXPECT_FALSE(panel.view()->isLinked());
 }
 
 }  // namespace
