@@ -5,7 +5,7 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
-#include "Platform/Capture/Capture.h"
+#include "Platform/Capture/Scaled.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowFacts.h"
 #include "Platform/Desktop/WindowRequests.h"
@@ -414,13 +414,11 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
     auto frame = WindowReader::frameOf(*x, window, deadline);
     if (!frame) return std::string("the window has gone");
-    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
-    if (!geometry) return std::string("the window has gone");
-    auto taken = Capture::ofWindow(*frame, Capture::Area{0, 0, geometry->width, geometry->height}, deadline);
+    // Made small on the server: only the card's pixels are read.
+    auto taken = Capture::scaledWindow(*frame, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
-    const auto& image = std::get<Capture::Picture>(taken).image;
-    QImage picture(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
-    return picture.scaled(std::max(width, 1), std::max(height, 1), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto& image = std::get<Capture::Image>(taken);
+    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
 bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
