@@ -40,7 +40,7 @@ inline void runInterleaved(int argc, char** argv) {
 }
 
 // Opens `count` windows titled "bench window <i>" on the client's connection (apart from the one
-// the figures read on), owned like any application's.
+// the figures read on), owned like any application's: by the process that runs this.
 inline std::vector<xcb_window_t> openWindows(X11::Connection& client, int count) {
     xcb_connection_t* own = client.raw();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;

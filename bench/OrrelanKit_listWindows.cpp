@@ -7,6 +7,11 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int windowCount = 50;
@@ -38,18 +43,24 @@ BENCHMARK(listWindows)->Apply(measured);
 
 int main(int argc, char** argv) {
     if (!ulv::bench::hasDisplay("OrrelanKit_listWindows")) return 0;
-    QCoreApplication app(argc, argv);
-    auto client = ulv::X11::Connection::open(ulv::X11::Deadline::after(10));
-    if (!client) {
-        std::printf("OrrelanKit_listWindows: skipped, cannot open the display\n");
-        return 0;
+    // The windows belong to another program, as the windows the wheel lists do: this program's own
+    // are never listed.
+    const pid_t owner = fork();
+    if (owner == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        auto client = ulv::X11::Connection::open(ulv::X11::Deadline::after(10));
+        if (!client) _exit(1);
+        ulv::bench::openWindows(*client, windowCount);
+        for (;;) pause();
     }
-    ulv::bench::openWindows(*client, windowCount);
+    QCoreApplication app(argc, argv);
     ulv::bench::waitUntilListed(windowCount, "OrrelanKit_listWindows");
     desk = std::make_unique<ulv::orrelan::LiveDesk>();
     source = std::make_unique<ulv::orrelan::LiveWindows>(*desk);
     ulv::bench::runInterleaved(argc, argv);
     source.reset();
     desk.reset();
+    kill(owner, SIGTERM);
+    waitpid(owner, nullptr, 0);
     return 0;
 }

@@ -28,8 +28,8 @@ struct Live : ::testing::Test {
     FakeDesk desk;
     std::unique_ptr<LiveWindows> source;
     void SetUp() override {
-        desk.apps = {{fennic, Suite::fennic(), "Dulmere", true}, {100, std::nullopt, "xterm", true},
-                     {101, std::nullopt, "xclock", true}};
+        desk.apps = {{fennic, Suite::fennic(), "Dulmere"}, {100, std::nullopt, "xterm"},
+                     {101, std::nullopt, "xclock"}};
         source = std::make_unique<LiveWindows>(desk);
         source->start();
     }
@@ -70,7 +70,7 @@ TEST_F(Live, ARolledUpWindowTakesItsStripsPlaceWithItsOwnTitleAndSize) {
 }
 
 TEST_F(Live, MinimizedWindowsFoundComeBackUntilOnScreenAndBoardsComeLast) {
-    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory", true});
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.all = {window(10, 100, ordinary), window(12, 101, ordinary, false), window(70, gorrish, Rect(0, 0, 700, 30))};
     auto minimized = std::make_shared<FakeAppWindow>();
     minimized->id = 12;
@@ -220,7 +220,7 @@ TEST_F(Live, FocusingAWindowOffTheScreensBringsItToTheMiddleOfTheFirst) {
 }
 
 TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
-    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory", true});
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", true}}));
     for (double height : {30.4, 30.5}) {
         desk.all = {window(70, gorrish, Rect(0, 0, 700, height))};
@@ -240,7 +240,7 @@ TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
 
 TEST_F(Live, QuittingIsRefusedForTheProtectedAndPoliteForOthers) {
     desk.all = {window(10, 100, ordinary), window(11, 100, ordinary), window(12, 101, ordinary)};
-    desk.apps.push_back({102, std::string("com.apple.finder"), "Finder", true});
+    desk.apps.push_back({102, std::string("com.apple.finder"), "Finder"});
     desk.neverQuit = {101};
     std::vector<std::optional<bool>> got;
     auto record = [&](std::optional<bool> q) { got.push_back(q); };

@@ -3,6 +3,7 @@
 // closing, focusing and quitting real windows.
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/Live/LiveWindows.h"
+#include "Platform/Desktop/Displays.h"
 #include "Platform/Desktop/WindowRequests.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupportKit/EventLoop.h"
@@ -93,6 +94,21 @@ TEST_F(OnTheDesktop, ListsWindowsFrontToBackInTheOrderOfUseAndFindsTheMinimizedO
     ASSERT_TRUE(test::XTools::activate(second.number()));
     ASSERT_TRUE(runUntil([&] { return order({first.number(), second.number()}).front() == second.number(); }))
         << "the app activated last leads";
+
+    // Moved mostly off the screen, as far as the window manager lets it go: a window the display
+    // still shows by more than a sliver stays on screen.
+    const auto display = Displays::main();
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(WindowRequests::moveResize(second.number(),
+                                           ScreenPoint{display->bounds.x + display->bounds.width - 60, 200},
+                                           std::nullopt, X11::Deadline::after(5)));
+    ASSERT_TRUE(runUntil([&] {
+        auto where = desk.windows({second.number()});
+        return !where.empty() && where.front().bounds.maxX() > display->bounds.x + display->bounds.width;
+    })) << "moved past the display's edge";
+    auto aside = listed(second.number());
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->state, WindowState::onScreen());
 }
 
 TEST_F(OnTheDesktop, MinimizingAndRestoringGoRoundAndFocusMakesTheWindowActive) {
