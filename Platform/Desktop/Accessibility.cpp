@@ -2,6 +2,7 @@
 // the element's messaging time-out.
 #include "Platform/Desktop/Accessibility.h"
 
+#include "Platform/Desktop/PropertyValues.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowRequests.h"
 #include "Platform/X11/Property.h"
@@ -36,16 +37,9 @@ std::vector<std::string> partsOf(Connection& x, std::uint32_t window, Deadline d
     auto reply = x.reply<xcb_get_property_reply_t>(
         xcb_get_property(x.raw(), 0, window, x.atom(X11::Atom::_SUITE_PARTS), x.atom(X11::Atom::UTF8_STRING), 0, 1024),
         deadline);
-    std::vector<std::string> parts;
     auto text = X11::bytes(reply.get());
-    if (!text) return parts;
-    std::size_t from = 0;
-    while (from < text->size()) {
-        const std::size_t end = std::min(text->find('\0', from), text->size());
-        if (end > from) parts.emplace_back(text->substr(from, end - from));
-        from = end + 1;
-    }
-    return parts;
+    if (!text) return {};
+    return PropertyValues::partNames(*text);
 }
 
 // Asks the window's own program to press its part: the program knows the part by its identifier.

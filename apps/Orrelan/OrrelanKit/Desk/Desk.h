@@ -66,7 +66,6 @@ public:
         std::int32_t pid = 0;
         std::optional<std::string> bundleID;  // the suite's bundles only
         std::string name;
-        bool regular = false;  // it has a normal window that taskbars show
     };
 
     virtual ~Desk() = default;
@@ -82,7 +81,7 @@ public:
     virtual std::vector<DeskWindow> list(bool onScreenOnly) = 0;
     // Every window the server lists, desktop elements included (the looks after a close).
     virtual std::vector<DeskWindow> wholeList() = 0;
-    // The running apps with that suite bundle identifier. Any thread.
+    // The running app with that suite bundle identifier: the holder of its bus name. Any thread.
     virtual std::vector<std::int32_t> pids(std::string_view bundleID) = 0;
     // The app of a process; none when it does not run. Any thread.
     virtual std::optional<App> app(std::int32_t pid) = 0;

@@ -5,18 +5,20 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
-#include "Platform/Capture/Capture.h"
+#include "Platform/Capture/Scaled.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowFacts.h"
 #include "Platform/Desktop/WindowRequests.h"
 #include "Platform/X11/Property.h"
 #include "Platform/Desktop/Displays.h"
+#include "Platform/Desktop/PropertyValues.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowServer.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/ProcessEndSource.h"
 #include "Platform/MainLoop/Timer.h"
+#include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/Processes/Processes.h"
@@ -147,25 +149,6 @@ private:
     AXUIElement element_;
 };
 
-std::optional<QImage> iconIn(std::span<const std::uint32_t> data) {
-    // Each icon is its width, its height and that many ARGB pixels; the largest whole one is kept.
-    std::optional<QImage> best;
-    std::size_t at = 0;
-    while (data.size() - at >= 2) {
-        const std::uint64_t w = data[at], h = data[at + 1];
-        if (w == 0 || h == 0 || w > 1024 || h > 1024 || w * h > data.size() - at - 2) break;
-        if (!best || static_cast<int>(w) > best->width()) {
-            QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
-            for (std::uint64_t y = 0; y < h; ++y)
-                for (std::uint64_t x = 0; x < w; ++x)
-                    image.setPixel(static_cast<int>(x), static_cast<int>(y), data[at + 2 + y * w + x]);
-            best = std::move(image);
-        }
-        at += 2 + static_cast<std::size_t>(w * h);
-    }
-    return best;
-}
-
 // The app behind each change of the active window, heard on a connection of its own.
 class AppsHeard {
 public:
@@ -269,10 +252,13 @@ std::vector<DeskWindow> LiveDesk::list(bool onScreenOnly) {
 std::vector<DeskWindow> LiveDesk::wholeList() { return DeskWindow::list(WindowServer::copyWindowInfo(WindowServer::optionAll)); }
 
 std::vector<std::int32_t> LiveDesk::pids(std::string_view bundleID) {
-    std::vector<std::int32_t> out;
-    for (const auto& app : Processes::runningApps())
-        if (!app.terminated && app.bundleIdentifier == bundleID) out.push_back(app.identity.pid);
-    return out;
+    // A suite app holds the bus name of its bundle identifier while it runs: one question to the bus
+    // instead of a walk through every process, and the process is the one the bus knows.
+    auto pid = BusName::processOf(std::string(bundleID));
+    if (!pid) return {};
+    auto running = Processes::runningApp(*pid);
+    if (!running || running->terminated || running->bundleIdentifier != bundleID) return {};
+    return {*pid};
 }
 
 std::optional<Desk::App> LiveDesk::app(std::int32_t pid) {
@@ -282,13 +268,6 @@ std::optional<Desk::App> LiveDesk::app(std::int32_t pid) {
     a.pid = pid;
     a.bundleID = running->bundleIdentifier;
     a.name = a.bundleID ? Suite::name(*a.bundleID) : WindowReader::commandOf(pid);
-    // Regular: it has a window the window list shows as an ordinary one (layer 0).
-    for (const DeskWindow& w : list(false))
-        if (w.pid == pid && w.layer == 0) {
-            if (a.name.empty()) a.name = w.app;
-            a.regular = true;
-            break;
-        }
     return a;
 }
 
@@ -345,7 +324,13 @@ std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
     // At most a 256-pixel square and the smaller sizes before it.
     auto reply = x->reply<xcb_get_property_reply_t>(
         xcb_get_property(x->raw(), 0, window, *atom, XCB_ATOM_CARDINAL, 0, 2 + 256 * 256 + 4 * 4096), deadline);
-    return iconIn(X11::cardinals(reply.get()));
+    auto icon = PropertyValues::widestIcon(X11::cardinals(reply.get()));
+    if (!icon) return std::nullopt;
+    QImage image(icon->width, icon->height, QImage::Format_ARGB32);
+    for (int y = 0; y < icon->height; ++y)
+        for (int x = 0; x < icon->width; ++x)
+            image.setPixel(x, y, icon->argb[static_cast<std::size_t>(y) * icon->width + x]);
+    return image;
 }
 
 bool LiveDesk::mayQuit(std::int32_t pid) {
@@ -414,13 +399,11 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
     auto frame = WindowReader::frameOf(*x, window, deadline);
     if (!frame) return std::string("the window has gone");
-    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
-    if (!geometry) return std::string("the window has gone");
-    auto taken = Capture::ofWindow(*frame, Capture::Area{0, 0, geometry->width, geometry->height}, deadline);
+    // Made small on the server: only the card's pixels are read.
+    auto taken = Capture::scaledWindow(*frame, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
-    const auto& image = std::get<Capture::Picture>(taken).image;
-    QImage picture(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied);
-    return picture.scaled(std::max(width, 1), std::max(height, 1), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto& image = std::get<Capture::Image>(taken);
+    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
 bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {

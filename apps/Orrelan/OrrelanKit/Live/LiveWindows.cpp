@@ -8,6 +8,7 @@
 #include "Platform/MainLoop/MainThread.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ulv::orrelan {
 
@@ -63,7 +64,11 @@ std::vector<Window> LiveWindows::listWindows() {
     icons_.clear();
     if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
-    const std::vector<DeskWindow> onScreen = desk_.list(true);
+    // One read of the whole list: on X11 the windows on screen are those of it that say so, as the
+    // window list itself tells them.
+    const std::vector<DeskWindow> whole = desk_.list(false);
+    std::vector<DeskWindow> onScreen;
+    std::copy_if(whole.begin(), whole.end(), std::back_inserter(onScreen), [](const DeskWindow& w) { return w.onScreen; });
     const auto fennics = desk_.pids(shading_.fennic());
     std::set<std::uint32_t> strips;
     for (const auto& w : onScreen)
@@ -128,7 +133,6 @@ std::vector<Window> LiveWindows::listWindows() {
     for (const auto& w : listed)
         if (w.state.kind() == WindowState::Case::shaded) shadedListed_.insert(w.number);
 
-    const std::vector<DeskWindow> whole = desk_.list(false);
     std::vector<std::uint32_t> wholeNumbers;
     for (const auto& w : whole) wholeNumbers.push_back(w.number);
     history_.seen(wholeNumbers, true);
@@ -209,9 +213,9 @@ void LiveWindows::runLook(std::shared_ptr<Look> look) {
         auto o = owner.find(w.pid);
         if (o == owner.end()) continue;
         if (o->second == WindowRules::Owner::anyone) {
-            if (w.onScreen) continue;
-            auto app = desk_.app(w.pid);
-            if (app && app->regular) apps.push_back({w.pid, w.app, false});
+            // A running app with a window of the ordinary layer is one the taskbar shows.
+            if (w.onScreen || !desk_.app(w.pid)) continue;
+            apps.push_back({w.pid, w.app, false});
         } else if (o->second == WindowRules::Owner::settingsOnly) {
             apps.push_back({w.pid, w.app, true});
         }

@@ -3,6 +3,8 @@
 // watch asks only once, at start.
 #include "OrrelanKit/Watches/BoardWatches.h"
 
+#include "OrrelanKit/Watches/Waiters.h"
+
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -27,10 +29,7 @@ void BoardHidingWatch::start() {
     MainThread::assertOn();
     if (started_) return;
     started_ = true;
-    listening_ = desk_.observe(name_, [weak = self_.weak()](std::optional<std::string> text) {
-        if (auto* watch = weak.lock()) watch->heard(text);
-    });
-    desk_.post(ask_, std::nullopt);
+    listening_ = Waiters::startHearing(desk_, name_, ask_, self_.weak());
 }
 
 void BoardHidingWatch::heard(const std::optional<std::string>& text) {
@@ -68,14 +67,7 @@ void BoardHidingWatch::waitUntilShown(std::uint32_t window, double within, std::
     desk_.onMain(within, [weak = self_.weak(), window, id] {
         auto* watch = weak.lock();
         if (!watch) return;
-        auto it = watch->waiting_.find(window);
-        if (it == watch->waiting_.end()) return;
-        auto w = std::find_if(it->second.begin(), it->second.end(), [id](const auto& x) { return x.first == id; });
-        if (w == it->second.end()) return;
-        auto done = std::move(w->second);
-        it->second.erase(w);
-        if (it->second.empty()) watch->waiting_.erase(it);
-        done(false);
+        if (auto done = Waiters::take(watch->waiting_, window, id, [](const auto& w) { return w.first; })) done->second(false);
     });
 }
 
@@ -102,10 +94,7 @@ void BoardsWatch::start() {
     MainThread::assertOn();
     if (started_) return;
     started_ = true;
-    listening_ = desk_.observe(name_, [weak = self_.weak()](std::optional<std::string> text) {
-        if (auto* watch = weak.lock()) watch->heard(text);
-    });
-    desk_.post(ask_, std::nullopt);
+    listening_ = Waiters::startHearing(desk_, name_, ask_, self_.weak());
 }
 
 void BoardsWatch::heard(const std::optional<std::string>& text) {
@@ -164,14 +153,7 @@ void BoardsWatch::waitForChange(const std::string& board, BoardsNotice::Sight fr
     desk_.onMain(within, [weak = self_.weak(), board, id] {
         auto* watch = weak.lock();
         if (!watch) return;
-        auto it = watch->waiting_.find(board);
-        if (it == watch->waiting_.end()) return;
-        auto w = std::find_if(it->second.begin(), it->second.end(), [id](const Waiter& x) { return x.id == id; });
-        if (w == it->second.end()) return;
-        auto done = std::move(w->then);
-        it->second.erase(w);
-        if (it->second.empty()) watch->waiting_.erase(it);
-        done(false);
+        if (auto done = Waiters::take(watch->waiting_, board, id, [](const Waiter& w) { return w.id; })) done->then(false);
     });
 }
 

@@ -3,6 +3,8 @@
 // few times after the list stops naming it, since the window may come back after the notice.
 #include "OrrelanKit/Watches/ShadingWatch.h"
 
+#include "OrrelanKit/Watches/Waiters.h"
+
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -30,10 +32,7 @@ void ShadingWatch::start() {
     MainThread::assertOn();
     if (started_) return;
     started_ = true;
-    listening_ = desk_.observe(name_, [weak = self_.weak()](std::optional<std::string> text) {
-        if (auto* watch = weak.lock()) watch->heard(text);
-    });
-    desk_.post(ask_, std::nullopt);
+    listening_ = Waiters::startHearing(desk_, name_, ask_, self_.weak());
 }
 
 void ShadingWatch::heard(const std::optional<std::string>& text) {
@@ -98,11 +97,9 @@ void ShadingWatch::lookAgain(std::uint32_t window, int id, std::size_t step) {
             return;
         }
         if (w->confirmed()) {
-            auto then = std::move(w->then);
-            it->second.erase(w);
-            if (it->second.empty()) watch->waiting_.erase(it);
+            auto done = Waiters::take(watch->waiting_, window, id, [](const Waiting& x) { return x.id; });
             watch->looking_.erase(id);
-            then(true);
+            if (done) done->then(true);
             return;
         }
         if (step + 1 < lookDelays.size()) watch->lookAgain(window, id, step + 1);
@@ -121,14 +118,8 @@ void ShadingWatch::waitForShaded(std::uint32_t window, double within, std::funct
     desk_.onMain(within, [weak = self_.weak(), window, id] {
         auto* watch = weak.lock();
         if (!watch) return;
-        auto it = watch->waitingShaded_.find(window);
-        if (it == watch->waitingShaded_.end()) return;
-        auto w = std::find_if(it->second.begin(), it->second.end(), [id](const auto& x) { return x.first == id; });
-        if (w == it->second.end()) return;
-        auto done = std::move(w->second);
-        it->second.erase(w);
-        if (it->second.empty()) watch->waitingShaded_.erase(it);
-        done(false);
+        if (auto done = Waiters::take(watch->waitingShaded_, window, id, [](const auto& w) { return w.first; }))
+            done->second(false);
     });
 }
 
@@ -145,16 +136,11 @@ void ShadingWatch::waitForUnshaded(std::uint32_t window, std::uint32_t strip, do
     desk_.onMain(within, [weak = self_.weak(), window, id] {
         auto* watch = weak.lock();
         if (!watch) return;
-        auto it = watch->waiting_.find(window);
-        if (it == watch->waiting_.end()) return;
-        auto w = std::find_if(it->second.begin(), it->second.end(), [id](const Waiting& x) { return x.id == id; });
-        if (w == it->second.end()) return;
-        Waiting done = std::move(*w);
-        it->second.erase(w);
-        if (it->second.empty()) watch->waiting_.erase(it);
+        auto done = Waiters::take(watch->waiting_, window, id, [](const Waiting& w) { return w.id; });
+        if (!done) return;
         watch->looking_.erase(id);
         const bool shadedAgain = watch->said_ && watch->said_->contains(window);
-        done.then(!shadedAgain && done.confirmed());
+        done->then(!shadedAgain && done->confirmed());
     });
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ulv::orrelan {
 namespace {
 
@@ -28,8 +30,8 @@ struct Live : ::testing::Test {
     FakeDesk desk;
     std::unique_ptr<LiveWindows> source;
     void SetUp() override {
-        desk.apps = {{fennic, Suite::fennic(), "Dulmere", true}, {100, std::nullopt, "xterm", true},
-                     {101, std::nullopt, "xclock", true}};
+        desk.apps = {{fennic, Suite::fennic(), "Dulmere"}, {100, std::nullopt, "xterm"},
+                     {101, std::nullopt, "xclock"}};
         source = std::make_unique<LiveWindows>(desk);
         source->start();
     }
@@ -70,7 +72,7 @@ TEST_F(Live, ARolledUpWindowTakesItsStripsPlaceWithItsOwnTitleAndSize) {
 }
 
 TEST_F(Live, MinimizedWindowsFoundComeBackUntilOnScreenAndBoardsComeLast) {
-    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory", true});
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.all = {window(10, 100, ordinary), window(12, 101, ordinary, false), window(70, gorrish, Rect(0, 0, 700, 30))};
     auto minimized = std::make_shared<FakeAppWindow>();
     minimized->id = 12;
@@ -220,7 +222,7 @@ TEST_F(Live, FocusingAWindowOffTheScreensBringsItToTheMiddleOfTheFirst) {
 }
 
 TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
-    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory", true});
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", true}}));
     for (double height : {30.4, 30.5}) {
         desk.all = {window(70, gorrish, Rect(0, 0, 700, height))};
@@ -240,7 +242,7 @@ TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
 
 TEST_F(Live, QuittingIsRefusedForTheProtectedAndPoliteForOthers) {
     desk.all = {window(10, 100, ordinary), window(11, 100, ordinary), window(12, 101, ordinary)};
-    desk.apps.push_back({102, std::string("com.apple.finder"), "Finder", true});
+    desk.apps.push_back({102, std::string("com.apple.finder"), "Finder"});
     desk.neverQuit = {101};
     std::vector<std::optional<bool>> got;
     auto record = [&](std::optional<bool> q) { got.push_back(q); };
@@ -263,6 +265,58 @@ TEST_F(Live, DroppedFilesAreCountedInTheLogLine) {
     EXPECT_EQ(desk.lines, (std::vector<std::string>{"drop: 1 file handed to xterm",
                                                     "drop: 2 files not handed to (it is not known where it is) xclock",
                                                     "drop: 0 files handed to xterm"}));
+}
+
+TEST_F(Live, TitlesAreAskedOnlyForWindowsWithoutOneAndNeverForBoards) {
+    bool answered = false;
+    source->titles({Window(10, 100, "xterm", "has one", Size{600, 400})}, [&](auto) { answered = true; });
+    desk.advance(1);
+    EXPECT_FALSE(answered) << "nothing wanted: no answer";
+
+    auto titled = std::make_shared<FakeAppWindow>();
+    titled->id = 11;
+    titled->texts["AXTitle"] = "found";
+    auto other = std::make_shared<FakeAppWindow>();
+    other->id = 12;
+    other->texts["AXTitle"] = "not asked for";
+    desk.appsWindows[100] = {titled, other};
+    std::optional<std::map<std::uint32_t, std::string>> titles;
+    source->titles({Window(11, 100, "xterm", "", Size{600, 400}),
+                    Window(70, 60, "Board", "", Size{480, 320}, WindowState::board(BoardsNotice::Sight::shown), "b1"),
+                    Window(13, 101, "xclock", "", Size{600, 400})},
+                   [&](auto t) { titles = std::move(t); });
+    desk.advance(0);
+    desk.advance(0);
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(*titles, (std::map<std::uint32_t, std::string>{{11, "found"}}));
+}
+
+TEST_F(Live, APictureFailureIsSaidOnceAnOpeningAndAMinimizedWindowHasNoneUntilPictured) {
+    const Window xterm(10, 100, "xterm", "t", Size{600, 400});
+    int answers = 0;
+    for (int i = 0; i < 3; ++i)
+        source->picture(xterm, 96, 54, [&](std::optional<QImage> p) { answers += p ? 10 : 1; });
+    desk.advance(0);
+    desk.advance(0);
+    source->listWindows();
+    source->picture(xterm, 96, 54, [&](std::optional<QImage> p) { answers += p ? 10 : 1; });
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(answers, 4);
+    EXPECT_EQ(std::count_if(desk.lines.begin(), desk.lines.end(),
+                            [](const std::string& l) { return l.find("could not be pictured") != std::string::npos; }),
+              2)
+        << "once in each opening, as a private value";
+    EXPECT_EQ(desk.lines.front(), "<private> a window of xterm could not be pictured, and keeps its icon: no pixels here "
+                                  "(said once an opening)");
+    Window minimized = xterm;
+    minimized.state = WindowState::inDock();
+    std::optional<QImage> kept = QImage(1, 1, QImage::Format_ARGB32);
+    source->picture(minimized, 96, 54, [&](std::optional<QImage> p) { kept = std::move(p); });
+    EXPECT_FALSE(kept) << "no pixels, and never pictured in this run";
+    EXPECT_EQ(desk.keeping, 1) << "covered windows keep their pixels from the opening on";
+    source->wheelClosed();
+    EXPECT_EQ(desk.keeping, 0);
 }
 
 }  // namespace

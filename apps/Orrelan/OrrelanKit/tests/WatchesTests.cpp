@@ -170,7 +170,7 @@ TEST_F(Boards, BoardsAreShownWhileTheBoardsAppRunsAndWaitedForUntilSeenOtherwise
     boards.waitForChange("b1", S::shown, 3, answer("before any list"));
     announce({board("b1", 4, S::shown), board("b2", 0, S::shown)});
     EXPECT_TRUE(boards.boards().empty()) << "the boards app does not run";
-    desk.apps.push_back(Desk::App{77, Suite::gorrish(), "Tamsory", true});
+    desk.apps.push_back(Desk::App{77, Suite::gorrish(), "Tamsory"});
     ASSERT_EQ(boards.boards().size(), 1u) << "a board without a window is left out";
     boards.waitForChange("b1", S::shown, 3, answer("rolled"));
     boards.waitForChange("b9", S::shown, 3, answer("missing, then there"));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ulv::orrelan {
 namespace {
 
@@ -48,7 +50,12 @@ TEST(BoardWatches, HearTheBoardsAppAskingItOnceAndAnswerTheirWaitsFromItsLists) 
     boardsApp.send("boards " + BoardsNotice::text({work}));
     ASSERT_TRUE(runUntil([&] { return hiding.said()->contains(101) && boards.boards().size() == 1; }));
     EXPECT_EQ(boards.boards().front(), work);
-    EXPECT_EQ(hiding.boardAppPID(70), std::optional<std::int32_t>(boardsApp.pid()));
+    // Any running copy of the boards app: other tests may run one of their own at the same time.
+    const auto running = desk.pids(Suite::gorrish());
+    EXPECT_NE(std::find(running.begin(), running.end(), boardsApp.pid()), running.end());
+    auto pid = hiding.boardAppPID(70);
+    ASSERT_TRUE(pid);
+    EXPECT_NE(std::find(running.begin(), running.end(), *pid), running.end());
 
     std::vector<std::pair<std::string, bool>> answers;
     hiding.waitUntilShown(101, 5, [&](bool ok) { answers.emplace_back("shown", ok); });

@@ -3,6 +3,7 @@
 // closing, focusing and quitting real windows.
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/Live/LiveWindows.h"
+#include "Platform/Desktop/Displays.h"
 #include "Platform/Desktop/WindowRequests.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupportKit/EventLoop.h"
@@ -25,6 +26,16 @@ struct OnTheDesktop : ::testing::Test {
     LiveDesk desk;
     LiveWindows source{desk};
 
+    // The window of that process and title, once an opening lists it.
+    std::optional<Window> windowOf(pid_t pid, const std::string& title) {
+        std::optional<Window> found;
+        runUntil([&] {
+            for (const auto& w : source.listWindows())
+                if (w.pid == pid && w.title == title) found = w;
+            return found.has_value();
+        });
+        return found;
+    }
     std::optional<Window> listed(std::uint32_t number) {
         for (const auto& w : source.listWindows())
             if (w.number == number) return w;
@@ -83,6 +94,21 @@ TEST_F(OnTheDesktop, ListsWindowsFrontToBackInTheOrderOfUseAndFindsTheMinimizedO
     ASSERT_TRUE(test::XTools::activate(second.number()));
     ASSERT_TRUE(runUntil([&] { return order({first.number(), second.number()}).front() == second.number(); }))
         << "the app activated last leads";
+
+    // Moved mostly off the screen, as far as the window manager lets it go: a window the display
+    // still shows by more than a sliver stays on screen.
+    const auto display = Displays::main();
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(WindowRequests::moveResize(second.number(),
+                                           ScreenPoint{display->bounds.x + display->bounds.width - 60, 200},
+                                           std::nullopt, X11::Deadline::after(5)));
+    ASSERT_TRUE(runUntil([&] {
+        auto where = desk.windows({second.number()});
+        return !where.empty() && where.front().bounds.maxX() > display->bounds.x + display->bounds.width;
+    })) << "moved past the display's edge";
+    auto aside = listed(second.number());
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->state, WindowState::onScreen());
 }
 
 TEST_F(OnTheDesktop, MinimizingAndRestoringGoRoundAndFocusMakesTheWindowActive) {
@@ -118,12 +144,8 @@ TEST_F(OnTheDesktop, APlainWindowClosesAtTheFirstLookAndOneThatAsksStaysThere) {
     test::Xterm plain("plain", "60x15+40+40", "xterm", {}, {"sleep", "600"});
     test::ChildProcess asking({ULV_ASKING_WINDOW, "asking", "blue"});
     ASSERT_TRUE(plain.opened());
-    std::optional<Window> askingWindow;
-    ASSERT_TRUE(runUntil([&] {
-        for (const auto& w : source.listWindows())
-            if (w.pid == asking.pid() && w.title == "asking") askingWindow = w;
-        return askingWindow.has_value();
-    }));
+    auto askingWindow = windowOf(asking.pid(), "asking");
+    ASSERT_TRUE(askingWindow);
     auto plainWindow = listed(plain.number());
     ASSERT_TRUE(plainWindow);
 
@@ -139,12 +161,8 @@ TEST_F(OnTheDesktop, QuittingAnAppClosesItAndOneThatAsksIsStillRunningAfterThePa
     test::Xterm plain("plain", "60x15+40+40");
     test::ChildProcess asking({ULV_ASKING_WINDOW, "asking", "blue"});
     ASSERT_TRUE(plain.opened());
-    std::optional<Window> askingWindow;
-    ASSERT_TRUE(runUntil([&] {
-        for (const auto& w : source.listWindows())
-            if (w.pid == asking.pid() && w.title == "asking") askingWindow = w;
-        return askingWindow.has_value();
-    }));
+    auto askingWindow = windowOf(asking.pid(), "asking");
+    ASSERT_TRUE(askingWindow);
     std::vector<std::optional<bool>> quits;
     source.quitApp(*listed(plain.number()), [&](std::optional<bool> q) { quits.push_back(q); });
     source.quitApp(*askingWindow, [&](std::optional<bool> q) { quits.push_back(q); });
@@ -159,12 +177,8 @@ TEST_F(OnTheDesktop, ACoveredWindowIsPicturedWithItsOwnPixelsAndAMinimizedOneKee
         std::optional<test::ChildProcess> manager;
         if (compositor) manager.emplace(std::vector<std::string>{"xcompmgr"});
         test::ChildProcess covered({ULV_ASKING_WINDOW, "covered", "#ff0000"});
-        std::optional<Window> red;
-        ASSERT_TRUE(runUntil([&] {
-            for (const auto& w : source.listWindows())
-                if (w.pid == covered.pid() && w.title == "covered") red = w;
-            return red.has_value();
-        }));
+        auto red = windowOf(covered.pid(), "covered");
+        ASSERT_TRUE(red);
         test::ChildProcess over({ULV_ASKING_WINDOW, "over", "#0000ff"});
         ASSERT_TRUE(runUntil([&] { return order({red->number}).size() == 1 && !test::XTools::visibleWindowsTitled("over").empty(); }));
         source.wheelClosed();
