@@ -221,3 +221,47 @@ TEST_F(Stage, TheFrontCardPaintsItsPictureUnchanged) {
 
 }  // namespace
 }  // namespace ulv::orrelan
+
+namespace ulv::orrelan {
+namespace {
+
+// A turn of a row session sends a card from the wheel to the row and brings one from the row onto
+// the wheel: in flight under "appear", or at once when motion is reduced.
+TEST_F(Stage, ABeltExchangeFliesTheJoiningCardOnUnlessMotionIsReduced) {
+    for (bool reduces : {false, true}) {
+        Session s = built(30);
+        const double from = stage.layout->wheelAngle(s.spun());
+        const Session::Turn turn = s.turn(1);
+        ASSERT_EQ(turn.exchanges.size(), 1u);
+        const Belt::Exchange e = turn.exchanges.front();
+        const double to = stage.layout->wheelAngle(s.spun());
+        stage.exchange(e.leaving, e.joining, e.joiningPlace, turn.flying, s.front(), std::nullopt, to, s.belt(), from, to,
+                       reduces);
+        const Card& leaving = *stage.cards[std::size_t(e.leaving)];
+        const Card& joining = *stage.cards[std::size_t(e.joining)];
+        EXPECT_FALSE(leaving.onWheel);
+        EXPECT_EQ(leaving.group->superlayer(), nullptr);
+        EXPECT_EQ(leaving.thumb->model().opacity, 1);
+        EXPECT_TRUE(joining.onWheel);
+        EXPECT_EQ(joining.place, e.joiningPlace);
+        EXPECT_EQ(joining.group->superlayer(), stage.wheel.get());
+        EXPECT_EQ(joining.thumb->model().opacity, 0);
+        const bool flies = turn.flying && !reduces;
+        EXPECT_EQ(joining.face->animation("appear") != nullptr, flies) << reduces;
+        EXPECT_EQ(joining.thumb->animation("opacity") != nullptr, flies) << reduces;
+        // The waiting cards stand in their row slots, moving there over the row's time when flying.
+        const std::map<int, Rect> slots = s.belt()->rowFrames(1920, s.scene());
+        for (const auto& [index, frame] : slots) {
+            const Card& c = *stage.cards[std::size_t(index)];
+            const Rect f = c.thumb->frame();
+            EXPECT_NEAR(f.origin.x, frame.origin.x, 1e-9) << index;
+            EXPECT_NEAR(f.origin.y, frame.origin.y, 1e-9) << index;
+            EXPECT_NEAR(f.size.width, frame.size.width, 1e-9) << index;
+            EXPECT_NEAR(f.size.height, frame.size.height, 1e-9) << index;
+        }
+        stage.tearDown();
+    }
+}
+
+}  // namespace
+}  // namespace ulv::orrelan
