@@ -9,7 +9,7 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 # Desktop entries of installed applications, read and launched through GIO's desktop app info.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-randr xcb-xtest xcb-xinput xcb-xkb xcb-res xcb-composite xcb-image xcb-shm xkbcommon-x11)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-randr xcb-xtest xcb-xinput xcb-xkb xcb-res xcb-composite xcb-render xcb-image xcb-shm xkbcommon-x11)
 if(ULV_TESTS OR ULV_BENCH)
   find_package(GTest REQUIRED)
 endif()

@@ -29,7 +29,8 @@ enum class AXError {
 // button of a window's frame. Elements are values; two are equal when they stand for the same thing.
 class AXUIElement {
 public:
-    enum class Kind { systemWide, application, window, closeButton, minimizeButton };
+    // A part is a pressable element a suite window publishes itself, named by its identifier.
+    enum class Kind { systemWide, application, window, closeButton, minimizeButton, part };
 
     static AXUIElement systemWide() { return AXUIElement(Kind::systemWide, 0, 0); }
     static AXUIElement application(std::int32_t pid) { return AXUIElement(Kind::application, pid, 0); }
@@ -40,7 +41,15 @@ public:
         return b;
     }
 
+    AXUIElement part(std::string identifier) const {
+        AXUIElement p(Kind::part, pid_, window_);
+        p.timeout_ = timeout_;
+        p.part_ = std::move(identifier);
+        return p;
+    }
     Kind kind() const { return kind_; }
+    // A part's identifier; empty for every other element.
+    const std::string& partName() const { return part_; }
     std::int32_t pid() const { return pid_; }
     std::uint32_t windowNumber() const { return window_; }
 
@@ -49,7 +58,7 @@ public:
     void setMessagingTimeout(float seconds) { timeout_ = seconds > 0 ? seconds : 0; }
 
     friend bool operator==(const AXUIElement& a, const AXUIElement& b) {
-        return a.kind_ == b.kind_ && a.pid_ == b.pid_ && a.window_ == b.window_;
+        return a.kind_ == b.kind_ && a.pid_ == b.pid_ && a.window_ == b.window_ && a.part_ == b.part_;
     }
 
 private:
@@ -58,6 +67,7 @@ private:
     std::int32_t pid_;
     std::uint32_t window_;
     float timeout_ = 0;
+    std::string part_;
 };
 
 // A typed value: a point (type 1), a size (2), a rectangle (3), a range (4) or an error (5).

@@ -3,8 +3,10 @@
 #include "Platform/Desktop/Accessibility.h"
 
 #include "Platform/Desktop/AXNames.h"
+#include "Platform/Desktop/PropertyValues.h"
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/Desktop/WindowRequests.h"
+#include "Platform/X11/Property.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +31,34 @@ Answer give(AXObject v) { return Answer{AXError::success, std::move(v)}; }
 bool processExists(std::int32_t pid) {
     std::error_code ec;
     return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid), ec);
+}
+
+// The identifiers of the parts a suite window publishes; none for any other window.
+std::vector<std::string> partsOf(Connection& x, std::uint32_t window, Deadline deadline) {
+    auto reply = x.reply<xcb_get_property_reply_t>(
+        xcb_get_property(x.raw(), 0, window, x.atom(X11::Atom::_SUITE_PARTS), x.atom(X11::Atom::UTF8_STRING), 0, 1024),
+        deadline);
+    auto text = X11::bytes(reply.get());
+    if (!text) return {};
+    return PropertyValues::partNames(*text);
+}
+
+// Asks the window's own program to press its part: the program knows the part by its identifier.
+bool pressPart(const AXUIElement& part, Deadline deadline) {
+    auto x = Connection::shared();
+    if (!x) return false;
+    auto named = x->intern(part.partName(), deadline);
+    if (!named) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = part.windowNumber();
+    message.type = x->atom(X11::Atom::_SUITE_PRESS_PART);
+    message.data.data32[0] = *named;
+    auto sent = x->check(xcb_send_event_checked(x->raw(), 0, part.windowNumber(), XCB_EVENT_MASK_NO_EVENT,
+                                                reinterpret_cast<const char*>(&message)),
+                         deadline);
+    return sent && *sent == 0;
 }
 
 // The facts one question needs, each read at most once and only when asked for.
@@ -118,6 +148,7 @@ public:
         case Kind::window: return askWindow(name);
         case Kind::closeButton:
         case Kind::minimizeButton: return askButton(name);
+        case Kind::part: return askPart(name);
         }
         return fail(AXError::failure);
     }
@@ -176,8 +207,11 @@ private:
         if (name == AXAttribute::parent) return give(AXUIElement::application(e_.pid()));
         if (name == AXAttribute::closeButton) return give(e_.button(Kind::closeButton));
         if (name == AXAttribute::minimizeButton) return give(e_.button(Kind::minimizeButton));
-        if (name == AXAttribute::children)
-            return give(AXObject::List{e_.button(Kind::closeButton), e_.button(Kind::minimizeButton)});
+        if (name == AXAttribute::children) {
+            AXObject::List children{e_.button(Kind::closeButton), e_.button(Kind::minimizeButton)};
+            for (std::string& part : partsOf(*x_, e_.windowNumber(), deadline_)) children.emplace_back(e_.part(std::move(part)));
+            return give(std::move(children));
+        }
 
         const auto& f = facts();
         if (!f) return fail(lost());
@@ -214,6 +248,14 @@ private:
         if (name == AXAttribute::subrole)
             return give(e_.kind() == Kind::closeButton ? AXSubrole::closeButton : AXSubrole::minimizeButton);
         if (name == AXAttribute::parent || name == AXAttribute::window) return give(window);
+        return fail(AXError::attributeUnsupported);
+    }
+
+    Answer askPart(std::string_view name) {
+        if (name == "AXRole") return give("AXButton");
+        if (name == "AXIdentifier") return give(e_.partName());
+        if (name == "AXChildren") return give(AXObject::List{});
+        if (name == "AXParent" || name == "AXWindow") return give(AXUIElement::window(e_.pid(), e_.windowNumber()));
         return fail(AXError::attributeUnsupported);
     }
 
@@ -330,6 +372,7 @@ AXError performAction(const AXUIElement& element, std::string_view action) {
     else if (element.kind() == Kind::closeButton && action == AXAction::press) done = WindowRequests::close(w);
     else if (element.kind() == Kind::minimizeButton && action == AXAction::press)
         done = WindowRequests::setMinimized(w, true, d);
+    else if (element.kind() == Kind::part && action == AXAction::press) done = pressPart(element, d);
     else return AXError::actionUnsupported;
     if (done) return AXError::success;
     return d.passed() ? AXError::cannotComplete : AXError::invalidUIElement;

@@ -22,7 +22,9 @@ namespace ulv::X11 {
     X(_NET_WM_WINDOW_TYPE_DND) X(_NET_WM_WINDOW_TYPE_NORMAL)                                              \
     X(_NET_MOVERESIZE_WINDOW) X(_NET_CLOSE_WINDOW) X(_NET_RESTACK_WINDOW) X(_NET_SUPPORTING_WM_CHECK)   \
     X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_SKIP_PAGER) X(_NET_WM_STATE_SHADED)                     \
-    X(_NET_REQUEST_FRAME_EXTENTS) X(_NET_WM_ALLOWED_ACTIONS) X(_NET_WM_ACTION_MINIMIZE)
+    X(_NET_REQUEST_FRAME_EXTENTS) X(_NET_WM_ALLOWED_ACTIONS) X(_NET_WM_ACTION_MINIMIZE)                 \
+    X(_SUITE_PARTS)                                                                                  \
+    X(_SUITE_PRESS_PART)
 
 enum class Atom {
 #define ULV_X11_ATOM_CASE(name) name,

@@ -7,6 +7,7 @@
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Ui/PressableParts.h"
 #include "Platform/Desktop/FrameRequest.h"
 #include "Platform/Ui/UiWindow.h"
 #include "ShadingCore/Strip/Contrast.h"
@@ -123,6 +124,8 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     for (StripButton* b : buttons_) b->setLabelColour(textColour());
     // Made on the screen at once, hidden, so that it has its number before it is first shown.
     (void)winId();
+    // Other apps roll its window down by pressing the chevron.
+    PressableParts::publish(this, {std::string(ShadingNotice::expandButtonIdentifier)});
 }
 
 StripPanel::~StripPanel() = default;

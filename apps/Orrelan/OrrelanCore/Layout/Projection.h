@@ -5,7 +5,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Layout/WheelLayout.h"
-#include "OrrelanCore/Motion/Transform3D.h"
+#include "CommonCore/Geometry/Transform3D.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 // may change any field, and a session keeps the scene it was made with.
 #pragma once
 
-#include "OrrelanCore/Motion/Transform3D.h"
+#include "CommonCore/Geometry/Transform3D.h"
 
 #include <numbers>
 

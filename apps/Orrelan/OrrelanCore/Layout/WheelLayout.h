@@ -5,7 +5,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "OrrelanCore/Layout/Scene.h"
-#include "OrrelanCore/Motion/Transform3D.h"
+#include "CommonCore/Geometry/Transform3D.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // Building and composing the wheel's transforms.
-#include "OrrelanCore/Motion/Transform3D.h"
+#include "CommonCore/Geometry/Transform3D.h"
 
 #include <array>
 #include <cmath>

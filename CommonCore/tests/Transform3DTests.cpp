@@ -1,5 +1,5 @@
 // The wheel's 4 × 4 transforms: constructors, composition order, rows and closeness.
-#include "OrrelanCore/Motion/Transform3D.h"
+#include "CommonCore/Geometry/Transform3D.h"
 
 #include <gtest/gtest.h>
 

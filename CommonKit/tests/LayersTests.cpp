@@ -1,0 +1,208 @@
+// The layer tree without a screen: what layers present at chosen moments of the media clock, their
+// animations read by key, transactions and their completions, and where perspective puts a plane.
+#include "CommonKit/Layers/Layer.h"
+#include "CommonKit/Layers/LayerPainter.h"
+#include "CommonKit/Layers/LayerTransaction.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+
+namespace ulv {
+namespace {
+
+class Layers : public ::testing::Test {
+protected:
+    double clock = 100;
+    std::shared_ptr<void> held = MediaClock::hold([this] { return clock; });
+
+    static double opacity(const Layer& l, double at) { return std::get<double>(*l.presentedValue("opacity", at)); }
+};
+
+TEST_F(Layers, AChangeOutsideATransactionOrWithActionsOffTakesEffectAtOnce) {
+    const LayerRef l = Layer::make();
+    l->setOpacity(0.2);
+    {
+        LayerTransaction t(LayerTransaction::withoutActions());
+        l->setOpacity(0.7);
+    }
+    EXPECT_TRUE(l->animationKeys().empty());
+    EXPECT_DOUBLE_EQ(opacity(*l, clock), 0.7);
+}
+
+TEST_F(Layers, AnAnimatedTransactionMovesFromWhatWasPresentedAlongItsCurveAndCompletesAfterIt) {
+    const LayerRef l = Layer::make();
+    l->setOpacity(0);
+    bool done = false;
+    {
+        LayerTransaction t(LayerTransaction::animated(1.0, TimingCurve{0.2, 0.9, 0.3, 1.0}));
+        t.setCompletion([&] { done = true; });
+        l->setOpacity(1);
+    }
+    ASSERT_NE(l->animation("opacity"), nullptr);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock), 0);
+    // The curve runs far ahead of a straight line early on.
+    EXPECT_GT(opacity(*l, clock + 0.25), 0.6);
+    EXPECT_LT(opacity(*l, clock + 0.25), 1);
+    l->prune(clock + 0.5);
+    EXPECT_FALSE(done);
+    l->prune(clock + 1.0);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(l->animation("opacity"), nullptr);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 1.0), 1);
+}
+
+TEST_F(Layers, ACompletionWithoutAnimationsRunsAtTheCloseAndARemovedAnimationCompletesItsTransaction) {
+    bool empty = false;
+    {
+        LayerTransaction t(LayerTransaction::withoutActions());
+        t.setCompletion([&] { empty = true; });
+    }
+    EXPECT_TRUE(empty);
+    const LayerRef l = Layer::make();
+    bool done = false;
+    {
+        LayerTransaction t;
+        t.setCompletion([&] { done = true; });
+        l->addAnimation(LayerAnimation::basic("opacity", 0.0, 1.0, 5), "coming");
+    }
+    EXPECT_FALSE(done);
+    l->removeAnimation("coming");
+    EXPECT_TRUE(done);
+}
+
+TEST_F(Layers, ADelayedAnimationFilledBackwardsHoldsItsFirstValueUntilItBegins) {
+    const LayerRef l = Layer::make();
+    LayerAnimation a = LayerAnimation::basic("opacity", 0.0, 1.0, 0.25);
+    a.beginTime = clock + 0.3;
+    a.fill = LayerAnimation::Fill::backwards;
+    l->addAnimation(a, "coming");
+    EXPECT_DOUBLE_EQ(opacity(*l, clock), 0);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 0.3), 0);
+    EXPECT_NEAR(opacity(*l, clock + 0.425), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 0.6), 1);  // the layer's own value once it ended
+    EXPECT_EQ(l->animationKeys(), std::vector<std::string>{"coming"});
+}
+
+TEST_F(Layers, KeyFramesStepAtRepeatedKeyTimesAndRepeatForever) {
+    const LayerRef l = Layer::make();
+    LayerAnimation blink = LayerAnimation::keyFrames("opacity", {1.0, 1.0, 0.0, 0.0}, {0, 0.5, 0.5, 1}, 1.1);
+    blink.repeatCount = LayerAnimation::forever;
+    l->addAnimation(blink, "blink");
+    const struct {
+        double at;
+        double opacity;
+    } table[] = {{0, 1}, {0.54, 1}, {0.56, 0}, {1.0, 0}, {1.11, 1}, {1000 * 1.1 + 0.6, 0}};
+    for (const auto& row : table) EXPECT_DOUBLE_EQ(opacity(*l, clock + row.at), row.opacity) << row.at;
+    l->prune(clock + 1e6);
+    EXPECT_NE(l->animation("blink"), nullptr);
+}
+
+TEST_F(Layers, AGroupPlaysItsAnimationsAndAnAdditiveOneAddsToTheLayersValue) {
+    const LayerRef l = Layer::make();
+    l->setPosition({50, 200});
+    LayerAnimation rise = LayerAnimation::basic("position.y", -22.0, 0.0, 0.42);
+    rise.additive = true;
+    LayerAnimation entrance = LayerAnimation::group({LayerAnimation::basic("opacity", 0.0, 1.0, 0.42), rise}, 0.42);
+    l->addAnimation(entrance, "entrance");
+    EXPECT_EQ(std::get<Point>(*l->presentedValue("position", clock)), (Point{50, 178}));
+    EXPECT_NEAR(l->presented(clock + 0.21).position.y, 189, 1e-9);
+    EXPECT_NEAR(l->presented(clock + 0.21).opacity, 0.5, 1e-9);
+    EXPECT_EQ(l->presented(clock + 0.42).position, (Point{50, 200}));
+}
+
+TEST_F(Layers, AnAnimationUnderATakenKeyReplacesTheOld) {
+    const LayerRef l = Layer::make();
+    l->addAnimation(LayerAnimation::basic("opacity", 0.0, 1.0, 1), "picture");
+    l->addAnimation(LayerAnimation::basic("opacity", 0.5, 0.0, 1), "picture");
+    EXPECT_EQ(l->animationKeys().size(), 1u);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock), 0.5);
+}
+
+TEST_F(Layers, AFadeRunsFromThePictureShownWhenItWasAdded) {
+    const LayerRef l = Layer::make();
+    QImage before(4, 4, QImage::Format_ARGB32);
+    before.fill(Qt::red);
+    l->setContents(before);
+    l->addAnimation(LayerAnimation::fadeTransition(0.25), "picture");
+    QImage after(4, 4, QImage::Format_ARGB32);
+    after.fill(Qt::blue);
+    l->setContents(after);
+    const LayerLook half = l->presented(clock + 0.125);
+    ASSERT_TRUE(half.fading);
+    EXPECT_EQ(half.fading->first, before);
+    EXPECT_NEAR(half.fading->second, 0.5, 1e-9);
+    EXPECT_FALSE(l->presented(clock + 0.25).fading);
+}
+
+// A plane under a perspective: its corners land where the projective divide puts them.
+TEST_F(Layers, APerspectiveSublayerTransformProjectsAPlaneAboutTheHoldersMiddle) {
+    const LayerRef root = Layer::make();
+    root->setFrame(Rect(0, 0, 800, 600));
+    const LayerRef holder = Layer::make();
+    holder->setFrame(Rect(0, 0, 800, 600));
+    holder->setSublayerTransform(Transform3D::perspective(1000));
+    const LayerRef turned = Layer::make(Layer::Kind::transform);
+    turned->setPosition({400, 300});
+    turned->setTransform(Transform3D::rotation(0.5, 0, 1, 0));
+    const LayerRef card = Layer::make();
+    card->setBounds(Rect(0, 0, 200, 100));
+    card->setPosition({0, 0});
+    root->addSublayer(holder);
+    holder->addSublayer(turned);
+    turned->addSublayer(card);
+    const auto c = LayerPainter::corners(*card, clock);
+    const Transform3D whole = Transform3D::rotation(0.5, 0, 1, 0).then(Transform3D::perspective(1000));
+    const double xs[4] = {-100, 100, 100, -100}, ys[4] = {-50, -50, 50, 50};
+    for (int i = 0; i < 4; ++i) {
+        const Transformed t = whole.apply(xs[i], ys[i], 0);
+        EXPECT_NEAR(c[i].x, 400 + t.x / t.w, 1e-9);
+        EXPECT_NEAR(c[i].y, 300 + t.y / t.w, 1e-9);
+    }
+    // The painter's plane map sends the same corners to the same points (the view flipped once).
+    const QTransform plane = LayerPainter::planeMap(LayerPainter::toRoot(*card, clock)) * QTransform(1, 0, 0, -1, 0, 600);
+    const QPointF p = plane.map(QPointF(200, 100));
+    EXPECT_NEAR(p.x(), c[2].x, 1e-6);
+    EXPECT_NEAR(p.y(), 600 - c[2].y, 1e-6);
+}
+
+// Painting: a nearer card covers a farther one whatever their order, and a masked layer keeps only
+// what its gradient lets through.
+TEST_F(Layers, PaintingDrawsCardsBackToFrontAndMasksThroughAGradient) {
+    const LayerRef root = Layer::make();
+    root->setFrame(Rect(0, 0, 100, 100));
+    const LayerRef depth = Layer::make(Layer::Kind::transform);
+    depth->setPosition({50, 50});
+    root->addSublayer(depth);
+    const auto square = [&](QColor colour, double z) {
+        const LayerRef l = Layer::make();
+        l->setBounds(Rect(0, 0, 40, 40));
+        l->setTransform(Transform3D::translation(0, 0, z));
+        l->setBackground(colour);
+        depth->addSublayer(l);
+    };
+    square(Qt::red, 10);   // nearer, added first
+    square(Qt::blue, -10);
+    const LayerRef faded = Layer::make();
+    faded->setFrame(Rect(0, 0, 20, 100));
+    faded->setBackground(Qt::white);
+    const LayerRef mask = Layer::make(Layer::Kind::gradient);
+    mask->setFrame(Rect(0, 0, 20, 100));
+    mask->setGradient({QColor(255, 255, 255, 255), QColor(255, 255, 255, 0)}, {}, {0.5, 0}, {0.5, 1});
+    faded->setMask(mask);
+    root->addSublayer(faded);
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    LayerPainter::paint(p, *root, 100, clock);
+    p.end();
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::red));
+    // The mask's opaque end is the bottom (y up): bright there, dark at the top.
+    EXPECT_GT(qGray(image.pixel(10, 95)), 200);
+    EXPECT_LT(qGray(image.pixel(10, 5)), 30);
+}
+
+}  // namespace
+}  // namespace ulv

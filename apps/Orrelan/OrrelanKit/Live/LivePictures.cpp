@@ -1,0 +1,59 @@
+// Previews of windows: taken from the X server away from the main thread, at the card's size; a
+// minimized window, which has no pixels on X11, shows the last picture taken of it in this run, and
+// a board not in view the last picture of it.
+#include "OrrelanKit/Live/LiveWindows.h"
+#include "Platform/MainLoop/MainThread.h"
+
+#include <cmath>
+
+namespace ulv::orrelan {
+
+namespace {
+
+// A wanted size in whole pixels, at least one.
+int pixels(double wanted) { return std::isfinite(wanted) && wanted >= 1 ? static_cast<int>(wanted) : 1; }
+
+}  // namespace
+
+void LiveWindows::picture(const Window& of, double width, double height, std::function<void(std::optional<QImage>)> then) {
+    MainThread::assertOn();
+    if (of.state.isBoard() && of.boardID) {
+        std::set<std::string> announced;
+        if (const auto& said = boards_.said())
+            for (const auto& b : *said) announced.insert(b.id);
+        std::erase_if(boardPictures_, [&](const auto& entry) { return !announced.contains(entry.first); });
+        if (of.state.sight() != BoardsNotice::Sight::shown) {
+            auto kept = boardPictures_.find(*of.boardID);
+            then(kept == boardPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
+            return;
+        }
+    }
+    if (of.state.kind() == WindowState::Case::inDock || of.state.kind() == WindowState::Case::shaded) {
+        auto kept = lastPictures_.find(of.number);
+        then(kept == lastPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
+        return;
+    }
+    const int at = opening_;
+    desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), of, at, w = pixels(width), h = pixels(height),
+                                          then = std::move(then)]() mutable {
+        auto taken = desk.capture(of.number, w, h);
+        desk.onMain(0, [weak, of, at, taken = std::move(taken), then = std::move(then)]() mutable {
+            auto* source = weak.lock();
+            if (auto* problem = std::get_if<std::string>(&taken)) {
+                if (source && source->failuresSaid_.mayYetSay("picture", at))
+                    source->desk_.logPrivately("a window of " + of.app + " could not be pictured, and keeps its icon: " +
+                                               *problem + " (said once an opening)");
+                then(std::nullopt);
+                return;
+            }
+            QImage image = std::move(std::get<QImage>(taken));
+            if (source) {
+                source->lastPictures_.insert_or_assign(of.number, image);
+                if (of.state.isBoard() && of.boardID) source->boardPictures_.insert_or_assign(*of.boardID, image);
+            }
+            then(std::move(image));
+        });
+    });
+}
+
+}  // namespace ulv::orrelan

@@ -1,0 +1,342 @@
+// The wheel's panel, its event-forwarding view with its display link, and the spoken parts.
+#include "OrrelanKit/Wheel/Panel.h"
+
+#include "CommonKit/Layers/LayerPainter.h"
+#include "CommonKit/Layers/LayerTransaction.h"
+#include "OrrelanCore/Motion/Spring.h"
+#include "OrrelanCore/Spoken/Spoken.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/Ui/Screen.h"
+#include "Platform/Ui/UiWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleHints>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+
+namespace ulv::orrelan {
+
+namespace {
+
+QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QAccessible::Role roleOf(const std::string& role) {
+    if (role == "radio button") return QAccessible::RadioButton;
+    if (role == "text field") return QAccessible::EditableText;
+    if (role == "image") return QAccessible::Graphic;
+    if (role == "group") return QAccessible::Grouping;
+    return QAccessible::Button;
+}
+
+double monotonicNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A spoken part as the toolkit's accessibility (and so AT-SPI) sees it.
+class SpokenAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    SpokenAccessible(SpokenPart* part, QWidget* view) : part_(part), view_(view) {}
+
+    bool isValid() const override { return part_ && view_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!part_) return {};
+        switch (t) {
+        case QAccessible::Name: return QString::fromStdString(part_->label);
+        case QAccessible::Description:
+        case QAccessible::Help: return QString::fromStdString(part_->help);
+        case QAccessible::Value: return QString::fromStdString(part_->value);
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!part_ || !view_) return {};
+        const Rect& f = part_->frame;
+        const QPoint topLeft = view_->mapToGlobal(QPoint(int(std::lround(f.minX())), int(std::lround(view_->height() - f.maxY()))));
+        return QRect(topLeft, QSize(int(std::lround(f.width())), int(std::lround(f.height()))));
+    }
+    QAccessible::Role role() const override { return part_ ? roleOf(part_->role) : QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (part_) {
+            s.disabled = !part_->enabled;
+            s.selected = part_->selected;
+            s.checked = part_->selected && part_->role == "radio button";
+            s.focusable = true;
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (part_ && name == pressAction()) part_->press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void forget() { part_ = nullptr; }
+
+private:
+    SpokenPart* part_;
+    QPointer<QWidget> view_;
+};
+
+class ViewAccessible : public QAccessibleWidget {
+public:
+    explicit ViewAccessible(WheelView* view) : QAccessibleWidget(view, QAccessible::Grouping) {}
+    WheelView* view() const { return static_cast<WheelView*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        return view()->spokenName ? QString::fromStdString(view()->spokenName()) : qtext(Spoken::wheel(false));
+    }
+    int childCount() const override { return view()->spokenParts ? int(view()->spokenParts().size()) : 0; }
+    QAccessibleInterface* child(int i) const override {
+        if (!view()->spokenParts) return nullptr;
+        const std::vector<SpokenPart*> parts = view()->spokenParts();
+        if (i < 0 || std::size_t(i) >= parts.size()) return nullptr;
+        return parts[std::size_t(i)]->accessible(view());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child) return i;
+        return -1;
+    }
+};
+
+void installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            if (auto* view = dynamic_cast<WheelView*>(object)) return new ViewAccessible(view);
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace
+
+double scrollDistance(double horizontal, double vertical) {
+    return std::abs(horizontal) > std::abs(vertical) ? horizontal : -vertical;
+}
+
+SpokenPart::SpokenPart(std::function<void()> pressed) : pressed_(std::move(pressed)) {}
+
+SpokenPart::~SpokenPart() {
+    if (!id_) return;
+    if (auto* a = dynamic_cast<SpokenAccessible*>(QAccessible::accessibleInterface(id_))) a->forget();
+    QAccessible::deleteAccessibleInterface(id_);
+}
+
+bool SpokenPart::press() {
+    MainThread::assertOn();
+    if (!pressed_ || !enabled) return false;
+    pressed_();
+    return true;
+}
+
+QAccessibleInterface* SpokenPart::accessible(QWidget* view) {
+    if (!id_) id_ = QAccessible::registerAccessibleInterface(new SpokenAccessible(this, view));
+    return QAccessible::accessibleInterface(id_);
+}
+
+WheelView::WheelView(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    link_.setTimerType(Qt::PreciseTimer);
+    link_.setInterval(16);
+    QObject::connect(&link_, &QTimer::timeout, this, [this] { frame(monotonicNow()); });
+}
+
+WheelView::~WheelView() = default;
+
+void WheelView::setBackdrop(std::optional<QImage> backdrop) {
+    backdrop_ = std::move(backdrop);
+    update();
+}
+
+void WheelView::startLink() {
+    MainThread::assertOn();
+    link_.start();
+}
+
+void WheelView::stopLink() {
+    link_.stop();
+    lastFrame.reset();
+}
+
+void WheelView::frame(double now) {
+    MainThread::assertOn();
+    const double step = Spring::frameTime(lastFrame, now);
+    lastFrame = now;
+    if (onFrame) onFrame(step);
+    const double media = MediaClock::now();
+    layer_->prune(media);
+    // Animations running now, or that ran out since the last paint, change what layers present.
+    bool animating = false;
+    const std::function<bool(const Layer&)> moving = [&](const Layer& l) {
+        if (l.isAnimating(media)) return true;
+        for (const LayerRef& s : l.sublayers())
+            if (moving(*s)) return true;
+        return l.mask() && moving(*l.mask());
+    };
+    animating = moving(*layer_);
+    if (animating || animating_ || Layer::changes() != painted_) update();
+    animating_ = animating;
+}
+
+Point WheelView::wheelPoint(QPointF at) const { return {at.x(), height() - at.y()}; }
+
+void WheelView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (backdrop_) {
+        p.drawImage(rect(), *backdrop_);
+    } else {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painted_ = Layer::changes();
+    ++paints_;
+    LayerPainter::paint(p, *layer_, height(), MediaClock::now());
+}
+
+void WheelView::resizeEvent(QResizeEvent*) {
+    LayerTransaction t(LayerTransaction::withoutActions());
+    layer_->setFrame(Rect(0, 0, width(), height()));
+}
+
+void WheelView::mousePressEvent(QMouseEvent* event) {
+    clicks_ = 1;
+    if (onClick) onClick(clicks_, wheelPoint(event->position()));
+}
+
+void WheelView::mouseDoubleClickEvent(QMouseEvent* event) {
+    clicks_ = 2;
+    if (onClick) onClick(clicks_, wheelPoint(event->position()));
+}
+
+void WheelView::mouseMoveEvent(QMouseEvent* event) {
+    if (onMove) onMove(wheelPoint(event->position()));
+}
+
+void WheelView::leaveEvent(QEvent*) {
+    if (onMove) onMove(std::nullopt);
+}
+
+void WheelView::wheelEvent(QWheelEvent* event) {
+    if (!onScroll) return;
+    // Precise distances where the device gives them; a notch of a plain wheel (120) counts as 30
+    // points, just over one turn.
+    const QPointF d = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 4.0;
+    onScroll(scrollDistance(-d.x(), d.y()));
+}
+
+void WheelView::dragged(QDropEvent* event) {
+    const bool takes = onDragOver && onDragOver(wheelPoint(event->position()));
+    if (takes) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void WheelView::dragEnterEvent(QDragEnterEvent* event) { dragged(event); }
+void WheelView::dragMoveEvent(QDragMoveEvent* event) { dragged(event); }
+
+void WheelView::dragLeaveEvent(QDragLeaveEvent*) {
+    if (onDragOver) onDragOver(std::nullopt);
+}
+
+void WheelView::dropEvent(QDropEvent* event) {
+    std::vector<std::filesystem::path> files;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            files.clear();
+            break;
+        }
+        files.emplace_back(url.toLocalFile().toStdString());
+    }
+    const bool taken = onDrop && onDrop(files, wheelPoint(event->position()));
+    if (onDragOver) onDragOver(std::nullopt);
+    if (taken) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      view_(new WheelView(this)) {
+    setWindowRole(QStringLiteral("orrelan.wheel"));
+    setAccessibleName(QString::fromStdString(name));
+    setWindowTitle(QString::fromStdString(name));
+    setGeometry(screen);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    grabbing_.setInterval(16);
+    QObject::connect(&grabbing_, &QTimer::timeout, this, [this] {
+        if (windowHandle() && windowHandle()->setKeyboardGrabEnabled(true)) grabbing_.stop();
+    });
+}
+
+WheelPanel::~WheelPanel() { dismiss(); }
+
+void WheelPanel::present() {
+    MainThread::assertOn();
+    const bool blends = UiScreen::compositorRuns();
+    setAttribute(Qt::WA_TranslucentBackground, blends);
+    if (blends) {
+        view_->setBackdrop(std::nullopt);
+    } else if (QScreen* s = QGuiApplication::screenAt(geometry().center()) ? QGuiApplication::screenAt(geometry().center())
+                                                                            : QGuiApplication::primaryScreen()) {
+        const QRect g = geometry().translated(-s->geometry().topLeft());
+        view_->setBackdrop(s->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage());
+    }
+    winId();
+    UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
+    show();
+    UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+    grabKeyboard();
+    // The server grants the grab only once the panel is viewable, which comes a moment after the
+    // showing: asked again on the next frames until it holds.
+    grabbing_.start();
+    view_->startLink();
+}
+
+void WheelPanel::dismiss() {
+    grabbing_.stop();
+    view_->stopLink();
+    releaseKeyboard();
+    if (windowHandle()) windowHandle()->setKeyboardGrabEnabled(false);
+    hide();
+}
+
+}  // namespace ulv::orrelan

@@ -1,0 +1,135 @@
+// The wheel's window and what it is built from: a full-screen panel above every other window that
+// takes the keyboard without activating the app; its view, which paints the wheel's layers and turns
+// every click, scroll, pointer move, display frame, file drag and accessibility request into a call
+// of one of its closures (what the event does is the wheel's to decide); and the spoken parts, the
+// elements assistive technology reaches the cards, buttons, segments and filter through.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+#include "CommonKit/Layers/Layer.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAccessibleInterface;
+
+namespace ulv::orrelan {
+
+// One accessibility element the wheel makes; an assistive press runs `pressed` when it is enabled.
+class SpokenPart {
+public:
+    explicit SpokenPart(std::function<void()> pressed);
+    ~SpokenPart();
+    SpokenPart(const SpokenPart&) = delete;
+    SpokenPart& operator=(const SpokenPart&) = delete;
+
+    // Whether the press was taken.
+    bool press();
+
+    std::string role = "button";  // "button", "radio button", "text field", "image", …
+    std::string label;
+    std::string help;
+    std::string value;
+    Rect frame;  // in the view, origin bottom left
+    bool enabled = true;
+    bool selected = false;
+
+    // The element as the toolkit's accessibility sees it, made on first use for `view`.
+    QAccessibleInterface* accessible(QWidget* view);
+
+private:
+    std::function<void()> pressed_;
+    unsigned id_ = 0;
+};
+
+class WheelView : public QWidget {
+public:
+    explicit WheelView(QWidget* parent = nullptr);
+    ~WheelView() override;
+
+    std::function<void(int count, Point at)> onClick;
+    std::function<void(double delta)> onScroll;
+    std::function<void(std::optional<Point> at)> onMove;
+    std::function<void(double frameTime)> onFrame;
+    std::function<std::vector<SpokenPart*>()> spokenParts;
+    std::function<std::string()> spokenName;
+    std::function<bool(std::optional<Point> at)> onDragOver;
+    std::function<bool(std::vector<std::filesystem::path> files, Point at)> onDrop;
+    // The time of the previous display frame (monotonic seconds); none before the first.
+    std::optional<double> lastFrame;
+
+    // The layer everything is drawn in, framed to the view.
+    const LayerRef& layer() const { return layer_; }
+    // What the layers are drawn over (the screen's picture when translucency does not blend).
+    void setBackdrop(std::optional<QImage> backdrop);
+
+    // The display link: a precise 16 ms timer, handing each frame's time to `onFrame`.
+    void startLink();
+    void stopLink();
+    bool isLinked() const { return link_.isActive(); }
+    // One display frame at monotonic time `now`: the frame time to `onFrame`, finished animations
+    // let go, and a repaint only when something a layer presents changed.
+    void frame(double now);
+
+    // Points of the view (origin top left) in the wheel's (origin bottom left), and back.
+    Point wheelPoint(QPointF at) const;
+    // How many paints ran (for a check that a wheel at rest costs none).
+    std::uint64_t paints() const { return paints_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override;
+    void dropEvent(QDropEvent*) override;
+
+private:
+    void dragged(QDropEvent* event);
+
+    LayerRef layer_ = Layer::make();
+    std::optional<QImage> backdrop_;
+    QTimer link_;
+    std::uint64_t painted_ = ~std::uint64_t(0);
+    std::uint64_t paints_ = 0;
+    bool animating_ = false;
+    int clicks_ = 0;
+};
+
+// A frameless full-screen panel above every other window, out of taskbars and pagers, with the
+// wheel's role; it takes the keyboard while it shows, without activating the app.
+class WheelPanel : public QWidget {
+public:
+    // `name`: the app's display name, the panel's accessible name.
+    WheelPanel(const QRect& screen, const std::string& name);
+    ~WheelPanel() override;
+
+    WheelView* view() const { return view_; }
+    // Shows the panel over the screen: translucent where a compositor blends, else over the screen's
+    // picture taken now, so that the dim reads the same.
+    void present();
+    void dismiss();
+
+private:
+    WheelView* view_;
+    QTimer grabbing_;
+};
+
+// The scroll distance the wheel reads from a scroll: the horizontal one when it is the larger, else
+// the vertical one negated.
+double scrollDistance(double horizontal, double vertical);
+
+}  // namespace ulv::orrelan

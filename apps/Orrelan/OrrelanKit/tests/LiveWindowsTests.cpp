@@ -1,0 +1,323 @@
+// The live source over a desk the test lays out: which windows an opening lists and how, the look
+// in the Dock one at a time, the judgement of a close at its looks, focusing that waits for another
+// app, and the rules of quitting, dropping files and boards.
+#include "CommonCore/Notices/BoardHidingNotice.h"
+#include "CommonCore/Notices/BoardsNotice.h"
+#include "CommonCore/Notices/ShadingNotice.h"
+#include "CommonCore/Suite/Suite.h"
+#include "OrrelanKit/Live/LiveWindows.h"
+#include "OrrelanKit/tests/FakeDesk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ulv::orrelan {
+namespace {
+
+using test::FakeAppWindow;
+using test::FakeDesk;
+
+DeskWindow window(std::uint32_t number, std::int32_t pid, Rect bounds, bool onScreen = true, std::int64_t layer = 0,
+                  double alpha = 1) {
+    return DeskWindow{number, pid, "app" + std::to_string(pid), "title " + std::to_string(number), layer, alpha, bounds, onScreen};
+}
+
+const Rect ordinary(100, 100, 600, 400);
+constexpr std::int32_t fennic = 50, gorrish = 60;
+
+struct Live : ::testing::Test {
+    FakeDesk desk;
+    std::unique_ptr<LiveWindows> source;
+    void SetUp() override {
+        desk.apps = {{fennic, Suite::fennic(), "Dulmere"}, {100, std::nullopt, "xterm"},
+                     {101, std::nullopt, "xclock"}};
+        source = std::make_unique<LiveWindows>(desk);
+        source->start();
+    }
+    void shaded(const std::vector<ShadingNotice::Shaded>& list) {
+        desk.deliver(ShadingNotice::name(), ShadingNotice::text(list, true));
+    }
+    std::vector<std::pair<std::uint32_t, std::string>> listed() {
+        std::vector<std::pair<std::uint32_t, std::string>> out;
+        for (const auto& w : source->listWindows()) out.emplace_back(w.number, std::string(w.state.name()));
+        return out;
+    }
+};
+
+using Listed = std::vector<std::pair<std::uint32_t, std::string>>;
+
+TEST_F(Live, ListsOrdinaryWindowsOfOthersOnly) {
+    desk.all = {window(10, 100, ordinary), window(11, 1, ordinary), window(12, 100, Rect(0, 0, 159, 400)),
+                window(13, 100, ordinary, true, 25), window(14, 100, ordinary, true, 0, 0),
+                window(15, 101, Rect(1915, 500, 600, 400)), window(16, 101, Rect(1919, 500, 600, 400)),
+                window(17, 100, ordinary, false)};
+    EXPECT_EQ(listed(), (Listed{{10, "onScreen"}, {15, "offScreen"}, {16, "offScreen"}}))
+        << "its own, narrow, floating and transparent windows are not listed; a window 5 points on the "
+           "display is out of sight, one 1 point on it too, and one off screen and unknown is not listed";
+}
+
+TEST_F(Live, ARolledUpWindowTakesItsStripsPlaceWithItsOwnTitleAndSize) {
+    desk.all = {window(10, 100, ordinary), window(30, fennic, Rect(100, 0, 600, 24)), window(20, 101, Rect(-9000, 0, 500, 300), false),
+                window(11, 100, ordinary)};
+    shaded({{20, 30}});
+    auto windows = source->listWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[1].number, 20u);
+    EXPECT_EQ(windows[1].state, WindowState::shaded());
+    EXPECT_EQ(windows[1].title, "title 20");
+    EXPECT_EQ(windows[1].size, (Size{500, 300}));
+    shaded({{20, 31}});
+    EXPECT_EQ(listed(), (Listed{{10, "onScreen"}, {11, "onScreen"}})) << "its strip is not on screen: not rolled up";
+}
+
+TEST_F(Live, MinimizedWindowsFoundComeBackUntilOnScreenAndBoardsComeLast) {
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
+    desk.all = {window(10, 100, ordinary), window(12, 101, ordinary, false), window(70, gorrish, Rect(0, 0, 700, 30))};
+    auto minimized = std::make_shared<FakeAppWindow>();
+    minimized->id = 12;
+    minimized->isMinimized = true;
+    desk.appsWindows[101] = {minimized};
+    std::vector<Window> found;
+    source->lookInDock([&](std::vector<Window> w) { found = std::move(w); });
+    desk.advance(0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].state, WindowState::inDock());
+    EXPECT_EQ(found[0].size, (Size{1200, 800})) << "neither on screen nor telling its size";
+    desk.deliver(BoardsNotice::name(),
+                 BoardsNotice::text({BoardsNotice::Board("b1", 70, "Work", "336699", BoardsNotice::Sight::rolledUp, {}, 0, 0),
+                                     BoardsNotice::Board("b2", 71, "Play", "993366", BoardsNotice::Sight::shown, {}, 0, 0)}));
+    auto windows = source->listWindows();
+    ASSERT_EQ(windows.size(), 4u);
+    EXPECT_EQ(windows[1].number, 12u);
+    EXPECT_EQ(windows[2].size, (Size{700, 30})) << "a board without a size takes its window's";
+    EXPECT_EQ(windows[3].size, (Size{480, 320})) << "and without a window the fallback";
+    EXPECT_EQ(windows[3].app, Window::boardWord);
+    desk.all[1].onScreen = true;
+    EXPECT_EQ(listed()[1], (std::pair<std::uint32_t, std::string>{12, "onScreen"}));
+    desk.all[1].onScreen = false;
+    EXPECT_EQ(listed().size(), 3u) << "back on screen, it is forgotten as minimized";
+}
+
+TEST_F(Live, OneLookInTheDockAtATimeAndALookAskedForAnOpeningThatIsOverIsDropped) {
+    desk.all = {window(12, 101, ordinary, false)};
+    desk.appsWindows[101] = {};
+    int ran = 0;
+    source->listWindows();
+    source->lookInDock([&](auto) { ++ran; });
+    source->lookInDock([&](auto) { ran += 10; });  // waits for the first
+    source->lookInDock([&](auto) { ran += 100; });  // replaces the waiting one
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(ran, 101);
+    source->lookInDock([&](auto) { ran += 1000; });
+    source->lookInDock([&](auto) { ran += 10000; });
+    source->listWindows();  // a newer showing
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(ran, 1101);
+}
+
+struct CloseCase {
+    const char* what;
+    std::function<void(FakeDesk&, FakeAppWindow&)> after;  // what the press did
+    AppWindow::Press press;
+    CloseOutcome outcome;
+    std::string line;
+};
+
+TEST_F(Live, AClosesOutcomeIsJudgedAtItsLooks) {
+    const std::vector<CloseCase> cases{
+        {"closes at once", [](FakeDesk& d, FakeAppWindow&) { d.appsWindows[100].clear(); }, AppWindow::Press::pressed,
+         CloseOutcome::closed, "closed at look 1"},
+        {"asks to save", [](FakeDesk& d, FakeAppWindow&) {
+             auto dialog = std::make_shared<FakeAppWindow>();
+             dialog->id = 99;
+             dialog->texts["AXSubrole"] = "AXDialog";
+             d.appsWindows[100].push_back(dialog);
+         },
+         AppWindow::Press::pressed, CloseOutcome::stillThere, "stillThere (its app is asking something) at look 1"},
+        {"minimized instead", [](FakeDesk&, FakeAppWindow& w) { w.isMinimized = true; }, AppWindow::Press::pressed,
+         CloseOutcome::leftInDock, "leftInDock at look 3"},
+        {"never answers, gone", [](FakeDesk& d, FakeAppWindow&) { d.appsWindows.erase(100); d.all.clear(); },
+         AppWindow::Press::notAnswered, CloseOutcome::closed,
+         "closed (its app did not answer) (the press itself was not answered) at look 3"},
+        {"never answers, still listed", [](FakeDesk& d, FakeAppWindow&) { d.appsWindows.erase(100); },
+         AppWindow::Press::pressed, CloseOutcome::stillThere, "stillThere (its app did not answer) at look 3"},
+        {"nothing to press", [](FakeDesk&, FakeAppWindow&) {}, AppWindow::Press::failed, CloseOutcome::notPressed,
+         ": no close button to press, or it has gone"},
+    };
+    for (const auto& c : cases) {
+        FakeDesk d;
+        d.all = {window(10, 100, ordinary)};
+        auto w = std::make_shared<FakeAppWindow>();
+        w->id = 10;
+        w->press = c.press;
+        d.elements[10] = w;
+        d.appsWindows[100] = {w};
+        LiveWindows s(d);
+        std::optional<CloseOutcome> got;
+        s.close(Window(10, 100, "xterm", "t", Size{600, 400}), [&](CloseOutcome o) { got = o; });
+        d.advance(0);
+        c.after(d, *w);
+        d.advance(3);
+        EXPECT_EQ(got, c.outcome) << c.what;
+        ASSERT_FALSE(d.lines.empty()) << c.what;
+        const std::string& line = d.lines.back();
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), c.line.size())), c.line) << c.what;
+    }
+}
+
+TEST_F(Live, FocusingARolledUpWindowWaitsForTheShadingAppAndGivesUpWhenTheUserWentOn) {
+    desk.all = {window(30, fennic, Rect(100, 0, 600, 24)), window(20, 101, Rect(-9000, 0, 500, 300), false)};
+    auto strip = std::make_shared<FakeAppWindow>();
+    strip->parts = {std::string(ShadingNotice::expandButtonIdentifier)};
+    desk.elements[30] = strip;
+    shaded({{20, 30}});
+    auto windows = source->listWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    source->focus(windows[0], std::nullopt);
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(strip->pressed.size(), 1u);
+    source->listWindows();  // the wheel opened again before the shading app said so
+    desk.all = {window(20, 101, ordinary)};
+    shaded({});
+    desk.advance(1);
+    EXPECT_EQ(desk.lines.back(), "focus: the window of app101 is unshaded, but the user has gone on; not brought forward");
+    EXPECT_TRUE(desk.activated.empty());
+}
+
+TEST_F(Live, FocusingAWindowOfAHiddenBoardWithoutTheBoardsAppBeepsAndLeavesIt) {
+    desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", false}}));
+    source->focus(Window(10, 100, "xterm", "t", Size{600, 400}, WindowState::pinnedHidden("Work", false)), std::nullopt);
+    desk.advance(1);
+    EXPECT_EQ(desk.lines.back(), "focus: the board of xterm's window was not brought back; left as it is");
+    EXPECT_EQ(desk.beeps, 1);
+    EXPECT_TRUE(desk.activated.empty());
+}
+
+TEST_F(Live, FocusingABoardCardPostsOneNoticeAndTouchesNoHistory) {
+    const int opening = source->opening();
+    source->focus(Window(70, gorrish, "Board", "Work", Size{480, 320}, WindowState::board(BoardsNotice::Sight::rolledUp), "b1"),
+                  std::nullopt);
+    ASSERT_EQ(desk.posted.size(), 4u) << "the three asks at start and the roll";
+    EXPECT_EQ(desk.posted.back(), (std::pair<std::string, std::optional<std::string>>{BoardsNotice::roll(),
+                                                                                       BoardsNotice::rollText("b1", false)}));
+    EXPECT_EQ(source->opening(), opening);
+    EXPECT_TRUE(source->history().order().empty());
+}
+
+TEST_F(Live, FocusingAWindowOffTheScreensBringsItToTheMiddleOfTheFirst) {
+    desk.all = {window(16, 101, Rect(3000, 0, 2500, 400), false)};
+    auto w = std::make_shared<FakeAppWindow>();
+    w->ownFrame = Rect(3000, 0, 2500, 400);
+    desk.elements[16] = w;
+    source->focus(Window(16, 101, "xclock", "t", Size{2500, 400}, WindowState::offScreen()), std::nullopt);
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(w->ownFrame, Rect(0, 340, 1920, 400)) << "its size capped to the screen";
+    EXPECT_EQ(w->broughtForward, 1);
+    EXPECT_EQ(desk.activated, (std::vector<std::int32_t>{101}));
+}
+
+TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
+    desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
+    desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", true}}));
+    for (double height : {30.4, 30.5}) {
+        desk.all = {window(70, gorrish, Rect(0, 0, 700, height))};
+        auto board = std::make_shared<FakeAppWindow>();
+        board->parts = {Suite::board().roll};
+        desk.elements[70] = board;
+        source->focus(Window(10, 100, "xterm", "t", Size{600, 400}, WindowState::pinnedHidden("Work", true)), std::nullopt);
+        desk.advance(0);
+        desk.advance(0);
+        EXPECT_EQ(board->pressed.size(), height < 30.5 ? 1u : 0u) << height;
+        desk.advance(6);
+    }
+    EXPECT_NE(std::find(desk.lines.begin(), desk.lines.end(),
+                        "focus: the board of xterm's window is not rolled up; its roll button not pressed"),
+              desk.lines.end());
+}
+
+TEST_F(Live, QuittingIsRefusedForTheProtectedAndPoliteForOthers) {
+    desk.all = {window(10, 100, ordinary), window(11, 100, ordinary), window(12, 101, ordinary)};
+    desk.apps.push_back({102, std::string("com.apple.finder"), "Finder"});
+    desk.neverQuit = {101};
+    std::vector<std::optional<bool>> got;
+    auto record = [&](std::optional<bool> q) { got.push_back(q); };
+    source->quitApp(Window(12, 101, "xclock", "t", Size{600, 400}), record);
+    source->quitApp(Window(13, 999, "gone", "t", Size{600, 400}), record);
+    source->quitApp(Window(14, 102, "Finder", "t", Size{600, 400}), record);
+    source->quitApp(Window(10, 100, "xterm", "t", Size{600, 400}), record);
+    EXPECT_EQ(desk.closed, (std::vector<std::uint32_t>{10, 11})) << "each of its windows asked to close";
+    desk.advance(2);
+    EXPECT_EQ(got, (std::vector<std::optional<bool>>{false, false, false, std::nullopt}));
+    EXPECT_EQ(desk.lines.back(), "quit: xterm is still running; taken to be asking something first");
+}
+
+TEST_F(Live, DroppedFilesAreCountedInTheLogLine) {
+    desk.takesFiles = {100};
+    const Window xterm(10, 100, "xterm", "t", Size{600, 400});
+    EXPECT_TRUE(source->open({"/tmp/a"}, xterm));
+    EXPECT_FALSE(source->open({"/tmp/a", "/tmp/b"}, Window(12, 101, "xclock", "t", Size{600, 400})));
+    EXPECT_TRUE(source->open({}, xterm));
+    EXPECT_EQ(desk.lines, (std::vector<std::string>{"drop: 1 file handed to xterm",
+                                                    "drop: 2 files not handed to (it is not known where it is) xclock",
+                                                    "drop: 0 files handed to xterm"}));
+}
+
+TEST_F(Live, TitlesAreAskedOnlyForWindowsWithoutOneAndNeverForBoards) {
+    bool answered = false;
+    source->titles({Window(10, 100, "xterm", "has one", Size{600, 400})}, [&](auto) { answered = true; });
+    desk.advance(1);
+    EXPECT_FALSE(answered) << "nothing wanted: no answer";
+
+    auto titled = std::make_shared<FakeAppWindow>();
+    titled->id = 11;
+    titled->texts["AXTitle"] = "found";
+    auto other = std::make_shared<FakeAppWindow>();
+    other->id = 12;
+    other->texts["AXTitle"] = "not asked for";
+    desk.appsWindows[100] = {titled, other};
+    std::optional<std::map<std::uint32_t, std::string>> titles;
+    source->titles({Window(11, 100, "xterm", "", Size{600, 400}),
+                    Window(70, 60, "Board", "", Size{480, 320}, WindowState::board(BoardsNotice::Sight::shown), "b1"),
+                    Window(13, 101, "xclock", "", Size{600, 400})},
+                   [&](auto t) { titles = std::move(t); });
+    desk.advance(0);
+    desk.advance(0);
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(*titles, (std::map<std::uint32_t, std::string>{{11, "found"}}));
+}
+
+TEST_F(Live, APictureFailureIsSaidOnceAnOpeningAndAMinimizedWindowHasNoneUntilPictured) {
+    const Window xterm(10, 100, "xterm", "t", Size{600, 400});
+    int answers = 0;
+    for (int i = 0; i < 3; ++i)
+        source->picture(xterm, 96, 54, [&](std::optional<QImage> p) { answers += p ? 10 : 1; });
+    desk.advance(0);
+    desk.advance(0);
+    source->listWindows();
+    source->picture(xterm, 96, 54, [&](std::optional<QImage> p) { answers += p ? 10 : 1; });
+    desk.advance(0);
+    desk.advance(0);
+    EXPECT_EQ(answers, 4);
+    EXPECT_EQ(std::count_if(desk.lines.begin(), desk.lines.end(),
+                            [](const std::string& l) { return l.find("could not be pictured") != std::string::npos; }),
+              2)
+        << "once in each opening, as a private value";
+    EXPECT_EQ(desk.lines.front(), "<private> a window of xterm could not be pictured, and keeps its icon: no pixels here "
+                                  "(said once an opening)");
+    Window minimized = xterm;
+    minimized.state = WindowState::inDock();
+    std::optional<QImage> kept = QImage(1, 1, QImage::Format_ARGB32);
+    source->picture(minimized, 96, 54, [&](std::optional<QImage> p) { kept = std::move(p); });
+    EXPECT_FALSE(kept) << "no pixels, and never pictured in this run";
+    EXPECT_EQ(desk.keeping, 1) << "covered windows keep their pixels from the opening on";
+    source->wheelClosed();
+    EXPECT_EQ(desk.keeping, 0);
+}
+
+}  // namespace
+}  // namespace ulv::orrelan
