@@ -160,7 +160,7 @@ void LiveWindows::focus(const Window& window, std::optional<Rect> onto) {
             for (const auto& d : desk_.windows(sameBoard)) focusing->mayBeFront.insert(d.pid);
         }
         auto after = [weak = self_.weak(), focusing](bool done) {
-            if (auto* source = weak.lock()) source->afterBoard(focusing, done);
+            if (auto* source = weak.lock()) source->afterWaiting(focusing, done, true);
         };
         if (first == Action::unshadeBoard) rollDownBoard(window, after);
         else showBoard(window, after);
@@ -169,42 +169,32 @@ void LiveWindows::focus(const Window& window, std::optional<Rect> onto) {
     if (Actions::focusUnshadesFirst(window.state)) {
         for (auto pid : desk_.pids(shading_.fennic())) focusing->mayBeFront.insert(pid);
         rollDownByStrip(window, [weak = self_.weak(), focusing](bool done) {
-            if (auto* source = weak.lock()) source->afterStrip(focusing, done);
+            if (auto* source = weak.lock()) source->afterWaiting(focusing, done, false);
         });
         return;
     }
     bringForward(window, onto);
 }
 
-void LiveWindows::afterBoard(std::shared_ptr<Focusing> focusing, bool done) {
+// After the boards app or the shading app was asked to bring the window back: forward, unless the
+// other app did not, or the user has gone on meanwhile.
+void LiveWindows::afterWaiting(std::shared_ptr<Focusing> focusing, bool done, bool byBoard) {
     const Window& w = focusing->window;
     if (!done) {
-        focusFailed("the board of " + w.app + "'s window was not brought back; left as it is");
+        focusFailed(byBoard ? "the board of " + w.app + "'s window was not brought back; left as it is"
+                            : "the shaded window of " + w.app + " was not unshaded; left as it is");
         return;
     }
     if (!isCurrent(*focusing)) {
-        desk_.log("focus: the board of " + w.app + "'s window is back, but the user has gone on; not brought forward");
+        desk_.log(byBoard ? "focus: the board of " + w.app + "'s window is back, but the user has gone on; not brought forward"
+                          : "focus: the window of " + w.app + " is unshaded, but the user has gone on; not brought forward");
         return;
     }
-    if (const auto& said = shading_.said(); said && said->contains(w.number)) {
+    // A window back from its board may still be rolled up: it is rolled down next.
+    if (const auto& said = shading_.said(); byBoard && said && said->contains(w.number)) {
         Window shaded = w;
         shaded.state = WindowState::shaded();
         focus(shaded, focusing->onto);
-        return;
-    }
-    Window shown = w;
-    shown.state = WindowState::onScreen();
-    bringForward(shown, focusing->onto);
-}
-
-void LiveWindows::afterStrip(std::shared_ptr<Focusing> focusing, bool done) {
-    const Window& w = focusing->window;
-    if (!done) {
-        focusFailed("the shaded window of " + w.app + " was not unshaded; left as it is");
-        return;
-    }
-    if (!isCurrent(*focusing)) {
-        desk_.log("focus: the window of " + w.app + " is unshaded, but the user has gone on; not brought forward");
         return;
     }
     Window shown = w;

@@ -80,8 +80,7 @@ private:
     void showBoard(const Window& window, Done then);
     void bringForward(const Window& window, std::optional<Rect> onto);
     struct Focusing;
-    void afterBoard(std::shared_ptr<Focusing> focusing, bool done);
-    void afterStrip(std::shared_ptr<Focusing> focusing, bool done);
+    void afterWaiting(std::shared_ptr<Focusing> focusing, bool done, bool byBoard);
     bool isCurrent(const Focusing& focusing);
     void focusFailed(const std::string& text);
     struct Closing;
