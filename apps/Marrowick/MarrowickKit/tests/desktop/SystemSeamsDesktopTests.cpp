@@ -5,6 +5,7 @@
 
 #include "CommonCore/State/SuiteStateFile.h"
 #include "Platform/Apps/DesktopEntry.h"
+#include "Platform/Notices/BusName.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
@@ -79,6 +80,17 @@ TEST_F(SystemWorkspaceTest, AProbeIsFoundStartedSeenRunningAndEndedBySigtermThro
     // The end comes through the process's handle, with no question asked of the workspace.
     EXPECT_TRUE(test::runUntil([&] { return changes > before; }));
     EXPECT_TRUE(workspace.processes(bundleID_).empty());
+}
+
+TEST_F(SystemWorkspaceTest, ASuiteAppTakingOrLeavingItsBusNameIsAChangeOfTheRunningApps) {
+    SystemWorkspace workspace;
+    int changes = 0;
+    workspace.watchRunningApps([&] { ++changes; });
+    test::runFor(0.2);
+    const int before = changes;
+    // This desktop's bus is the test's own: no other program holds the name.
+    ASSERT_TRUE(BusName::claim(Suite::identifier(Suite::App::pivvery, Suite::Flavor::test)));
+    EXPECT_TRUE(test::runUntil([&] { return changes > before; }));
 }
 
 TEST_F(SystemWorkspaceTest, AnAppThatCannotBeStartedGivesTheReasonAndNoProcess) {
