@@ -118,7 +118,8 @@ void copy(const std::string& source, const std::string& destination, const std::
         Files::removeFolder(temporary);
         throw Failure::swap(*problem);
     }
-    if (!left.empty()) Files::removeFolder(left);
+    // What was replaced: a bundle, or a link that stood for one, which goes as a link.
+    if (!left.empty() && Files::removeFolder(left)) Files::remove(left);
 }
 
 }  // namespace ulv::marrowick::BundleCopier

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,27 @@ TEST_F(SystemWorkspaceTest, TerminateReachesOnlyTheProcessItSawNeverAnotherWithI
     SystemWorkspace workspace;
     workspace.terminate(other.pid());
     EXPECT_FALSE(other.endsWithin(std::chrono::milliseconds(300)));
+}
+
+TEST_F(SystemWorkspaceTest, AFolderOpensWithTheDesktopsOpenerAndAFileToRevealOpensItsFolder) {
+    // The desktop's opener is one that writes down what it was asked to open.
+    const std::string tools = sandbox_.path() + "/tools";
+    fs::create_directories(tools);
+    std::ofstream(tools + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << marker_ << "'\n";
+    fs::permissions(tools + "/xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (tools + ":" + path).c_str(), 1);
+    fs::create_directories(sandbox_.path() + "/Reports");
+    std::ofstream(sandbox_.path() + "/Reports/export.zip") << "zip";
+
+    SystemWorkspace workspace;
+    workspace.openFolder(sandbox_.path() + "/Reports");
+    ASSERT_TRUE(test::runUntil([&] { return !test::contentOf(marker_).empty(); }));
+    // No file manager on this desktop's bus answers for selecting a file: its folder opens instead.
+    workspace.reveal(sandbox_.path() + "/Reports/export.zip");
+    const std::string folder = "file://" + sandbox_.path() + "/Reports\n";
+    EXPECT_TRUE(test::runUntil([&] { return test::contentOf(marker_) == folder + folder; })) << test::contentOf(marker_);
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST(SystemWorkspaceExists, ALivingProcessExistsWhoeverOwnsItAndAnEndedOneDoesNot) {

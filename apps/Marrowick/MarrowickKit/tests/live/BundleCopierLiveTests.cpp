@@ -104,6 +104,22 @@ TEST_F(BundleCopierTest, AnExistingDestinationIsReplacedWholeAndALeftoverCopyIsR
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/Apps"), fs::directory_iterator()), 1);
 }
 
+TEST_F(BundleCopierTest, ADestinationThatIsALinkIsReplacedAsALinkAndWhatItPointedAtIsKept) {
+    const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
+    const auto pointedAt = bundle(root_ + "/elsewhere/Dulmere.app", "1");
+    const auto before = treeOf(pointedAt);
+    fs::create_directories(root_ + "/Apps");
+    const std::string destination = root_ + "/Apps/Dulmere.app";
+    fs::create_directory_symlink(pointedAt, destination);
+
+    BundleCopier::copy(source, destination, std::nullopt, team(), own());
+
+    EXPECT_FALSE(fs::is_symlink(destination));
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+    EXPECT_EQ(treeOf(pointedAt), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/Apps"), fs::directory_iterator()), 1);
+}
+
 TEST_F(BundleCopierTest, ALinkWhereTheLeftoverCopyWouldBeIsNeitherFollowedNorReplaced) {
     const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
     const std::string destination = bundle(root_ + "/Apps/Dulmere.app", "1");
