@@ -8,8 +8,8 @@
 
 namespace ulv::test {
 
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+TemporaryFolder::TemporaryFolder(const std::string& prefix, const std::string& under) {
+    std::string pattern = under + "/" + prefix + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = pattern;
 }

@@ -7,8 +7,8 @@ namespace ulv::test {
 
 class TemporaryFolder {
 public:
-    // The folder is /tmp/<prefix>-XXXXXX; throws when it cannot be made, which the test reports as failed.
-    explicit TemporaryFolder(const std::string& prefix = "ulv-test");
+    // The folder is <under>/<prefix>-XXXXXX; throws when it cannot be made, which the test reports as failed.
+    explicit TemporaryFolder(const std::string& prefix = "ulv-test", const std::string& under = "/tmp");
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -3,6 +3,7 @@
 
 #include "CommonKit/Life/AppInfo.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/Files.h"
 #include "Platform/MainLoop/SignalStack.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Runtime/ProcessWide.h"
@@ -358,6 +359,8 @@ void install() {
     // Both for the rest of the process: a crash while it ends is reported as well.
     static ProcessWide<Prepared> once;
     prepare(once.get());
+    // Made now, so that the hub always has a folder to watch for this program's reports.
+    Files::makeFolders(once->folder);
     prepared = once.get();
     // Room for the handler even when the fault was a stack overflow; every worker has its own.
     static ProcessWide<SignalStack> mainThreadStack;

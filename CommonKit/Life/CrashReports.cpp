@@ -35,7 +35,7 @@ Date currentDate() { return Date::now(); }
 
 std::optional<Date> changedDate(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
     return Date::fromUnix(static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9);
 }
 
@@ -61,24 +61,6 @@ LookedAt readLookedAt(const std::string& file) {
 }
 
 // A report file of a folder: its name and content modification date (none when it does not read).
-struct Entry {
-    std::string name;
-    std::string path;
-    std::optional<Date> changed;
-};
-
-std::vector<Entry> entriesOf(const std::string& folder) {
-    std::vector<Entry> entries;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) return entries;
-    for (const fs::directory_entry& entry : it) {
-        std::string path = entry.path().string();
-        entries.push_back({entry.path().filename().string(), path, changedDate(path)});
-    }
-    return entries;
-}
-
 // Copies a report with its modification date, as the kept copies are pruned by that date.
 bool copyReport(const std::string& from, const std::string& to) {
     std::error_code error;
@@ -100,6 +82,29 @@ void runAtUtilityPriority() {
 }
 
 }  // namespace
+
+std::vector<Entry> entriesOf(const std::string& folder) {
+    std::vector<Entry> entries;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) return entries;
+    for (const fs::directory_entry& entry : it) {
+        std::string path = entry.path().string();
+        entries.push_back({entry.path().filename().string(), path, changedDate(path)});
+    }
+    return entries;
+}
+
+std::optional<CrashReport> readReport(const std::string& path, const std::string& name) {
+    // Any program of the user may put something named like a report in the folder.
+    auto read = Files::readPlainFile(path, reportLimit);
+    if (read.kind != Files::PlainRead::Kind::read) return std::nullopt;
+    try {
+        return CrashReport::read(std::string_view(read.bytes), name);
+    } catch (const CrashReport::Damaged&) {
+        return std::nullopt;
+    }
+}
 
 const std::string& folder() {
     static const std::string once = Places::suiteReportsFolder();
@@ -195,14 +200,7 @@ bool lookOnce(const std::vector<std::string>& sources, const std::string& progra
         saveLookedAt(list, listFile);
 
         const std::string& from = remembered.at(name);
-        std::optional<std::string> bytes = Files::readWhole(from);
-        std::optional<CrashReport> report;
-        if (bytes) {
-            try {
-                report = CrashReport::read(std::string_view(*bytes), name);
-            } catch (const CrashReport::Damaged&) {
-            }
-        }
+        std::optional<CrashReport> report = readReport(from, name);
         if (!report) {
             log(LogMessage("a crash report could not be read, and is left as it is: ", name));
             continue;

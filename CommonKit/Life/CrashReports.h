@@ -2,6 +2,7 @@
 // its folder under the suite's report folder, logged, and listed in "looked-at"; 20 copies are kept.
 #pragma once
 
+#include "CommonCore/Crash/CrashReport.h"
 #include "Platform/PropertyList/Date.h"
 
 #include <cstddef>
@@ -38,6 +39,22 @@ void stop();
 bool lookOnce(const std::vector<std::string>& sources, const std::string& programFolder,
               const std::string& processName, const std::optional<std::string>& bundleID,
               const std::string& bundleName, Date now);
+
+// One entry of a folder of reports, with the modification date of the entry itself (a link's own, never
+// its target's); no date when it cannot be read.
+struct Entry {
+    std::string name;
+    std::string path;
+    std::optional<Date> changed;
+};
+// Every entry of the folder, in the folder's own order; none when it cannot be listed.
+std::vector<Entry> entriesOf(const std::string& folder);
+
+// The most a report may hold: the reports the suite writes are a few kilobytes.
+inline constexpr std::size_t reportLimit = std::size_t{8} << 20;
+// The report at `path`, known by its file name `name`; none unless it is a plain file (never a link
+// followed, never a pipe waited on) of at most `reportLimit` bytes that reads as a report.
+std::optional<CrashReport> readReport(const std::string& path, const std::string& name);
 
 // Removes the oldest report copies from a program's folder beyond `keep`.
 void prune(const std::string& programFolder);

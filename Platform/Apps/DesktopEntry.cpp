@@ -40,6 +40,21 @@ const DesktopAction* DesktopEntry::action(const std::string& actionID) const {
 
 namespace Gio {
 
+namespace {
+
+// GIO's own answer is Exec up to its first space, quotes and all; the program is Exec's first word
+// as the entry's quoting rules split it, so that a path with a space in it names its program.
+std::optional<std::string> programOf(const std::string& exec) {
+    gchar** words = nullptr;
+    if (exec.empty() || !g_shell_parse_argv(exec.c_str(), nullptr, &words, nullptr)) return std::nullopt;
+    std::optional<std::string> first;
+    if (words && words[0]) first = words[0];
+    g_strfreev(words);
+    return first;
+}
+
+}  // namespace
+
 DesktopEntry read(GDesktopAppInfo* info) {
     GAppInfo* app = G_APP_INFO(info);
     DesktopEntry entry;
@@ -50,7 +65,7 @@ DesktopEntry read(GDesktopAppInfo* info) {
     entry.startupWMClass = text(g_desktop_app_info_get_startup_wm_class(info));
     entry.exec = text(g_app_info_get_commandline(app)).value_or("");
     entry.tryExec = owned(g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC));
-    entry.executable = text(g_app_info_get_executable(app)).value_or("");
+    entry.executable = programOf(entry.exec).value_or(text(g_app_info_get_executable(app)).value_or(""));
     entry.noDisplay = g_desktop_app_info_get_nodisplay(info);
     entry.shown = g_app_info_should_show(app);
     entry.takesFiles = g_app_info_supports_files(app);

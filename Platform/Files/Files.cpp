@@ -2,6 +2,7 @@
 #include "Platform/Files/Files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -31,7 +32,50 @@ std::optional<std::string> syncFolder(const std::string& folder) {
     return problem;
 }
 
+// Empties the open folder `descriptor` (taken over and closed) and everything below it. Each entry is
+// looked at through its parent's descriptor and opened with O_NOFOLLOW, so that a folder swapped for
+// a link while the walk runs is unlinked as a link, never entered.
+int emptyFolder(int descriptor) {
+    DIR* folder = ::fdopendir(descriptor);
+    if (!folder) {
+        const int error = errno;
+        ::close(descriptor);
+        return error;
+    }
+    int failure = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (::unlinkat(::dirfd(folder), name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        if (errno != EISDIR && errno != EPERM) {
+            failure = errno;
+            continue;
+        }
+        const int inner = ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) {
+            failure = errno;
+            continue;
+        }
+        if (const int error = emptyFolder(inner)) failure = error;
+        else if (::unlinkat(::dirfd(folder), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) failure = errno;
+    }
+    ::closedir(folder);
+    return failure;
+}
+
 }  // namespace
+
+std::optional<std::string> removeFolder(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        // A link at the path itself gives ELOOP: it is no folder of ours to empty.
+        return reason(errno == ELOOP ? ENOTDIR : errno);
+    }
+    if (const int error = emptyFolder(descriptor)) return reason(error);
+    if (::rmdir(path.c_str()) != 0 && errno != ENOENT) return reason(errno);
+    return std::nullopt;
+}
 
 std::string reason(int errorNumber) { return std::system_category().message(errorNumber); }
 

@@ -38,6 +38,11 @@ std::optional<std::string> makeFolders(const std::string& path);
 // Removes a file. None when it is gone (or never was), else the system's reason.
 std::optional<std::string> remove(const std::string& path);
 
+// Removes a folder and everything in it without following any link: a link inside is removed as a
+// link, and a link, file or anything else standing at `path` itself is left alone ("Not a directory").
+// None when nothing stands at `path` afterwards, else the system's reason.
+std::optional<std::string> removeFolder(const std::string& path);
+
 // Renames `from` to `to` within one file system, never replacing what stands at `to`. None when it
 // worked; else the system's reason ("File exists" when `to` is taken).
 std::optional<std::string> moveWithoutReplacing(const std::string& from, const std::string& to);

@@ -25,6 +25,11 @@ ProcessHandle::~ProcessHandle() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool ProcessHandle::signal(int signo) const {
+    if (fd_ < 0) return false;
+    return ::syscall(SYS_pidfd_send_signal, fd_, signo, nullptr, 0) == 0;
+}
+
 ProcessHandle::State ProcessHandle::state() const {
     if (endedBefore_) return State::ended;
     if (fd_ < 0) return State::unknown;

@@ -20,6 +20,9 @@ public:
     pid_t pid() const { return pid_; }
     // The descriptor, or -1 when there is none (ended before the handle was taken, or unknown).
     int fd() const { return fd_; }
+    // Sends a signal to exactly this process, never to a later one that took its pid; false when it
+    // has ended or there is no handle.
+    bool signal(int signo) const;
     // Polls without waiting.
     State state() const;
     // Blocks the calling thread until the process ends or `seconds` pass; true when it ended.

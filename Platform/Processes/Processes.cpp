@@ -13,9 +13,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +153,50 @@ bool isSameProcess(const Identity& identity) {
     return s && s->startTicks == identity.startTicks && s->state != 'Z' && s->state != 'X';
 }
 
+namespace {
+
+struct Description {
+    std::optional<std::string> executable;
+    std::optional<std::string> identifier;
+};
+
+// What a bundle's Info.plist says, read once for each version of the file: a scan of every process
+// would otherwise read and parse the same few files again and again.
+Description describedBy(const fs::path& root) {
+    struct Version {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec changed{};
+    };
+    struct Known {
+        Version version;
+        Description description;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Known> known;
+    struct stat status {};
+    if (::stat((root / "Contents" / "Info.plist").c_str(), &status) != 0) return {};
+    const Version now{status.st_dev, status.st_ino, status.st_ctim};
+    auto same = [&](const Version& v) {
+        return v.device == now.device && v.inode == now.inode && v.changed.tv_sec == now.changed.tv_sec &&
+               v.changed.tv_nsec == now.changed.tv_nsec;
+    };
+    {
+        std::lock_guard guard(lock);
+        if (auto it = known.find(root.string()); it != known.end() && same(it->second.version)) return it->second.description;
+    }
+    Description description;
+    if (auto info = BundleInfo::read(root.string())) {
+        description.executable = info->stringForKey("CFBundleExecutable");
+        description.identifier = info->identifier();
+    }
+    std::lock_guard guard(lock);
+    known[root.string()] = Known{now, description};
+    return description;
+}
+
+}  // namespace
+
 std::optional<RunningApp> runningApp(pid_t pid) {
     auto s = statOf(pid);
     auto uid = ownerOf(pid);
@@ -171,9 +218,8 @@ std::optional<RunningApp> runningApp(pid_t pid) {
             app.bundlePath = *root;
             // The bundle speaks for the process only when the process runs the bundle's own
             // executable: any other program copied into its MacOS folder is not that app.
-            auto info = BundleInfo::read(*root);
-            if (info && info->stringForKey("CFBundleExecutable") == app.executable.filename().string())
-                app.bundleIdentifier = info->identifier();
+            const Description description = describedBy(*root);
+            if (description.executable == app.executable.filename().string()) app.bundleIdentifier = description.identifier;
         }
     }
     return app;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace ulv {
 namespace {
@@ -51,6 +52,11 @@ Exec=/bin/echo --quiet
                          "[Desktop Entry]\nType=Application\nName=No Program\nExec=/nonexistent/ulv-none %f\n");
     EntriesFolders::file(system + "/org.example.Link.desktop",
                          "[Desktop Entry]\nType=Link\nName=A Link\nURL=https://example.org/\n");
+    // A program whose path holds a space, quoted as the entry rules have it.
+    std::filesystem::create_directories(home + "/My Tools");
+    std::filesystem::copy_file("/bin/true", home + "/My Tools/tool");
+    EntriesFolders::file(home + "/org.example.Spaced.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Spaced\nExec=\"" + home + "/My Tools/tool\" --now\n");
     // An entry in a folder below: its ID joins the folder's name with a dash.
     EntriesFolders::file(system + "/vendor/tool.desktop", "[Desktop Entry]\nType=Application\nName=Vendor Tool\nExec=true\n");
 }
@@ -78,6 +84,9 @@ TEST(DesktopEntries, AnEntryIsReadWithItsNameIconClassCommandAndActions) {
     EXPECT_FALSE(notes->noDisplay);
     EXPECT_FALSE(notes->tryExec);
     EXPECT_EQ(notes->actions, (std::vector<DesktopAction>{{"new-window", "New Window"}, {"quiet", "Quietly"}}));
+    const auto spaced = DesktopEntries::byID("org.example.Spaced.desktop");
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->executable, std::filesystem::path(spaced->path).parent_path().string() + "/My Tools/tool");
     ASSERT_TRUE(notes->action("new-window"));
     EXPECT_FALSE(notes->action("print"));
     EXPECT_NE(notes->path.find("/home/applications/org.example.Notes.desktop"), std::string::npos);
@@ -128,7 +137,7 @@ TEST(DesktopEntries, EntriesNotShownAreListedAndSaySo) {
 
 TEST(DesktopEntries, AllAreOrderedByFolderThenIDAndTheUsersCopyComesFirst) {
     EXPECT_EQ(idsOf(DesktopEntries::all()),
-              (std::vector<std::string>{"org.example.Notes.desktop", "org.example.Shared.desktop",
+              (std::vector<std::string>{"org.example.Notes.desktop", "org.example.Shared.desktop", "org.example.Spaced.desktop",
                                         "org.example.Helper.desktop", "vendor-tool.desktop"}));
     const auto shared = DesktopEntries::byID("org.example.Shared.desktop");
     ASSERT_TRUE(shared);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -135,4 +136,30 @@ TEST(FilesTests, AnExclusiveLockIsHeldByOneOpenAtATimeUntilItGoes) {
     const Files::ExclusiveLock nowhere(folder.path() + "/absent");
     EXPECT_EQ(nowhere.outcome(), Files::ExclusiveLock::Outcome::failed);
     EXPECT_EQ(nowhere.problem(), Files::reason(ENOENT));
+}
+
+TEST(FilesTests, RemovingAFolderTakesEverythingInItButNothingALinkPointsAt) {
+    test::TemporaryFolder folder;
+    const std::string kept = folder.path() + "/kept";
+    std::filesystem::create_directories(kept + "/inner");
+    std::ofstream(kept + "/inner/file") << "kept";
+    const std::string tree = folder.path() + "/tree";
+    std::filesystem::create_directories(tree + "/a/b/.hidden");
+    std::ofstream(tree + "/a/b/.hidden/file") << "gone";
+    std::filesystem::create_directory_symlink(kept, tree + "/a/link");
+    std::filesystem::create_symlink(kept + "/inner/file", tree + "/fileLink");
+
+    EXPECT_EQ(Files::removeFolder(tree), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree)));
+    EXPECT_TRUE(std::filesystem::exists(kept + "/inner/file"));
+
+    // A link standing where the folder should be is left, and so is what it points at.
+    std::filesystem::create_directory_symlink(kept, tree);
+    EXPECT_EQ(Files::removeFolder(tree), Files::reason(ENOTDIR));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree));
+    EXPECT_TRUE(std::filesystem::exists(kept + "/inner/file"));
+    std::filesystem::remove(tree);
+    std::ofstream(tree) << "a file";
+    EXPECT_EQ(Files::removeFolder(tree), Files::reason(ENOTDIR));
+    EXPECT_EQ(Files::removeFolder(folder.path() + "/missing"), std::nullopt);
 }

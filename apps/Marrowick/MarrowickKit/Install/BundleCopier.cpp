@@ -1,0 +1,125 @@
+// The bundle copier: copy beside the destination, check the copy's seal, swap it in, roll back on failure.
+#include "MarrowickKit/Install/BundleCopier.h"
+
+#include "Platform/Files/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace ulv::marrowick::BundleCopier {
+
+namespace fs = std::filesystem;
+
+Failure::Failure(Kind kind, std::string text) : kind_(kind), text_(std::move(text)), description_(description()) {}
+
+Failure Failure::copy(std::string text) { return Failure(Kind::copy, std::move(text)); }
+Failure Failure::swap(std::string text) { return Failure(Kind::swap, std::move(text)); }
+Failure Failure::signature(std::string text) { return Failure(Kind::signature, std::move(text)); }
+
+std::string Failure::description() const {
+    switch (kind_) {
+        case Kind::copy:
+            return "Couldn't copy the app: " + text_;
+        case Kind::swap:
+            return "Couldn't install the app: " + text_;
+        case Kind::signature:
+            return "Installation failed because " + text_ + ".";
+    }
+    return text_;
+}
+
+Rename liveRename() {
+    return [](const std::string& from, const std::string& to, unsigned flags) {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    };
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string hiddenBeside(const std::string& destination, const std::string& suffix) {
+    const fs::path path(destination);
+    return (path.parent_path() / ("." + path.stem().string() + suffix)).string();
+}
+
+bool standsAt(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Copies the tree as it is: links stay links and are never followed, so that nothing outside the
+// bundle is read into the copy; anything but files, folders and links (a pipe) is refused.
+std::optional<std::string> copyTree(const std::string& source, const std::string& to) {
+    std::error_code error;
+    fs::copy(source, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) return error.message();
+    return std::nullopt;
+}
+
+// Puts `temporary` where `destination` stands. The exchange swaps both names in one step; where the
+// file system refuses it, the old bundle is renamed aside and the new one in, and the old put back
+// when the second rename fails. Afterwards what is at `left` (when set) is the old bundle to remove.
+std::optional<std::string> swapIn(const std::string& temporary, const std::string& destination, const Rename& rename,
+                                  std::string& left) {
+    if (!standsAt(destination)) {
+        if (rename(temporary, destination, RENAME_NOREPLACE) != 0) return Files::reason(errno);
+        return std::nullopt;
+    }
+    if (rename(temporary, destination, RENAME_EXCHANGE) == 0) {
+        left = temporary;
+        return std::nullopt;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Files::reason(errno);
+    const std::string aside = hiddenBeside(destination, ".replaced.app");
+    if (auto problem = Files::removeFolder(aside)) return problem;
+    if (rename(destination, aside, RENAME_NOREPLACE) != 0) return Files::reason(errno);
+    if (rename(temporary, destination, RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        // Put back what was there; should even that fail, the old bundle is still whole at `aside`.
+        rename(aside, destination, RENAME_NOREPLACE);
+        return Files::reason(error);
+    }
+    left = aside;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string temporaryFor(const std::string& destination) { return hiddenBeside(destination, ".installing.app"); }
+
+void copy(const std::string& source, const std::string& destination, const std::optional<std::string>& mustBe,
+          const std::optional<std::string>& team, const SuitePeer::Own& own, const Rename& rename) {
+    const std::string temporary = temporaryFor(destination);
+    // A leftover of an interrupted copy; only a real folder is removed, and nothing a link points at.
+    Files::removeFolder(temporary);
+    std::error_code error;
+    fs::create_directories(folderOf(destination), error);
+    if (error) throw Failure::copy(error.message());
+    if (auto problem = copyTree(source, temporary)) {
+        Files::removeFolder(temporary);
+        throw Failure::copy(*problem);
+    }
+    if (mustBe) {
+        // A release program that cannot read its own team gets a problem here, never a pass.
+        if (auto problem = SuiteSignature::problem(temporary, *mustBe, team, own.isDeveloperID, own.flavor, own.publicKey)) {
+            Files::removeFolder(temporary);
+            throw Failure::signature(*problem);
+        }
+    }
+    // No quarantine mark exists on this system: nothing to clear from the copy.
+    std::string left;
+    if (auto problem = swapIn(temporary, destination, rename, left)) {
+        Files::removeFolder(temporary);
+        throw Failure::swap(*problem);
+    }
+    // What was replaced: a bundle, or a link that stood for one, which goes as a link.
+    if (!left.empty() && Files::removeFolder(left)) Files::remove(left);
+}
+
+}  // namespace ulv::marrowick::BundleCopier

@@ -1,0 +1,227 @@
+// The workspace on Linux: running suite apps from /proc, each pinned by pidfds from the moment it is
+// first seen, launched detached, asked to quit with SIGTERM, and located among the copies the desktop
+// knows.
+#include "MarrowickKit/Seams/SystemSeams.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/Activation.h"
+#include "CommonKit/Life/InstalledApps.h"
+#include "CommonKit/Link/SuiteSignature.h"
+#include "MarrowickCore/Catalogue/AppLocation.h"
+#include "Platform/Apps/DesktopEntry.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/ProcessEndSource.h"
+#include "Platform/MainLoop/ProcessHandle.h"
+#include "Platform/Notices/BusName.h"
+#include "Platform/Places/Places.h"
+#include "Platform/Session/SessionWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace ulv::marrowick {
+
+namespace fs = std::filesystem;
+
+struct SystemWorkspace::Seen {
+    Processes::Identity identity;
+    ProcessHandle handle;
+    std::unique_ptr<ProcessEndSource> end;
+
+    explicit Seen(const Processes::Identity& identity) : identity(identity), handle(identity.pid) {}
+};
+
+SystemWorkspace::SystemWorkspace() : SystemWorkspace(&SystemWorkspace::knownCopies) {}
+
+SystemWorkspace::SystemWorkspace(Known known) : known_(std::move(known)) {}
+
+SystemWorkspace::~SystemWorkspace() = default;
+
+void SystemWorkspace::rescan() {
+    MainThread::assertOn();
+    auto now = Processes::runningApps();
+    std::erase_if(now, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
+    std::set<std::int32_t> pids;
+    bool changed = false;
+    for (const auto& app : now) {
+        pids.insert(app.identity.pid);
+        auto it = seen_.find(app.identity.pid);
+        if (it != seen_.end() && it->second->identity == app.identity) continue;
+        changed = true;
+        auto seen = std::make_unique<Seen>(app.identity);
+        std::weak_ptr<bool> alive = alive_;
+        seen->end = std::make_unique<ProcessEndSource>(app.identity.pid, [this, alive] {
+            // Its records go at the rescan, not inside the end source's own call.
+            MainQueue::post([this, alive] {
+                if (alive.lock()) {
+                    rescan();
+                    tellChanged();
+                }
+            });
+        });
+        // Both descriptors were opened after the scan: they count only if they pin the process that
+        // was scanned, not one that took its pid since.
+        if (Processes::isSameProcess(app.identity)) seen_[app.identity.pid] = std::move(seen);
+        else seen_.erase(app.identity.pid);
+    }
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (pids.contains(it->first)) {
+            ++it;
+        } else {
+            it = seen_.erase(it);
+            changed = true;
+        }
+    }
+    std::erase_if(now, [&](const Processes::RunningApp& app) { return !seen_.contains(app.identity.pid); });
+    running_ = std::move(now);
+    if (changed) tellChanged();
+}
+
+void SystemWorkspace::tellChanged() {
+    if (!changed_ || telling_) return;
+    telling_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::post([this, alive] {
+        if (!alive.lock()) return;
+        MainThread::assertOn();
+        telling_ = false;
+        if (auto changed = changed_) changed();
+    });
+}
+
+std::vector<AppProcess> SystemWorkspace::processes(const std::string& bundleID) {
+    MainThread::assertOn();
+    rescan();
+    std::vector<AppProcess> found;
+    for (const auto& app : running_)
+        if (app.bundleIdentifier == bundleID)
+            found.push_back(AppProcess{app.identity.pid, bundleID, app.bundlePath ? std::optional(app.bundlePath->string()) : std::nullopt});
+    return found;
+}
+
+bool SystemWorkspace::exists(std::int32_t pid) {
+    // A process of another user refuses the signal but is there all the same.
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+void SystemWorkspace::watchRunningApps(std::function<void()> changed) {
+    MainThread::assertOn();
+    changed_ = std::move(changed);
+    if (!names_.empty()) return;
+    // A suite app holds its bus name while it runs, so the bus tells of its start and end at once;
+    // every flavor's, since a hub may see copies of another flavor running.
+    std::weak_ptr<bool> alive = alive_;
+    for (auto app : Suite::allCases)
+        for (auto flavor : {Suite::Flavor::release, Suite::Flavor::development, Suite::Flavor::test})
+            names_.push_back(std::make_unique<BusName::Watcher>(Suite::identifier(app, flavor), [this, alive](bool) {
+                if (!alive.lock()) return;
+                rescan();
+                tellChanged();
+            }));
+    rescan();
+}
+
+void SystemWorkspace::watchPowerOff(std::function<void()> poweringOff) {
+    MainThread::assertOn();
+    session_ = std::make_unique<SessionWatch>([poweringOff = std::move(poweringOff)](SessionWatch::Event event) {
+        MainThread::assertOn();
+        if (event == SessionWatch::Event::willPowerOff) poweringOff();
+    });
+}
+
+std::optional<std::string> SystemWorkspace::location(const ManagedApp& app) {
+    MainThread::assertOn();
+    const AppLocation::Folders folders{Places::volumesFolders(), {Places::dataHome() + "/Trash"}};
+    auto exists = [&](const std::string& path) { return isSuites(path, app.bundleID); };
+    return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known_, exists, folders);
+}
+
+std::vector<std::string> SystemWorkspace::knownCopies(const std::string& bundleID) {
+    std::vector<std::string> copies;
+    auto add = [&](const std::string& bundle) {
+        if (std::find(copies.begin(), copies.end(), bundle) != copies.end()) return;
+        auto info = BundleInfo::read(bundle);
+        if (info && info->identifier() == bundleID) copies.push_back(bundle);
+    };
+    // The entries the suite's installs write start the bundle's executable.
+    for (const auto& entry : DesktopEntries::all())
+        if (auto root = Bundle::bundleRootOf(entry.executable)) add(*root);
+    for (const auto& applications : Places::applicationsFolders()) {
+        for (const auto& folder : {applications + "/" + std::string(Suite::appsFolderName), applications}) {
+            std::error_code error;
+            std::vector<std::string> bundles;
+            for (const auto& item : fs::directory_iterator(folder, error))
+                if (item.path().extension() == ".app") bundles.push_back(item.path().string());
+            // The folder's own order is no order at all.
+            std::sort(bundles.begin(), bundles.end());
+            for (const auto& bundle : bundles) add(bundle);
+        }
+    }
+    return copies;
+}
+
+void SystemWorkspace::openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
+                                      std::function<void(std::optional<std::string>)> done) {
+    MainThread::assertOn();
+    std::optional<std::string> problem;
+    if (auto executable = InstalledApps::executable(bundle)) {
+        auto started = Processes::launchDetached(*executable, arguments);
+        if (auto* text = std::get_if<std::string>(&started)) problem = *text;
+    } else {
+        problem = "The application can't be opened because its bundle names no program.";
+    }
+    // The new process is in /proc once it runs its program, which the launch has waited for.
+    if (!problem) rescan();
+    MainQueue::post([done = std::move(done), problem] {
+        MainThread::assertOn();
+        done(problem);
+    });
+}
+
+void SystemWorkspace::terminate(std::int32_t pid) {
+    MainThread::assertOn();
+    rescan();
+    // Only a running app seen earlier is signalled, through the handle that pins it.
+    if (auto it = seen_.find(pid); it != seen_.end()) it->second->handle.signal(SIGTERM);
+}
+
+void SystemWorkspace::handOver(const std::string& bundleID) { Activation::handOver(bundleID); }
+
+void SystemWorkspace::reveal(const std::string& file) {
+    MainThread::assertOn();
+    // The desktop's file manager interface selects the file in its folder; without one, the folder opens.
+    auto bus = QDBusConnection::sessionBus();
+    const QString service = "org.freedesktop.FileManager1";
+    if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service)) {
+        auto call = QDBusMessage::createMethodCall(service, "/org/freedesktop/FileManager1", service, "ShowItems");
+        call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file)).toString()} << QString();
+        if (bus.send(call)) return;
+    }
+    openFolder(fs::path(file).parent_path().string());
+}
+
+void SystemWorkspace::openFolder(const std::string& folder) {
+    MainThread::assertOn();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+bool SystemWorkspace::isSuites(const std::string& bundle, const std::string& bundleID) {
+    std::error_code error;
+    return fs::exists(bundle, error) && SuiteSignature::isSuites(bundle, bundleID);
+}
+
+}  // namespace ulv::marrowick

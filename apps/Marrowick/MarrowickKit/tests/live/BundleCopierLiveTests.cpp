@@ -1,0 +1,249 @@
+// Putting a bundle into place on real file systems: what the destination holds after every outcome.
+#include "MarrowickKit/Install/BundleCopier.h"
+
+#include "Platform/Files/Files.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/Signing/CodeSignature.h"
+#include "TestSupport/Files.h"
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+
+namespace ulv::marrowick {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string dulmere = "com.quembly.fennic.dev";
+
+// Everything a tree holds, as a test compares it: each entry's kind and mode, a file's bytes and a
+// link's target.
+std::map<std::string, std::string> treeOf(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(fs::symlink_status(root))) return tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const auto& path = it->path();
+        struct stat status {};
+        ::lstat(path.c_str(), &status);
+        std::string what = std::to_string(status.st_mode) + " ";
+        if (S_ISLNK(status.st_mode)) what += "-> " + fs::read_symlink(path).string();
+        else if (S_ISREG(status.st_mode)) what += test::contentOf(path);
+        tree[path.lexically_relative(root).string()] = what;
+    }
+    return tree;
+}
+
+class BundleCopierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(root_ + "/ours.seed") << Signing::newSeedText();
+        ours_ = *Signing::keyFromSeedFile(root_ + "/ours.seed");
+        std::ofstream(root_ + "/theirs.seed") << Signing::newSeedText();
+        theirs_ = *Signing::keyFromSeedFile(root_ + "/theirs.seed");
+    }
+
+    // A bundle with a file, a hidden file, an executable, a link inside it and one pointing outside.
+    std::string bundle(const std::string& at, const std::string& build) {
+        fs::create_directories(at + "/Contents/MacOS");
+        fs::create_directories(at + "/Contents/Resources/.hidden");
+        Plist::Dictionary info{{"CFBundleIdentifier", Plist(dulmere)}, {"CFBundleExecutable", Plist("Fennic")}};
+        std::ofstream(at + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
+        std::ofstream(at + "/Contents/MacOS/Fennic") << "build " << build;
+        fs::permissions(at + "/Contents/MacOS/Fennic", fs::perms::owner_all);
+        std::ofstream(at + "/Contents/Resources/.hidden/note") << build;
+        fs::create_symlink("../MacOS/Fennic", at + "/Contents/Resources/program");
+        fs::create_symlink(root_ + "/outside", at + "/Contents/Resources/outside");
+        return at;
+    }
+    std::string sealed(const std::string& at, const std::string& build, const Signing::Key& key) {
+        bundle(at, build);
+        EXPECT_EQ(Signing::sign(at, dulmere, key), std::nullopt);
+        return at;
+    }
+    SuitePeer::Own own(Suite::Flavor flavor = Suite::Flavor::development) const {
+        return SuitePeer::Own{Signing::teamOf(ours_.publicKey), false, flavor, ours_.publicKey};
+    }
+    std::optional<std::string> team() const { return Signing::teamOf(ours_.publicKey); }
+
+    test::TemporaryFolder folder_{"bundle-copier"};
+    std::string root_ = folder_.path();
+    Signing::Key ours_, theirs_;
+};
+
+TEST_F(BundleCopierTest, ANewDestinationGetsItsFolderAndAWholeCopyWithLinksKeptAsLinks) {
+    std::ofstream(root_ + "/outside") << "not part of the bundle";
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string destination = root_ + "/Applications/Ulvastra Apps/Dulmere.app";
+
+    BundleCopier::copy(source, destination, dulmere, team(), own());
+
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+    EXPECT_TRUE(fs::is_symlink(destination + "/Contents/Resources/outside"));
+    EXPECT_EQ(fs::read_symlink(destination + "/Contents/Resources/program"), "../MacOS/Fennic");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(BundleCopier::temporaryFor(destination))));
+    EXPECT_EQ(BundleCopier::temporaryFor(destination), root_ + "/Applications/Ulvastra Apps/.Dulmere.installing.app");
+}
+
+TEST_F(BundleCopierTest, AnExistingDestinationIsReplacedWholeAndALeftoverCopyIsRemovedFirst) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string destination = sealed(root_ + "/Apps/Dulmere.app", "1", ours_);
+    const std::string leftover = BundleCopier::temporaryFor(destination);
+    bundle(leftover, "interrupted");
+    std::ofstream(leftover + "/Contents/extra") << "from the earlier copy";
+
+    BundleCopier::copy(source, destination, dulmere, team(), own());
+
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/Apps"), fs::directory_iterator()), 1);
+}
+
+TEST_F(BundleCopierTest, ADestinationThatIsALinkIsReplacedAsALinkAndWhatItPointedAtIsKept) {
+    const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
+    const auto pointedAt = bundle(root_ + "/elsewhere/Dulmere.app", "1");
+    const auto before = treeOf(pointedAt);
+    fs::create_directories(root_ + "/Apps");
+    const std::string destination = root_ + "/Apps/Dulmere.app";
+    fs::create_directory_symlink(pointedAt, destination);
+
+    BundleCopier::copy(source, destination, std::nullopt, team(), own());
+
+    EXPECT_FALSE(fs::is_symlink(destination));
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+    EXPECT_EQ(treeOf(pointedAt), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/Apps"), fs::directory_iterator()), 1);
+}
+
+TEST_F(BundleCopierTest, ALinkWhereTheLeftoverCopyWouldBeIsNeitherFollowedNorReplaced) {
+    const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
+    const std::string destination = bundle(root_ + "/Apps/Dulmere.app", "1");
+    const auto kept = bundle(root_ + "/elsewhere/Kept.app", "kept");
+    const auto keptBefore = treeOf(kept);
+    const auto before = treeOf(destination);
+    fs::create_directory_symlink(kept, BundleCopier::temporaryFor(destination));
+
+    try {
+        BundleCopier::copy(source, destination, std::nullopt, team(), own());
+        FAIL() << "copied through a link";
+    } catch (const BundleCopier::Failure& failure) {
+        EXPECT_EQ(failure.kind(), BundleCopier::Failure::Kind::copy);
+    }
+    EXPECT_EQ(treeOf(kept), keptBefore);
+    EXPECT_EQ(treeOf(destination), before);
+}
+
+TEST_F(BundleCopierTest, OnlyACopySealedAsExpectedReplacesTheDestination) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::optional<std::string> mustBe;
+        std::optional<std::string> team;
+        Suite::Flavor flavor;
+        std::optional<std::string> refusal;  // none: installed
+    };
+    const std::string cannotReadOwn = "this app cannot read its own signature, so it can check no one's";
+    const Case cases[] = {
+        {"sealed by us", sealed(root_ + "/a/Dulmere.app", "ours", ours_), dulmere, team(), Suite::Flavor::release, std::nullopt},
+        {"no identifier asked", bundle(root_ + "/b/Dulmere.app", "unsealed"), std::nullopt, team(), Suite::Flavor::release, std::nullopt},
+        {"sealed by another maker", sealed(root_ + "/c/Dulmere.app", "theirs", theirs_), dulmere, team(), Suite::Flavor::release,
+         "the app's signature doesn't match the one this copy of the suite expects"},
+        {"sealed as another app", sealed(root_ + "/d/Dulmere.app", "other", ours_), "com.quembly.orrelan.dev", team(),
+         Suite::Flavor::release, "the app's signature doesn't match the one this copy of the suite expects"},
+        {"not sealed", bundle(root_ + "/e/Dulmere.app", "unsealed"), dulmere, team(), Suite::Flavor::release, "it isn't signed"},
+        {"own team unreadable in a development build", bundle(root_ + "/f/Dulmere.app", "dev"), dulmere, std::nullopt,
+         Suite::Flavor::development, std::nullopt},
+        {"own team unreadable in a release build", sealed(root_ + "/g/Dulmere.app", "ours", ours_), dulmere, std::nullopt,
+         Suite::Flavor::release, cannotReadOwn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string destination = root_ + "/Apps/Dulmere.app";
+        fs::remove_all(destination);
+        sealed(destination, "installed", ours_);
+        const auto before = treeOf(destination);
+        std::optional<std::string> refusal;
+        try {
+            BundleCopier::copy(c.source, destination, c.mustBe, c.team, own(c.flavor));
+        } catch (const BundleCopier::Failure& failure) {
+            EXPECT_EQ(failure.kind(), BundleCopier::Failure::Kind::signature);
+            refusal = failure.text();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(treeOf(destination), c.refusal ? before : treeOf(c.source));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(BundleCopier::temporaryFor(destination))));
+    }
+}
+
+// No file system here is sure to refuse the exchange, so the refusal is stood in.
+TEST_F(BundleCopierTest, WhereTheExchangeIsRefusedTheOldBundleGoesAsideAndComesBackOnFailure) {
+    const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
+    const std::string destination = bundle(root_ + "/Apps/Dulmere.app", "1");
+    const auto live = BundleCopier::liveRename();
+    struct Case {
+        const char* what;
+        int failingCall;  // the rename after the refused exchange that fails; 0: none
+        bool installed;
+    };
+    for (const Case& c : {Case{"both renames work", 0, true}, Case{"the new bundle cannot go in", 2, false},
+                          Case{"the old bundle cannot go aside", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination);
+        bundle(destination, "1");
+        const auto before = treeOf(destination);
+        int calls = 0;
+        const BundleCopier::Rename refusing = [&](const std::string& from, const std::string& to, unsigned flags) {
+            if (flags & RENAME_EXCHANGE) {
+                errno = EINVAL;
+                return -1;
+            }
+            if (++calls == c.failingCall) {
+                errno = EIO;
+                return -1;
+            }
+            return live(from, to, flags);
+        };
+        std::optional<std::string> refusal;
+        try {
+            BundleCopier::copy(source, destination, std::nullopt, team(), own(), refusing);
+        } catch (const BundleCopier::Failure& failure) {
+            EXPECT_EQ(failure.kind(), BundleCopier::Failure::Kind::swap);
+            refusal = failure.description();
+        }
+        EXPECT_EQ(refusal.has_value(), !c.installed);
+        if (refusal) {
+            EXPECT_EQ(*refusal, "Couldn't install the app: " + Files::reason(EIO));
+        }
+        EXPECT_EQ(treeOf(destination), c.installed ? treeOf(source) : before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/Apps"), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(BundleCopierTest, ADestinationOnAnotherFileSystemGetsAWholeCopy) {
+    struct stat here {}, there {};
+    ::stat(root_.c_str(), &here);
+    if (::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev) GTEST_SKIP() << "no second file system";
+    test::TemporaryFolder other{"bundle-copier", "/dev/shm"};
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string destination = sealed(other.path() + "/Apps/Dulmere.app", "1", ours_);
+
+    BundleCopier::copy(source, destination, dulmere, team(), own());
+
+    EXPECT_EQ(treeOf(destination), treeOf(source));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(BundleCopier::temporaryFor(destination))));
+}
+
+TEST(BundleCopierTexts, EachFailureSaysWhatWentWrongAndOnlyTheSignatureAddsAFullStop) {
+    EXPECT_EQ(BundleCopier::Failure::copy("No space left on device").description(), "Couldn't copy the app: No space left on device");
+    EXPECT_EQ(BundleCopier::Failure::swap("Permission denied").description(), "Couldn't install the app: Permission denied");
+    EXPECT_EQ(BundleCopier::Failure::signature("it isn't signed").description(), "Installation failed because it isn't signed.");
+    EXPECT_STREQ(BundleCopier::Failure::signature("it isn't signed").what(), "Installation failed because it isn't signed.");
+}
+
+}  // namespace
+}  // namespace ulv::marrowick
