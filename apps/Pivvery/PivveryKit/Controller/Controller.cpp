@@ -5,6 +5,7 @@
 #include "PivveryCore/Pointer/Watching.h"
 
 #include "CommonKit/Life/Log.h"
+#include "CommonKit/Life/TestHook.h"
 #include "Platform/MainLoop/MainThread.h"
 
 namespace ulv::pivvery {
@@ -17,7 +18,16 @@ constexpr double menuTick = 0.05;
 }  // namespace
 
 Controller::Controller(SettingsStore& defaults, const std::function<ControllerSeams(Settings&)>& seams)
-    : settings_(defaults), seams_(seams(settings_)), movement_(seams_.now()) {}
+    : settings_(defaults),
+      seams_(seams(settings_)),
+      settingsWindow_(std::make_unique<SettingsWindowController>(settings_)),
+      movement_(seams_.now()) {}
+
+void Controller::showSettings() { settingsWindow_->show(); }
+
+void Controller::listenToTests() {
+    if (TestHook::isOn()) log(LogMessage("test hook enabled"));
+}
 
 Controller::~Controller() {
     self_.drop();
@@ -134,7 +144,7 @@ void Controller::followSettings() {
     else
         rebuildOverlays();
     showAtPointer();
-    if (settingChanged) settingChanged();
+    settingsWindow_->settingChanged();
     if (onSettingsChanged) onSettingsChanged();
 }
 

@@ -7,6 +7,7 @@
 
 #include "PivveryKit/Controller/ControllerSeams.h"
 #include "PivveryKit/Settings/Settings.h"
+#include "PivveryKit/Settings/SettingsWindow.h"
 
 #include "PivveryCore/Pointer/Movement.h"
 
@@ -14,6 +15,7 @@
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +44,11 @@ public:
     std::function<void(const std::string&, Point)> tellTour = [](const std::string&, Point) {};
     // Set by the app delegate; called after every settings change.
     std::function<void()> onSettingsChanged;
-    // Set by the settings window while it exists; told after every settings change.
-    std::function<void()> settingChanged;
+    // Shows the settings window, made on first use.
+    void showSettings();
+    SettingsWindowController& settingsWindow() { return *settingsWindow_; }
+    // In a test build with its hooks on, says so in the log.
+    void listenToTests();
 
     // What the tests and the app look at.
     const ControllerSeams::Overlays& overlays() const { return overlays_; }
@@ -69,6 +74,7 @@ private:
 
     Settings settings_;
     ControllerSeams seams_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
     ControllerSeams::Overlays overlays_;
     ControllerSeams::Stop stopWatching_;
     ControllerSeams::Stop stopMenuTick_;
