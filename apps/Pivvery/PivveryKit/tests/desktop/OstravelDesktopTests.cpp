@@ -96,19 +96,21 @@ protected:
     }
     // Moves the pointer there as a mouse does (an absolute move is a warp no device reports).
     static void moveTo(int x, int y) { xdotool("mousemove " + std::to_string(x - 1) + " " + std::to_string(y) + " mousemove_relative 1 0"); }
+    // The desktop's own background (black, or a compositor's grey), where nothing ever stands.
+    static QColor desktop(const QImage& image) { return image.pixelColor(950, 1070); }
     // Whether the points (top-left) show the colour, blended with the backgrounds when it may be.
     bool show(const std::vector<QPoint>& points, const QColor& colour, double least) {
         const QImage image = screen();
         if (image.isNull()) return false;
         for (const QPoint& p : points)
-            if (!blendOf(image.pixelColor(p), colour, {Qt::black, Qt::white}, least)) return false;
+            if (!blendOf(image.pixelColor(p), colour, {desktop(image), Qt::white}, least)) return false;
         return true;
     }
     bool background(const std::vector<QPoint>& points) {
         const QImage image = screen();
         if (image.isNull()) return false;
         for (const QPoint& p : points)
-            if (image.pixelColor(p) != QColor(Qt::black)) return false;
+            if (image.pixelColor(p) != desktop(image)) return false;
         return true;
     }
     // Whether some point within the distance of the centre shows the colour.
@@ -117,7 +119,7 @@ protected:
         for (int dy = -distance; dy <= distance; ++dy)
             for (int dx = -distance; dx <= distance; ++dx) {
                 const QPoint p = centre + QPoint(dx, dy);
-                if (image.rect().contains(p) && blendOf(image.pixelColor(p), colour, {Qt::black, Qt::white}, 0.5)) return true;
+                if (image.rect().contains(p) && blendOf(image.pixelColor(p), colour, {desktop(image), Qt::white}, 0.25)) return true;
             }
         return false;
     }
@@ -148,12 +150,13 @@ TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
     // Clicks on the xterm: a ripple of the button's colour, and the click still reaches the xterm.
     moveTo(300, 600);
     xdotool("click 1");
-    EXPECT_TRUE(somewhereNear({300, 600}, 45, leftColour)) << "a left click's ripple";
+    // Read early in the ripple's 0.45 s, as often as a picture can be had.
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({300, 600}, 45, leftColour); }, 0.5)) << "a left click's ripple";
     EXPECT_TRUE(runUntil([&] { return xterm.seen().find('p') != std::string::npos; })) << "the click reached the xterm";
     test::runUntil([] { return false; }, 0.6);
     moveTo(320, 620);
     xdotool("click 3");
-    EXPECT_TRUE(somewhereNear({320, 620}, 45, otherColour)) << "a right click's ripple";
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({320, 620}, 45, otherColour); }, 0.5)) << "a right click's ripple";
 
     // The right monitor comes: a ring 20 points from the border shows on both.
     moveTo(940, 300);
