@@ -7,7 +7,6 @@
 #include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonKit/Life/Launched.h"
 #include "CommonKit/Life/Log.h"
-#include "CommonKit/Life/LoginItem.h"
 #include "CommonKit/Ui/StatusItem.h"
 #include "CommonKit/Ui/StatusMenu.h"
 #include "CommonKit/Ui/TourPlayer.h"
@@ -16,12 +15,6 @@
 #include <QSystemTrayIcon>
 
 namespace ulv {
-
-namespace {
-
-constexpr const char* noShortcuts = "This app has no configurable shortcuts.";
-
-}  // namespace
 
 AppDelegate::~AppDelegate() { self_.drop(); }
 
@@ -62,14 +55,7 @@ ControlListener::Actions AppDelegate::actions() {
     };
     // The stored setting is already written; the status item follows the common rule.
     a.setIconHidden = [](bool) { MenuBar::showOrHide(); };
-    a.permissions = [] { return std::string("ok"); };
-    a.loginItemOn = [] { return LoginItem::isOn(); };
-    a.keys = [] { return std::vector<SuiteKeys::Entry>{}; };
-    a.setKeys = [](const SuiteKeys::Entry&) -> std::optional<std::string> { return std::string(noShortcuts); };
-    a.askAccess = [] {};
-    a.screenRecording = [] { return std::optional<bool>(); };
-    a.screenRecordingAsked = [] { return false; };
-    a.askScreenRecording = [] {};
+    AppLife::answerWithoutShortcutsOrPermissions(a);
     a.menu = [weak]() -> QMenu* {
         auto* d = weak.lock();
         if (!d) return nullptr;
@@ -77,7 +63,6 @@ ControlListener::Actions AppDelegate::actions() {
         d->fill(*d->hubMenu_);
         return d->hubMenu_.get();
     };
-    a.gather = [] {};
     return a;
 }
 
@@ -112,12 +97,9 @@ void AppDelegate::fill(QMenu& menu) {
     MainThread::assertOn();
     menu.clear();
     auto weak = self_.weak();
-    for (QAction* item : MenuBar::footer(MenuBar::settingsTitle, MenuBar::offersHubSettings(), [weak] {
-             if (auto* d = weak.lock(); d && d->controller_) d->controller_->showSettings();
-         })) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
+    MenuBar::addFooter(menu, [weak] {
+        if (auto* d = weak.lock(); d && d->controller_) d->controller_->showSettings();
+    });
 }
 
 }  // namespace ulv
