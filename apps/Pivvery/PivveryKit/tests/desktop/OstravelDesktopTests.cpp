@@ -10,6 +10,8 @@
 #include "CommonCore/State/SuiteStatePreferences.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Link/SuiteLink.h"
+#include "CommonCore/Suite/Suite.h"
+#include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Ui/Screen.h"
 #include "TestSupport/ChildProcess.h"
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Ostravel, testing::Values(false, true),
 
 class OstravelAndTheHub : public Ostravel {};
 
-TEST_P(OstravelAndTheHub, SetKeysIsRefusedPermissionsAreOkAndDisableSwitchesItOff) {
+TEST_P(OstravelAndTheHub, SetKeysIsRefusedPermissionsAreOkDisableSwitchesItOffAndTheIconHides) {
     start();
     const auto said = [&](std::string_view key) {
         SuiteStatePreferences preferences;
@@ -213,6 +215,18 @@ TEST_P(OstravelAndTheHub, SetKeysIsRefusedPermissionsAreOkAndDisableSwitchesItOf
     EXPECT_FALSE(show({{400 + ringRadius, 300}}, ringColour, 0.3)) << "nothing drawn while off";
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("enable")));
     EXPECT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+
+    // The icon hides while the hub runs (this test holds the hub's name on its desktop's own bus).
+    const char* tray = std::getenv("ULV_TRAY_PID");
+    ASSERT_TRUE(tray) << "the desktop has no tray host";
+    test::XClient x;
+    const auto inTray = [&] { return x.embeds(static_cast<pid_t>(std::stol(tray)), app_->pid()); };
+    ASSERT_TRUE(runUntil(inTray)) << "the status item is in the tray";
+    ASSERT_TRUE(BusName::claim(Suite::hub()));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("hide-icon")));
+    EXPECT_TRUE(runUntil([&] { return !inTray(); })) << "hidden";
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("show-icon")));
+    EXPECT_TRUE(runUntil(inTray)) << "shown again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OstravelAndTheHub, testing::Values(false));
