@@ -73,6 +73,20 @@ ControlListener::Actions basicActions(ToolApp::Shell& shell) {
     return actions;
 }
 
+void answerWithoutShortcutsOrPermissions(ControlListener::Actions& a) {
+    a.permissions = [] { return std::string("ok"); };
+    a.loginItemOn = [] { return LoginItem::isOn(); };
+    a.keys = [] { return std::vector<SuiteKeys::Entry>{}; };
+    a.setKeys = [](const SuiteKeys::Entry&) -> std::optional<std::string> {
+        return std::string("This app has no configurable shortcuts.");
+    };
+    a.askAccess = [] {};
+    a.screenRecording = [] { return std::optional<bool>(); };
+    a.screenRecordingAsked = [] { return false; };
+    a.askScreenRecording = [] {};
+    a.gather = [] {};
+}
+
 int runToolApp(int argc, char** argv, ToolApp tool) {
     beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::command);
     QApplication app(argc, argv);

@@ -52,6 +52,10 @@ struct ToolApp {
 // login item, no shortcuts, no menu, no tour.
 ControlListener::Actions basicActions(ToolApp::Shell& shell);
 
+// The answers of an app that needs no permission and no Screen Recording, has no shortcuts (refusing
+// every change with the sentence the hub shows) and nothing to gather; the rest is left as it is.
+void answerWithoutShortcutsOrPermissions(ControlListener::Actions& actions);
+
 // The whole life of a tool app; gives the exit status.
 int runToolApp(int argc, char** argv, ToolApp app);
 // The whole life of the hub (without its windows and managed apps, which it adds later).

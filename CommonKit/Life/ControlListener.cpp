@@ -166,10 +166,19 @@ SuiteReply ControlListener::handle(Command command, const Plist::Dictionary& val
 
 SuiteReply ControlListener::setKeys(const Plist::Dictionary& values) {
     auto keys = actions_.keys ? actions_.keys() : std::vector<SuiteKeys::Entry>{};
-    auto refusal = SuiteKeys::set(values, keys, [this](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
-        if (!actions_.setKeys) return std::string("this app takes no shortcuts");
-        return actions_.setKeys(entry);
-    });
+    std::optional<std::string> refusal;
+    const auto id = values.find(ControlProtocol::SetKeys::id);
+    if (keys.empty() && actions_.setKeys && id != values.end() && id->second.isText()) {
+        // An app that lists no shortcuts answers for any shortcut asked of it, in its own words.
+        refusal = actions_.setKeys(SuiteKeys::Entry(seams_.bundleID.value_or(""), *id->second.asText(),
+                                                    SuiteKeys::Kind::shortcut, 0, std::nullopt, std::nullopt, "",
+                                                    false, false));
+    } else {
+        refusal = SuiteKeys::set(values, keys, [this](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
+            if (!actions_.setKeys) return std::string("this app takes no shortcuts");
+            return actions_.setKeys(entry);
+        });
+    }
     Plist::Dictionary answer;
     if (auto it = values.find(ControlProtocol::SetKeys::request); it != values.end() && it->second.isInteger())
         answer[std::string(ControlProtocol::KeysAnswer::request)] = it->second;

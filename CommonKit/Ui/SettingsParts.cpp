@@ -208,6 +208,13 @@ QLabel* note(const std::string& text) {
 
 QLabel* help(const std::string& text) { return note(text); }
 
+QLabel* text(const std::string& text, int width) {
+    MainThread::assertOn();
+    QLabel* l = label(text, Look::regular());
+    wrapAt(l, width);
+    return l;
+}
+
 QWidget* rows(const std::vector<std::pair<std::optional<std::string>, QWidget*>>& rows) {
     MainThread::assertOn();
     auto* grid = new QWidget;

@@ -63,6 +63,8 @@ void style(QLabel* note, const QColor& colour, int width);
 // A wrapping grey note in the small font, wrapping at `textWidth`.
 QLabel* note(const std::string& text);
 QLabel* help(const std::string& text);
+// A wrapping line in the regular system font, wrapping at `width`.
+QLabel* text(const std::string& text, int width = textWidth);
 // Rows of an optional label and a control; labels stand trailing in the first column.
 QWidget* rows(const std::vector<std::pair<std::optional<std::string>, QWidget*>>& rows);
 // The views stacked top to bottom, leading-aligned.

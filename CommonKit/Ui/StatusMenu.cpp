@@ -90,6 +90,13 @@ std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, s
     return items;
 }
 
+void addFooter(QMenu& menu, std::function<void()> open) {
+    for (QAction* item : footer(settingsTitle, offersHubSettings(), std::move(open))) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+}
+
 QMenuBar* installMainMenu(bool editing) {
     MainThread::assertOn();
     auto bar = std::make_unique<QMenuBar>();

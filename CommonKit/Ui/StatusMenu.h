@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QObject;
 
@@ -31,6 +32,9 @@ QAction* plain(std::string_view title, std::function<void()> action, const std::
 // In order and without separators: `settingsTitle` (with ",") that runs `open`, the hub's settings
 // when `hubSettings`, and "Quit" (with "q"). The caller owns the items.
 std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, std::function<void()> open);
+// The footer of a tool app's status menu added to the menu, which owns its items: `settingsTitle`
+// running `open`, the hub's settings when the hub offers them, and "Quit".
+void addFooter(QMenu& menu, std::function<void()> open);
 
 // The application's main menu: "Quit <app>", "File" › "Close Window", and with `editing` the "Edit"
 // menu. X11 has no menu bar of the application's own, so the menu is kept out of sight and its keys

@@ -267,6 +267,19 @@ TEST(ListenerCommands, hideIconStoresTheSettingAndTheNextStatusSaysSo) {
     EXPECT_EQ(h.listener->lastPublished()->at("hideMenuBarIcon"), Plist(false));
 }
 
+TEST(ListenerCommands, anAppThatListsNoShortcutsAnswersForAnyShortcutInItsOwnWords) {
+    Harness h;
+    h.keys.clear();
+    h.actions.setKeys = [](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
+        return "No shortcuts here, not even " + entry.id + ".";
+    };
+    h.make();
+    const auto reply = h.send(SuiteCommand(Command::setKeys, {{"request", Plist(3)}, {"id", Plist("nope")}, {"modifiers", Plist(2)}}));
+    EXPECT_EQ(reply.values(), (Plist::Dictionary{{"request", Plist(3)}, {"refused", Plist("No shortcuts here, not even nope.")}}));
+    const auto unreadable = h.send(SuiteCommand(Command::setKeys, {{"request", Plist(4)}, {"modifiers", Plist(2)}}));
+    EXPECT_EQ(unreadable.values(), (Plist::Dictionary{{"request", Plist(4)}, {"refused", Plist("Couldn't read the request.")}}));
+}
+
 TEST(ListenerCommands, settingsIsNotShownAgainWhileTheSettingsWindowIsKey) {
     Harness h;
     h.make();

@@ -157,12 +157,9 @@ void AppDelegate::fill(QMenu& menu) {
     }
     menu.addSeparator();
     auto weak = self_.weak();
-    for (QAction* item : MenuBar::footer(MenuBar::settingsTitle, MenuBar::offersHubSettings(), [weak] {
-             if (auto* d = weak.lock()) d->features_->showSettings();
-         })) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
+    MenuBar::addFooter(menu, [weak] {
+        if (auto* d = weak.lock()) d->features_->showSettings();
+    });
 }
 
 }  // namespace ulv

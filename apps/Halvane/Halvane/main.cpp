@@ -1,16 +1,8 @@
 // Entry of Pellinor: a tool app with nothing to switch, answering the hub with fixed answers.
-#include "CommonKit/Life/AppLife.h"
+#include "AppDelegate.h"
 
 int main(int argc, char** argv) {
-    ulv::AppLife::ToolApp app;
-    app.actions = [](ulv::AppLife::ToolApp::Shell& shell) {
-        auto actions = ulv::AppLife::basicActions(shell);
-        actions.isEnabled = [] { return true; };
-        actions.setEnabled = [](bool) {};
-        actions.setKeys = [](const ulv::SuiteKeys::Entry&) -> std::optional<std::string> {
-            return std::string("This app has no configurable shortcuts.");
-        };
-        return actions;
-    };
-    return ulv::AppLife::runToolApp(argc, argv, std::move(app));
+    // Kept for the whole run; it lets its parts go before the application does.
+    ulv::AppDelegate delegate;
+    return ulv::AppLife::runToolApp(argc, argv, delegate.toolApp());
 }

@@ -122,5 +122,17 @@ TEST(DisplayChanges, AScreenTurnedOffAndOnAgainIsToldAndNothingElseIs) {
     ASSERT_TRUE(runUntil([&] { return changes > 0; }));
 }
 
+TEST(DisplayChanges, AMonitorAddedOrRemovedIsTold) {
+    test::ensureApplication();
+    int changes = 0;
+    DisplayChanges watch([&] { ++changes; });
+    ASSERT_TRUE(watch.isWatching());
+    ASSERT_EQ(std::system("xrandr --setmonitor half 960/254x1080/286+0+0 screen >/dev/null"), 0);
+    ASSERT_TRUE(runUntil([&] { return changes > 0; })) << "added";
+    const int added = changes;
+    ASSERT_EQ(std::system("xrandr --delmonitor half >/dev/null"), 0);
+    EXPECT_TRUE(runUntil([&] { return changes > added; })) << "removed";
+}
+
 }  // namespace
 }  // namespace ulv

@@ -1,0 +1,235 @@
+// Ostravel as a person and the hub meet it, end to end on a private desktop of two monitors: the
+// built bundle draws a ring round the pointer, lets it fade when the pointer rests, marks clicks with
+// a ripple in the button's colour while the click still reaches the xterm under it, shows a mark
+// near a screen's edge on both monitors and rebuilds its overlays when a monitor comes; with a
+// compositing manager (xcompmgr) and without one. The hub's commands get the app's answers. On
+// failure a test shows the app's log.
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonCore/Protocol/SuiteCommand.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonKit/Desktop/Screens.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonCore/Suite/Suite.h"
+#include "Platform/Notices/BusName.h"
+#include "Platform/Notices/Notices.h"
+#include "Platform/Ui/Screen.h"
+#include "TestSupport/ChildProcess.h"
+#include "TestSupport/Files.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/Xdotool.h"
+#include "TestSupportKit/ClickRecordingXterm.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupportKit/XTools.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <variant>
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runUntil;
+
+const QColor ringColour(0xFF, 0xD6, 0x0A);  // the standard highlight colour
+const QColor leftColour(0x0A, 0x84, 0xFF);
+const QColor otherColour(0xFF, 0x45, 0x3A);
+constexpr int ringRadius = 33;  // of a 72-point ring with a 5-point line, along its middle
+
+// Whether the pixel is the colour laid over one of the backgrounds at some opacity from `least`.
+bool blendOf(const QColor& pixel, const QColor& colour, const std::vector<QColor>& backgrounds, double least) {
+    for (const QColor& bg : backgrounds)
+        for (double a = least; a <= 1.0001; a += 0.05) {
+            const auto part = [&](int c, int b) { return a * c + (1 - a) * b; };
+            if (std::abs(pixel.red() - part(colour.red(), bg.red())) <= 30 &&
+                std::abs(pixel.green() - part(colour.green(), bg.green())) <= 30 &&
+                std::abs(pixel.blue() - part(colour.blue(), bg.blue())) <= 30)
+                return true;
+        }
+    return false;
+}
+
+class Ostravel : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        Notices::start();
+        sandbox_.enter();
+        fs::create_directories(sandbox_.path() + "/Applications");
+        bundle_ = sandbox_.path() + "/Applications/Ostravel.app";
+        id_ = "com.quembly.pivvery.dev.x" + sandbox_.unique();
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_OSTRAVEL_BUNDLE, bundle_, id_));
+        ASSERT_TRUE(test::managerRuns() || runUntil(test::managerRuns));
+        if (GetParam()) {
+            compositor_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"xcompmgr"},
+                                                               sandbox_.childEnvironment({}), test::ChildProcess::Stream::inherited);
+            ASSERT_TRUE(runUntil(UiScreen::compositorRuns)) << "no compositing manager";
+        }
+    }
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "--- the app's log ---\n" << log() << "--- end of the log ---\n";
+        app_.reset();
+        compositor_.reset();
+        test::XTools::deleteMonitor("right");
+        test::XTools::deleteMonitor("left");
+    }
+
+    std::string log() const { return test::contentOf(sandbox_.path() + "/state/Ulvastra/Logs/Pivvery.log"); }
+    void start() {
+        app_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle_ + "/Contents/MacOS/Pivvery"},
+                                                    sandbox_.childEnvironment({}), test::ChildProcess::Stream::inherited);
+        ASSERT_GT(app_->pid(), 0);
+        ASSERT_TRUE(runUntil([&] { return log().find("launched: ") != std::string::npos; })) << "the app did not start";
+    }
+    QImage screen() {
+        const fs::path picture = sandbox_.path() + "/screen.png";
+        if (!test::XTools::pictureOfScreen(picture.string())) return {};
+        return QImage(QString::fromStdString(picture.string()));
+    }
+    // Moves the pointer there as a mouse does (an absolute move is a warp no device reports).
+    static void moveTo(int x, int y) { xdotool("mousemove " + std::to_string(x - 1) + " " + std::to_string(y) + " mousemove_relative 1 0"); }
+    // The desktop's own background (black, or a compositor's grey), where nothing ever stands.
+    static QColor desktop(const QImage& image) { return image.pixelColor(950, 1070); }
+    // Whether the points (top-left) show the colour, blended with the backgrounds when it may be.
+    bool show(const std::vector<QPoint>& points, const QColor& colour, double least) {
+        const QImage image = screen();
+        if (image.isNull()) return false;
+        for (const QPoint& p : points)
+            if (!blendOf(image.pixelColor(p), colour, {desktop(image), Qt::white}, least)) return false;
+        return true;
+    }
+    bool background(const std::vector<QPoint>& points) {
+        const QImage image = screen();
+        if (image.isNull()) return false;
+        for (const QPoint& p : points)
+            if (image.pixelColor(p) != desktop(image)) return false;
+        return true;
+    }
+    // Whether some point within the distance of the centre shows the colour.
+    bool somewhereNear(QPoint centre, int distance, const QColor& colour) {
+        const QImage image = screen();
+        for (int dy = -distance; dy <= distance; ++dy)
+            for (int dx = -distance; dx <= distance; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (image.rect().contains(p) && blendOf(image.pixelColor(p), colour, {desktop(image), Qt::white}, 0.25)) return true;
+            }
+        return false;
+    }
+    double opacity() const { return GetParam() ? 0.45 : 1; }
+
+    test::Sandbox sandbox_{"ostravel-desktop"};
+    std::string bundle_;
+    std::string id_;
+    std::unique_ptr<test::ChildProcess> compositor_;
+    std::unique_ptr<test::ChildProcess> app_;
+};
+
+TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
+    // One monitor first, the left half; the right comes later.
+    ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen"));
+    ASSERT_TRUE(runUntil([] { return Screens::displayBounds().size() == 1 && Screens::displayBounds()[0].width() == 960; }));
+    test::ClickRecordingXterm xterm(sandbox_.path(), "60x20+100+500");
+    ASSERT_TRUE(xterm.opened());
+    start();
+
+    moveTo(400, 300);
+    const std::vector<QPoint> ring{{400 + ringRadius, 300}, {400 - ringRadius, 300}, {400, 300 + ringRadius}};
+    EXPECT_TRUE(runUntil([&] { return show(ring, ringColour, opacity()); })) << "the ring round the pointer";
+    const auto rested = std::chrono::steady_clock::now();
+    EXPECT_TRUE(runUntil([&] { return background(ring); }, 6)) << "faded at rest";
+    EXPECT_GE(std::chrono::steady_clock::now() - rested, std::chrono::milliseconds(2000)) << "not before the wait";
+
+    // Clicks on the xterm: a ripple of the button's colour, and the click still reaches the xterm.
+    moveTo(300, 600);
+    xdotool("click 1");
+    // Read early in the ripple's 0.45 s, as often as a picture can be had.
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({300, 600}, 45, leftColour); }, 0.5)) << "a left click's ripple";
+    EXPECT_TRUE(runUntil([&] { return xterm.seen().find('p') != std::string::npos; })) << "the click reached the xterm";
+    test::runUntil([] { return false; }, 0.6);
+    moveTo(320, 620);
+    xdotool("click 3");
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({320, 620}, 45, otherColour); }, 0.5)) << "a right click's ripple";
+
+    // The right monitor comes: a ring 20 points from the border shows on both.
+    moveTo(940, 300);
+    const std::vector<QPoint> across{{940 - ringRadius, 300}, {940 + ringRadius, 300}};
+    EXPECT_TRUE(runUntil([&] { return show({across[0]}, ringColour, opacity()); }));
+    EXPECT_FALSE(show({across[1]}, ringColour, opacity())) << "no screen there yet";
+    ASSERT_TRUE(test::XTools::setMonitor("right", "960/254x1080/286+960+0", "none"));
+    moveTo(941, 300);
+    moveTo(940, 300);
+    EXPECT_TRUE(runUntil([&] { return show(across, ringColour, opacity()); })) << "on both monitors";
+    const fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "PivveryKit";
+    fs::create_directories(folder);
+    test::XTools::pictureOfScreen((folder / (GetParam() ? "ostravel-composited.png" : "ostravel-shaped.png")).string());
+
+    ASSERT_TRUE(test::XTools::deleteMonitor("right"));
+    moveTo(941, 300);
+    moveTo(940, 300);
+    EXPECT_TRUE(runUntil([&] { return !show({across[1]}, ringColour, opacity()) && show({across[0]}, ringColour, opacity()); }))
+        << "the right monitor's overlay is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, Ostravel, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "composited" : "plain"; });
+
+class OstravelAndTheHub : public Ostravel {};
+
+TEST_P(OstravelAndTheHub, SetKeysIsRefusedPermissionsAreOkDisableSwitchesItOffAndTheIconHides) {
+    start();
+    const auto said = [&](std::string_view key) {
+        SuiteStatePreferences preferences;
+        const Plist::Dictionary s = SuiteStateFile(preferences).said(id_);
+        auto found = s.find(std::string(key));
+        return found == s.end() ? std::optional<Plist>() : std::optional<Plist>(found->second);
+    };
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+    EXPECT_EQ(said(ControlProtocol::Key::permissions), Plist("ok"));
+    auto sender = SuiteLink::sender();
+    Plist::Dictionary values{{std::string(ControlProtocol::SetKeys::request), Plist(std::int64_t{3})},
+                             {std::string(ControlProtocol::SetKeys::id), Plist("Pointer.shortcut")},
+                             {std::string(ControlProtocol::SetKeys::modifiers), Plist(SuiteKeys::control)},
+                             {std::string(ControlProtocol::SetKeys::keyCode), Plist(std::int64_t{40})}};
+    std::optional<LinkResult> answer;
+    sender->send(SuiteCommand(ControlProtocol::Command::setKeys, values), id_, [&](LinkResult r) { answer = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<SuiteReply>(*answer));
+    const auto reply = std::get<SuiteReply>(*answer).values();
+    ASSERT_TRUE(reply.contains("refused"));
+    EXPECT_EQ(*reply.at("refused").asText(), "This app has no configurable shortcuts.");
+
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("disable")));
+    EXPECT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(false); }));
+    moveTo(400, 300);
+    test::runUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(show({{400 + ringRadius, 300}}, ringColour, 0.3)) << "nothing drawn while off";
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("enable")));
+    EXPECT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+
+    // The icon hides while the hub runs (this test holds the hub's name on its desktop's own bus).
+    const char* tray = std::getenv("ULV_TRAY_PID");
+    ASSERT_TRUE(tray) << "the desktop has no tray host";
+    test::XClient x;
+    const auto inTray = [&] { return x.embeds(static_cast<pid_t>(std::stol(tray)), app_->pid()); };
+    ASSERT_TRUE(runUntil(inTray)) << "the status item is in the tray";
+    ASSERT_TRUE(BusName::claim(Suite::hub()));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("hide-icon")));
+    EXPECT_TRUE(runUntil([&] { return !inTray(); })) << "hidden";
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("show-icon")));
+    EXPECT_TRUE(runUntil(inTray)) << "shown again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OstravelAndTheHub, testing::Values(false));
+
+}  // namespace
+}  // namespace ulv
