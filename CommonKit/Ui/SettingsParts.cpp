@@ -7,6 +7,7 @@
 #include "CommonKit/Desktop/Tour.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
+#include "CommonKit/Ui/AppBasics.h"
 #include "CommonKit/Ui/HoverButton.h"
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/TourPlayer.h"
@@ -342,6 +343,17 @@ void show(SettingsWindow* window) {
     window->raise();
     window->activateWindow();
     Activation::bringForward();
+}
+
+AppBasics& basics(std::unique_ptr<AppBasics>& kept, QObject* owner, const std::unique_ptr<SettingsWindow>& window) {
+    if (!kept) {
+        kept = std::make_unique<AppBasics>();
+        QPointer<QObject> alive(owner);
+        kept->onResized = [alive, &window] {
+            if (alive && window) fit(window.get());
+        };
+    }
+    return *kept;
 }
 
 }  // namespace SettingsParts

@@ -18,6 +18,7 @@ class QLabel;
 
 namespace ulv {
 
+class AppBasics;
 class Tour;
 
 namespace SettingsParts {
@@ -83,6 +84,10 @@ void fit(SettingsWindow* window);
 // Fits the window and, the first time it is shown, centres it and moves it off the other suite
 // windows; then brings it to the front.
 void show(SettingsWindow* window);
+// The common section of a page kept in `kept`, made at the first ask: whenever its size changes it
+// fits the window `window` holds at that moment, as long as `owner`, which holds both, lives. The
+// window is read late because it is made around a page that already holds the section.
+AppBasics& basics(std::unique_ptr<AppBasics>& kept, QObject* owner, const std::unique_ptr<SettingsWindow>& window);
 
 // Where a window of this outer size stands when centred on the usable area (top-left coordinates):
 // centred across, with a third of the free height above it and two thirds below, where the eye

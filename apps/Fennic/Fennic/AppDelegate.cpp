@@ -42,9 +42,7 @@ AppLife::ToolApp AppDelegate::toolApp() {
     };
     app.ended = [this] {
         tour_.reset();
-        statusItem_.reset();
-        statusMenu_.reset();
-        hubMenu_.reset();
+        menus_.end();
         features_.reset();
     };
     return app;
@@ -70,7 +68,7 @@ ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
         if (!d) return;
         // As the hub asks, whatever the rule would say now; the rule applies again when the hub starts
         // or ends.
-        if (d->statusItem_) d->statusItem_->setVisible(!hidden);
+        if (auto* item = d->menus_.item()) item->setVisible(!hidden);
         d->features_->refreshSettings();
     };
     a.permissions = [weak] {
@@ -102,10 +100,7 @@ ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
     };
     a.menu = [weak]() -> QMenu* {
         auto* d = weak.lock();
-        if (!d) return nullptr;
-        if (!d->hubMenu_) d->hubMenu_ = std::make_unique<QMenu>();
-        d->fill(*d->hubMenu_);
-        return d->hubMenu_.get();
+        return d ? d->menus_.hubMenu() : nullptr;
     };
     a.gather = [] {};
     return a;
@@ -115,13 +110,8 @@ void AppDelegate::launching(ControlListener::Actions& actions) {
     MainThread::assertOn();
     MenuBar::installMainMenu(false);
     AccessibilityAccess::limitWaits(accessibilityPatience);
-    statusMenu_ = std::make_unique<QMenu>();
+    menus_.launch(!TestHook::isTestBuild());
     auto weak = self_.weak();
-    QObject::connect(statusMenu_.get(), &QMenu::aboutToShow, statusMenu_.get(), [weak] {
-        if (auto* d = weak.lock()) d->fill(*d->statusMenu_);
-    });
-    fill(*statusMenu_);
-    if (!TestHook::isTestBuild()) statusItem_ = MenuBar::item(statusMenu_.get(), "macwindow", "\u25A3");
     tour_ = FennicTour::make(*features_);
     tour_->onStateChanged = [weak] {
         if (auto* d = weak.lock()) d->publish();

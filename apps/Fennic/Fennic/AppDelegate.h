@@ -7,13 +7,12 @@
 
 #include "CommonKit/Life/AppLife.h"
 #include "CommonKit/Life/ControlListener.h"
+#include "CommonKit/Ui/AppMenus.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QMenu>
 
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace ulv {
 
@@ -38,9 +37,7 @@ private:
     void publish();
 
     std::unique_ptr<Features> features_;
-    std::unique_ptr<QMenu> statusMenu_;
-    std::unique_ptr<QMenu> hubMenu_;
-    std::shared_ptr<QSystemTrayIcon> statusItem_;
+    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, "macwindow", "\u25A3"};
     std::shared_ptr<TourPlayer> tour_;
     ControlListener* control_ = nullptr;
     WeakSelf<AppDelegate> self_{this};

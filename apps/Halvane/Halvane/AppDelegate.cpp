@@ -5,8 +5,6 @@
 #include "CommonKit/Ui/StatusMenu.h"
 #include "Platform/MainLoop/MainThread.h"
 
-#include <QSystemTrayIcon>
-
 namespace ulv {
 
 AppDelegate::~AppDelegate() { self_.drop(); }
@@ -17,9 +15,7 @@ AppLife::ToolApp AppDelegate::toolApp() {
     app.reopen = [this](AppLife::ToolApp::Shell&) { settings_->show(); };
     app.launching = [this](AppLife::ToolApp::Shell&, ControlListener::Actions&) { launching(); };
     app.ended = [this] {
-        statusItem_.reset();
-        statusMenu_.reset();
-        hubMenu_.reset();
+        menus_.end();
         settings_.reset();
     };
     return app;
@@ -39,10 +35,7 @@ ControlListener::Actions AppDelegate::actions() {
     AppLife::answerWithoutShortcutsOrPermissions(a);
     a.menu = [weak]() -> QMenu* {
         auto* d = weak.lock();
-        if (!d) return nullptr;
-        if (!d->hubMenu_) d->hubMenu_ = std::make_unique<QMenu>();
-        d->fill(*d->hubMenu_);
-        return d->hubMenu_.get();
+        return d ? d->menus_.hubMenu() : nullptr;
     };
     return a;
 }
@@ -50,13 +43,7 @@ ControlListener::Actions AppDelegate::actions() {
 void AppDelegate::launching() {
     MainThread::assertOn();
     MenuBar::installMainMenu(false);
-    statusMenu_ = std::make_unique<QMenu>();
-    auto weak = self_.weak();
-    QObject::connect(statusMenu_.get(), &QMenu::aboutToShow, statusMenu_.get(), [weak] {
-        if (auto* d = weak.lock()) d->fill(*d->statusMenu_);
-    });
-    fill(*statusMenu_);
-    statusItem_ = MenuBar::item(statusMenu_.get(), SettingsWindowController::fallbackSymbol, "\u25C9");
+    menus_.launch();
 }
 
 void AppDelegate::fill(QMenu& menu) {

@@ -6,13 +6,12 @@
 
 #include "CommonKit/Life/AppLife.h"
 #include "CommonKit/Life/ControlListener.h"
+#include "CommonKit/Ui/AppMenus.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QMenu>
 
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace ulv {
 
@@ -32,9 +31,7 @@ private:
     void launching();
 
     std::unique_ptr<SettingsWindowController> settings_ = std::make_unique<SettingsWindowController>();
-    std::unique_ptr<QMenu> statusMenu_;
-    std::unique_ptr<QMenu> hubMenu_;
-    std::shared_ptr<QSystemTrayIcon> statusItem_;
+    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, std::string(SettingsWindowController::fallbackSymbol), "\u25C9"};
     WeakSelf<AppDelegate> self_{this};
 };
 

@@ -12,8 +12,6 @@
 #include "CommonKit/Ui/TourPlayer.h"
 #include "Platform/MainLoop/MainThread.h"
 
-#include <QSystemTrayIcon>
-
 namespace ulv {
 
 AppDelegate::~AppDelegate() { self_.drop(); }
@@ -28,9 +26,7 @@ AppLife::ToolApp AppDelegate::toolApp() {
     app.launched = [this](AppLife::ToolApp::Shell& shell) { launched(shell); };
     app.ended = [this] {
         tour_.reset();
-        statusItem_.reset();
-        statusMenu_.reset();
-        hubMenu_.reset();
+        menus_.end();
         controller_.reset();
     };
     return app;
@@ -58,10 +54,7 @@ ControlListener::Actions AppDelegate::actions() {
     AppLife::answerWithoutShortcutsOrPermissions(a);
     a.menu = [weak]() -> QMenu* {
         auto* d = weak.lock();
-        if (!d) return nullptr;
-        if (!d->hubMenu_) d->hubMenu_ = std::make_unique<QMenu>();
-        d->fill(*d->hubMenu_);
-        return d->hubMenu_.get();
+        return d ? d->menus_.hubMenu() : nullptr;
     };
     return a;
 }
@@ -69,13 +62,8 @@ ControlListener::Actions AppDelegate::actions() {
 void AppDelegate::launching(ControlListener::Actions& actions) {
     MainThread::assertOn();
     MenuBar::installMainMenu(true);
-    statusMenu_ = std::make_unique<QMenu>();
+    menus_.launch();
     auto weak = self_.weak();
-    QObject::connect(statusMenu_.get(), &QMenu::aboutToShow, statusMenu_.get(), [weak] {
-        if (auto* d = weak.lock()) d->fill(*d->statusMenu_);
-    });
-    fill(*statusMenu_);
-    statusItem_ = MenuBar::item(statusMenu_.get(), pivvery::SettingsWindowController::fallbackSymbol, "\u25CE");
     controller_->listenToTests();
     controller_->start();
     tour_ = pivvery::PivveryTour::make(*controller_);

@@ -6,13 +6,12 @@
 
 #include "CommonKit/Life/AppLife.h"
 #include "CommonKit/Life/ControlListener.h"
+#include "CommonKit/Ui/AppMenus.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QMenu>
 
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace ulv {
 
@@ -33,9 +32,8 @@ private:
     void launched(AppLife::ToolApp::Shell& shell);
 
     std::unique_ptr<pivvery::Controller> controller_;
-    std::unique_ptr<QMenu> statusMenu_;
-    std::unique_ptr<QMenu> hubMenu_;
-    std::shared_ptr<QSystemTrayIcon> statusItem_;
+    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, std::string(pivvery::SettingsWindowController::fallbackSymbol),
+                    "\u25CE"};
     std::shared_ptr<TourPlayer> tour_;
     ControlListener* control_ = nullptr;
     WeakSelf<AppDelegate> self_{this};

@@ -9,7 +9,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 
 #include <vector>
 
@@ -27,16 +26,7 @@ SettingsWindowController::~SettingsWindowController() {
     if (window_) window_->removeEventFilter(this);
 }
 
-AppBasics& SettingsWindowController::basics() {
-    if (!basics_) {
-        basics_ = std::make_unique<AppBasics>();
-        QPointer<SettingsWindowController> self(this);
-        basics_->onResized = [self] {
-            if (self && self->window_) SettingsParts::fit(self->window_.get());
-        };
-    }
-    return *basics_;
-}
+AppBasics& SettingsWindowController::basics() { return SettingsParts::basics(basics_, this, window_); }
 
 void SettingsWindowController::make() {
     QWidget* header = SettingsParts::header(MenuBar::icon("MenuBarIcon", iconSide, fallbackSymbol), AppInfo::name(),

@@ -126,16 +126,7 @@ SettingsWindowController::~SettingsWindowController() {
     if (window_) window_->removeEventFilter(this);
 }
 
-AppBasics& SettingsWindowController::basics() {
-    if (!basics_) {
-        basics_ = std::make_unique<AppBasics>();
-        QPointer<SettingsWindowController> self(this);
-        basics_->onResized = [self] {
-            if (self && self->window_) SettingsParts::fit(self->window_.get());
-        };
-    }
-    return *basics_;
-}
+AppBasics& SettingsWindowController::basics() { return SettingsParts::basics(basics_, this, window_); }
 
 QWidget* SettingsWindowController::control(SettingsControl kind) const {
     for (const auto& [k, w] : controls_)
