@@ -1,6 +1,6 @@
 // The menu item over a closure and the hover button: key equivalents, images kept out of menus,
 // hover looks, the link's cursor and the sizes measured from an ordinary button.
-#include "CommonKit/Ui/ActionItem.h"
+#include "CommonKit/Ui/Menus/ActionItem.h"
 #include "CommonKit/Ui/HoverButton.h"
 #include "TestSupportKit/EventLoop.h"
 

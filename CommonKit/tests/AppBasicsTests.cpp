@@ -1,7 +1,7 @@
 // The common settings section through its seams: what it shows with the hub running or not and the
 // login item on or off, the note, the Accessibility row, the hub's page, and opening the hub once or
 // twice.
-#include "CommonKit/Ui/AppBasics.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
 
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/Log.h"

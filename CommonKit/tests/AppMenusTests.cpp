@@ -1,5 +1,5 @@
 // A tool app's status and hub menus: both filled by the app's one function, each afresh when shown.
-#include "CommonKit/Ui/AppMenus.h"
+#include "CommonKit/Ui/Menus/AppMenus.h"
 #include "TestSupportKit/EventLoop.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The row of key caps: one cap per modifier in the fixed order, its spoken label, and the pressing
 // motion that runs once the row is shown, unless the desktop asks for less motion.
 #include "CommonCore/Keys/SuiteKeys.h"
-#include "CommonKit/Ui/KeyCapsView.h"
+#include "CommonKit/Ui/Tour/KeyCapsView.h"
 #include "TestSupportKit/EventLoop.h"
 
 #include <QProxyStyle>

@@ -1,5 +1,5 @@
 // What each recorder shows and speaks for the keys set, while recording and while it waits.
-#include "CommonKit/Ui/RecorderTexts.h"
+#include "CommonKit/Ui/Recorders/RecorderTexts.h"
 
 #include <gtest/gtest.h>
 

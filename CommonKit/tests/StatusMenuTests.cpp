@@ -1,7 +1,7 @@
 // The status menu's last items, the visibility rule of the status item, its image, and the main menu.
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
-#include "CommonKit/Ui/StatusItem.h"
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "TestSupportKit/EventLoop.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The strips' small buttons: the pill, its opacity by state and under contrast, and what is drawn.
-#include "CommonKit/Ui/StripParts.h"
+#include "CommonKit/Ui/Settings/StripParts.h"
 
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "UiForTests.h"

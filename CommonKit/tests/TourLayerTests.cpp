@@ -1,12 +1,12 @@
 // Where a tour's card stands and where the spotlight's holes fall, on one screen and on two; what each
 // kind of card carries; and the spotlight and card under increased contrast and reduced motion.
-#include "CommonKit/Ui/TourLayer.h"
+#include "CommonKit/Ui/Tour/TourLayer.h"
 
-#include "CommonKit/Ui/CardPictures.h"
-#include "CommonKit/Ui/CardView.h"
+#include "CommonKit/Ui/Tour/CardPictures.h"
+#include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
-#include "CommonKit/Ui/KeyCapsView.h"
-#include "CommonKit/Ui/Spotlight.h"
+#include "CommonKit/Ui/Tour/KeyCapsView.h"
+#include "CommonKit/Ui/Tour/Spotlight.h"
 #include "TestSupport/GeometryPrinting.h"
 #include "UiForTests.h"
 

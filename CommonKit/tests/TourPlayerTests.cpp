@@ -1,10 +1,10 @@
 // The tour player through its seams: what it shows for each step, how it waits and moves on, what it
 // stores, what it tells the hub, the practice window, Escape, and delayed work that arrives late.
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include "CommonCore/State/MemoryStore.h"
-#include "CommonKit/Ui/CardPictures.h"
-#include "CommonKit/Ui/CardView.h"
+#include "CommonKit/Ui/Tour/CardPictures.h"
+#include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/LogFile.h"

@@ -1,7 +1,7 @@
 // Settings windows on a private desktop with a real window manager: placed at the centre the first
 // time and cascaded off other suite apps' settings windows, fitted to the screen (a page taller than
 // the screen scrolls), and a picture of one as a person sees it.
-#include "CommonKit/Ui/SettingsParts.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/WindowList.h"

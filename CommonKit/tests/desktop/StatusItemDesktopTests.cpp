@@ -1,11 +1,11 @@
 // The status item on a private desktop with a tray host: it is embedded in the tray, its menu ends
 // with the common footer and is driven through the toolkit, and it hides and comes back as the
 // setting and the hub's presence (a stand-in holding the hub's bus name) say.
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/MenuSnapshotMaker.h"
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"

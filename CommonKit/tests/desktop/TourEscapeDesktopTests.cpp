@@ -1,7 +1,7 @@
 // Escape during a tour on a private desktop, pressed as a person presses it: with another program in
 // front the tour ends for later, with a window of this program in front it is skipped; what the tour
 // stores and tells the hub follows, and the watch on the desktop's keys ends with the tour.
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/State/MemoryStore.h"

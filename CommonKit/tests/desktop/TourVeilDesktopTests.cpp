@@ -2,7 +2,7 @@
 // person sees it: the screen's own picture dimmed in every row, and the spotlight's hole showing the
 // window beneath as it is. The picture is kept for a person to look at.
 #include "CommonCore/Suite/Suite.h"
-#include "CommonKit/Ui/Spotlight.h"
+#include "CommonKit/Ui/Tour/Spotlight.h"
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"

@@ -7,7 +7,7 @@
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "CommonKit/Desktop/StandDownWatch.h"
 #include "CommonCore/Keys/ShortcutRule.h"
-#include "CommonKit/Ui/ShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/ShortcutRecorder.h"
 #include "Platform/Notices/Notices.h"
 #include "StandardInputLines.h"
 

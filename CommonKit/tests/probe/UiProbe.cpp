@@ -2,9 +2,9 @@
 // to do line by line: show settings windows where a test needs them to stand, or hold a bus name as a
 // stand-in for the hub.
 #include "CommonCore/State/UserDefaultsStore.h"
-#include "CommonKit/Ui/AppBasics.h"
-#include "CommonKit/Ui/SettingsParts.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "StandardInputLines.h"

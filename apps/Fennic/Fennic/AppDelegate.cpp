@@ -7,10 +7,10 @@
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Life/LoginItem.h"
 #include "CommonKit/Life/TestHook.h"
-#include "CommonKit/Ui/ActionItem.h"
-#include "CommonKit/Ui/StatusItem.h"
-#include "CommonKit/Ui/StatusMenu.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Menus/ActionItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QSystemTrayIcon>

@@ -1,8 +1,8 @@
 // Pellinor's launch steps, status menu and fixed answers for the hub.
 #include "AppDelegate.h"
 
-#include "CommonKit/Ui/StatusItem.h"
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "Platform/MainLoop/MainThread.h"
 
 namespace ulv {

@@ -6,7 +6,7 @@
 
 #include "CommonKit/Life/AppLife.h"
 #include "CommonKit/Life/ControlListener.h"
-#include "CommonKit/Ui/AppMenus.h"
+#include "CommonKit/Ui/Menus/AppMenus.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QMenu>

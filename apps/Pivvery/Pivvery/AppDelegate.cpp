@@ -7,9 +7,9 @@
 #include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonKit/Life/Launched.h"
 #include "CommonKit/Life/Log.h"
-#include "CommonKit/Ui/StatusItem.h"
-#include "CommonKit/Ui/StatusMenu.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "Platform/MainLoop/MainThread.h"
 
 namespace ulv {

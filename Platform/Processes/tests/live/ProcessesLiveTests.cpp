@@ -159,13 +159,19 @@ TEST(Processes, aHandedDescriptorIsTheLaunchedProgramsDescriptorThreeAndTheOnlyO
         got += static_cast<std::size_t>(n);
     }
     EXPECT_EQ(std::string(said, got), "handed");
-    for (int i = 0; i < 200 && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename() != "sleep"; ++i)
-        std::this_thread::sleep_for(10ms);
+    // The kernel names the new program a moment before it closes what was marked close-on-exec, so
+    // the descriptors are read again until they settle, not once.
+    const std::vector<std::string> expected{"0", "1", "2", "3"};
     std::vector<std::string> held;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-        held.push_back(entry.path().filename().string());
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3"}));
+    for (int i = 0; i < 200; ++i) {
+        held.clear();
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+            held.push_back(entry.path().filename().string());
+        std::sort(held.begin(), held.end());
+        if (held == expected && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename() == "sleep") break;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(held, expected);
     auto identity = Processes::identityOf(pid);
     ASSERT_TRUE(identity);
     EXPECT_TRUE(Processes::signal(*identity, SIGTERM));

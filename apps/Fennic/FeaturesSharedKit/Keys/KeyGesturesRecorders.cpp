@@ -4,9 +4,9 @@
 
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "CommonKit/Life/AppInfo.h"
-#include "CommonKit/Ui/HeldKeysRecorder.h"
-#include "CommonKit/Ui/HeldOrShortcutRecorder.h"
-#include "CommonKit/Ui/ShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldKeysRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/ShortcutRecorder.h"
 
 namespace ulv {
 

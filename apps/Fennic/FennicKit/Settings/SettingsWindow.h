@@ -3,8 +3,8 @@
 // rolls it down instead.
 #pragma once
 
-#include "CommonKit/Ui/AppBasics.h"
-#include "CommonKit/Ui/SettingsParts.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
 
 #include <QLabel>
 #include <QObject>

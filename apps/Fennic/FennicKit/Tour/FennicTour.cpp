@@ -8,7 +8,7 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Life/TestHook.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "FeaturesSharedKit/Feature/Feature.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Which steps the tour shows for the triggers as they are, and their texts.
 #include "FennicKit/Tour/FennicTour.h"
 
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include <gtest/gtest.h>
 

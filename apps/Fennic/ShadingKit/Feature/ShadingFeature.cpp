@@ -19,8 +19,8 @@
 #include "CommonKit/Life/LostDisplay.h"
 #include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Notices/NotificationCenter.h"
-#include "CommonKit/Ui/AccessRequest.h"
-#include "CommonKit/Ui/ActionItem.h"
+#include "CommonKit/Ui/Settings/AccessRequest.h"
+#include "CommonKit/Ui/Menus/ActionItem.h"
 #include "FeaturesSharedKit/Keys/KeyNames.h"
 #include "Platform/MainLoop/MainThread.h"
 

@@ -4,7 +4,7 @@
 #include "HalvaneCore/Plans/Plans.h"
 
 #include "CommonKit/Life/AppInfo.h"
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QEvent>

@@ -2,8 +2,8 @@
 // works yet, and the section every suite app ends its page with.
 #pragma once
 
-#include "CommonKit/Ui/AppBasics.h"
-#include "CommonKit/Ui/SettingsParts.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
 
 #include <QObject>
 

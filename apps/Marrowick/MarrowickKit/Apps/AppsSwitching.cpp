@@ -2,7 +2,7 @@
 // Windows, as the hub's windows and its status menu call them.
 #include "MarrowickKit/Apps/Apps.h"
 
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "MarrowickCore/Menu/HubMenuRow.h"
 #include "MarrowickCore/Status/Plan.h"
 #include "Platform/MainLoop/MainThread.h"

@@ -10,7 +10,7 @@
 
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Ui/Look.h"
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QColorDialog>

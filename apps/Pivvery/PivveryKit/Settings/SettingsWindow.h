@@ -6,8 +6,8 @@
 
 #include "PivveryCore/Rules/SettingsLive.h"
 
-#include "CommonKit/Ui/AppBasics.h"
-#include "CommonKit/Ui/SettingsParts.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
 
 #include <QCheckBox>
 #include <QLabel>

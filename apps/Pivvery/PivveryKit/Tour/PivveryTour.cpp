@@ -6,7 +6,7 @@
 #include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/Screens.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,9 +3,9 @@
 // and the recorders it makes store what the user records through its checks.
 #include "CommonKit/Desktop/HotKey.h"
 #include "CommonKit/Desktop/ModifierFlags.h"
-#include "CommonKit/Ui/HeldKeysRecorder.h"
-#include "CommonKit/Ui/HeldOrShortcutRecorder.h"
-#include "CommonKit/Ui/ShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldKeysRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/ShortcutRecorder.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"

@@ -1,5 +1,5 @@
 // Drawing the dim, the hole and the ring, and the window that carries them.
-#include "CommonKit/Ui/Spotlight.h"
+#include "CommonKit/Ui/Tour/Spotlight.h"
 
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/MainLoop/MainThread.h"

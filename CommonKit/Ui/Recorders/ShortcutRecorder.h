@@ -1,7 +1,7 @@
 // The recorder of a keyboard shortcut: modifier keys and one key.
 #pragma once
 
-#include "CommonKit/Ui/KeysRecorder.h"
+#include "CommonKit/Ui/Recorders/KeysRecorder.h"
 
 namespace ulv {
 

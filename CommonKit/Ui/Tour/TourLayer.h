@@ -6,7 +6,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Tour/TourPlacement.h"
-#include "CommonKit/Ui/TourCard.h"
+#include "CommonKit/Ui/Tour/TourCard.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <QColor>

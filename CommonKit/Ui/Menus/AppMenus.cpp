@@ -1,7 +1,7 @@
 // Making, filling and ending a tool app's menus and status item.
-#include "CommonKit/Ui/AppMenus.h"
+#include "CommonKit/Ui/Menus/AppMenus.h"
 
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 
 #include <QSystemTrayIcon>
 

@@ -1,5 +1,5 @@
 // The tray icon, its image from the bundle, a symbol or a title, and its visibility.
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 
 #include "CommonCore/Desktop/MenuBarIcon.h"
 #include "CommonCore/Protocol/ControlProtocol.h"

@@ -8,7 +8,7 @@
 #include "CommonCore/Keys/SuiteKeysEntry.h"
 #include "CommonCore/Keys/SystemShortcut.h"
 #include "CommonKit/Desktop/KeysRecording.h"
-#include "CommonKit/Ui/RecorderTexts.h"
+#include "CommonKit/Ui/Recorders/RecorderTexts.h"
 #include "Platform/Runtime/Subscription.h"
 #include "Platform/Runtime/WeakSelf.h"
 

@@ -1,6 +1,6 @@
 // The tour's platform services: main-loop timers, the suite's notices, the hub's presence, the
 // window list with the server's word on who made a window, and Escape.
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Desktop/HotKey.h"

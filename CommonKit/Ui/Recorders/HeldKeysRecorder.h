@@ -2,7 +2,7 @@
 // click kind, the set to hold while clicking.
 #pragma once
 
-#include "CommonKit/Ui/KeysRecorder.h"
+#include "CommonKit/Ui/Recorders/KeysRecorder.h"
 
 namespace ulv {
 

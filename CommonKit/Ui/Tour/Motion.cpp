@@ -1,5 +1,5 @@
 // The spring's closed form and keyframe interpolation.
-#include "CommonKit/Ui/Motion.h"
+#include "CommonKit/Ui/Tour/Motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The pill, its opacities under contrast, and the symbol drawn on it.
-#include "CommonKit/Ui/StripParts.h"
+#include "CommonKit/Ui/Settings/StripParts.h"
 
 #include "CommonCore/Desktop/IncreasedContrast.h"
 #include "CommonKit/Ui/DisplayOptions.h"

@@ -1,5 +1,5 @@
 // Building, showing, answering and replacing the permission panel.
-#include "CommonKit/Ui/AccessRequest.h"
+#include "CommonKit/Ui/Settings/AccessRequest.h"
 
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/Log.h"

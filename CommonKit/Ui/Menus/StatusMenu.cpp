@@ -1,11 +1,11 @@
 // The footer's items and the main menu, as Qt actions.
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/AppInfo.h"
-#include "CommonKit/Ui/ActionItem.h"
-#include "CommonKit/Ui/AppBasics.h"
-#include "CommonKit/Ui/StatusItem.h"
+#include "CommonKit/Ui/Menus/ActionItem.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Runtime/ProcessWide.h"
 

@@ -1,5 +1,5 @@
 // The recorders' titles and spoken texts, built from the modifier names in their fixed order.
-#include "CommonKit/Ui/RecorderTexts.h"
+#include "CommonKit/Ui/Recorders/RecorderTexts.h"
 
 namespace ulv::RecorderTexts {
 

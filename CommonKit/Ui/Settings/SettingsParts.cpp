@@ -1,5 +1,5 @@
 // Building settings pages and windows, fitting them to the screen and placing them at first show.
-#include "CommonKit/Ui/SettingsParts.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
 
 #include "CommonCore/Geometry/Cascade.h"
 #include "CommonCore/Suite/Suite.h"
@@ -7,10 +7,10 @@
 #include "CommonKit/Desktop/Tour.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Life/AppInfo.h"
-#include "CommonKit/Ui/AppBasics.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
 #include "CommonKit/Ui/HoverButton.h"
 #include "CommonKit/Ui/Look.h"
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Processes/Processes.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CommonCore/Tour/TourPlacement.h"
-#include "CommonKit/Ui/TourCard.h"
+#include "CommonKit/Ui/Tour/TourCard.h"
 
 #include <QColor>
 #include <QPointF>

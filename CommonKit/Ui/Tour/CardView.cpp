@@ -1,12 +1,12 @@
 // Building a card from its kind, drawing its body and arrow, and its entrance, wave and check.
-#include "CommonKit/Ui/CardView.h"
+#include "CommonKit/Ui/Tour/CardView.h"
 
-#include "CommonKit/Ui/CardPictures.h"
+#include "CommonKit/Ui/Tour/CardPictures.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "CommonKit/Ui/HoverButton.h"
-#include "CommonKit/Ui/KeyCapsView.h"
+#include "CommonKit/Ui/Tour/KeyCapsView.h"
 #include "CommonKit/Ui/Look.h"
-#include "CommonKit/Ui/Motion.h"
+#include "CommonKit/Ui/Tour/Motion.h"
 #include "CommonKit/Ui/Symbols.h"
 #include "Platform/MainLoop/MainThread.h"
 

@@ -1,5 +1,5 @@
 // Drawing the badge and the hand with their animated transforms.
-#include "CommonKit/Ui/CardPictures.h"
+#include "CommonKit/Ui/Tour/CardPictures.h"
 
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/Symbols.h"

@@ -8,7 +8,7 @@
 #include "CommonCore/Tour/TourOutcome.h"
 #include "CommonCore/Tour/TourRun.h"
 #include "CommonKit/Desktop/Tour.h"
-#include "CommonKit/Ui/TourLayer.h"
+#include "CommonKit/Ui/Tour/TourLayer.h"
 #include "Platform/PropertyList/Plist.h"
 #include "Platform/Runtime/Subscription.h"
 #include "Platform/Runtime/WeakSelf.h"

@@ -1,7 +1,7 @@
 // The recorder that takes either a held-keys gesture or a shortcut that begins the gesture.
 #pragma once
 
-#include "CommonKit/Ui/KeysRecorder.h"
+#include "CommonKit/Ui/Recorders/KeysRecorder.h"
 
 namespace ulv {
 

@@ -1,5 +1,5 @@
 // The caps are painted, not styled, so that a cap can rise above its place without moving the row.
-#include "CommonKit/Ui/KeyCapsView.h"
+#include "CommonKit/Ui/Tour/KeyCapsView.h"
 
 #include "CommonCore/Keys/SuiteKeys.h"
 #include "CommonKit/Ui/DisplayOptions.h"

@@ -1,5 +1,5 @@
 // Menu items over closures, with the system's images kept away until an item has its own.
-#include "CommonKit/Ui/ActionItem.h"
+#include "CommonKit/Ui/Menus/ActionItem.h"
 
 #include "CommonKit/Desktop/MenuBar.h"
 

@@ -1,5 +1,5 @@
 // An either recorder shows a held set as the held-keys recorder does and a shortcut by its keys.
-#include "CommonKit/Ui/HeldOrShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
 
 namespace ulv {
 

@@ -1,10 +1,10 @@
 // Playing a tour step by step: cards, waits, the practice window, progress and the end.
-#include "CommonKit/Ui/TourPlayer.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Life/Log.h"
-#include "CommonKit/Ui/CardView.h"
+#include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"

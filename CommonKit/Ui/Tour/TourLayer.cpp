@@ -1,10 +1,10 @@
 // Making the tour's windows, cutting the holes, placing the card and letting it appear.
-#include "CommonKit/Ui/TourLayer.h"
+#include "CommonKit/Ui/Tour/TourLayer.h"
 
 #include "CommonKit/Desktop/Screens.h"
-#include "CommonKit/Ui/CardView.h"
+#include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
-#include "CommonKit/Ui/Spotlight.h"
+#include "CommonKit/Ui/Tour/Spotlight.h"
 #include "Platform/Capture/Capture.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"

@@ -1,5 +1,5 @@
 // The common settings section, kept current, and opening the hub once or twice.
-#include "CommonKit/Ui/AppBasics.h"
+#include "CommonKit/Ui/Settings/AppBasics.h"
 
 #include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/Desktop/PrivacyPane.h"
@@ -13,8 +13,8 @@
 #include "CommonKit/Life/LoginItem.h"
 #include "CommonKit/Link/SuiteSignature.h"
 #include "CommonKit/Ui/Look.h"
-#include "CommonKit/Ui/SettingsParts.h"
-#include "CommonKit/Ui/StatusMenu.h"
+#include "CommonKit/Ui/Settings/SettingsParts.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"

@@ -1,7 +1,7 @@
 // Recording keys: while it records, the recorder takes all of its app's key events through one filter
 // on the application, ends on a click elsewhere or when its window goes inactive, offers what the user
 // chose to its owner and waits for the answer under a time-out.
-#include "CommonKit/Ui/KeysRecorder.h"
+#include "CommonKit/Ui/Recorders/KeysRecorder.h"
 
 #include "CommonCore/Keys/SuiteKeysFinding.h"
 #include "CommonCore/State/SuiteStateFile.h"

@@ -1,5 +1,5 @@
 // A held-keys recorder sees keys as their modifiers only, and shows them with their names.
-#include "CommonKit/Ui/HeldKeysRecorder.h"
+#include "CommonKit/Ui/Recorders/HeldKeysRecorder.h"
 
 #include <cstdio>
 #include <cstdlib>

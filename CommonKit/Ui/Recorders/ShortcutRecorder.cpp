@@ -1,5 +1,5 @@
 // A shortcut recorder is the base recorder of the shortcut kind, titles and all.
-#include "CommonKit/Ui/ShortcutRecorder.h"
+#include "CommonKit/Ui/Recorders/ShortcutRecorder.h"
 
 namespace ulv {
 
