@@ -114,7 +114,8 @@ public:
     virtual Subscription keepWindowPixels() = 0;
     // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
     virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
-    // Hands the files to the app of the process; false when it is not known where it is.
+    // Hands the files to the app of the process through its desktop entry, when that takes files or
+    // URLs; false when it is not known where it is.
     virtual bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) = 0;
     // `then` runs once on the main thread: true as soon as the process ends (at once when it does
     // not run), else at the end of the time whether it has ended by then.

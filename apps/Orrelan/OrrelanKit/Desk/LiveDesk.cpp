@@ -5,6 +5,9 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
+#include "Platform/Apps/AppIdentity.h"
+#include "Platform/Apps/Launch.h"
+#include "Platform/Apps/ProgramOf.h"
 #include "Platform/Capture/Scaled.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowFacts.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QUrl>
 
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -406,10 +410,37 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
-bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
-    // Files go only to the app's desktop entry that takes them; until entries can be read, no app
-    // is known to take any.
-    return false;
+bool LiveDesk::open(const std::vector<std::filesystem::path>& files, std::int32_t pid) {
+    if (files.empty() || pid <= 0) return false;
+    // A window says more of its program than the process does (the entry its WM_CLASS names), so
+    // the app is found as every list of windows finds it, by one of its windows when it has one.
+    std::optional<std::uint32_t> window;
+    for (const auto& w : list(false))
+        if (w.pid == pid) {
+            window = w.number;
+            break;
+        }
+    const auto identity = AppIdentities::of(window, pid);
+    if (!identity || identity->kind != AppIdentity::Kind::desktopEntry) return false;
+    const auto catalogue = AppCatalogue::current();
+    const DesktopEntry* entry = catalogue->byID(identity->value);
+    // Only an entry that says it takes files may be handed them; running the process's executable
+    // again would skip what its Exec line asks and could start a program other than the app.
+    if (!entry || !(entry->takesFiles || entry->takesURLs)) return false;
+    AppLaunch::Request request;
+    for (const auto& file : files) {
+        const auto path = std::filesystem::absolute(file).lexically_normal().string();
+        if (entry->takesFiles)
+            request.files.push_back(path);
+        else
+            request.uris.push_back(QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString());
+    }
+    const auto launched = AppLaunch::launch(entry->id, request);
+    if (const auto* problem = std::get_if<std::string>(&launched)) {
+        logPrivately("drop: " + entry->id + " did not start: " + *problem);
+        return false;
+    }
+    return true;
 }
 
 void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) {
