@@ -1,6 +1,8 @@
 // The desk's answers from the X server, /proc and the session bus.
 #include "OrrelanKit/Desk/LiveDesk.h"
 
+#include "OrrelanKit/Desk/AppIcons.h"
+
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
@@ -319,7 +321,10 @@ std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t p
     return std::make_shared<LiveAppWindow>(std::move(*element));
 }
 
-std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
+namespace {
+
+// The widest icon the window carries in _NET_WM_ICON.
+std::optional<QImage> carriedIcon(std::uint32_t window) {
     auto x = X11::Connection::shared();
     if (!x) return std::nullopt;
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
@@ -335,6 +340,19 @@ std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
         for (int x = 0; x < icon->width; ++x)
             image.setPixel(x, y, icon->argb[static_cast<std::size_t>(y) * icon->width + x]);
     return image;
+}
+
+}  // namespace
+
+std::optional<QImage> LiveDesk::icon(std::uint32_t window, std::int32_t pid) {
+    auto carried = carriedIcon(window);
+    if (carried) return carried;
+    const auto identity = AppIdentities::of(window, pid);
+    if (!identity) return std::nullopt;
+    std::optional<std::string> entryIcon;
+    if (identity->kind == AppIdentity::Kind::desktopEntry)
+        if (const auto* entry = AppCatalogue::current()->byID(identity->value)) entryIcon = entry->icon;
+    return AppIcons::chosen(std::nullopt, entryIcon);
 }
 
 bool LiveDesk::mayQuit(std::int32_t pid) {

@@ -29,7 +29,7 @@ public:
     std::vector<Rect> displayBounds() override;
     std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float timeout) override;
     std::shared_ptr<AppWindow> window(std::uint32_t number, std::int32_t pid, float timeout) override;
-    std::optional<QImage> icon(std::uint32_t window) override;
+    std::optional<QImage> icon(std::uint32_t window, std::int32_t pid) override;
     bool mayQuit(std::int32_t pid) override;
     bool closeWindow(std::uint32_t number) override;
     void activate(std::int32_t pid) override;
