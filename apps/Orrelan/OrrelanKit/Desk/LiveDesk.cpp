@@ -245,14 +245,38 @@ void LiveDesk::onMain(double after, std::function<void()> work) {
     });
 }
 
+namespace {
+
+// Windows of programs outside the suite are named as the desktop's menus name them: by the desktop
+// entry the one identity rule finds for them. A suite app keeps the name of its bundle and any other
+// program the name its process gives, so one program reads alike in every list of windows.
+std::vector<DeskWindow> namedByEntries(std::vector<DeskWindow> windows) {
+    if (windows.empty()) return windows;
+    auto x = X11::Connection::shared();
+    if (!x) return windows;
+    std::vector<AppIdentities::WindowOf> asked;
+    asked.reserve(windows.size());
+    for (const auto& w : windows) asked.push_back({w.number, w.pid});
+    const auto identities = AppIdentities::of(*x, asked, X11::Deadline::after(X11::defaultTimeout()));
+    const auto catalogue = AppCatalogue::current();
+    for (std::size_t i = 0; i < windows.size() && i < identities.size(); ++i) {
+        const auto& identity = identities[i];
+        if (!identity || identity->kind != AppIdentity::Kind::desktopEntry) continue;
+        if (const auto* entry = catalogue->byID(identity->value); entry && !entry->name.empty()) windows[i].app = entry->name;
+    }
+    return windows;
+}
+
+}  // namespace
+
 std::vector<DeskWindow> LiveDesk::windows(const std::vector<std::uint32_t>& numbers) {
     if (numbers.empty()) return {};
-    return DeskWindow::list(WindowServer::descriptionsOf(numbers));
+    return namedByEntries(DeskWindow::list(WindowServer::descriptionsOf(numbers)));
 }
 
 std::vector<DeskWindow> LiveDesk::list(bool onScreenOnly) {
-    return DeskWindow::list(WindowServer::copyWindowInfo(
-        WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0)));
+    return namedByEntries(DeskWindow::list(WindowServer::copyWindowInfo(
+        WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0))));
 }
 
 std::vector<DeskWindow> LiveDesk::wholeList() { return DeskWindow::list(WindowServer::copyWindowInfo(WindowServer::optionAll)); }

@@ -1,6 +1,7 @@
 // Files dropped on a window through the live desk: they reach the app's program through its desktop
 // entry, written in the test's own applications folder, each file one argument however it is named;
-// an app whose entry takes no files, or that has no entry, is refused and nothing starts.
+// an app whose entry takes no files, or that has no entry, is refused and nothing starts. A window
+// with an entry is listed by the entry's name.
 #include "OrrelanKit/Desk/LiveDesk.h"
 
 #include "TestSupport/EntriesFolders.h"
@@ -97,6 +98,27 @@ TEST_F(Dropping, AnAppWhoseEntryTakesNoFilesOrThatHasNoEntryIsRefused) {
     EXPECT_FALSE(desk.open({"/tmp/a.txt"}, plain.pid()));
     test::runFor(0.3);
     EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(Dropping, AWindowIsListedByTheNameOfItsAppsEntryAndOneWithoutAnEntryByItsOwn) {
+    test::Xterm entered("entered term", "40x5+50+50", "xterm", {"-class", "ULVDropTerm"});
+    test::Xterm plain("plain term", "40x5+300+50");
+    ASSERT_TRUE(entered.opened());
+    ASSERT_TRUE(plain.opened());
+    std::optional<DeskWindow> enteredWindow, plainWindow;
+    ASSERT_TRUE(test::runUntil([&] {
+        for (const auto& w : desk.list(false)) {
+            if (w.pid == entered.pid()) enteredWindow = w;
+            if (w.pid == plain.pid()) plainWindow = w;
+        }
+        return enteredWindow && plainWindow;
+    }));
+    EXPECT_EQ(enteredWindow->app, "Dropped");
+    EXPECT_FALSE(plainWindow->app.empty());
+    EXPECT_NE(plainWindow->app, "Dropped");
+    const auto again = desk.windows({enteredWindow->number});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].app, "Dropped");
 }
 
 }  // namespace
