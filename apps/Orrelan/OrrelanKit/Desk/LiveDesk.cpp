@@ -245,29 +245,43 @@ void LiveDesk::onMain(double after, std::function<void()> work) {
     });
 }
 
-namespace {
-
 // Windows of programs outside the suite are named as the desktop's menus name them: by the desktop
 // entry the one identity rule finds for them. A suite app keeps the name of its bundle and any other
 // program the name its process gives, so one program reads alike in every list of windows.
-std::vector<DeskWindow> namedByEntries(std::vector<DeskWindow> windows) {
+std::vector<DeskWindow> LiveDesk::namedByEntries(std::vector<DeskWindow> windows) {
     if (windows.empty()) return windows;
-    auto x = X11::Connection::shared();
-    if (!x) return windows;
-    std::vector<AppIdentities::WindowOf> asked;
-    asked.reserve(windows.size());
-    for (const auto& w : windows) asked.push_back({w.number, w.pid});
-    const auto identities = AppIdentities::of(*x, asked, X11::Deadline::after(X11::defaultTimeout()));
     const auto catalogue = AppCatalogue::current();
-    for (std::size_t i = 0; i < windows.size() && i < identities.size(); ++i) {
-        const auto& identity = identities[i];
-        if (!identity || identity->kind != AppIdentity::Kind::desktopEntry) continue;
-        if (const auto* entry = catalogue->byID(identity->value); entry && !entry->name.empty()) windows[i].app = entry->name;
+    std::lock_guard held(namesLock_);
+    // Bounded: windows come and go over a session, and an entry installed or removed renames them.
+    if (namesFrom_ != catalogue || entryNames_.size() > 4096) {
+        entryNames_.clear();
+        namesFrom_ = catalogue;
     }
+    std::vector<AppIdentities::WindowOf> asked;
+    std::vector<std::size_t> askedFor;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!entryNames_.contains({windows[i].number, windows[i].pid})) {
+            asked.push_back({windows[i].number, windows[i].pid});
+            askedFor.push_back(i);
+        }
+    if (!asked.empty()) {
+        auto x = X11::Connection::shared();
+        if (!x) return windows;
+        const auto identities = AppIdentities::of(*x, asked, X11::Deadline::after(X11::defaultTimeout()));
+        for (std::size_t k = 0; k < askedFor.size(); ++k) {
+            const auto& w = windows[askedFor[k]];
+            // Not kept when it could not be read: the next listing asks again.
+            if (k >= identities.size() || !identities[k]) continue;
+            std::optional<std::string> name;
+            if (identities[k]->kind == AppIdentity::Kind::desktopEntry)
+                if (const auto* entry = catalogue->byID(identities[k]->value); entry && !entry->name.empty()) name = entry->name;
+            entryNames_[{w.number, w.pid}] = name;
+        }
+    }
+    for (auto& w : windows)
+        if (auto it = entryNames_.find({w.number, w.pid}); it != entryNames_.end() && it->second) w.app = *it->second;
     return windows;
 }
-
-}  // namespace
 
 std::vector<DeskWindow> LiveDesk::windows(const std::vector<std::uint32_t>& numbers) {
     if (numbers.empty()) return {};
