@@ -97,8 +97,9 @@ public:
     virtual std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float timeout) = 0;
     // The window of that number, when it exists and belongs to the process.
     virtual std::shared_ptr<AppWindow> window(std::uint32_t number, std::int32_t pid, float timeout) = 0;
-    // The icon a window carries; none when it carries none.
-    virtual std::optional<QImage> icon(std::uint32_t window) = 0;
+    // The icon of a window of the process: the one it carries, else its app's; none when neither
+    // the window nor the process can be read.
+    virtual std::optional<QImage> icon(std::uint32_t window, std::int32_t pid) = 0;
 
     // Whether this program may ask the process to quit: a process of this user, and none of the
     // window manager, the desktop's shell (the owners of its desktop and dock windows), the
@@ -114,7 +115,8 @@ public:
     virtual Subscription keepWindowPixels() = 0;
     // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
     virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
-    // Hands the files to the app of the process; false when it is not known where it is.
+    // Hands the files to the app of the process through its desktop entry, when that takes files or
+    // URLs; false when it is not known where it is.
     virtual bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) = 0;
     // `then` runs once on the main thread: true as soon as the process ends (at once when it does
     // not run), else at the end of the time whether it has ended by then.

@@ -1,10 +1,15 @@
 // The desk's answers from the X server, /proc and the session bus.
 #include "OrrelanKit/Desk/LiveDesk.h"
 
+#include "OrrelanKit/Desk/AppIcons.h"
+
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "OrrelanCore/Rules/PartSearch.h"
+#include "Platform/Apps/AppIdentity.h"
+#include "Platform/Apps/Launch.h"
+#include "Platform/Apps/ProgramOf.h"
 #include "Platform/Capture/Scaled.h"
 #include "Platform/Desktop/Accessibility.h"
 #include "Platform/Desktop/WindowFacts.h"
@@ -25,6 +30,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QUrl>
 
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -239,14 +245,52 @@ void LiveDesk::onMain(double after, std::function<void()> work) {
     });
 }
 
+// Windows of programs outside the suite are named as the desktop's menus name them: by the desktop
+// entry the one identity rule finds for them. A suite app keeps the name of its bundle and any other
+// program the name its process gives, so one program reads alike in every list of windows.
+std::vector<DeskWindow> LiveDesk::namedByEntries(std::vector<DeskWindow> windows) {
+    if (windows.empty()) return windows;
+    const auto catalogue = AppCatalogue::current();
+    std::lock_guard held(namesLock_);
+    // Bounded: windows come and go over a session, and an entry installed or removed renames them.
+    if (namesFrom_ != catalogue || entryNames_.size() > 4096) {
+        entryNames_.clear();
+        namesFrom_ = catalogue;
+    }
+    std::vector<AppIdentities::WindowOf> asked;
+    std::vector<std::size_t> askedFor;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!entryNames_.contains({windows[i].number, windows[i].pid})) {
+            asked.push_back({windows[i].number, windows[i].pid});
+            askedFor.push_back(i);
+        }
+    if (!asked.empty()) {
+        auto x = X11::Connection::shared();
+        if (!x) return windows;
+        const auto identities = AppIdentities::of(*x, asked, X11::Deadline::after(X11::defaultTimeout()));
+        for (std::size_t k = 0; k < askedFor.size(); ++k) {
+            const auto& w = windows[askedFor[k]];
+            // Not kept when it could not be read: the next listing asks again.
+            if (k >= identities.size() || !identities[k]) continue;
+            std::optional<std::string> name;
+            if (identities[k]->kind == AppIdentity::Kind::desktopEntry)
+                if (const auto* entry = catalogue->byID(identities[k]->value); entry && !entry->name.empty()) name = entry->name;
+            entryNames_[{w.number, w.pid}] = name;
+        }
+    }
+    for (auto& w : windows)
+        if (auto it = entryNames_.find({w.number, w.pid}); it != entryNames_.end() && it->second) w.app = *it->second;
+    return windows;
+}
+
 std::vector<DeskWindow> LiveDesk::windows(const std::vector<std::uint32_t>& numbers) {
     if (numbers.empty()) return {};
-    return DeskWindow::list(WindowServer::descriptionsOf(numbers));
+    return namedByEntries(DeskWindow::list(WindowServer::descriptionsOf(numbers)));
 }
 
 std::vector<DeskWindow> LiveDesk::list(bool onScreenOnly) {
-    return DeskWindow::list(WindowServer::copyWindowInfo(
-        WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0)));
+    return namedByEntries(DeskWindow::list(WindowServer::copyWindowInfo(
+        WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0))));
 }
 
 std::vector<DeskWindow> LiveDesk::wholeList() { return DeskWindow::list(WindowServer::copyWindowInfo(WindowServer::optionAll)); }
@@ -315,7 +359,10 @@ std::shared_ptr<AppWindow> LiveDesk::window(std::uint32_t number, std::int32_t p
     return std::make_shared<LiveAppWindow>(std::move(*element));
 }
 
-std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
+namespace {
+
+// The widest icon the window carries in _NET_WM_ICON.
+std::optional<QImage> carriedIcon(std::uint32_t window) {
     auto x = X11::Connection::shared();
     if (!x) return std::nullopt;
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
@@ -331,6 +378,19 @@ std::optional<QImage> LiveDesk::icon(std::uint32_t window) {
         for (int x = 0; x < icon->width; ++x)
             image.setPixel(x, y, icon->argb[static_cast<std::size_t>(y) * icon->width + x]);
     return image;
+}
+
+}  // namespace
+
+std::optional<QImage> LiveDesk::icon(std::uint32_t window, std::int32_t pid) {
+    auto carried = carriedIcon(window);
+    if (carried) return carried;
+    const auto identity = AppIdentities::of(window, pid);
+    if (!identity) return std::nullopt;
+    std::optional<std::string> entryIcon;
+    if (identity->kind == AppIdentity::Kind::desktopEntry)
+        if (const auto* entry = AppCatalogue::current()->byID(identity->value)) entryIcon = entry->icon;
+    return AppIcons::chosen(std::nullopt, entryIcon);
 }
 
 bool LiveDesk::mayQuit(std::int32_t pid) {
@@ -406,10 +466,37 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
-bool LiveDesk::open(const std::vector<std::filesystem::path>&, std::int32_t) {
-    // Files go only to the app's desktop entry that takes them; until entries can be read, no app
-    // is known to take any.
-    return false;
+bool LiveDesk::open(const std::vector<std::filesystem::path>& files, std::int32_t pid) {
+    if (files.empty() || pid <= 0) return false;
+    // A window says more of its program than the process does (the entry its WM_CLASS names), so
+    // the app is found as every list of windows finds it, by one of its windows when it has one.
+    std::optional<std::uint32_t> window;
+    for (const auto& w : list(false))
+        if (w.pid == pid) {
+            window = w.number;
+            break;
+        }
+    const auto identity = AppIdentities::of(window, pid);
+    if (!identity || identity->kind != AppIdentity::Kind::desktopEntry) return false;
+    const auto catalogue = AppCatalogue::current();
+    const DesktopEntry* entry = catalogue->byID(identity->value);
+    // Only an entry that says it takes files may be handed them; running the process's executable
+    // again would skip what its Exec line asks and could start a program other than the app.
+    if (!entry || !(entry->takesFiles || entry->takesURLs)) return false;
+    AppLaunch::Request request;
+    for (const auto& file : files) {
+        const auto path = std::filesystem::absolute(file).lexically_normal().string();
+        if (entry->takesFiles)
+            request.files.push_back(path);
+        else
+            request.uris.push_back(QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString());
+    }
+    const auto launched = AppLaunch::launch(entry->id, request);
+    if (const auto* problem = std::get_if<std::string>(&launched)) {
+        logPrivately("drop: " + entry->id + " did not start: " + *problem);
+        return false;
+    }
+    return true;
 }
 
 void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) {

@@ -6,7 +6,16 @@
 #include "OrrelanKit/Desk/Desk.h"
 #include "Platform/MainLoop/SerialQueue.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace ulv {
+class AppCatalogue;
+}
 
 namespace ulv::orrelan {
 
@@ -29,7 +38,7 @@ public:
     std::vector<Rect> displayBounds() override;
     std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float timeout) override;
     std::shared_ptr<AppWindow> window(std::uint32_t number, std::int32_t pid, float timeout) override;
-    std::optional<QImage> icon(std::uint32_t window) override;
+    std::optional<QImage> icon(std::uint32_t window, std::int32_t pid) override;
     bool mayQuit(std::int32_t pid) override;
     bool closeWindow(std::uint32_t number) override;
     void activate(std::int32_t pid) override;
@@ -56,6 +65,14 @@ private:
     SerialQueue picturing_{"com.quembly.orrelan.picturing"};
     // The main-thread work waiting for its time; let go with the desk.
     std::shared_ptr<Later> later_;
+
+    // Windows of programs outside the suite under their desktop entries' names.
+    std::vector<DeskWindow> namedByEntries(std::vector<DeskWindow> windows);
+    // A window's program does not change while it lives, so each is identified once for as long as
+    // the installed entries stay as they were: every opening lists the windows again.
+    std::mutex namesLock_;
+    std::shared_ptr<const AppCatalogue> namesFrom_;
+    std::map<std::pair<std::uint32_t, std::int32_t>, std::optional<std::string>> entryNames_;
 };
 
 }  // namespace ulv::orrelan

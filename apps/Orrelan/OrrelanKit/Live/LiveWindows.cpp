@@ -297,7 +297,7 @@ std::optional<QImage> LiveWindows::icon(const Window& of) {
     MainThread::assertOn();
     if (auto it = icons_.find(of.pid); it != icons_.end()) return it->second;
     if (!desk_.app(of.pid)) return std::nullopt;
-    auto image = desk_.icon(of.number);
+    auto image = desk_.icon(of.number, of.pid);
     icons_[of.pid] = image;
     return image;
 }

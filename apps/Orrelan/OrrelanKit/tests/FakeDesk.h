@@ -130,7 +130,7 @@ public:
             if (w.number == number && w.pid == pid) return elements.contains(number) ? elements[number] : nullptr;
         return nullptr;
     }
-    std::optional<QImage> icon(std::uint32_t) override { return std::nullopt; }
+    std::optional<QImage> icon(std::uint32_t, std::int32_t) override { return std::nullopt; }
     bool mayQuit(std::int32_t pid) override { return !neverQuit.contains(pid); }
     bool closeWindow(std::uint32_t number) override {
         closed.push_back(number);
