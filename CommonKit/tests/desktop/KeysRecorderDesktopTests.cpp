@@ -565,15 +565,16 @@ TEST_F(Recorders, ClickRecorderThatSavedAShortcutShowsItWithTheClick) {
 TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
     test::Sandbox sandbox("recorder-warning");
     sandbox.enter();
-    // The boards app, which no other test runs, has published the same shortcut and runs now.
-    const std::string boards = Suite::identifier(Suite::App::gorrish, Suite::flavor());
-    SuiteKeys::Entry theirs(boards, "boards.show", SuiteKeys::Kind::shortcut, control | option, 40, "K",
-                            "Show the boards", true, true);
+    // The window-moving app, which no other test runs (whatever runs in parallel counts, since the
+    // running apps are read from the machine's processes), has published the same shortcut and runs now.
+    const std::string mover = Suite::identifier(Suite::App::kestley, Suite::flavor());
+    SuiteKeys::Entry theirs(mover, "windows.move", SuiteKeys::Kind::shortcut, control | option, 40, "K",
+                            "Move the window", true, true);
     Plist::Array published{Plist(theirs.plist())};
     SuiteStatePreferences preferences;
-    SuiteStateFile(preferences).say({{std::string(ControlProtocol::Key::keys), Plist(std::move(published))}}, boards);
+    SuiteStateFile(preferences).say({{std::string(ControlProtocol::Key::keys), Plist(std::move(published))}}, mover);
     test::Home home;
-    test::ProbeApp running(home, home.bundle("Tamsory", "Gorrish", boards));
+    test::ProbeApp running(home, home.bundle("Varnoth", "Kestley", mover));
     ASSERT_EQ(running.says(), "ready");
 
     Owner owner;
@@ -585,7 +586,7 @@ TEST_F(Recorders, SavedKeysAreWarnedOfARunningAppThatUsesThem) {
     ASSERT_TRUE(test::runUntil([&] { return !owner.outcomes.empty(); }, 10));
     ASSERT_EQ(owner.outcomes[0].is, KeysRecorderOutcome::Case::saved);
     ASSERT_TRUE(owner.outcomes[0].text);
-    EXPECT_NE(owner.outcomes[0].text->find("Tamsory"), std::string::npos) << *owner.outcomes[0].text;
+    EXPECT_NE(owner.outcomes[0].text->find("Varnoth"), std::string::npos) << *owner.outcomes[0].text;
 
     running.kill();
     click(recorder);
