@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -131,10 +132,29 @@ public:
     bool showsBox() const { return !shape_->isHidden(); }
     bool blends() const { return blends_; }
 
+    // Goes once it is no longer needed. A panel whose click ended the veil stays mapped, shaped to one
+    // point, until that button is released: the release is then ours too, never the window's below.
+    void retire() {
+        if (pressedAt_) {
+            retiring_ = true;
+            setMask(QRegion(QRect(*pressedAt_, QSize(1, 1))));
+            QTimer::singleShot(2000, this, [this] { finishRetiring(); });
+            return;
+        }
+        hide();
+        deleteLater();
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
+        pressedAt_ = event->position().toPoint();
         if (onClick_) onClick_();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->buttons() == Qt::NoButton) finishRetiring();
     }
 
     void paintEvent(QPaintEvent* event) override {
@@ -155,7 +175,17 @@ protected:
     }
 
 private:
+    void finishRetiring() {
+        pressedAt_.reset();
+        if (!retiring_) return;
+        retiring_ = false;
+        hide();
+        deleteLater();
+    }
+
     std::function<void()> onClick_;
+    std::optional<QPoint> pressedAt_;
+    bool retiring_ = false;
     Rect frame_;  // top-left coordinates
     bool blends_;
     QImage backdrop_;
@@ -205,10 +235,7 @@ void DrawOverlay::hide() {
     timer_.reset();
     // A click on a panel hides the veil from within that panel's own event: each goes once the event
     // is over.
-    for (auto& p : panels_) {
-        p->hide();
-        p.release()->deleteLater();
-    }
+    for (auto& p : panels_) p.release()->retire();
     panels_.clear();
 }
 
