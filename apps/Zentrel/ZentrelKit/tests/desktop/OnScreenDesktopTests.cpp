@@ -14,6 +14,7 @@
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "Platform/Apps/Launch.h"
 #include "Platform/Runtime/Uptime.h"
 #include "Platform/Ui/Screen.h"
 #include "TestSupport/ChildProcess.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 
 namespace ulv::zentrel {
 namespace {
@@ -261,6 +263,23 @@ TEST_F(OnScreen, WithTwoMonitorsTheVeilCoversBothTheBoxStaysOnTheAnchorsAndGoesW
     EXPECT_EQ(countOf(log.text(), "box abandoned: the displays changed"), 1U);
 }
 
+TEST_F(OnScreen, KeysLetGoEndTheFollowingForTheControllerToSay) {
+    DrawOverlay overlay;
+    bool held = true;
+    int gone = 0;
+    overlay.keysAreDown = [&] { return held; };
+    overlay.onKeysGone = [&] { ++gone; };
+    overlay.show(Screens::cocoa(Point{100, 100}));
+    ulv::test::runFor(0.1);
+    EXPECT_EQ(gone, 0);
+    held = false;
+    ASSERT_TRUE(runUntil([&] { return gone > 0; }));
+    // The veil stays until the controller takes it away.
+    EXPECT_TRUE(overlay.showsPanels());
+    overlay.hide();
+    EXPECT_FALSE(overlay.follows());
+}
+
 TEST_F(OnScreen, TheDotThrobsUnlessTheDesktopAsksForLessMotion) {
     for (bool still : {false, true}) {
         DisplayOptions::set({.reduceMotion = still});
@@ -274,6 +293,15 @@ TEST_F(OnScreen, TheDotThrobsUnlessTheDesktopAsksForLessMotion) {
     }
     DisplayOptions::set({});
 }
+
+// Counts the mouse releases a widget is given.
+struct Releases : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++count;
+        return false;
+    }
+};
 
 // A launcher open over a box on the private desktop, holding the keyboard, with the flow's fake.
 struct Open {
@@ -369,6 +397,55 @@ TEST_F(OnScreen, ReturnWithTextAndNoRowBeepsAndKeepsTheLauncher) {
     ASSERT_TRUE(runUntil([&] { return o.launcher.text() == "zzqqx"; }));
     EXPECT_TRUE(o.launcher.isOpen());
     EXPECT_EQ(o.cameToNothing, 0);
+}
+
+TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingElsewhereGivesTheBoxUp) {
+    ASSERT_TRUE(runUntil([] { return catalogue().apps().size() >= 7; }));
+    const auto launched = AppLaunch::launch("com.quembly.livetests.Bare.desktop", {});
+    ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(launched));
+    const std::optional<pid_t> pid = std::get<AppLaunch::Launched>(launched).pid;
+    struct Ended {
+        std::optional<pid_t> pid;
+        ~Ended() {
+            if (pid) ::kill(*pid, SIGKILL);
+        }
+    } ended{pid};
+    ASSERT_TRUE(runUntil([] { return XTools::activeWindowName() == "bare 1"; }));
+    const std::uint32_t front = XTools::activeWindow();
+
+    Open o;
+    ASSERT_TRUE(o.open());
+    EXPECT_EQ(o.launcher.text(), "Test Bare");
+    EXPECT_EQ(o.launcher.filledIn(), "Test Bare");
+    ASSERT_FALSE(o.launcher.results().empty());
+    EXPECT_EQ(o.launcher.results()[std::size_t(o.launcher.selected())].name, "Test Bare");
+    EXPECT_EQ(countOf(log.text(), "the launcher opened with Test Bare filled in"), 1U);
+
+    auto* field = o.launcher.panel()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    Releases releases;
+    field->installEventFilter(&releases);
+    // Opening selected the name; a click in the field selects it whole again.
+    field->deselect();
+    const QPoint middle = field->mapToGlobal(field->rect().center());
+    ASSERT_TRUE(XTools::clickAt(middle.x() + 40, middle.y()));
+    ASSERT_TRUE(runUntil([&] { return releases.count == 1 && field->selectedText() == "Test Bare"; }));
+    // A drag of 4 points, past the end of the name, is no click: the name is not selected again.
+    const QPoint past = field->mapToGlobal(QPoint(field->width() - 30, field->height() / 2));
+    ASSERT_EQ(ulv::test::ChildProcess({"xdotool", "mousemove", std::to_string(past.x()), std::to_string(past.y()),
+                                       "mousedown", "1", "mousemove", std::to_string(past.x() - 4),
+                                       std::to_string(past.y()), "mouseup", "1"})
+                  .wait(),
+              0);
+    ASSERT_TRUE(runUntil([&] { return releases.count == 2; }));
+    ulv::test::runFor(0.2);
+    EXPECT_TRUE(field->selectedText().isEmpty()) << field->selectedText().toStdString();
+    EXPECT_TRUE(o.launcher.isOpen());
+
+    ASSERT_TRUE(XTools::activate(front));
+    ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }));
+    EXPECT_EQ(o.cameToNothing, 1);
+    EXPECT_EQ(countOf(log.text(), "box abandoned: the keyboard went elsewhere"), 1U) << log.text();
 }
 
 TEST_F(OnScreen, ANoticeStandsFourAndAHalfSecondsAndFadesWithoutAWord) {
