@@ -189,35 +189,57 @@ void LauncherPanel::changeEvent(QEvent* event) {
     }
 }
 
-bool LauncherPanel::keyPressed(QKeyEvent* event) {
+namespace {
+
+enum class LauncherKey { none, dismiss, down, up, confirm, escape };
+
+LauncherKey launcherKey(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier && (event->key() == Qt::Key_W || event->key() == Qt::Key_Q)) {
+    if (mods == Qt::ControlModifier && (event->key() == Qt::Key_W || event->key() == Qt::Key_Q)) return LauncherKey::dismiss;
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return LauncherKey::none;
+    switch (event->key()) {
+    case Qt::Key_Down: return LauncherKey::down;
+    case Qt::Key_Up: return LauncherKey::up;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return LauncherKey::confirm;
+    case Qt::Key_Escape: return LauncherKey::escape;
+    default: return LauncherKey::none;
+    }
+}
+
+}  // namespace
+
+bool LauncherPanel::keyPressed(QKeyEvent* event) {
+    switch (launcherKey(event)) {
+    case LauncherKey::dismiss:
         launcher_.abandon("box abandoned: ⌘W or ⌘Q in the launcher");
         return true;
-    }
-    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    switch (event->key()) {
-    case Qt::Key_Down:
+    case LauncherKey::down:
         launcher_.moveSelection(1);
         return true;
-    case Qt::Key_Up:
+    case LauncherKey::up:
         launcher_.moveSelection(-1);
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case LauncherKey::confirm:
         launcher_.confirm();
         return true;
-    case Qt::Key_Escape:
+    case LauncherKey::escape:
         launcher_.abandon("box abandoned by Esc in the launcher");
         return true;
-    default:
+    case LauncherKey::none:
         return false;
     }
+    return false;
 }
 
 bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_) return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The launcher's keys are its own, before any shortcut of the program (Ctrl+Q quits it).
+        if (launcherKey(static_cast<QKeyEvent*>(event)) == LauncherKey::none) return false;
+        event->accept();
+        return true;
     case QEvent::KeyPress:
         return keyPressed(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {

@@ -14,7 +14,9 @@
 #include "Platform/Ui/UiWindow.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelKit/Veil/Beneath.h"
+#include "ZentrelKit/Veil/StartDot.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -86,6 +88,9 @@ public:
         UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
         raise();
+        // The start dot stays above the veil that comes after it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowRole() == StartDot::role) w->raise();
     }
 
     // Draws the box (top-left coordinates), or nothing of it when it lies on another screen.

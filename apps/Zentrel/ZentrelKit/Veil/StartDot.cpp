@@ -36,7 +36,7 @@ public:
           root_(Layer::make()), dot_(Layer::make()) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setWindowRole(QStringLiteral("zentrel.dot"));
+        setWindowRole(QString::fromLatin1(StartDot::role));
         setFixedSize(int(side), int(side));
         LayerTransaction t(LayerTransaction::withoutActions());
         root_->setFrame(Rect(0, 0, side, side));

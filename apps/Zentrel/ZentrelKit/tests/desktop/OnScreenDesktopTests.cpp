@@ -27,6 +27,7 @@
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -280,6 +281,35 @@ TEST_F(OnScreen, KeysLetGoEndTheFollowingForTheControllerToSay) {
     EXPECT_FALSE(overlay.follows());
 }
 
+TEST_F(OnScreen, TheDotStandsAboveTheVeilAndLeavesNoTraceInTheScreensPictureUnderIt) {
+    DisplayOptions::set({.reduceMotion = true});
+    const QPoint at(400, 400);
+    // The pointer at the anchor: the box has not grown.
+    ASSERT_TRUE(XTools::movePointer(at.x(), at.y()));
+    ASSERT_TRUE(runUntil([&] { return Screens::pointer() == Point{double(at.x()), double(at.y())}; }));
+    const QImage before = screenPicture();
+    StartDot dot;
+    dot.show(Screens::cocoa(Point{double(at.x()), double(at.y())}));
+    ASSERT_TRUE(runUntil([&] { return qGray(screenPicture().pixel(at)) > 200; }));
+    DrawOverlay overlay;
+    overlay.show(Screens::cocoa(Point{double(at.x()), double(at.y())}));
+    // Once the veil has tinted the screen beside the dot, the dot still shows over it.
+    const QColor under = tinted(QColor(before.pixel(at)));
+    const QPoint beside(at.x() + 100, at.y());
+    QImage picture;
+    ASSERT_TRUE(runUntil([&] {
+        picture = screenPicture();
+        return near(picture.pixel(beside), tinted(QColor(before.pixel(beside))), 6);
+    }));
+    EXPECT_GT(qGray(picture.pixel(at)), 200) << "the dot over the veil";
+    dot.hide();
+    EXPECT_TRUE(runUntil([&] {
+        picture = screenPicture();
+        return near(picture.pixel(at), under, 12);
+    })) << QColor(picture.pixel(at)).name().toStdString() << " for " << under.name().toStdString();
+    DisplayOptions::set({});
+}
+
 TEST_F(OnScreen, TheDotThrobsUnlessTheDesktopAsksForLessMotion) {
     for (bool still : {false, true}) {
         DisplayOptions::set({.reduceMotion = still});
@@ -374,6 +404,16 @@ TEST_F(OnScreen, EscapeCtrlWAndAnEmptyReturnGiveTheBoxUpOnceEach) {
         SCOPED_TRACE(std::string(c.key) + (c.moves ? " moving" : ""));
         const std::size_t before = countOf(log.text(), c.line);
         Open o(c.moves);
+        // The program's own Ctrl+Q and Ctrl+W, as its menu has them, never take the launcher's keys.
+        QAction quit, close;
+        quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        close.setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+        int shortcuts = 0;
+        for (QAction* a : {&quit, &close}) {
+            a->setShortcutContext(Qt::ApplicationShortcut);
+            o.launcher.panel()->addAction(a);
+            QObject::connect(a, &QAction::triggered, [&] { ++shortcuts; });
+        }
         ASSERT_TRUE(o.open());
         ASSERT_TRUE(XTools::pressKey(c.key));
         ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }));
@@ -382,7 +422,21 @@ TEST_F(OnScreen, EscapeCtrlWAndAnEmptyReturnGiveTheBoxUpOnceEach) {
         EXPECT_EQ(countOf(log.text(), c.line), before + 1) << log.text();
         EXPECT_EQ(o.moved, c.moves ? std::vector<Rect>{o.box} : std::vector<Rect>{});
         EXPECT_TRUE(o.fake.events.empty());
+        EXPECT_EQ(shortcuts, 0);
     }
+}
+
+TEST_F(OnScreen, AClickOnARowLaunchesThatApp) {
+    ASSERT_TRUE(runUntil([] { return !catalogue().apps().empty(); }));
+    Open o;
+    ASSERT_TRUE(o.open());
+    ASSERT_TRUE(o.type("fix"));
+    ASSERT_TRUE(runUntil([&] { return o.launcher.results().size() == 1 && o.launcher.panel()->height() == 104; }));
+    const QRect panel = o.launcher.panel()->geometry();
+    ASSERT_TRUE(XTools::clickAt(panel.x() + 100, panel.y() + 56 + 20));
+    ASSERT_TRUE(runUntil([&] { return !o.fake.events.empty(); }));
+    EXPECT_TRUE(o.fake.events.front().ends_with(" com.quembly.livetests.Fixed")) << o.fake.events.front();
+    EXPECT_EQ(countOf(log.text(), "box abandoned"), 0U) << log.text();
 }
 
 TEST_F(OnScreen, ReturnWithTextAndNoRowBeepsAndKeepsTheLauncher) {
