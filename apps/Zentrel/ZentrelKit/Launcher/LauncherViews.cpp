@@ -4,6 +4,7 @@
 #include "ZentrelKit/Launcher/LauncherViews.h"
 
 #include "Platform/Apps/AppIdentity.h"
+#include "ZentrelKit/Paint/Clearing.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
@@ -46,12 +47,6 @@ QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
-}
-
-void clearUnderneath(QPainter& p, const QRect& r) {
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace
@@ -267,7 +262,7 @@ bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
 void LauncherPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (blends_) clearUnderneath(p, rect());
+    clearWhereBlending(p, rect(), blends_);
     p.fillPath(rounded(QRectF(rect()), panelRadius), withAlpha(palette().color(QPalette::Window), blends_ ? 0.82 : 1));
     p.strokePath(rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelRadius),
                  QPen(withAlpha(palette().color(QPalette::WindowText), 0.2), 1));
@@ -309,7 +304,7 @@ void GhostPanel::present() {
 void GhostPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (blends_) clearUnderneath(p, rect());
+    clearWhereBlending(p, rect(), blends_);
     const QPainterPath path = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), ghostRadius);
     if (blends_) p.fillPath(path, QColor(204, 204, 204, int(std::lround(255 * 0.3))));
     p.strokePath(path, QPen(accent(this), 2));

@@ -4,6 +4,7 @@
 // over the tint; only the part of the window the box left or entered is painted again.
 #include "ZentrelKit/Veil/DrawOverlay.h"
 
+#include "ZentrelKit/Paint/Clearing.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
@@ -165,15 +166,9 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setClipRegion(event->region());
-        if (blends_) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        } else if (!backdrop_.isNull()) {
-            p.drawImage(QPointF(0, 0), backdrop_);
-        } else {
-            p.fillRect(rect(), Qt::black);
-        }
+        clearWhereBlending(p, rect(), blends_);
+        if (!blends_ && !backdrop_.isNull()) p.drawImage(QPointF(0, 0), backdrop_);
+        else if (!blends_) p.fillRect(rect(), Qt::black);
         p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * tintAlpha))));
         p.setRenderHint(QPainter::Antialiasing);
         LayerPainter::paint(p, *root_, frame_.height(), MediaClock::now());
