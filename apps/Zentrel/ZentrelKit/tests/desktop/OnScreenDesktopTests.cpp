@@ -24,6 +24,7 @@
 #include "TestSupportKit/ClickRecordingXterm.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 
@@ -455,6 +456,9 @@ TEST_F(OnScreen, ReturnWithTextAndNoRowBeepsAndKeepsTheLauncher) {
 
 TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingElsewhereGivesTheBoxUp) {
     ASSERT_TRUE(runUntil([] { return catalogue().apps().size() >= 7; }));
+    // A window for the keyboard to go to later: one the window manager does not hold active.
+    ulv::test::Xterm elsewhere("elsewhere", "40x10+1200+600");
+    ASSERT_TRUE(elsewhere.opened());
     const auto launched = AppLaunch::launch("com.quembly.livetests.Bare.desktop", {});
     ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(launched));
     const std::optional<pid_t> pid = std::get<AppLaunch::Launched>(launched).pid;
@@ -465,7 +469,6 @@ TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingE
         }
     } ended{pid};
     ASSERT_TRUE(runUntil([] { return XTools::activeWindowName() == "bare 1"; }));
-    const std::uint32_t front = XTools::activeWindow();
 
     Open o;
     ASSERT_TRUE(o.open());
@@ -496,7 +499,7 @@ TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingE
     EXPECT_TRUE(field->selectedText().isEmpty()) << field->selectedText().toStdString();
     EXPECT_TRUE(o.launcher.isOpen());
 
-    ASSERT_TRUE(XTools::activate(front));
+    ASSERT_TRUE(XTools::activate(elsewhere.number()));
     ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }));
     EXPECT_EQ(o.cameToNothing, 1);
     EXPECT_EQ(countOf(log.text(), "box abandoned: the keyboard went elsewhere"), 1U) << log.text();
