@@ -265,6 +265,34 @@ TEST_F(OnScreen, WithTwoMonitorsTheVeilCoversBothTheBoxStaysOnTheAnchorsAndGoesW
     EXPECT_EQ(countOf(log.text(), "box abandoned: the displays changed"), 1U);
 }
 
+TEST_F(OnScreen, DrawingBeginsPastFourPointsAndABoxBelowTheLeastGivesNothing) {
+    const Point anchor{300, 300};
+    const auto pointAt = [](Point p) {
+        return XTools::movePointer(int(p.x), int(p.y)) && runUntil([&] { return Screens::pointer() == p; });
+    };
+    ASSERT_TRUE(pointAt(anchor));
+    DrawOverlay overlay;
+    int began = 0;
+    overlay.onDrawingBegan = [&] { ++began; };
+    overlay.show(Screens::cocoa(anchor));
+    ASSERT_TRUE(pointAt({304, 304}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 4, 4); }));
+    EXPECT_EQ(began, 0) << "a box of 4 × 4 keeps the dot";
+    ASSERT_TRUE(pointAt({459, 500}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 159, 200); }));
+    EXPECT_EQ(began, 1);
+    EXPECT_FALSE(overlay.finish()) << "159 wide is below the least box";
+    EXPECT_FALSE(overlay.showsPanels());
+
+    overlay.show(Screens::cocoa(anchor));
+    ASSERT_TRUE(pointAt({460, 400}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 160, 100); }));
+    EXPECT_EQ(began, 2) << "once for each veil";
+    const auto finished = overlay.finish();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->box, Rect(300, 300, 160, 100));
+}
+
 TEST_F(OnScreen, KeysLetGoEndTheFollowingForTheControllerToSay) {
     DrawOverlay overlay;
     bool held = true;
