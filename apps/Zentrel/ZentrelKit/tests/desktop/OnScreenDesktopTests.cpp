@@ -558,7 +558,7 @@ TEST_F(OnScreen, ANoticeStandsFourAndAHalfSecondsAndFadesWithoutAWord) {
     }
 }
 
-TEST_F(OnScreen, TheCloseButtonTakesItsNoticeAwayAtOnceAndANewBoxTakesThemAll) {
+TEST_F(OnScreen, ACloseButtonTakesItsNoticeAwayAtOnceAFailureIsSaidInTheBoxAndANewBoxTakesThemAll) {
     BoxNotice notice;
     notice.show("There's no window to move here.", "The active app has no movable window on this desktop.",
                 Rect(100, 100, 400, 300));
@@ -572,9 +572,18 @@ TEST_F(OnScreen, TheCloseButtonTakesItsNoticeAwayAtOnceAndANewBoxTakesThemAll) {
     ASSERT_TRUE(runUntil([&] { return notice.panels().size() == 1; }));
     EXPECT_EQ(countOf(log.text(), "the notice in the box was closed"), 1U);
 
+    // Said in the box: the line in the log, the notice over the box, and the box come to nothing.
     Open o;
-    o.launcher.notice().show("There's no window to move here.", "x", Rect(100, 100, 400, 300));
-    o.launcher.notice().show("There's no window to move here.", "y", Rect(600, 100, 300, 200));
+    o.launcher.sayInTheBox(BoxFailure::noWindowInTime, "Test Fixed", Rect(100, 100, 400, 300), false);
+    EXPECT_EQ(countOf(log.text(), "said in the box: Couldn't place the window for Test Fixed here. No window appeared in time."),
+              1U)
+        << log.text();
+    ASSERT_EQ(o.launcher.notice().panels().size(), 1U);
+    EXPECT_EQ(o.launcher.notice().panels().front()->windowTitle(), "Couldn't place the window for Test Fixed here.");
+    EXPECT_EQ(o.cameToNothing, 1);
+    o.launcher.sayInTheBox(BoxFailure::appQuit, "Test Fixed", Rect(600, 100, 300, 200), false);
+    ASSERT_EQ(o.launcher.notice().panels().size(), 2U);
+    // Opening for a new box takes every notice away.
     ASSERT_TRUE(o.open());
     EXPECT_TRUE(o.launcher.notice().panels().empty());
 }
