@@ -194,8 +194,9 @@ void ejectTheDiskImageItCameFrom() {
     }();
     const auto device = deviceToEject(canonical(*volume), moverExecutable, mounts);
     if (!device) return;
-    static SerialQueue queue("eject");
-    queue.async([device = *device, mover] { eject(device, mover, Ejecting::live()); });
+    // Never joined: a hub that quits while the eject still waits for its mover must not wait with it.
+    static auto* queue = new SerialQueue("eject");
+    queue->async([device = *device, mover] { eject(device, mover, Ejecting::live()); });
 }
 
 Placement::Facts facts() {
