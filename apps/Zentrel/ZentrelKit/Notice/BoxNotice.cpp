@@ -13,6 +13,7 @@
 #include "ZentrelCore/Notice/BoxFailure.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,6 +119,7 @@ public:
         if (blends_) setAttribute(Qt::WA_TranslucentBackground);
         setWindowRole(QStringLiteral("zentrel.notice"));
         setWindowTitle(QString::fromStdString(title));
+        setAccessibleName(QString::fromStdString(title + " " + reason));
 
         const double textWidth = std::max(box.width(), BoxNoticeSize::leastWidth) - 2 * BoxNoticeSize::margin;
         auto* titleLabel = new QLabel(this);
@@ -174,6 +176,10 @@ public:
         raise();
         UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
         timer_ = Timer::after(BoxNotice::stands, [this] { fade(); });
+        // The toolkit has no announcement of its own: an alert on the panel, whose accessible name holds
+        // what a reader should say, is the nearest a screen reader is told.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
 
     bool fading() const { return fade_ != nullptr; }
