@@ -4,8 +4,8 @@
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "CommonKit/Ui/ScreenBackdrop.h"
 #include "CommonKit/Ui/Tour/Spotlight.h"
-#include "Platform/Capture/Capture.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 
@@ -21,8 +21,6 @@ namespace ulv {
 namespace {
 
 constexpr double holeMargin = 10;
-// A whole screen's picture is a few megabytes from the server: long enough for that on a busy machine.
-constexpr double backdropSeconds = 2;
 
 QRect qrect(const Rect& r) {
     return QRect(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(r.minY())),
@@ -68,15 +66,7 @@ TourLayer::Seams TourLayer::Seams::live() {
         return areas;
     };
     seams.blends = [] { return UiScreen::compositorRuns(); };
-    seams.backdrop = [](const QRect& frame) {
-        auto taken = Capture::ofScreen(Capture::Area{frame.x(), frame.y(), frame.width(), frame.height()},
-                                       X11::Deadline::after(backdropSeconds));
-        auto* picture = std::get_if<Capture::Picture>(&taken);
-        if (!picture || picture->area.width != frame.width() || picture->area.height != frame.height()) return QImage();
-        const Capture::Image& image = picture->image;
-        return QImage(image.rgba.data(), image.width, image.height, 4 * image.width, QImage::Format_RGBA8888_Premultiplied)
-            .copy();
-    };
+    seams.backdrop = [](const QRect& frame) { return ScreenBackdrop::of(frame); };
     seams.sound = [] { UiScreen::bell(0.5); };
     return seams;
 }

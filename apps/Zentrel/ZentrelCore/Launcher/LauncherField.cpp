@@ -39,4 +39,6 @@ double left(const Rect& box, double width, const Rect& within) {
     return std::max(std::min(centred, within.maxX() - width - buffer), within.minX() + buffer);
 }
 
+double height(std::size_t rows) { return fieldHeight + rowHeight * double(rows) + (rows > 0 ? buffer : 0); }
+
 }  // namespace ulv::zentrel::LauncherField

@@ -5,6 +5,7 @@
 #include "CommonCore/Geometry/Geometry.h"
 #include "ZentrelCore/Catalogue/AppEntry.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace ulv::zentrel::LauncherField {
 inline constexpr double narrowest = 280;
 inline constexpr double widest = 460;
 inline constexpr double buffer = 8;  // kept between the launcher and the edges of the usable area
+inline constexpr std::size_t rows = 6;        // results shown at most
+inline constexpr double fieldHeight = 56;     // the panel with no rows
+inline constexpr double rowHeight = 40;
 
 enum class OnReturn { openTheChosenApp, moveTheFrontWindow, giveUpTheBox, nothing };
 
@@ -33,5 +37,8 @@ double width(const Rect& box);
 // The launcher's left edge: centred over the box, but `buffer` inside the usable area; the left edge
 // wins when both cannot hold.
 double left(const Rect& box, double width, const Rect& within);
+
+// The panel's height for that many rows: the field's, 40 a row, and 8 below the last row.
+double height(std::size_t rows);
 
 }  // namespace ulv::zentrel::LauncherField

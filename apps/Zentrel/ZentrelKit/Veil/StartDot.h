@@ -1,0 +1,37 @@
+// The throbbing dot that marks the anchor from the first press of the keys until the box has grown a
+// little: a small window above the veil that every click passes through. Main thread only.
+#pragma once
+
+#include "CommonCore/Geometry/Geometry.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace ulv::zentrel {
+
+class DotPanel;
+
+class StartDot {
+public:
+    StartDot();
+    ~StartDot();
+    StartDot(const StartDot&) = delete;
+    StartDot& operator=(const StartDot&) = delete;
+
+    // Shows the dot centred on `at` (bottom-left coordinates) and makes it throb, unless the desktop
+    // asks for less motion.
+    void show(Point at);
+    void hide();
+    bool isShown() const;
+
+    // The dot's window, made at the first showing and kept; null before.
+    QWidget* panel() const;
+    // Whether it throbs now.
+    bool throbs() const;
+
+private:
+    std::unique_ptr<DotPanel> panel_;
+};
+
+}  // namespace ulv::zentrel
