@@ -41,4 +41,11 @@ double left(const Rect& box, double width, const Rect& within) {
 
 double height(std::size_t rows) { return fieldHeight + rowHeight * double(rows) + (rows > 0 ? buffer : 0); }
 
+Rect frame(const Rect& box, const Rect& within, double width, std::size_t rows) {
+    double top = box.minY() + std::min(0.18 * box.height(), 60.0);
+    top = std::min(top, within.maxY() - height(LauncherField::rows) - buffer);
+    top = std::max(top, within.minY() + buffer);
+    return Rect(left(box, width, within), top, width, height(rows));
+}
+
 }  // namespace ulv::zentrel::LauncherField

@@ -41,4 +41,9 @@ double left(const Rect& box, double width, const Rect& within);
 // The panel's height for that many rows: the field's, 40 a row, and 8 below the last row.
 double height(std::size_t rows);
 
+// The panel's frame for a box within the usable area, at a width, with that many rows: below the
+// box's top by 18 % of its height (60 at most), high enough above the area's bottom for six rows, and
+// never above the area's top.
+Rect frame(const Rect& box, const Rect& within, double width, std::size_t rows);
+
 }  // namespace ulv::zentrel::LauncherField

@@ -35,6 +35,33 @@ TEST(LauncherField, LeftEdgeIsCentredButKeptInsideTheUsableArea) {
     }
 }
 
+TEST(LauncherField, PanelIsFiftySixTallAndFortyMoreARowAndStandsBelowTheBoxTop) {
+    struct Row {
+        const char* name;
+        Rect box;
+        Rect within;
+        std::size_t rows;
+        Rect frame;
+    };
+    const Row table[] = {
+        {"no rows", Rect(400, 200, 600, 300), area, 0, Rect(470, 254, 460, 56)},
+        {"one row: the field, the row and 8 below it", Rect(400, 200, 600, 300), area, 1, Rect(470, 254, 460, 104)},
+        {"six rows", Rect(400, 200, 600, 300), area, 6, Rect(470, 254, 460, 304)},
+        {"a box 200 tall: 36 below its top", Rect(400, 200, 300, 200), area, 2, Rect(408, 236, 284, 144)},
+        {"a box 500 tall: 60 below its top", Rect(400, 200, 300, 500), area, 2, Rect(408, 260, 284, 144)},
+        {"a box low on the screen: room kept for six rows", Rect(400, 700, 300, 200), area, 0,
+         Rect(408, 900 - 304 - 8, 284, 56)},
+        {"an area less than 320 tall: 8 below its top", Rect(400, 100, 300, 200), Rect(0, 100, 1440, 300), 3,
+         Rect(408, 108, 284, 184)},
+        {"against the right edge, 8 inside", Rect(1240, 200, 200, 200), area, 0, Rect(1440 - 280 - 8, 236, 280, 56)},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        const double width = LauncherField::width(row.box);
+        EXPECT_EQ(LauncherField::frame(row.box, row.within, width, row.rows), row.frame);
+    }
+}
+
 TEST(LauncherField, ReturnOpensMovesGivesUpOrDoesNothing) {
     struct Row {
         std::string text;

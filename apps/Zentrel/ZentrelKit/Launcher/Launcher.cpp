@@ -81,15 +81,6 @@ std::optional<Front> frontApp() {
 
 }  // namespace
 
-Rect Launcher::frameFor(const Rect& box, const Rect& bounds, double width, std::size_t rows) {
-    const double height = LauncherField::height(rows);
-    const double left = LauncherField::left(box, width, bounds);
-    double top = box.minY() + std::min(0.18 * box.height(), 60.0);
-    top = std::min(top, bounds.maxY() - LauncherField::height(LauncherField::rows) - LauncherField::buffer);
-    top = std::max(top, bounds.minY() + LauncherField::buffer);
-    return Rect(left, top, width, height);
-}
-
 Launcher::Launcher(AppIndex& index, std::function<bool()> emptyReturnMovesWindow,
                    std::optional<LaunchFlow::Seams> flowSeams)
     : index_(index), movesWhenEmpty_(std::move(emptyReturnMovesWindow)), flowSeams_(std::move(flowSeams)),
@@ -184,7 +175,7 @@ void Launcher::show(std::vector<AppEntry> results) {
 void Launcher::markSelected() { panel_->markRow(selected_); }
 
 void Launcher::layout() {
-    panel_->setGeometry(qrect(frameFor(box_, bounds_, width_, results_.size())));
+    panel_->setGeometry(qrect(LauncherField::frame(box_, bounds_, width_, results_.size())));
 }
 
 void Launcher::moveSelection(int by) {

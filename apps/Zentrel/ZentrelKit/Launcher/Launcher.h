@@ -42,11 +42,6 @@ public:
     ~Launcher();
     Launcher(const Launcher&) = delete;
 
-    // The panel's frame (top-left coordinates) for a box within the usable area, at a width, with
-    // that many rows: below the box's top by 18 % of its height (60 at most), and high enough above the
-    // area's bottom for six rows.
-    static Rect frameFor(const Rect& box, const Rect& bounds, double width, std::size_t rows);
-
     Launcher& operator=(const Launcher&) = delete;
 
     // Set by the controller.

@@ -4,6 +4,7 @@
 #include "ZentrelKit/Launcher/LauncherViews.h"
 
 #include "Platform/Apps/AppIdentity.h"
+#include "ZentrelKit/Paint/Clearing.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
@@ -46,12 +47,6 @@ QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
-}
-
-void clearUnderneath(QPainter& p, const QRect& r) {
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace
@@ -189,35 +184,57 @@ void LauncherPanel::changeEvent(QEvent* event) {
     }
 }
 
-bool LauncherPanel::keyPressed(QKeyEvent* event) {
+namespace {
+
+enum class LauncherKey { none, dismiss, down, up, confirm, escape };
+
+LauncherKey launcherKey(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier && (event->key() == Qt::Key_W || event->key() == Qt::Key_Q)) {
+    if (mods == Qt::ControlModifier && (event->key() == Qt::Key_W || event->key() == Qt::Key_Q)) return LauncherKey::dismiss;
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return LauncherKey::none;
+    switch (event->key()) {
+    case Qt::Key_Down: return LauncherKey::down;
+    case Qt::Key_Up: return LauncherKey::up;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return LauncherKey::confirm;
+    case Qt::Key_Escape: return LauncherKey::escape;
+    default: return LauncherKey::none;
+    }
+}
+
+}  // namespace
+
+bool LauncherPanel::keyPressed(QKeyEvent* event) {
+    switch (launcherKey(event)) {
+    case LauncherKey::dismiss:
         launcher_.abandon("box abandoned: ⌘W or ⌘Q in the launcher");
         return true;
-    }
-    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    switch (event->key()) {
-    case Qt::Key_Down:
+    case LauncherKey::down:
         launcher_.moveSelection(1);
         return true;
-    case Qt::Key_Up:
+    case LauncherKey::up:
         launcher_.moveSelection(-1);
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case LauncherKey::confirm:
         launcher_.confirm();
         return true;
-    case Qt::Key_Escape:
+    case LauncherKey::escape:
         launcher_.abandon("box abandoned by Esc in the launcher");
         return true;
-    default:
+    case LauncherKey::none:
         return false;
     }
+    return false;
 }
 
 bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_) return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The launcher's keys are its own, before any shortcut of the program (Ctrl+Q quits it).
+        if (launcherKey(static_cast<QKeyEvent*>(event)) == LauncherKey::none) return false;
+        event->accept();
+        return true;
     case QEvent::KeyPress:
         return keyPressed(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {
@@ -245,7 +262,7 @@ bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
 void LauncherPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (blends_) clearUnderneath(p, rect());
+    clearWhereBlending(p, rect(), blends_);
     p.fillPath(rounded(QRectF(rect()), panelRadius), withAlpha(palette().color(QPalette::Window), blends_ ? 0.82 : 1));
     p.strokePath(rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelRadius),
                  QPen(withAlpha(palette().color(QPalette::WindowText), 0.2), 1));
@@ -287,7 +304,7 @@ void GhostPanel::present() {
 void GhostPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (blends_) clearUnderneath(p, rect());
+    clearWhereBlending(p, rect(), blends_);
     const QPainterPath path = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), ghostRadius);
     if (blends_) p.fillPath(path, QColor(204, 204, 204, int(std::lround(255 * 0.3))));
     p.strokePath(path, QPen(accent(this), 2));

@@ -3,6 +3,7 @@
 // none does, it is shaped to its rounded back and simply goes at the end of its fade.
 #include "ZentrelKit/Notice/BoxNotice.h"
 
+#include "ZentrelKit/Paint/Clearing.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Life/Log.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -181,11 +182,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (blends_) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
+        clearWhereBlending(p, rect(), blends_);
         QColor back = palette().color(QPalette::Window);
         back.setAlphaF(0.92f);
         QPainterPath path;

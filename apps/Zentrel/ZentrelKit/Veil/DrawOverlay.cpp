@@ -4,6 +4,7 @@
 // over the tint; only the part of the window the box left or entered is painted again.
 #include "ZentrelKit/Veil/DrawOverlay.h"
 
+#include "ZentrelKit/Paint/Clearing.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
@@ -14,13 +15,16 @@
 #include "Platform/Ui/UiWindow.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelKit/Veil/Beneath.h"
+#include "ZentrelKit/Veil/StartDot.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +89,9 @@ public:
         UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
         raise();
+        // The start dot stays above the veil that comes after it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowRole() == StartDot::role) w->raise();
     }
 
     // Draws the box (top-left coordinates), or nothing of it when it lies on another screen.
@@ -131,31 +138,54 @@ public:
     bool showsBox() const { return !shape_->isHidden(); }
     bool blends() const { return blends_; }
 
+    // Goes once it is no longer needed. A panel whose click ended the veil stays mapped, shaped to one
+    // point, until that button is released: the release is then ours too, never the window's below.
+    void retire() {
+        if (pressedAt_) {
+            retiring_ = true;
+            setMask(QRegion(QRect(*pressedAt_, QSize(1, 1))));
+            QTimer::singleShot(2000, this, [this] { finishRetiring(); });
+            return;
+        }
+        hide();
+        deleteLater();
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
+        pressedAt_ = event->position().toPoint();
         if (onClick_) onClick_();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->buttons() == Qt::NoButton) finishRetiring();
     }
 
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setClipRegion(event->region());
-        if (blends_) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        } else if (!backdrop_.isNull()) {
-            p.drawImage(QPointF(0, 0), backdrop_);
-        } else {
-            p.fillRect(rect(), Qt::black);
-        }
+        clearWhereBlending(p, rect(), blends_);
+        if (!blends_ && !backdrop_.isNull()) p.drawImage(QPointF(0, 0), backdrop_);
+        else if (!blends_) p.fillRect(rect(), Qt::black);
         p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * tintAlpha))));
         p.setRenderHint(QPainter::Antialiasing);
         LayerPainter::paint(p, *root_, frame_.height(), MediaClock::now());
     }
 
 private:
+    void finishRetiring() {
+        pressedAt_.reset();
+        if (!retiring_) return;
+        retiring_ = false;
+        hide();
+        deleteLater();
+    }
+
     std::function<void()> onClick_;
+    std::optional<QPoint> pressedAt_;
+    bool retiring_ = false;
     Rect frame_;  // top-left coordinates
     bool blends_;
     QImage backdrop_;
@@ -205,10 +235,7 @@ void DrawOverlay::hide() {
     timer_.reset();
     // A click on a panel hides the veil from within that panel's own event: each goes once the event
     // is over.
-    for (auto& p : panels_) {
-        p->hide();
-        p.release()->deleteLater();
-    }
+    for (auto& p : panels_) p.release()->retire();
     panels_.clear();
 }
 

@@ -3,6 +3,7 @@
 // blends, the window is shaped to the dot as it is drawn at that moment.
 #include "ZentrelKit/Veil/StartDot.h"
 
+#include "ZentrelKit/Paint/Clearing.h"
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
@@ -36,7 +37,7 @@ public:
           root_(Layer::make()), dot_(Layer::make()) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setWindowRole(QStringLiteral("zentrel.dot"));
+        setWindowRole(QString::fromLatin1(StartDot::role));
         setFixedSize(int(side), int(side));
         LayerTransaction t(LayerTransaction::withoutActions());
         root_->setFrame(Rect(0, 0, side, side));
@@ -94,13 +95,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (blends_) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        } else {
-            p.fillRect(rect(), Qt::black);
-        }
+        clearWhereBlending(p, rect(), blends_);
+        if (!blends_) p.fillRect(rect(), Qt::black);
         LayerPainter::paint(p, *root_, side, MediaClock::now());
     }
 

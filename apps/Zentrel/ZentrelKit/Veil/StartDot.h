@@ -14,6 +14,9 @@ class DotPanel;
 
 class StartDot {
 public:
+    // The dot's window role, by which the veil keeps the dot above itself.
+    static constexpr const char* role = "zentrel.dot";
+
     StartDot();
     ~StartDot();
     StartDot(const StartDot&) = delete;
