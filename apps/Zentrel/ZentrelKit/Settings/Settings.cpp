@@ -140,6 +140,8 @@ SuiteKeys::Keys Settings::currentKeys() const {
 std::vector<SuiteKeys::Entry> Settings::keyEntries(const std::string& app) const {
     SuiteKeys::Entry entry(app, drawID, SuiteKeys::Kind::held, triggerKeys_.suiteModifiers(), std::nullopt, std::nullopt,
                            drawWhat, true, enabled_);
+    // Held keys, or a shortcut whose modifiers stay held while the box is drawn.
+    entry.either = true;
     if (auto shortcut = shortcutInUse()) {
         entry.kind = SuiteKeys::Kind::shortcut;
         entry.setKeys(*shortcut);

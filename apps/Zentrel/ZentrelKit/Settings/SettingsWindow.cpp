@@ -11,7 +11,7 @@
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QHBoxLayout>
 
@@ -30,10 +30,9 @@ constexpr const char* howTo =
 
 // Whether a screen reader runs: the desktop's accessibility bus says so in its status; no bus, no reader.
 bool screenReaderOn() {
-    QDBusInterface status("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", QDBusConnection::sessionBus());
-    if (!status.isValid()) return false;
-    status.setTimeout(250);
-    const QDBusReply<QDBusVariant> reply = status.call("Get", "org.a11y.Status", "ScreenReaderEnabled");
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.a11y.Status") << QString("ScreenReaderEnabled");
+    const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 250);
     return reply.isValid() && reply.value().variant().toBool();
 }
 

@@ -5,6 +5,7 @@
 
 #include "ZentrelKit/Settings/Settings.h"
 
+#include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
 #include "CommonKit/Ui/Settings/AppBasics.h"
 #include "CommonKit/Ui/Settings/SettingsParts.h"
 
@@ -17,9 +18,6 @@
 #include <optional>
 #include <string>
 
-namespace ulv {
-class HeldOrShortcutRecorder;
-}
 
 namespace ulv::zentrel {
 
