@@ -12,7 +12,10 @@
 #include "CommonCore/State/SuiteStateFile.h"
 #include "CommonCore/State/SuiteStatePreferences.h"
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AXRead.h"
+#include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Link/SuiteLink.h"
+#include "Platform/Desktop/Accessibility.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/PropertyList/Plist.h"
 #include "Platform/Preferences/Preferences.h"
@@ -147,10 +150,10 @@ protected:
             return !now.isNull() && now.pixelColor(x + w / 2, y) != before.pixelColor(x + w / 2, y);
         });
         xdotool("keyup ctrl+alt+super");
-        // Keys typed next go to the launcher once it shows.
-        const bool logs = runUntil([&] { return logged("box drawn: ", from); });
-        const bool shows = runUntil([] { return !test::XTools::visibleWindowsTitled("Launcher").empty(); });
-        return drawn && logs && shows;
+        // Keys typed next go to the launcher once it shows and holds the keyboard.
+        test::XClient client;
+        return drawn && runUntil([&] { return logged("box drawn: ", from); }) &&
+               runUntil([&] { return !test::XTools::visibleWindowsTitled("Launcher").empty() && client.keyboardIsTaken(); });
     }
     void type(const std::string& text) { xdotool("type --delay 30 " + text); }
     void key(const std::string& name) { xdotool("key " + name); }
@@ -310,6 +313,17 @@ TEST_F(Brellide, TheHubsCommandsTheStatusItemAndTheSettingsWindow) {
     })) << "the note \"Turn on Brellide in Ulvastra to use its key combinations.\"";
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(id_), std::string("enable")));
     EXPECT_TRUE(runUntil([&] { return saidKey(ControlProtocol::Key::enabled) == Plist(true); }));
+
+    // Its check box, pressed as assistive technology presses it, changes the setting.
+    const auto element = AXWindows::element(window, app_->pid(), 1.0f);
+    ASSERT_TRUE(element);
+    std::optional<AXUIElement> box;
+    for (const AXUIElement& part : AXRead::children(*element))
+        if (AXRead::string(part, "AXIdentifier") == "zentrel.move") box = part;
+    ASSERT_TRUE(box) << "the window publishes \"zentrel.move\"";
+    EXPECT_EQ(AX::performAction(*box, "AXPress"), AXError::success);
+    EXPECT_TRUE(runUntil([&] { return logged("Return on an empty field now moves the window in front into the box"); })) << log();
+    EXPECT_EQ(Preferences(id_).valueForKey("emptyReturnMovesWindow"), Plist(true));
 
     const char* tray = std::getenv("ULV_TRAY_PID");
     ASSERT_TRUE(tray) << "the desktop has no tray host";

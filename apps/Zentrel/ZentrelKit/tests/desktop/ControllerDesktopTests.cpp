@@ -3,10 +3,13 @@
 // through the keyboard's, the shortcut's hot key armed, refused and stood down, and a start that
 // runs once whatever its watches gave.
 #include "ZentrelKit/Controller/Controller.h"
+#include "ZentrelKit/Tour/ZentrelTour.h"
 
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Life/Log.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "TestSupport/LogFile.h"
+#include "TestSupport/Sandbox.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
 
@@ -89,6 +92,7 @@ struct HoldCase {
 
 class ControllerTest : public testing::Test {
 protected:
+    void SetUp() override { sandbox.enter(); }
     void make() {
         controller = std::make_unique<Controller>(*store, desk.seams());
         controller->start();
@@ -119,6 +123,7 @@ protected:
         test::runPending();
     }
 
+    test::Sandbox sandbox{"zentrel-controller"};
     test::LogFile logFile{Log::setFile};
     std::unique_ptr<MemoryStore> store = std::make_unique<MemoryStore>();
     Desk desk;
@@ -231,6 +236,55 @@ TEST_F(ControllerTest, StartRunsOnceWhateverItsWatchesGave) {
     EXPECT_EQ(desk.modifierWatches, 1);
     EXPECT_TRUE(controller->started());
     EXPECT_TRUE(controller->index().isWatching());
+}
+
+TEST_F(ControllerTest, AFailedMoveOfTheWindowInFrontSaysWhyOnceAndTheBoxCameToNothingOnce) {
+    store->set(Plist(true), "emptyReturnMovesWindow");
+    make();
+    int cameToNothing = 0;
+    auto told = controller->launcher().onCameToNothing;
+    controller->launcher().onCameToNothing = [&cameToNothing, told] {
+        ++cameToNothing;
+        told();
+    };
+    controller->launcher().open(Rect(200, 200, 400, 300), Rect(0, 0, 1920, 1080));
+    // Return once the launcher holds the keyboard.
+    ASSERT_TRUE(runUntil([&] { return controller->launcher().panel() && controller->launcher().panel()->isActiveWindow(); }));
+    ASSERT_TRUE(test::XTools::pressKey("Return"));
+    ASSERT_TRUE(runUntil([&] { return !controller->launcher().notice().panels().empty(); })) << logFile.text();
+    EXPECT_EQ(cameToNothing, 1);
+    const std::string log = logFile.text();
+    const auto said = log.find("said in the box: ");
+    ASSERT_NE(said, std::string::npos);
+    EXPECT_EQ(log.find("said in the box: ", said + 1), std::string::npos) << log;
+}
+
+TEST_F(ControllerTest, TheTourMovesOnWhenABoxIsDrawnGoesBackWhenItComesToNothingAndEndsWhenItsAppIsPlaced) {
+    test::XTools::movePointer(200, 200);
+    make();
+    const auto tour = ZentrelTour::make(*controller);
+    tour->play();
+    tour->pressButton();
+    // Accessibility is granted here, so its step passes by itself; switching on runs without a card.
+    ASSERT_TRUE(runUntil([&] { return tour->stepIndex() == 4; })) << "the keys step, waiting for a box";
+    const auto drawBox = [&] {
+        take(Held{coc});
+        take(DelayOver{});
+        test::XTools::movePointer(640, 520);
+        ASSERT_TRUE(runUntil([&] { return controller->overlay().box().width() >= 400; }));
+        take(Held{Keys()});
+    };
+    drawBox();
+    EXPECT_TRUE(runUntil([&] { return tour->stepIndex() == 5; })) << "\"box-drawn\" moves it on";
+    EXPECT_TRUE(tour->anchor("launcher")) << "the launcher's frame is the step's anchor";
+    controller->launcher().abandon("box abandoned by Esc in the launcher");
+    EXPECT_TRUE(runUntil([&] { return tour->stepIndex() == 4; })) << "a box that came to nothing takes it back";
+    EXPECT_FALSE(tour->anchor("launcher"));
+    test::XTools::movePointer(200, 200);
+    drawBox();
+    ASSERT_TRUE(runUntil([&] { return tour->stepIndex() == 5; }));
+    controller->launcher().onPlaced();
+    EXPECT_TRUE(runUntil([&] { return tour->stepIndex() == 6; })) << "\"app-launched\" moves it on";
 }
 
 }  // namespace
