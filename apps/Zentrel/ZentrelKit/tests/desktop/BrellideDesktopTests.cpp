@@ -131,8 +131,10 @@ protected:
         ASSERT_GT(app_->pid(), 0);
         ASSERT_TRUE(runUntil([&] { return logged("launched: ", from); })) << "the app did not start";
     }
-    QImage screen(const std::string& name) {
-        const fs::path picture = test::testOutput("ZentrelKit") / (name + ".png");
+    // The screen's picture: kept in the test's own folder, or, as evidence, under test-output with a
+    // name no other test uses.
+    QImage screen(const std::string& name, bool evidence = false) {
+        const fs::path picture = (evidence ? test::testOutput("ZentrelKit") : fs::path(sandbox_.path())) / (name + ".png");
         if (!test::XTools::pictureOfScreen(picture.string())) return {};
         return QImage(QString::fromStdString(picture.string()));
     }
@@ -217,7 +219,7 @@ TEST_F(Brellide, ABoxThatGetsNoWindowSaysWhyInANoticeThatGoesAfterFourAndAHalfSe
     ASSERT_EQ(line.rfind("said in the box: " + title + " ", 0), 0u) << line;
     ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled(title).empty(); })) << "the notice shows";
     const auto shown = std::chrono::steady_clock::now();
-    screen("box-notice");
+    screen("brellide-notice", true);
     ASSERT_TRUE(runUntil([&] { return test::XTools::visibleWindowsTitled(title).empty(); })) << "the notice goes";
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count(), 4.0) << "it stood its time";
 }
@@ -303,7 +305,7 @@ TEST_F(Brellide, TheHubsCommandsTheStatusItemAndTheSettingsWindow) {
     const Frame f = framesTitled("Brellide Settings").front();
     bool orange = false;
     ASSERT_TRUE(runUntil([&] {
-        const QImage image = screen("settings-window");
+        const QImage image = screen("brellide-settings-window", true);
         for (int y = f.y; y < f.y + f.height && !orange; ++y)
             for (int x = f.x; x < f.x + f.width && !orange; ++x) {
                 const QColor c = image.pixelColor(x, y);
