@@ -14,8 +14,6 @@
 #include "Platform/Apps/ProgramOf.h"
 #include "Platform/Desktop/WindowRequests.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <QWidget>
 
 #include <set>
@@ -83,11 +81,6 @@ void quitCalculator(const Calculator& calculator) {
 }  // namespace
 
 std::shared_ptr<TourPlayer> make(Controller& controller) {
-    std::optional<QImage> icon;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QIcon own = QApplication::windowIcon();
-        if (!own.isNull()) icon = own.pixmap(64, 64).toImage();
-    }
     Controller* c = &controller;
     const bool testBuild = TestHook::isTestBuild();
     auto tour = std::make_shared<TourPlayer>(
@@ -95,7 +88,7 @@ std::shared_ptr<TourPlayer> make(Controller& controller) {
             const auto calc = calculator(testBuild);
             return steps(c->settings(), calc ? calc->name : "Calculator");
         },
-        accent(), icon, "tour", UserDefaultsStore::standard());
+        accent(), TourPlayer::appIcon(), "tour", UserDefaultsStore::standard());
     tour->anchor = [c](const std::string& target) -> std::optional<Rect> {
         if (target != "launcher" || !c->launcher().isOpen() || !c->launcher().panel()) return std::nullopt;
         const QRect frame = c->launcher().panel()->frameGeometry();
