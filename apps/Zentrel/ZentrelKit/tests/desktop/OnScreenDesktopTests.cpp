@@ -24,6 +24,7 @@
 #include "TestSupportKit/ClickRecordingXterm.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 
@@ -264,6 +265,34 @@ TEST_F(OnScreen, WithTwoMonitorsTheVeilCoversBothTheBoxStaysOnTheAnchorsAndGoesW
     EXPECT_EQ(countOf(log.text(), "box abandoned: the displays changed"), 1U);
 }
 
+TEST_F(OnScreen, DrawingBeginsPastFourPointsAndABoxBelowTheLeastGivesNothing) {
+    const Point anchor{300, 300};
+    const auto pointAt = [](Point p) {
+        return XTools::movePointer(int(p.x), int(p.y)) && runUntil([&] { return Screens::pointer() == p; });
+    };
+    ASSERT_TRUE(pointAt(anchor));
+    DrawOverlay overlay;
+    int began = 0;
+    overlay.onDrawingBegan = [&] { ++began; };
+    overlay.show(Screens::cocoa(anchor));
+    ASSERT_TRUE(pointAt({304, 304}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 4, 4); }));
+    EXPECT_EQ(began, 0) << "a box of 4 × 4 keeps the dot";
+    ASSERT_TRUE(pointAt({459, 500}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 159, 200); }));
+    EXPECT_EQ(began, 1);
+    EXPECT_FALSE(overlay.finish()) << "159 wide is below the least box";
+    EXPECT_FALSE(overlay.showsPanels());
+
+    overlay.show(Screens::cocoa(anchor));
+    ASSERT_TRUE(pointAt({460, 400}));
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == Rect(300, 300, 160, 100); }));
+    EXPECT_EQ(began, 2) << "once for each veil";
+    const auto finished = overlay.finish();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->box, Rect(300, 300, 160, 100));
+}
+
 TEST_F(OnScreen, KeysLetGoEndTheFollowingForTheControllerToSay) {
     DrawOverlay overlay;
     bool held = true;
@@ -455,6 +484,9 @@ TEST_F(OnScreen, ReturnWithTextAndNoRowBeepsAndKeepsTheLauncher) {
 
 TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingElsewhereGivesTheBoxUp) {
     ASSERT_TRUE(runUntil([] { return catalogue().apps().size() >= 7; }));
+    // A window for the keyboard to go to later: one the window manager does not hold active.
+    ulv::test::Xterm elsewhere("elsewhere", "40x10+1200+600");
+    ASSERT_TRUE(elsewhere.opened());
     const auto launched = AppLaunch::launch("com.quembly.livetests.Bare.desktop", {});
     ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(launched));
     const std::optional<pid_t> pid = std::get<AppLaunch::Launched>(launched).pid;
@@ -465,7 +497,6 @@ TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingE
         }
     } ended{pid};
     ASSERT_TRUE(runUntil([] { return XTools::activeWindowName() == "bare 1"; }));
-    const std::uint32_t front = XTools::activeWindow();
 
     Open o;
     ASSERT_TRUE(o.open());
@@ -496,7 +527,7 @@ TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingE
     EXPECT_TRUE(field->selectedText().isEmpty()) << field->selectedText().toStdString();
     EXPECT_TRUE(o.launcher.isOpen());
 
-    ASSERT_TRUE(XTools::activate(front));
+    ASSERT_TRUE(XTools::activate(elsewhere.number()));
     ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }));
     EXPECT_EQ(o.cameToNothing, 1);
     EXPECT_EQ(countOf(log.text(), "box abandoned: the keyboard went elsewhere"), 1U) << log.text();
@@ -527,7 +558,7 @@ TEST_F(OnScreen, ANoticeStandsFourAndAHalfSecondsAndFadesWithoutAWord) {
     }
 }
 
-TEST_F(OnScreen, TheCloseButtonTakesItsNoticeAwayAtOnceAndANewBoxTakesThemAll) {
+TEST_F(OnScreen, ACloseButtonTakesItsNoticeAwayAtOnceAFailureIsSaidInTheBoxAndANewBoxTakesThemAll) {
     BoxNotice notice;
     notice.show("There's no window to move here.", "The active app has no movable window on this desktop.",
                 Rect(100, 100, 400, 300));
@@ -541,9 +572,18 @@ TEST_F(OnScreen, TheCloseButtonTakesItsNoticeAwayAtOnceAndANewBoxTakesThemAll) {
     ASSERT_TRUE(runUntil([&] { return notice.panels().size() == 1; }));
     EXPECT_EQ(countOf(log.text(), "the notice in the box was closed"), 1U);
 
+    // Said in the box: the line in the log, the notice over the box, and the box come to nothing.
     Open o;
-    o.launcher.notice().show("There's no window to move here.", "x", Rect(100, 100, 400, 300));
-    o.launcher.notice().show("There's no window to move here.", "y", Rect(600, 100, 300, 200));
+    o.launcher.sayInTheBox(BoxFailure::noWindowInTime, "Test Fixed", Rect(100, 100, 400, 300), false);
+    EXPECT_EQ(countOf(log.text(), "said in the box: Couldn't place the window for Test Fixed here. No window appeared in time."),
+              1U)
+        << log.text();
+    ASSERT_EQ(o.launcher.notice().panels().size(), 1U);
+    EXPECT_EQ(o.launcher.notice().panels().front()->windowTitle(), "Couldn't place the window for Test Fixed here.");
+    EXPECT_EQ(o.cameToNothing, 1);
+    o.launcher.sayInTheBox(BoxFailure::appQuit, "Test Fixed", Rect(600, 100, 300, 200), false);
+    ASSERT_EQ(o.launcher.notice().panels().size(), 2U);
+    // Opening for a new box takes every notice away.
     ASSERT_TRUE(o.open());
     EXPECT_TRUE(o.launcher.notice().panels().empty());
 }
