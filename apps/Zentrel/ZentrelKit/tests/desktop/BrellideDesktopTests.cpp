@@ -75,6 +75,16 @@ std::vector<Frame> framesTitled(const std::string& title) {
     return frames;
 }
 
+// Whether a window of ours with that role stands on the screen (the overlays are the root's children).
+bool shows(const std::string& role) {
+    test::XClient x;
+    for (std::uint32_t w : x.children(x.root()))
+        if (test::XTools::property(w, "WM_WINDOW_ROLE").find("\"" + role + "\"") != std::string::npos &&
+            run({"xwininfo", "-id", std::to_string(w)}).find("IsViewable") != std::string::npos)
+            return true;
+    return false;
+}
+
 // Within the placer's tolerance: the window stands in the box, its title bar aside.
 bool inBox(const Frame& f, int x, int y, int w, int h) {
     constexpr int slack = 40;
@@ -139,10 +149,15 @@ protected:
         return QImage(QString::fromStdString(picture.string()));
     }
     // Holds the keys at (x, y), draws to (x + w, y + h) and lets go; true once the launcher is open.
-    bool drawBox(int x, int y, int w, int h) {
+    // `watched`: the start dot is seen at once, and the veil after it, before the pointer moves.
+    bool drawBox(int x, int y, int w, int h, bool watched = false) {
         const std::size_t from = log().size();
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
         xdotool("keydown ctrl+alt+super");
+        if (watched) {
+            EXPECT_TRUE(runUntil([] { return shows("zentrel.dot"); })) << "the start dot";
+            EXPECT_TRUE(runUntil([] { return shows("zentrel.veil"); })) << "the veil";
+        }
         // The veil shows after the start delay and then follows the pointer; the box is drawn when
         // the screen changes at its far corner.
         const QImage before = screen("box-before");
@@ -193,7 +208,7 @@ protected:
 
 TEST_F(Brellide, HeldKeysDrawABoxAndTheTypedAppOpensInItThenAsksTheRunningAppForANewWindow) {
     start();
-    ASSERT_TRUE(drawBox(300, 250, 500, 360));
+    ASSERT_TRUE(drawBox(300, 250, 500, 360, true));
     EXPECT_TRUE(logged("box drawn: (300, 250) 500 \u00D7 360")) << log();
     type("Test Me");
     key("Return");
