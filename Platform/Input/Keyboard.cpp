@@ -51,6 +51,7 @@ Keyboard::Keyboard(Made, std::shared_ptr<X11::Connection> x) : x_(std::move(x)) 
     // release handler would run many times for one hold.
     auto xkb = x_->reply<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension(c, 1, 0), deadline);
     if (xkb && xkb->supported) {
+        xkb_ = true;
         const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
         auto flags = x_->reply<xcb_xkb_per_client_flags_reply_t>(
             xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), deadline);
@@ -130,6 +131,18 @@ std::vector<std::uint16_t> Keyboard::lockVariants() const { return LockKeys::var
 
 std::uint16_t Keyboard::withoutLocks(std::uint16_t state) const {
     return static_cast<std::uint16_t>(state & Mask::modifiers & ~(Mask::lock | numLock_));
+}
+
+std::optional<std::uint16_t> Keyboard::modifiersNow() {
+    std::optional<std::uint16_t> mods;
+    if (xkb_) {
+        if (auto state = x_->reply<xcb_xkb_get_state_reply_t>(xcb_xkb_get_state(x_->raw(), XCB_XKB_ID_USE_CORE_KBD), answerBy()))
+            mods = state->mods;
+    } else if (auto pointer = x_->reply<xcb_query_pointer_reply_t>(xcb_query_pointer(x_->raw(), x_->root()), answerBy())) {
+        mods = static_cast<std::uint16_t>(pointer->mask & Mask::modifiers);
+    }
+    drainSoon();
+    return mods;
 }
 
 void Keyboard::drainSoon() {

@@ -64,6 +64,9 @@ public:
     std::vector<std::uint16_t> lockVariants() const;
     // The modifiers of an event state without the lock keys and the pointer buttons.
     std::uint16_t withoutLocks(std::uint16_t state) const;
+    // The modifiers the keyboard holds now, from its XKB state (the core state where the server has
+    // no XKB), lock keys included; none when the server did not answer in time.
+    std::optional<std::uint16_t> modifiersNow();
 
     // Whether the server sends one release per held key (auto-repeat gives only repeated presses).
     bool detectsAutoRepeat() const { return detectableAutoRepeat_; }
@@ -94,6 +97,7 @@ private:
     std::uint16_t numLock_ = 0;
     std::vector<std::pair<std::uint8_t, std::uint16_t>> modifierKeys_;  // keycode and its modifier bit
     bool detectableAutoRepeat_ = false;
+    bool xkb_ = false;
     bool drainPosted_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<KeyGrab*> grabs_;

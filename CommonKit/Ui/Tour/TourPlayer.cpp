@@ -9,6 +9,9 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -38,6 +41,13 @@ Visit(F...) -> Visit<F...>;
 }  // namespace
 
 TourPlayer* TourPlayer::showing() { return showingTour(); }
+
+std::optional<QImage> TourPlayer::appIcon() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+    const QIcon own = QApplication::windowIcon();
+    if (own.isNull()) return std::nullopt;
+    return own.pixmap(64, 64).toImage();
+}
 
 const std::string& TourPlayer::ownHub() {
     static const std::string hub = Suite::identifier(Suite::App::hub, Suite::ownFlavor());

@@ -1,4 +1,8 @@
-// Entry of Brellide.
-#include "CommonKit/Life/AppLife.h"
+// Entry of Brellide: a tool app that opens an app's new window in a box the user draws.
+#include "AppDelegate.h"
 
-int main(int argc, char** argv) { return ulv::AppLife::runToolApp(argc, argv, {}); }
+int main(int argc, char** argv) {
+    // Kept for the whole run; it lets its parts go before the application does.
+    ulv::zentrel::AppDelegate delegate;
+    return ulv::AppLife::runToolApp(argc, argv, delegate.toolApp());
+}

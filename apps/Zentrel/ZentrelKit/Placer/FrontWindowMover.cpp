@@ -28,10 +28,10 @@ SerialQueue& movingQueue() {
 
 using Failure = FrontWindowMover::Failure;
 
-std::optional<Failure> moveFront(const Rect& box, const Rect& bounds) {
+std::optional<Failure> moveFront(const Rect& box, const Rect& bounds, std::optional<std::uint32_t> front) {
     auto x = X11::Connection::shared();
     const auto deadline = X11::Deadline::after(AppWindows::patience);
-    const auto active = x ? WindowReader::activeWindow(*x, deadline) : std::nullopt;
+    const auto active = front ? front : x ? WindowReader::activeWindow(*x, deadline) : std::nullopt;
     const auto pid = active ? WindowReader::pids(*x, {*active}, deadline).front() : std::nullopt;
     if (!active || !pid) {
         Log::write(LogMessage("a box to move the front window into, and no app in front"));
@@ -82,10 +82,17 @@ std::optional<Failure> moveFront(const Rect& box, const Rect& bounds) {
 
 }  // namespace
 
-void FrontWindowMover::move(const Rect& box, const Rect& bounds, std::function<void(std::optional<Failure>)> done) {
+std::optional<std::uint32_t> FrontWindowMover::activeWindow() {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    return WindowReader::activeWindow(*x, X11::Deadline::after(AppWindows::patience));
+}
+
+void FrontWindowMover::move(const Rect& box, const Rect& bounds, std::function<void(std::optional<Failure>)> done,
+                            std::optional<std::uint32_t> front) {
     MainThread::assertOn();
-    movingQueue().async([box, bounds, done = std::move(done)]() mutable {
-        auto failure = moveFront(box, bounds);
+    movingQueue().async([box, bounds, front, done = std::move(done)]() mutable {
+        auto failure = moveFront(box, bounds, front);
         MainQueue::post([done = std::move(done), failure] { done(failure); });
     });
 }

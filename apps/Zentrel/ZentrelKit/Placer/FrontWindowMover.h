@@ -5,6 +5,7 @@
 #include "CommonCore/Geometry/Geometry.h"
 #include "ZentrelCore/Notice/BoxFailure.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,8 +21,13 @@ public:
     };
 
     // `done` gets nothing when the window was moved, else why not with the app's name; on the main
-    // thread. Main thread.
-    void move(const Rect& box, const Rect& bounds, std::function<void(std::optional<Failure>)> done);
+    // thread. `front` is the window that was active when the box was drawn, taken in place of the
+    // active one: our launcher held the focus since, and the window manager may have given it to
+    // none when it closed. Main thread.
+    void move(const Rect& box, const Rect& bounds, std::function<void(std::optional<Failure>)> done,
+              std::optional<std::uint32_t> front = std::nullopt);
+    // The active window now, when there is one.
+    static std::optional<std::uint32_t> activeWindow();
 };
 
 }  // namespace ulv::zentrel
