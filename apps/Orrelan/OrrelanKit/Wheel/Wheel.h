@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractNativeEventFilter;
 class QKeyEvent;
 
 namespace ulv::orrelan {
@@ -164,7 +165,6 @@ private:
     }
     std::optional<int> frontCard() const;
     bool hasCard(int index) const;
-    Rect widened(const LayerRef& layer, double dx, double dy) const;
 
     WindowSource& source_;
     Settings& settings_;
@@ -178,7 +178,8 @@ private:
     WheelView* view_ = nullptr;
     WheelStage stage_;
     WheelBars bars_;
-    bool monitoring_ = false;
+    // Tells when the panel's keyboard grab ends other than by closing: the keyboard went elsewhere.
+    std::unique_ptr<QAbstractNativeEventFilter> keyboardWatch_;
     Spring spring_{0};
     std::optional<Point> pointer_;
     std::optional<std::vector<std::unique_ptr<SpokenPart>>> spoken_;
