@@ -3,6 +3,8 @@
 // the refresh steps every other part of the wheel calls, and closing.
 #include "OrrelanKit/Wheel/Wheel.h"
 
+#include "OrrelanKit/Wheel/ScreenReader.h"
+
 #include "OrrelanCore/Interaction/OnRelease.h"
 #include "OrrelanCore/Spoken/Spoken.h"
 #include "CommonCore/Keys/EventFlags.h"
@@ -47,7 +49,8 @@ Wheel::Wheel(WindowSource& source, Settings& settings) : source_(source), settin
         QTimer::singleShot(std::max(0, int(std::lround(seconds * 1000))), this, std::move(work));
     };
     reducesMotion = [] { return DisplayOptions::reducesMotion(); };
-    voiceOverIsOn = [] { return false; };
+    // Asked once a showing (a bus round trip), not at every turn.
+    voiceOverIsOn = [this] { return screenReaderOn_; };
     keysNow = [] { return ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()); };
     screenToShowOn = screenUnderPointer;
     bundleIdentifier = [](std::uint32_t) { return std::optional<std::string>(); };
@@ -121,6 +124,7 @@ void Wheel::show(Session session) {
 void Wheel::present() {
     if (!session_ || panel_) return;
     screen_ = screenToShowOn ? screenToShowOn() : screenUnderPointer();
+    screenReaderOn_ = ScreenReader::isOn();
     panel_ = std::make_unique<WheelPanel>(screen_.frame, AppInfo::name());
     panel_->setObjectName(QStringLiteral("orrelan.wheel"));
     view_ = panel_->view();
