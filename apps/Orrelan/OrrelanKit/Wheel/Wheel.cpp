@@ -16,6 +16,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -266,8 +269,10 @@ void Wheel::focus(const Window& chosen, Action action) {
     }
     close("a window focused");
     told("focused");
-    // The panel is off the screen before the window comes up, so that the raise is not drawn under it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The panel's unmapping goes to the server now, before the window is raised, so that the raise
+    // is not drawn under it.
+    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcb_flush(x11->connection());
     WindowSource* source = &source_;
     after(0.04, [source, window, onto] { source->focus(window, onto); });
 }

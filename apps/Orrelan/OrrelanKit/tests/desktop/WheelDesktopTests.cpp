@@ -153,6 +153,14 @@ TEST_F(Shown, OpensTurnsByTabAndArrowsAndEscapeLeavesAsItWas) {
     EXPECT_EQ(wheel.panel(), nullptr);
 }
 
+TEST_F(Shown, ThePanelLosingTheKeyboardClosesTheWheel) {
+    open();
+    // Unmapped behind the wheel's back, the panel loses its grab: the keyboard went elsewhere.
+    xdotool("windowunmap " + std::to_string(wheel.panel()->winId()));
+    ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); }));
+    EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
+}
+
 TEST_F(Shown, TypingFiltersDeleteUndoesAndEscapeTwiceCloses) {
     open();
     ASSERT_TRUE(runUntil([&] { return wheel.session()->shown().size() == 9u; })) << "the minimized ones join";
@@ -283,7 +291,7 @@ TEST_F(Shown, ADragHeldOverACardForAHoldSwitchesToItsWindow) {
 TEST_F(Shown, AStalePictureAfterACloseIsIgnored) {
     source.holdPictures = true;
     open();
-    ASSERT_FALSE(source.heldAnswers.empty());
+    ASSERT_TRUE(runUntil([&] { return !source.heldAnswers.empty(); }));
     wheel.close("left as it was");
     open();
     const std::size_t kept = wheel.pictures().count();
@@ -303,11 +311,13 @@ TEST_F(Shown, AMinimizeFollowedByACloseWithinTheDelayAsksForNoPreview) {
     EXPECT_EQ(source.picturesAsked.size(), asked) << "no preview of " << first;
 
     open();
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 9u; })) << "the opening's previews taken";
     const std::uint32_t second = front();
     key("super+m", [&] { return said.size() == 2; });
     const std::size_t before = source.picturesAsked.size();
-    ASSERT_TRUE(runUntil([&] { return delaysRun == 2; }));
-    ASSERT_EQ(source.picturesAsked.size(), before + 1) << "left open, the minimized window is pictured again";
+    ASSERT_TRUE(runUntil([&] { return source.picturesAsked.size() == before + 1; }))
+        << "left open, the minimized window is pictured again";
+    EXPECT_EQ(delaysRun, 2);
     EXPECT_EQ(source.picturesAsked.back(), second);
 }
 
@@ -325,11 +335,15 @@ TEST_F(Shown, AskingStopsAtACardlessWindowAndLeavesTheRestToBeAskedAgain) {
     auto taken = std::move(stage.cards[dropped]);
     stage.cards.erase(stage.cards.begin() + long(dropped));
     wheel.askPictures(std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 2u; }));
+    test::runFor(0.1);
     EXPECT_EQ(source.picturesAsked.size(), 2u) << "the two nearest, then the request stops";
     stage.cards.insert(stage.cards.begin() + long(dropped), std::move(taken));
     source.picturesAsked.clear();
     wheel.askPictures(std::nullopt);
-    EXPECT_EQ(source.picturesAsked.size(), near.size() - 2) << "the windows not taken are wanted again";
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == near.size(); }))
+        << "the windows not taken are wanted again in the same showing";
+    EXPECT_EQ(source.picturesAsked.size(), near.size() - 2);
 }
 
 struct Crowded : Shown {
