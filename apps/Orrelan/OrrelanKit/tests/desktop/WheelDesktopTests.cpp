@@ -250,10 +250,34 @@ TEST_F(Shown, ActingOnTheFrontCardAndRefusingMinimizeInTheDock) {
     key("super+w", [&] { return said.size() == 3; });
     EXPECT_EQ(said.back(), "close " + std::to_string(first));
     for (const Window& w : wheel.session()->everything()) EXPECT_NE(w.number, first);
+    const std::uint32_t rolled = front();
+    wheel.act(Action::shade);
+    EXPECT_EQ(said.back(), "shade " + std::to_string(rolled));
+    EXPECT_TRUE(logged(std::to_string(rolled) + ": shaded")) << log();
+    EXPECT_EQ(wheel.session()->frontWindow()->state, WindowState::shaded());
+    const std::size_t asked = source.picturesAsked.size();
+    wheel.act(Action::unshade);
+    EXPECT_EQ(said.back(), "unshade " + std::to_string(rolled));
+    EXPECT_EQ(wheel.session()->frontWindow()->state, WindowState::onScreen());
+    EXPECT_TRUE(runUntil([&] {
+        return std::find(source.picturesAsked.begin() + long(asked), source.picturesAsked.end(), rolled) !=
+               source.picturesAsked.end();
+    })) << "rolled down: pictured anew";
     key("super+k", [&] { return beeps == 2; });
     EXPECT_TRUE(logged("key: ⌘k is not one of the wheel's; refused"));
     key("Return", [&] { return !wheel.isOpen(); });
     EXPECT_TRUE(logged("ended: a window focused"));
+}
+
+TEST_F(Shown, KeysAlreadyLetGoWhenTheWheelShowsSwitchAtOnce) {
+    std::vector<std::string> events;
+    wheel.onEvent = [&](const std::string& e) { events.push_back(e); };
+    wheel.keysNow = [] { return std::uint64_t(0); };
+    wheel.open(EventFlags::option);
+    EXPECT_FALSE(wheel.isOpen()) << "a quick press and release";
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "focused"}));
+    ASSERT_TRUE(runUntil([&] { return !said.empty(); }));
+    EXPECT_EQ(said.back().rfind("focus ", 0), 0u);
 }
 
 TEST_F(Shown, LettingGoOfTheHeldKeysSwitchesUnlessTheUserStayed) {
