@@ -164,10 +164,14 @@ void Wheel::present() {
         view_->setFocus();
     }
     const bool key = QWidget::keyboardGrabber() == panel_.get();
-    const QWindow* focused = QGuiApplication::focusWindow();
+    // The frontmost app is the one whose window was in use when the windows were listed.
+    std::string frontApp = "?";
+    if (const std::optional<std::uint32_t> inUse = source_.inUse())
+        for (const Window& w : session_->everything())
+            if (w.number == *inUse) frontApp = w.app;
     log(LogMessage("shown: key=", yesNo(key),
                    " appActive=", yesNo(QGuiApplication::applicationState() == Qt::ApplicationActive),
-                   " front=", focused ? focused->title().toStdString() : std::string("?")));
+                   " front=", frontApp));
     if (putsItsPanelOnTheScreen) startMonitors();
     askPictures(std::nullopt);
 
