@@ -221,6 +221,7 @@ TEST_F(Shown, AClickTurnsToACardADoubleClickSwitchesAndAClickBesideCloses) {
     ASSERT_TRUE(runUntil([&] { return !said.empty() && said.back() == "focus " + std::to_string(number); }))
         << "raised 0.04 s later";
     EXPECT_EQ(delays, std::vector<double>{0.04});
+    EXPECT_TRUE(store.object("mode") && store.object("windowsMode")) << "the modes are written at this close too";
 
     open();
     xdotool("mousemove 5 5 click 1");
@@ -310,6 +311,20 @@ TEST_F(Shown, ADragHeldOverACardForAHoldSwitchesToItsWindow) {
     ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); }));
     EXPECT_TRUE(logged("files held over ")) << log();
     EXPECT_TRUE(logged("'s card: its window is switched to, the files still in hand"));
+}
+
+TEST_F(Shown, FilesDroppedOnACardGoToItsAppAndSwitchToItsWindow) {
+    open();
+    const int card = wheel.session()->front();
+    const Window window = wheel.session()->shown()[std::size_t(card)];
+    const Point p = wheel.view()->wheelPoint(wheel.view()->mapFromGlobal(cardCentre(card)));
+    EXPECT_FALSE(wheel.drop({}, p)) << "no files";
+    EXPECT_FALSE(wheel.drop({"/tmp/a.txt"}, Point{2, 2})) << "beside every card";
+    EXPECT_TRUE(wheel.isOpen());
+    EXPECT_TRUE(wheel.drop({"/tmp/a.txt", "/tmp/b.txt"}, p));
+    EXPECT_FALSE(wheel.isOpen());
+    ASSERT_GE(said.size(), 1u);
+    EXPECT_EQ(said.front(), "open 2 files with " + window.app);
 }
 
 TEST_F(Shown, AStalePictureAfterACloseIsIgnored) {
