@@ -6,6 +6,7 @@
 
 #include "CommonCore/Keys/ShortcutRule.h"
 #include "CommonCore/State/MemoryStore.h"
+#include "SettingsDefaults.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <cstdint>
@@ -35,13 +36,7 @@ bool same(const Settings& a, const Settings& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto value = PropertyList::read(std::span<const std::uint8_t>(data, size));
     if (!value) return 0;
-    MemoryStore::Values values;
-    if (const auto* dictionary = value->asDictionary()) {
-        values = *dictionary;
-    } else {
-        for (std::string_view key : keys) values.emplace(std::string(key), *value);
-    }
-    MemoryStore defaults(std::move(values));
+    MemoryStore defaults(fuzz::defaultsFrom(*value, keys));
     const Settings read(defaults);
     const Shortcut& shortcut = read.shortcut();
     if ((shortcut.modifiers & ~SuiteKeys::modifiers) != 0) std::abort();
