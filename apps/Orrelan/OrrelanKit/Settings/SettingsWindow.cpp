@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ulv::orrelan {
@@ -189,7 +190,12 @@ SettingsWindowController::Listed SettingsWindowController::listed(const std::str
 
 void SettingsWindowController::rebuildIconsOnlyRows() {
     while (QLayoutItem* item = iconsOnlyLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // A row's own Remove button may be what called: the row goes once that call has returned.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     for (const std::string& id : settings_.iconsOnly()) {
@@ -260,14 +266,24 @@ void SettingsWindowController::chooseIconsOnly() {
         dialog->exec();
 }
 
-void SettingsWindowController::addIconsOnly(const std::vector<std::string>& entryFiles) {
-    for (const std::string& file : entryFiles) {
-        // A file that is no application's entry, or names none, is passed over.
-        const auto read = DesktopEntries::at(file);
-        const auto* entry = std::get_if<DesktopEntry>(&read);
-        if (!entry || entry->id.empty()) continue;
-        settings_.addToIconsOnly(AppIdentity::desktopEntry(entry->id).text());
+std::optional<std::string> SettingsWindowController::entryID(const std::string& file) {
+    // The desktop's rule: the path below an applications folder, with "-" for each "/".
+    const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
+    for (const std::string& folder : DesktopEntries::folders()) {
+        const std::filesystem::path relative = path.lexically_relative(std::filesystem::path(folder).lexically_normal());
+        if (relative.empty() || *relative.begin() == "..") continue;
+        std::string id = relative.generic_string();
+        std::replace(id.begin(), id.end(), '/', '-');
+        if (!std::holds_alternative<DesktopEntry>(DesktopEntries::at(file))) return std::nullopt;
+        return id;
     }
+    return std::nullopt;
+}
+
+void SettingsWindowController::addIconsOnly(const std::vector<std::string>& entryFiles) {
+    // A file that is no application's entry, or lies outside the applications folders, is passed over.
+    for (const std::string& file : entryFiles)
+        if (auto id = entryID(file)) settings_.addToIconsOnly(AppIdentity::desktopEntry(*id).text());
     refresh();
 }
 

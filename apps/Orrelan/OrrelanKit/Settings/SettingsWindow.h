@@ -84,6 +84,9 @@ public:
         QIcon icon;
     };
     static Listed listed(const std::string& identifier);
+    // The desktop file ID of an entry file in one of the applications folders; none for a file
+    // elsewhere or one that is no application's entry.
+    static std::optional<std::string> entryID(const std::string& file);
     // The keys of the wheel, as the note under the switches gives them.
     static std::string keysNote();
 
