@@ -1,6 +1,8 @@
 // The wheel's panel, its event-forwarding view with its display link, and the spoken parts.
 #include "OrrelanKit/Wheel/Panel.h"
 
+#include "OrrelanCore/Motion/ScrollTurns.h"
+
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Motion/Spring.h"
@@ -35,6 +37,7 @@ QAccessible::Role roleOf(const std::string& role) {
     if (role == "text field") return QAccessible::EditableText;
     if (role == "image") return QAccessible::Graphic;
     if (role == "group") return QAccessible::Grouping;
+    if (role == "static text") return QAccessible::StaticText;
     return QAccessible::Button;
 }
 
@@ -248,9 +251,10 @@ void WheelView::leaveEvent(QEvent*) {
 
 void WheelView::wheelEvent(QWheelEvent* event) {
     if (!onScroll) return;
-    // Precise distances where the device gives them; a notch of a plain wheel (120) counts as 30
-    // points, just over one turn.
-    const QPointF d = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 4.0;
+    // Precise distances where the device (a touchpad) gives them; a notch of a plain wheel (an angle
+    // of 120 eighths of a degree) is one turn's travel, 28 points.
+    const QPointF d = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                    : QPointF(event->angleDelta()) * (ScrollTurns::stretch / 120.0);
     onScroll(scrollDistance(-d.x(), d.y()));
 }
 

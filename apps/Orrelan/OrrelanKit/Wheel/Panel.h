@@ -122,6 +122,8 @@ public:
     // picture taken now, so that the dim reads the same.
     void present();
     void dismiss();
+    // The server granted the keyboard grab of the last presenting.
+    bool holdsKeyboard() const { return isVisible() && !grabbing_.isActive(); }
 
 private:
     WheelView* view_;
