@@ -35,6 +35,12 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string appName() { return std::string(Suite::name(Suite::App::orrelan)); }
 
+// A note's width is fixed to its words when styled, so each new text is styled again.
+void setNote(QLabel* note, const QString& text, const QColor& colour) {
+    note->setText(text);
+    SettingsParts::style(note, colour, noteWidth);
+}
+
 }  // namespace
 
 SettingsWindowController::Seams SettingsWindowController::Seams::live() {
@@ -139,12 +145,12 @@ void SettingsWindowController::refresh() {
     recorder_->refresh();
 
     if (seams_.mayPicture() || seams_.testBuild) {
-        picturesNote_->setText(QStringLiteral("Window previews are never saved."));
+        setNote(picturesNote_, QStringLiteral("Window previews are never saved."), Look::secondaryLabel());
         allowPictures_->hide();
     } else {
         const std::string name = appName();
-        picturesNote_->setText(
-            q(name + " shows icons until you allow Screen Recording. After granting access, quit and reopen " + name + "."));
+        setNote(picturesNote_, q(name + " shows icons until you allow Screen Recording. After granting access, quit and reopen " + name + "."),
+                Look::secondaryLabel());
         allowPictures_->show();
     }
 
@@ -154,10 +160,12 @@ void SettingsWindowController::refresh() {
         box->setChecked(on);
     }
     releaseBox_->setEnabled(shortcut.hasModifiers());
-    releaseNote_->setText(settings_.focusOnRelease() && shortcut.hasModifiers()
-                              ? q("Hold " + SuiteKeys::Keys(shortcut.modifiers).display() + " and press " + shortcut.label +
-                                  " to turn the wheel. Release to switch.")
-                              : QStringLiteral("The wheel stays open until you press Return or Esc."));
+    setNote(releaseNote_,
+            settings_.focusOnRelease() && shortcut.hasModifiers()
+                ? q("Hold " + SuiteKeys::Keys(shortcut.modifiers).display() + " and press " + shortcut.label +
+                    " to turn the wheel. Release to switch.")
+                : QStringLiteral("The wheel stays open until you press Return or Esc."),
+            Look::secondaryLabel());
 
     rebuildIconsOnlyRows();
 
@@ -168,7 +176,7 @@ void SettingsWindowController::refresh() {
     }
     passingNoteShown_ = passingNote_.has_value();
     const std::string note = passingNote_ ? *passingNote_ : shortcutProblem_.value_or("");
-    shortcutNote_->setText(q(note));
+    setNote(shortcutNote_, q(note), Look::orange());
     shortcutNote_->setVisible(!note.empty());
 
     SettingsParts::fit(window_.get());

@@ -76,6 +76,7 @@ public:
     QWidget* iconsOnlyRows() const { return iconsOnlyRows_; }
     QPushButton* addIconsOnlyButton() const { return addIconsOnly_; }
     QFileDialog* chooser() const { return chooser_; }
+    AppBasics* basics() const { return basics_.get(); }
 
     // The name and icon a listed identifier is shown with: a suite app's, a desktop entry's, else the
     // identifier itself with the generic application icon.
