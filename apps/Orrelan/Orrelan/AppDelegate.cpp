@@ -7,7 +7,6 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Life/LoginItem.h"
-#include "CommonKit/Ui/Menus/ActionItem.h"
 #include "CommonKit/Ui/Menus/StatusItem.h"
 #include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "CommonKit/Ui/Tour/TourPlayer.h"
@@ -130,20 +129,8 @@ void AppDelegate::publish() {
 }
 
 void AppDelegate::fill(QMenu& menu) {
-    MainThread::assertOn();
-    menu.clear();
-    if (!AccessibilityAccess::isGranted()) {
-        menu.addAction(AccessibilityAccess::menuItem(&menu));
-        menu.addSeparator();
-    }
-    if (controller_)
-        for (QAction* item : controller_->statusMenuItems()) {
-            item->setParent(&menu);
-            menu.addAction(item);
-        }
-    menu.addSeparator();
     auto weak = self_.weak();
-    MenuBar::addFooter(menu, [weak] {
+    MenuBar::fillWindowToolMenu(menu, controller_ ? controller_->statusMenuItems() : std::vector<QAction*>{}, [weak] {
         if (auto* d = weak.lock(); d && d->controller_) d->controller_->showSettings();
     });
 }
