@@ -56,4 +56,29 @@ Qt::KeyboardModifiers fromX11Flags(std::uint16_t state) {
     return flags;
 }
 
+// The modifier a key stands for, when it is a modifier key, with its suite bit (0 for lock keys and
+// the like, which change no suite bit but are no key of a shortcut either).
+std::optional<int> ofModifierKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+            return SuiteKeys::shift;
+        case Qt::Key_Control:
+            return SuiteKeys::control;
+        case Qt::Key_Alt:
+            return SuiteKeys::option;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return SuiteKeys::command;
+        case Qt::Key_AltGr:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace ulv::ModifierFlags

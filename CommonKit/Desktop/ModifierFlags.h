@@ -5,6 +5,7 @@
 #include <Qt>
 
 #include <cstdint>
+#include <optional>
 
 namespace ulv::ModifierFlags {
 
@@ -23,5 +24,9 @@ std::uint16_t x11Flags(Qt::KeyboardModifiers flags);
 
 // Flags from the X modifier state of an event; the lock keys and the other modifiers are dropped.
 Qt::KeyboardModifiers fromX11Flags(std::uint16_t state);
+
+// The suite bit of a modifier key (the toolkit's key code), 0 for lock keys and the like, which change
+// no suite bit but are no key of a shortcut either; none for every other key.
+std::optional<int> ofModifierKey(int key);
 
 }  // namespace ulv::ModifierFlags

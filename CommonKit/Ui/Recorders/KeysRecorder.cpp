@@ -23,31 +23,6 @@ namespace ulv {
 
 namespace {
 
-// The modifier a key stands for, when it is a modifier key, with its suite bit (0 for lock keys and
-// the like, which change no suite bit but are no key of a shortcut either).
-std::optional<int> modifierKey(int key) {
-    switch (key) {
-        case Qt::Key_Shift:
-            return SuiteKeys::shift;
-        case Qt::Key_Control:
-            return SuiteKeys::control;
-        case Qt::Key_Alt:
-            return SuiteKeys::option;
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            return SuiteKeys::command;
-        case Qt::Key_AltGr:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-            return 0;
-        default:
-            return std::nullopt;
-    }
-}
-
 // The recorder of the app that started recording last.
 WeakSelf<KeysRecorder>::Weak& activeRecorder() {
     static ProcessWide<WeakSelf<KeysRecorder>::Weak> one;
@@ -296,7 +271,7 @@ bool KeysRecorder::eventFilter(QObject* watched, QEvent* event) {
 bool KeysRecorder::takeKeyEvent(QObject*, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int held = ModifierFlags::suiteKeys(key->modifiers());
-    if (auto bit = modifierKey(key->key())) {
+    if (auto bit = ModifierFlags::ofModifierKey(key->key())) {
         // The toolkit reports a modifier key's own state before or after the change depending on
         // where the event came from; the key itself says which way it went.
         modifiersChanged(event->type() == QEvent::KeyPress ? held | *bit : held & ~*bit);

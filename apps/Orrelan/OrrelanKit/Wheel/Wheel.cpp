@@ -3,6 +3,8 @@
 // the refresh steps every other part of the wheel calls, and closing.
 #include "OrrelanKit/Wheel/Wheel.h"
 
+#include "OrrelanKit/Wheel/ScreenReader.h"
+
 #include "OrrelanCore/Interaction/OnRelease.h"
 #include "OrrelanCore/Spoken/Spoken.h"
 #include "CommonCore/Keys/EventFlags.h"
@@ -14,6 +16,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,6 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -47,7 +52,8 @@ Wheel::Wheel(WindowSource& source, Settings& settings) : source_(source), settin
         QTimer::singleShot(std::max(0, int(std::lround(seconds * 1000))), this, std::move(work));
     };
     reducesMotion = [] { return DisplayOptions::reducesMotion(); };
-    voiceOverIsOn = [] { return false; };
+    // Asked once a showing (a bus round trip), not at every turn.
+    voiceOverIsOn = [this] { return screenReaderOn_; };
     keysNow = [] { return ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()); };
     screenToShowOn = screenUnderPointer;
     bundleIdentifier = [](std::uint32_t) { return std::optional<std::string>(); };
@@ -121,6 +127,7 @@ void Wheel::show(Session session) {
 void Wheel::present() {
     if (!session_ || panel_) return;
     screen_ = screenToShowOn ? screenToShowOn() : screenUnderPointer();
+    screenReaderOn_ = ScreenReader::isOn();
     panel_ = std::make_unique<WheelPanel>(screen_.frame, AppInfo::name());
     panel_->setObjectName(QStringLiteral("orrelan.wheel"));
     view_ = panel_->view();
@@ -157,10 +164,14 @@ void Wheel::present() {
         view_->setFocus();
     }
     const bool key = QWidget::keyboardGrabber() == panel_.get();
-    const QWindow* focused = QGuiApplication::focusWindow();
+    // The frontmost app is the one whose window was in use when the windows were listed.
+    std::string frontApp = "?";
+    if (const std::optional<std::uint32_t> inUse = source_.inUse())
+        for (const Window& w : session_->everything())
+            if (w.number == *inUse) frontApp = w.app;
     log(LogMessage("shown: key=", yesNo(key),
                    " appActive=", yesNo(QGuiApplication::applicationState() == Qt::ApplicationActive),
-                   " front=", focused ? focused->title().toStdString() : std::string("?")));
+                   " front=", frontApp));
     if (putsItsPanelOnTheScreen) startMonitors();
     askPictures(std::nullopt);
 
@@ -262,8 +273,10 @@ void Wheel::focus(const Window& chosen, Action action) {
     }
     close("a window focused");
     told("focused");
-    // The panel is off the screen before the window comes up, so that the raise is not drawn under it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The panel's unmapping goes to the server now, before the window is raised, so that the raise
+    // is not drawn under it.
+    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcb_flush(x11->connection());
     WindowSource* source = &source_;
     after(0.04, [source, window, onto] { source->focus(window, onto); });
 }

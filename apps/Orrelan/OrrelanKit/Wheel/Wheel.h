@@ -60,7 +60,7 @@ public:
     // When false the panel is made but never shown, and no monitor or display link starts.
     bool putsItsPanelOnTheScreen = true;
     std::function<bool()> reducesMotion;
-    // A screen reader runs (the session's accessibility status says so).
+    // A screen reader runs (the session's accessibility status says so, read as the wheel shows).
     std::function<bool()> voiceOverIsOn;
     // The modifier keys held now, as event flags.
     std::function<std::uint64_t()> keysNow;
@@ -192,6 +192,7 @@ private:
     std::optional<DragHeld> dragHeld_;
     int dragHolds_ = 0;
     Screen screen_;
+    bool screenReaderOn_ = false;
 };
 
 }  // namespace ulv::orrelan

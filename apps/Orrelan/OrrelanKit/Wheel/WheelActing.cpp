@@ -69,8 +69,13 @@ void Wheel::act(Action action) {
             return;
         }
         case ActionInPlace::unshade:
+        case ActionInPlace::shade: {
+            const bool rollingUp = *kind == ActionInPlace::shade;
             interaction_.beganActing(window.number);
-            source_.unshade(window, [weak, current, window](bool done) {
+            auto rolled = [weak, current, window, rollingUp](bool done) {
+                if (rollingUp)
+                    log(LogMessage("Shade: ", whose(window), " ", std::to_string(window.number),
+                                   done ? ": shaded" : ": not shaded"));
                 if (!current()) return;
                 Wheel& w = *weak;
                 w.interaction_.endedActing();
@@ -78,31 +83,21 @@ void Wheel::act(Action action) {
                     w.sayBeep();
                     return;
                 }
+                // A board's state is the boards app's to tell; another window's is known from the act.
                 if (window.state.isBoard())
                     w.boardsChanged();
                 else if (w.session_)
-                    w.apply(w.session_->changed(window.number, WindowState::onScreen()));
-                if (weak) weak->askPictures(window.number);
-            });
+                    w.apply(w.session_->changed(window.number,
+                                                rollingUp ? WindowState::shaded() : WindowState::onScreen()));
+                // Rolled down, the window shows again: its picture is taken anew.
+                if (!rollingUp && weak) weak->askPictures(window.number);
+            };
+            if (rollingUp)
+                source_.shade(window, std::move(rolled));
+            else
+                source_.unshade(window, std::move(rolled));
             return;
-        case ActionInPlace::shade:
-            interaction_.beganActing(window.number);
-            source_.shade(window, [weak, current, window](bool done) {
-                log(LogMessage("Shade: ", whose(window), " ", std::to_string(window.number),
-                               done ? ": shaded" : ": not shaded"));
-                if (!current()) return;
-                Wheel& w = *weak;
-                w.interaction_.endedActing();
-                if (!done) {
-                    w.sayBeep();
-                    return;
-                }
-                if (window.state.isBoard())
-                    w.boardsChanged();
-                else if (w.session_)
-                    w.apply(w.session_->changed(window.number, WindowState::shaded()));
-            });
-            return;
+        }
         case ActionInPlace::close:
             interaction_.beganClosing(window.number);
             source_.close(window, [weak, current, window](CloseOutcome outcome) {

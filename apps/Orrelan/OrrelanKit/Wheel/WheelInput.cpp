@@ -27,25 +27,6 @@ namespace ulv::orrelan {
 
 namespace {
 
-// A modifier key's own flag; the toolkit reports it before or after the change depending on where
-// the event came from, so the key itself says which way it went.
-std::uint64_t modifierFlag(int key) {
-    switch (key) {
-        case Qt::Key_Shift:
-            return EventFlags::shift;
-        case Qt::Key_Control:
-            return EventFlags::control;
-        case Qt::Key_Alt:
-            return EventFlags::option;
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            return EventFlags::command;
-        default:
-            return 0;
-    }
-}
-
 std::string lowered(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -77,7 +58,10 @@ bool Wheel::eventFilter(QObject* watched, QEvent* event) {
 void Wheel::keyEvent(const QKeyEvent& event) {
     const bool press = event.type() == QEvent::KeyPress;
     std::uint64_t flags = ModifierFlags::eventFlags(event.modifiers());
-    if (const std::uint64_t own = modifierFlag(event.key())) {
+    // The toolkit reports a modifier key's own state before or after the change depending on where
+    // the event came from; the key itself says which way it went.
+    if (const std::optional<int> bit = ModifierFlags::ofModifierKey(event.key())) {
+        const std::uint64_t own = EventFlags::fromSuiteKeys(*bit);
         flags = press ? flags | own : flags & ~own;
         keysChanged(flags);
         return;

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <map>
 
@@ -57,7 +58,9 @@ void Wheel::askPictures(std::optional<std::uint32_t> again) {
     pictures_.began(taking);
     for (std::size_t i = 0; i < session_->shown().size() && i < stage_.cards.size(); ++i)
         request->cardSizes[session_->shown()[i].number] = stage_.cards[i]->size;
-    stepPictures(std::move(request));
+    // The captures run as a task of their own, after the work that asked for them (the first frame
+    // shows the icons), and each capture's answer goes on from a later turn of the main loop.
+    QTimer::singleShot(0, this, [this, request = std::move(request)] { stepPictures(request); });
 }
 
 void Wheel::stepPictures(std::shared_ptr<PictureRequest> request) {
@@ -86,7 +89,7 @@ void Wheel::stepPictures(std::shared_ptr<PictureRequest> request) {
             if (!wheel || wheel->generation_ != request->generation || !wheel->session_) return;
             wheel->pictures_.ended(number);
             if (image) wheel->keep(*image, number);
-            wheel->stepPictures(request);
+            QTimer::singleShot(0, wheel, [wheel, request] { wheel->stepPictures(request); });
         });
         return;
     }

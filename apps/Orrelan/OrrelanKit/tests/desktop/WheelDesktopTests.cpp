@@ -153,6 +153,14 @@ TEST_F(Shown, OpensTurnsByTabAndArrowsAndEscapeLeavesAsItWas) {
     EXPECT_EQ(wheel.panel(), nullptr);
 }
 
+TEST_F(Shown, ThePanelLosingTheKeyboardClosesTheWheel) {
+    open();
+    // Unmapped behind the wheel's back, the panel loses its grab: the keyboard went elsewhere.
+    xdotool("windowunmap " + std::to_string(wheel.panel()->winId()));
+    ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); }));
+    EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
+}
+
 TEST_F(Shown, TypingFiltersDeleteUndoesAndEscapeTwiceCloses) {
     open();
     ASSERT_TRUE(runUntil([&] { return wheel.session()->shown().size() == 9u; })) << "the minimized ones join";
@@ -213,6 +221,7 @@ TEST_F(Shown, AClickTurnsToACardADoubleClickSwitchesAndAClickBesideCloses) {
     ASSERT_TRUE(runUntil([&] { return !said.empty() && said.back() == "focus " + std::to_string(number); }))
         << "raised 0.04 s later";
     EXPECT_EQ(delays, std::vector<double>{0.04});
+    EXPECT_TRUE(store.object("mode") && store.object("windowsMode")) << "the modes are written at this close too";
 
     open();
     xdotool("mousemove 5 5 click 1");
@@ -242,10 +251,34 @@ TEST_F(Shown, ActingOnTheFrontCardAndRefusingMinimizeInTheDock) {
     key("super+w", [&] { return said.size() == 3; });
     EXPECT_EQ(said.back(), "close " + std::to_string(first));
     for (const Window& w : wheel.session()->everything()) EXPECT_NE(w.number, first);
+    const std::uint32_t rolled = front();
+    wheel.act(Action::shade);
+    EXPECT_EQ(said.back(), "shade " + std::to_string(rolled));
+    EXPECT_TRUE(logged(std::to_string(rolled) + ": shaded")) << log();
+    EXPECT_EQ(wheel.session()->frontWindow()->state, WindowState::shaded());
+    const std::size_t asked = source.picturesAsked.size();
+    wheel.act(Action::unshade);
+    EXPECT_EQ(said.back(), "unshade " + std::to_string(rolled));
+    EXPECT_EQ(wheel.session()->frontWindow()->state, WindowState::onScreen());
+    EXPECT_TRUE(runUntil([&] {
+        return std::find(source.picturesAsked.begin() + long(asked), source.picturesAsked.end(), rolled) !=
+               source.picturesAsked.end();
+    })) << "rolled down: pictured anew";
     key("super+k", [&] { return beeps == 2; });
     EXPECT_TRUE(logged("key: ⌘k is not one of the wheel's; refused"));
     key("Return", [&] { return !wheel.isOpen(); });
     EXPECT_TRUE(logged("ended: a window focused"));
+}
+
+TEST_F(Shown, KeysAlreadyLetGoWhenTheWheelShowsSwitchAtOnce) {
+    std::vector<std::string> events;
+    wheel.onEvent = [&](const std::string& e) { events.push_back(e); };
+    wheel.keysNow = [] { return std::uint64_t(0); };
+    wheel.open(EventFlags::option);
+    EXPECT_FALSE(wheel.isOpen()) << "a quick press and release";
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "focused"}));
+    ASSERT_TRUE(runUntil([&] { return !said.empty(); }));
+    EXPECT_EQ(said.back().rfind("focus ", 0), 0u);
 }
 
 TEST_F(Shown, LettingGoOfTheHeldKeysSwitchesUnlessTheUserStayed) {
@@ -280,10 +313,24 @@ TEST_F(Shown, ADragHeldOverACardForAHoldSwitchesToItsWindow) {
     EXPECT_TRUE(logged("'s card: its window is switched to, the files still in hand"));
 }
 
+TEST_F(Shown, FilesDroppedOnACardGoToItsAppAndSwitchToItsWindow) {
+    open();
+    const int card = wheel.session()->front();
+    const Window window = wheel.session()->shown()[std::size_t(card)];
+    const Point p = wheel.view()->wheelPoint(wheel.view()->mapFromGlobal(cardCentre(card)));
+    EXPECT_FALSE(wheel.drop({}, p)) << "no files";
+    EXPECT_FALSE(wheel.drop({"/tmp/a.txt"}, Point{2, 2})) << "beside every card";
+    EXPECT_TRUE(wheel.isOpen());
+    EXPECT_TRUE(wheel.drop({"/tmp/a.txt", "/tmp/b.txt"}, p));
+    EXPECT_FALSE(wheel.isOpen());
+    ASSERT_GE(said.size(), 1u);
+    EXPECT_EQ(said.front(), "open 2 files with " + window.app);
+}
+
 TEST_F(Shown, AStalePictureAfterACloseIsIgnored) {
     source.holdPictures = true;
     open();
-    ASSERT_FALSE(source.heldAnswers.empty());
+    ASSERT_TRUE(runUntil([&] { return !source.heldAnswers.empty(); }));
     wheel.close("left as it was");
     open();
     const std::size_t kept = wheel.pictures().count();
@@ -303,11 +350,13 @@ TEST_F(Shown, AMinimizeFollowedByACloseWithinTheDelayAsksForNoPreview) {
     EXPECT_EQ(source.picturesAsked.size(), asked) << "no preview of " << first;
 
     open();
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 9u; })) << "the opening's previews taken";
     const std::uint32_t second = front();
     key("super+m", [&] { return said.size() == 2; });
     const std::size_t before = source.picturesAsked.size();
-    ASSERT_TRUE(runUntil([&] { return delaysRun == 2; }));
-    ASSERT_EQ(source.picturesAsked.size(), before + 1) << "left open, the minimized window is pictured again";
+    ASSERT_TRUE(runUntil([&] { return source.picturesAsked.size() == before + 1; }))
+        << "left open, the minimized window is pictured again";
+    EXPECT_EQ(delaysRun, 2);
     EXPECT_EQ(source.picturesAsked.back(), second);
 }
 
@@ -325,11 +374,15 @@ TEST_F(Shown, AskingStopsAtACardlessWindowAndLeavesTheRestToBeAskedAgain) {
     auto taken = std::move(stage.cards[dropped]);
     stage.cards.erase(stage.cards.begin() + long(dropped));
     wheel.askPictures(std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 2u; }));
+    test::runFor(0.1);
     EXPECT_EQ(source.picturesAsked.size(), 2u) << "the two nearest, then the request stops";
     stage.cards.insert(stage.cards.begin() + long(dropped), std::move(taken));
     source.picturesAsked.clear();
     wheel.askPictures(std::nullopt);
-    EXPECT_EQ(source.picturesAsked.size(), near.size() - 2) << "the windows not taken are wanted again";
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == near.size(); }))
+        << "the windows not taken are wanted again in the same showing";
+    EXPECT_EQ(source.picturesAsked.size(), near.size() - 2);
 }
 
 struct Crowded : Shown {

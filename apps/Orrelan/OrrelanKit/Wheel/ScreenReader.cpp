@@ -1,0 +1,30 @@
+// The accessibility bus launcher keeps the session's status: "ScreenReaderEnabled" of
+// org.a11y.Status on /org/a11y/bus, which a screen reader sets as it starts.
+#include "OrrelanKit/Wheel/ScreenReader.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+namespace ulv::orrelan::ScreenReader {
+
+namespace {
+
+// Long enough for a launcher that answers, short enough that a wheel never waits on a missing one.
+constexpr int waitMs = 150;
+
+}  // namespace
+
+bool isOn() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                                                      "Get");
+    get << QString("org.a11y.Status") << QString("ScreenReaderEnabled");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, waitMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    const QVariant value = reply.arguments().front().value<QDBusVariant>().variant();
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+}  // namespace ulv::orrelan::ScreenReader
