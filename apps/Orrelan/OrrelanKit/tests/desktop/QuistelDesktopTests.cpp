@@ -1,6 +1,6 @@
 // Quistel end to end: the built bundle on a private desktop whose window manager leaves Alt-Tab to
 // the programs, worked as a person works it through the X server's test extension: the shortcut
-// opens the wheel of this desktop's xterms, typing filters and Return switches to the chosen xterm,
+// opens the wheel of this desktop's xterms (and, held by another program, is refused and said so), typing filters and Return switches to the chosen xterm,
 // Super-M minimizes the front card's window, Super-Q quits its app (a window that asks before closing
 // is brought forward instead), and beside the built Dulmere a rolled-up xterm shows rolled up and
 // rolls down from the wheel. The hub's commands get the app's answers, its status item sits in the
@@ -25,6 +25,8 @@
 #include "TestSupportKit/Xterm.h"
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +192,29 @@ TEST_F(Quistel, TheShortcutOpensTheWheelTypingFiltersReturnSwitchesAndSuperMMini
     EXPECT_TRUE(runUntil([&] { return minimized(three.number()); })) << "minimized from the wheel";
     EXPECT_FALSE(minimized(two.number()));
     xdotool("keyup alt key Escape key Escape");
+}
+
+TEST_F(Quistel, AShortcutAnotherProgramHoldsIsRefusedAndSaidSoAndTheMenuStillOpensTheWheel) {
+    // Another program holds Alt-Tab, as a window manager that keeps it does.
+    test::XClient holder;
+    const auto tab = holder.keycode(0xff09);
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(holder.holdKey(*tab, XCB_MOD_MASK_1));
+    ASSERT_TRUE(holder.sync());
+    test::Xterm one("one", "50x12+40+60");
+    ASSERT_TRUE(one.opened());
+    start();
+    EXPECT_TRUE(logged("could not register a keyboard shortcut (error "));
+    EXPECT_TRUE(logged("shortcut Alt+Tab registered=false"));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("settings")));
+    EXPECT_TRUE(runUntil([] { return !test::XTools::visibleWindowsTitled("Quistel Settings").empty(); })) << "the settings window";
+    const auto menu = send(SuiteCommand(ControlProtocol::Command::menu, {}));
+    auto snapshot = MenuSnapshot::fromPlist(menu.count("items") ? &menu.at("items") : nullptr);
+    ASSERT_TRUE(snapshot && !snapshot->items.empty());
+    const std::size_t before = count("shown: ");
+    send(SuiteCommand(ControlProtocol::Command::menuChoose, {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist("Show Quistel")}}));
+    EXPECT_TRUE(runUntil([&] { return count("shown: ") > before; })) << "Show Quistel still opens the wheel";
+    xdotool("key Escape");
 }
 
 TEST_F(Quistel, QuittingAnXtermsAppClosesItAndAWindowThatAsksIsBroughtForward) {
