@@ -9,6 +9,9 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -401,6 +404,13 @@ void TourPlayer::closePracticeWindow() {
     if (!askedForPractice_) return;
     askedForPractice_ = false;
     if (seams_.post) seams_.post(ControlProtocol::Tour::practiceCloseChannel(hub), pidInfo());
+}
+
+std::optional<QImage> TourPlayer::appIcon() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+    const QIcon own = QApplication::windowIcon();
+    if (own.isNull()) return std::nullopt;
+    return own.pixmap(64, 64).toImage();
 }
 
 }  // namespace ulv

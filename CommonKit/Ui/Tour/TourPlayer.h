@@ -64,6 +64,9 @@ public:
     static TourPlayer* showing();
     // The bundle identifier of the hub of this program's own flavor.
     static const std::string& ownHub();
+    // The application's icon as the tour's cards show it; none without a widgets application or an
+    // icon of its own.
+    static std::optional<QImage> appIcon();
 
     // A tour whose steps are made afresh at each play. `store` must outlive the tour.
     TourPlayer(std::function<std::vector<TourStep>()> makingSteps, QColor accent, std::optional<QImage> icon,

@@ -7,9 +7,6 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Ui/Tour/TourPlayer.h"
 
-#include <QApplication>
-#include <QIcon>
-
 namespace ulv::orrelan::OrrelanTour {
 
 const QColor& accent() {
@@ -30,11 +27,7 @@ std::vector<TourStep> steps(const Shortcut& shortcut) {
 }
 
 std::shared_ptr<TourPlayer> make(Controller& controller) {
-    std::optional<QImage> icon;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QIcon own = QApplication::windowIcon();
-        if (!own.isNull()) icon = own.pixmap(64, 64).toImage();
-    }
+    const std::optional<QImage> icon = TourPlayer::appIcon();
     Settings* settings = &controller.settings();
     auto tour = std::make_shared<TourPlayer>([settings] { return steps(settings->shortcut()); }, accent(), icon, "tour",
                                              UserDefaultsStore::standard());
