@@ -8,6 +8,7 @@
 #include "PivveryCore/Rules/Limits.h"
 
 #include "CommonCore/State/MemoryStore.h"
+#include "SettingsDefaults.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <cmath>
@@ -46,13 +47,7 @@ bool same(const Settings& a, const Settings& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto value = PropertyList::read(std::span<const std::uint8_t>(data, size));
     if (!value) return 0;
-    MemoryStore::Values values;
-    if (const auto* dictionary = value->asDictionary()) {
-        values = *dictionary;
-    } else {
-        for (std::string_view key : Settings::keys()) values.emplace(std::string(key), *value);
-    }
-    MemoryStore defaults(std::move(values));
+    MemoryStore defaults(fuzz::defaultsFrom(*value, Settings::keys()));
     const Settings read(defaults);
 
     within(read.highlightSize(), Limits::highlightSize);

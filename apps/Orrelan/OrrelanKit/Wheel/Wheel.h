@@ -154,6 +154,8 @@ private:
     void updateActionMarks();
     void updateBars();
     std::optional<Action> keptKeyAction(Action action, const WindowState& state) const;
+    // An act on the window marked as acted on has answered: unmarked, and a failure beeps.
+    bool endedActing(bool done);
     void keyEvent(const QKeyEvent& event);
     void stepPictures(std::shared_ptr<PictureRequest> request);
     bool motionReduced() const { return reducesMotion && reducesMotion(); }

@@ -51,13 +51,8 @@ void Wheel::act(Action action) {
             source_.setMinimized(window, minimizing, [weak, current, window, minimizing](bool done) {
                 log(LogMessage(minimizing ? "Minimize: " : "Restore: ", whose(window), " ",
                                std::to_string(window.number), done ? ": its app did it" : ": its app did not do it"));
-                if (!current()) return;
+                if (!current() || !weak->endedActing(done)) return;
                 Wheel& w = *weak;
-                w.interaction_.endedActing();
-                if (!done) {
-                    w.sayBeep();
-                    return;
-                }
                 if (w.session_)
                     w.apply(w.session_->changed(window.number,
                                                 minimizing ? WindowState::inDock() : WindowState::onScreen()));
@@ -76,13 +71,8 @@ void Wheel::act(Action action) {
                 if (rollingUp)
                     log(LogMessage("Shade: ", whose(window), " ", std::to_string(window.number),
                                    done ? ": shaded" : ": not shaded"));
-                if (!current()) return;
+                if (!current() || !weak->endedActing(done)) return;
                 Wheel& w = *weak;
-                w.interaction_.endedActing();
-                if (!done) {
-                    w.sayBeep();
-                    return;
-                }
                 // A board's state is the boards app's to tell; another window's is known from the act.
                 if (window.state.isBoard())
                     w.boardsChanged();
@@ -118,6 +108,12 @@ void Wheel::act(Action action) {
             });
             return;
     }
+}
+
+bool Wheel::endedActing(bool done) {
+    interaction_.endedActing();
+    if (!done) sayBeep();
+    return done;
 }
 
 void Wheel::quitFrontApp() {

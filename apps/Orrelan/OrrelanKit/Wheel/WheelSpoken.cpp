@@ -43,7 +43,9 @@ std::vector<SpokenPart*> Wheel::spokenParts() {
         parts.push_back(std::move(part));
     };
     const ModeKind currentKind = Modes::kind(session_->mode());
-    for (const auto& [kind, frame] : bars_.kindFrames()) {
+    for (const auto& segment : bars_.kindFrames()) {
+        const ModeKind kind = segment.first;
+        const Rect frame = segment.second;
         const bool selected = kind == currentKind;
         add(
             [weak, kind] {
@@ -52,7 +54,9 @@ std::vector<SpokenPart*> Wheel::spokenParts() {
             "radio button", std::string(Spoken::kind(kind)), std::string(Spoken::kindHelp(kind)), frame, true, selected,
             selected ? "1" : "0");
     }
-    for (const auto& [mode, frame] : bars_.modeFrames()) {
+    for (const auto& segment : bars_.modeFrames()) {
+        const Mode mode = segment.first;
+        const Rect frame = segment.second;
         const bool selected = mode == session_->mode();
         add(
             [weak, mode] {
@@ -79,7 +83,9 @@ std::vector<SpokenPart*> Wheel::spokenParts() {
             },
             "button", Spoken::card(window), std::string(Spoken::cardHelp), frame, true, int(i) == session_->front(), "");
     }
-    for (const auto& [act, frame] : bars_.actionFrames()) {
+    for (const auto& pill : bars_.actionFrames()) {
+        const Action act = pill.first;
+        const Rect frame = pill.second;
         add(
             [weak, act] {
                 if (weak) weak->act(act);

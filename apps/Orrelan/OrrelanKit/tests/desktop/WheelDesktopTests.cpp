@@ -385,6 +385,23 @@ TEST_F(Shown, AskingStopsAtACardlessWindowAndLeavesTheRestToBeAskedAgain) {
     EXPECT_EQ(source.picturesAsked.size(), near.size() - 2);
 }
 
+struct Empty : Shown {
+    Empty() : Shown(0) {}
+};
+
+TEST_F(Empty, NothingOnTheScreenOrInTheDockBeepsAndOpensNothing) {
+    const std::uint64_t before = wheel.generation();
+    wheel.open(std::nullopt);
+    wheel.open(std::nullopt);
+    EXPECT_TRUE(logged("no window on the screen: looking for those in the Dock before opening")) << log();
+    ASSERT_TRUE(runUntil([&] { return beeps == 1; }));
+    EXPECT_TRUE(logged("nothing to show: no window, on the screen or in the Dock")) << log();
+    EXPECT_FALSE(wheel.isOpen());
+    EXPECT_EQ(wheel.generation(), before);
+    test::runFor(0.1);
+    EXPECT_EQ(beeps, 1) << "a second press while looking asks nothing more";
+}
+
 struct Crowded : Shown {
     Crowded() : Shown(32) {}
 };
