@@ -289,10 +289,12 @@ int XClient::tryGrabButton(std::uint8_t button, std::uint16_t modifiers) {
     return code;
 }
 
-bool XClient::holdKeyWithAnyModifiers(std::uint8_t keycode) {
+bool XClient::holdKeyWithAnyModifiers(std::uint8_t keycode) { return holdKey(keycode, XCB_MOD_MASK_ANY); }
+
+bool XClient::holdKey(std::uint8_t keycode, std::uint16_t modifiers) {
     if (!connected()) return false;
     auto* error = xcb_request_check(
-        c_, xcb_grab_key_checked(c_, 1, root_, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        c_, xcb_grab_key_checked(c_, 1, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     const bool held = error == nullptr;
     std::free(error);
     return held;

@@ -94,6 +94,9 @@ public:
     // Grabs the key with any modifiers on the root and keeps the grab while this client lives, as a
     // window manager that takes the whole keyboard while that key is down (icewm with Super) does.
     bool holdKeyWithAnyModifiers(std::uint8_t keycode);
+    // Grabs the key with exactly these modifiers (an X mask) on the root and keeps the grab while this
+    // client lives, as a window manager that keeps a shortcut for itself (Alt-Tab) does.
+    bool holdKey(std::uint8_t keycode, std::uint16_t modifiers);
     // Whether this client can take the key combination (X modifier mask) as a global key now, as any
     // other program on the desktop would; what it takes, it gives back at once.
     bool canGrabKey(std::uint32_t keysym, std::uint16_t modifiers);

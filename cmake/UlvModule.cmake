@@ -1,5 +1,5 @@
 # ulv_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
-#            [ALSO_UNDER <window managers>...]):
+#            [ALSO_UNDER <window managers>...] [DESKTOP_SETTING <VARIABLE=value>]):
 # one module = one static library of the *.cpp in its folder and its subfolders (a module groups its
 # parts in subfolders by concern; tests/ holds its tests). DEPS are what the module's headers expose
 # to whoever includes them; PRIVATE_DEPS are what only its sources use (linked, but not handed on).
@@ -7,9 +7,9 @@
 # need an X desktop, tests/desktop/*.cpp (label "live"). A module's tests see everything the module
 # itself sees. OWN_TEST_MAIN: the live and desktop test executables bring their own main (to make
 # the application object first, or to run as a helper). ALSO_UNDER: the desktop tests run once more
-# under each of these window managers (see ulv_tests).
+# under each of these window managers (see ulv_tests). DESKTOP_SETTING: see ulv_tests.
 function(ulv_module name)
-  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;ALSO_UNDER" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_TEST_MAIN" "DESKTOP_SETTING" "DEPS;PRIVATE_DEPS;TEST_DEPS;ALSO_UNDER" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # tests/ is the module's tests, not its code; compared as a prefix, not a regex, so any path works.
   set(tests_prefix "${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -62,23 +62,27 @@ function(ulv_module name)
     if(kind STREQUAL "desktop" AND ARG_ALSO_UNDER)
       set(also_under ALSO_UNDER ${ARG_ALSO_UNDER})
     endif()
+    if(kind STREQUAL "desktop" AND ARG_DESKTOP_SETTING)
+      list(APPEND also_under DESKTOP_SETTING ${ARG_DESKTOP_SETTING})
+    endif()
     ulv_tests(${exe} KIND ${kind} SOURCES ${live_tests} LINKS ${test_links} ${own_main} ${also_under})
   endforeach()
 endfunction()
 
 # ulv_tests(<exe> KIND unit|live|desktop SOURCES <files>... [LINKS <targets>...] [OWN_MAIN]
-#           [ALSO_UNDER <window managers>...]):
+#           [ALSO_UNDER <window managers>...] [DESKTOP_SETTING <VARIABLE=value>]):
 # one GoogleTest executable whose tests ctest finds and runs each on its own: unit tests (label
 # "unit"), live tests (label "live"), and desktop tests (label "live"), each of which runs under
 # scripts/with-desktop with an X display, window manager (openbox), tray host and session bus of its
 # own. ALSO_UNDER (desktop tests only): each test runs once more under each of these window managers
 # (xfwm4, icewm), named with the manager after an "@" ("…DesktopTests.Suite.test@xfwm4", so that
-# `ctest -R @xfwm4` picks them).
+# `ctest -R @xfwm4` picks them). DESKTOP_SETTING (desktop tests only): one more variable set for
+# scripts/with-desktop (such as ULV_OPENBOX_WINDOW_SWITCHING=off).
 # The tests read their fixtures from tests/data/ beside the sources of the folder that makes them.
 # Every test's name begins with its executable's ("CommonKitTests.", "CommonKitDesktopTests."), so
 # that `ctest -R <module>` picks a module's tests.
 function(ulv_tests exe)
-  cmake_parse_arguments(ARG "OWN_MAIN" "KIND" "SOURCES;LINKS;ALSO_UNDER" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "KIND;DESKTOP_SETTING" "SOURCES;LINKS;ALSO_UNDER" ${ARGN})
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -99,13 +103,19 @@ function(ulv_tests exe)
   endif()
   set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
   # scripts/with-desktop starts the window manager that ULV_WINDOW_MANAGER names.
+  # A second variable goes as a property of its own: one property's value cannot hold a list here.
+  set(setting "")
+  if(ARG_DESKTOP_SETTING)
+    string(REPLACE "=" "=set:" modification "${ARG_DESKTOP_SETTING}")
+    set(setting ENVIRONMENT_MODIFICATION "${modification}")
+  endif()
   foreach(manager openbox ${ARG_ALSO_UNDER})
     set(suffix "")
     if(NOT manager STREQUAL "openbox")
       set(suffix "@${manager}")
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}." TEST_SUFFIX "${suffix}"
-      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" TIMEOUT 300)
+      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" ${setting} TIMEOUT 300)
   endforeach()
 endfunction()
 

@@ -2,6 +2,7 @@
 #include "CommonKit/Ui/Menus/StatusMenu.h"
 
 #include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/AccessibilityAccess.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Ui/Menus/ActionItem.h"
 #include "CommonKit/Ui/Settings/AppBasics.h"
@@ -95,6 +96,21 @@ void addFooter(QMenu& menu, std::function<void()> open) {
         item->setParent(&menu);
         menu.addAction(item);
     }
+}
+
+void fillWindowToolMenu(QMenu& menu, const std::vector<QAction*>& items, std::function<void()> open) {
+    MainThread::assertOn();
+    menu.clear();
+    if (!AccessibilityAccess::isGranted()) {
+        menu.addAction(AccessibilityAccess::menuItem(&menu));
+        menu.addSeparator();
+    }
+    for (QAction* item : items) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    menu.addSeparator();
+    addFooter(menu, std::move(open));
 }
 
 QMenuBar* installMainMenu(bool editing) {

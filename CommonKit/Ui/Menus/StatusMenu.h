@@ -35,6 +35,10 @@ std::vector<QAction*> footer(std::string_view settingsTitle, bool hubSettings, s
 // The footer of a tool app's status menu added to the menu, which owns its items: `settingsTitle`
 // running `open`, the hub's settings when the hub offers them, and "Quit".
 void addFooter(QMenu& menu, std::function<void()> open);
+// The whole status menu of a tool app that acts on other apps' windows, filled afresh: the item that
+// asks for the Accessibility permission while it is missing, the app's own items (the menu takes
+// them), and the footer.
+void fillWindowToolMenu(QMenu& menu, const std::vector<QAction*>& items, std::function<void()> open);
 
 // The application's main menu: "Quit <app>", "File" › "Close Window", and with `editing` the "Edit"
 // menu. X11 has no menu bar of the application's own, so the menu is kept out of sight and its keys

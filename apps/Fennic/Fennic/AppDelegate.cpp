@@ -135,19 +135,8 @@ void AppDelegate::publish() {
 }
 
 void AppDelegate::fill(QMenu& menu) {
-    MainThread::assertOn();
-    menu.clear();
-    if (!AccessibilityAccess::isGranted()) {
-        menu.addAction(AccessibilityAccess::menuItem(&menu));
-        menu.addSeparator();
-    }
-    for (QAction* item : features_->statusMenuItems()) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
-    menu.addSeparator();
     auto weak = self_.weak();
-    MenuBar::addFooter(menu, [weak] {
+    MenuBar::fillWindowToolMenu(menu, features_->statusMenuItems(), [weak] {
         if (auto* d = weak.lock()) d->features_->showSettings();
     });
 }

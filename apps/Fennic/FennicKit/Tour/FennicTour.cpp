@@ -11,9 +11,6 @@
 #include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "FeaturesSharedKit/Feature/Feature.h"
 
-#include <QApplication>
-#include <QIcon>
-
 namespace ulv::FennicTour {
 
 const QColor& accent() {
@@ -53,11 +50,7 @@ std::vector<TourStep> steps(Features& features) {
 }
 
 std::shared_ptr<TourPlayer> make(Features& features) {
-    std::optional<QImage> icon;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QIcon own = QApplication::windowIcon();
-        if (!own.isNull()) icon = own.pixmap(64, 64).toImage();
-    }
+    const std::optional<QImage> icon = TourPlayer::appIcon();
     Features* set = &features;
     auto tour = std::make_shared<TourPlayer>([set] { return steps(*set); }, accent(), icon, "tour",
                                              UserDefaultsStore::standard());

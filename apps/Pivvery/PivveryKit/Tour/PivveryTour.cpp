@@ -8,9 +8,6 @@
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Ui/Tour/TourPlayer.h"
 
-#include <QApplication>
-#include <QIcon>
-
 namespace ulv::pivvery {
 
 TourSwitches& TourSwitches::shared() {
@@ -56,11 +53,7 @@ std::vector<TourStep> steps(bool hideWhenStill) {
 }
 
 std::shared_ptr<TourPlayer> make(Controller& controller) {
-    std::optional<QImage> icon;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QIcon own = QApplication::windowIcon();
-        if (!own.isNull()) icon = own.pixmap(64, 64).toImage();
-    }
+    const std::optional<QImage> icon = TourPlayer::appIcon();
     Settings* s = &controller.settings();
     auto tour = std::make_shared<TourPlayer>([s] { return steps(s->hideWhenStill()); }, accent(), icon, "tour",
                                              UserDefaultsStore::standard());

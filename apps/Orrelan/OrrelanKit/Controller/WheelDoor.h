@@ -1,0 +1,24 @@
+// The controller's way into the wheel: whether it shows, opening it with the keys whose release
+// switches, and turning it. The app's door is the wheel on screen; the controller's tests knock on
+// one of their own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ulv::orrelan {
+
+class WheelDoor {
+public:
+    virtual ~WheelDoor() = default;
+    virtual bool isOpen() const = 0;
+    // `heldKeys`: suite modifier bits whose release switches, or none (the wheel stays open until
+    // Return or Esc).
+    virtual void open(std::optional<int> heldKeys) = 0;
+    virtual void turn(int by) = 0;
+    // Told "opened", "turned" and "focused".
+    virtual void setOnEvent(std::function<void(const std::string&)> onEvent) = 0;
+};
+
+}  // namespace ulv::orrelan

@@ -1,0 +1,323 @@
+// Quistel end to end: the built bundle on a private desktop whose window manager leaves Alt-Tab to
+// the programs, worked as a person works it through the X server's test extension: the shortcut
+// opens the wheel of this desktop's xterms (and, held by another program, is refused and said so), typing filters and Return switches to the chosen xterm,
+// Super-M minimizes the front card's window, Super-Q quits its app (a window that asks before closing
+// is brought forward instead), and beside the built Dulmere a rolled-up xterm shows rolled up and
+// rolls down from the wheel. The hub's commands get the app's answers, its status item sits in the
+// tray and its menu opens the wheel. On failure a test shows the app's log.
+#include "CommonCore/Protocol/ControlProtocol.h"
+#include "CommonCore/Protocol/SuiteCommand.h"
+#include "CommonCore/State/SuiteStateFile.h"
+#include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Desktop/MenuSnapshotMaker.h"
+#include "CommonKit/Desktop/WindowList.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "Platform/Notices/Notices.h"
+#include "TestSupport/ChildProcess.h"
+#include "TestSupport/Files.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupport/Xdotool.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
+#include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <variant>
+
+namespace ulv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runUntil;
+
+class Quistel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        Notices::start();
+        sandbox.enter();
+        fs::create_directories(sandbox.path() + "/state/Ulvastra/Logs");
+        fs::create_directories(sandbox.path() + "/Applications");
+        bundle = sandbox.path() + "/Applications/Quistel.app";
+        // Identifiers of their own, so that the copies of other tests running at the same time are not
+        // taken for earlier copies of them.
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
+        ASSERT_TRUE(test::managerRuns() || runUntil(test::managerRuns));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "--- Quistel's log ---\n" << log() << "--- end of the log ---\n";
+            if (dulmere) std::cerr << "--- Dulmere's log ---\n" << logOf("Fennic") << "--- end of the log ---\n";
+        }
+        app.reset();
+        dulmere.reset();
+    }
+
+    std::string logOf(const std::string& codeName) const {
+        return test::contentOf(sandbox.path() + "/state/Ulvastra/Logs/" + codeName + ".log");
+    }
+    std::string log() const { return logOf("Orrelan"); }
+    bool logged(const std::string& text, std::size_t from = 0) const { return log().find(text, from) != std::string::npos; }
+    // How often the log says it.
+    std::size_t count(const std::string& text) const {
+        const std::string all = log();
+        std::size_t n = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+        return n;
+    }
+
+    void start() {
+        std::map<std::string, std::string> env{{"ORRELAN_TEST_HOOK", "1"}};
+        if (dulmere) env["ORRELAN_TEST_SHADING_APP"] = dulmereID;
+        app = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle + "/Contents/MacOS/Orrelan"},
+                                                   sandbox.childEnvironment(env), test::ChildProcess::Stream::inherited);
+        ASSERT_GT(app->pid(), 0);
+        ASSERT_TRUE(runUntil([&] { return logged("launched: "); })) << "Quistel did not start";
+    }
+    void startDulmere() {
+        const std::string copy = sandbox.path() + "/Applications/Dulmere.app";
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_DULMERE_BUNDLE, copy, dulmereID));
+        dulmere = std::make_unique<test::ChildProcess>(std::vector<std::string>{copy + "/Contents/MacOS/Fennic"},
+                                                       sandbox.childEnvironment({{"FENNIC_TEST_HOOK", "1"}}),
+                                                       test::ChildProcess::Stream::inherited);
+        ASSERT_TRUE(runUntil([&] { return logOf("Fennic").find("Shading is watching") != std::string::npos; }));
+    }
+
+    // Holds Alt and presses Tab: the wheel opens (it has shown once more than before) and its keys
+    // reach it, as a person sees before going on: a key that is none of the wheel's is refused.
+    void openByTheShortcut() { open("alt"); }
+    void open(const std::string& modifier) {
+        const std::size_t shown = count("shown: ");
+        xdotool("keydown " + modifier + " key Tab");
+        ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
+        const std::size_t refused = count("is not one of the wheel's");
+        ASSERT_TRUE(runUntil([&] {
+            xdotool("key super+j");
+            return count("is not one of the wheel's") > refused;
+        })) << "the wheel takes the keys";
+    }
+    // Lets go of Alt: the wheel switches to the front card's window and closes.
+    void letGo(const std::string& modifier = "alt") {
+        const std::size_t ended = count("ended: ");
+        xdotool("keyup " + modifier);
+        ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
+    }
+    static bool active(const test::Xterm& xterm) { return test::XTools::activeWindow() == xterm.number(); }
+    // Shown where a person sees it: mapped, not minimized, and most of it on the screen (a rolled-up
+    // window is parked off it, or minimized where the window manager keeps windows on screen).
+    static bool inSight(std::uint32_t window) {
+        auto listed = WindowList::window(window);
+        if (!listed || !listed->isOnScreen || minimized(window)) return false;
+        const Rect& b = listed->bounds;
+        const double seen = std::max(0.0, std::min(b.maxX(), 1920.0) - std::max(b.minX(), 0.0)) *
+                            std::max(0.0, std::min(b.maxY(), 1080.0) - std::max(b.minY(), 0.0));
+        return seen >= 0.5 * b.width() * b.height();
+    }
+    static bool minimized(std::uint32_t window) {
+        return test::XTools::property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    }
+
+    Plist::Dictionary said() const {
+        SuiteStatePreferences preferences;
+        return SuiteStateFile(preferences).said(id);
+    }
+    std::optional<Plist> said(std::string_view key) const {
+        const auto all = said();
+        auto found = all.find(std::string(key));
+        return found == all.end() ? std::nullopt : std::optional<Plist>(found->second);
+    }
+    Plist::Dictionary send(SuiteCommand command) {
+        auto sender = SuiteLink::sender();
+        std::optional<LinkResult> answer;
+        sender->send(std::move(command), id, [&](LinkResult r) { answer = std::move(r); });
+        EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
+        if (!answer || !std::holds_alternative<SuiteReply>(*answer)) return {};
+        return std::get<SuiteReply>(*answer).values();
+    }
+    Plist::Dictionary setKeys(const std::string& keysID, std::int64_t modifiers, std::int64_t keyCode) {
+        return send(SuiteCommand(ControlProtocol::Command::setKeys, {{std::string(ControlProtocol::SetKeys::request), Plist(std::int64_t{1})},
+                                                                     {std::string(ControlProtocol::SetKeys::id), Plist(keysID)},
+                                                                     {std::string(ControlProtocol::SetKeys::modifiers), Plist(modifiers)},
+                                                                     {std::string(ControlProtocol::SetKeys::keyCode), Plist(keyCode)}}));
+    }
+
+    test::Sandbox sandbox{"quistel-desktop"};
+    std::string id = "com.quembly.orrelan.dev.x" + sandbox.unique();
+    std::string dulmereID = Suite::fennic() + ".x" + sandbox.unique();
+    std::string bundle;
+    std::unique_ptr<test::ChildProcess> app;
+    std::unique_ptr<test::ChildProcess> dulmere;
+    test::XClient x;
+};
+
+TEST_F(Quistel, TheShortcutOpensTheWheelTypingFiltersReturnSwitchesAndSuperMMinimizes) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    EXPECT_TRUE(logged("shortcut Alt+Tab registered=true")) << "the window manager left Alt-Tab";
+
+    // Each try starts from the same desktop: "one" in use. Typing a filter keeps the wheel open past
+    // the release of Alt; Return switches to the window of the card in front, which becomes the
+    // active window.
+    const auto chosen = [&](const std::string& typed) -> std::uint32_t {
+        EXPECT_TRUE(test::XTools::activate(one.number()));
+        EXPECT_TRUE(runUntil([&] { return active(one); }));
+        openByTheShortcut();
+        const std::size_t ended = count("ended: ");
+        xdotool("type " + typed);
+        xdotool("keyup alt key Return");
+        EXPECT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "closed";
+        std::uint32_t now = 0;
+        runUntil([&] {
+            now = test::XTools::activeWindow();
+            return now != one.number();
+        });
+        return now;
+    };
+    EXPECT_EQ(chosen("three"), three.number()) << "typing filters to the one that matches";
+
+    // Super-M while the wheel shows minimizes the window of the card in front.
+    openByTheShortcut();
+    xdotool("type three");
+    xdotool("key super+m");
+    EXPECT_TRUE(runUntil([&] { return minimized(three.number()); })) << "minimized from the wheel";
+    EXPECT_FALSE(minimized(two.number()));
+    xdotool("keyup alt key Escape key Escape");
+}
+
+TEST_F(Quistel, AShortcutAnotherProgramHoldsIsRefusedAndSaidSoAndTheMenuStillOpensTheWheel) {
+    // Another program holds Alt-Tab, as a window manager that keeps it does.
+    test::XClient holder;
+    const auto tab = holder.keycode(0xff09);
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(holder.holdKey(*tab, XCB_MOD_MASK_1));
+    ASSERT_TRUE(holder.sync());
+    test::Xterm one("one", "50x12+40+60");
+    ASSERT_TRUE(one.opened());
+    start();
+    EXPECT_TRUE(logged("could not register a keyboard shortcut (error "));
+    EXPECT_TRUE(logged("shortcut Alt+Tab registered=false"));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("settings")));
+    EXPECT_TRUE(runUntil([] { return !test::XTools::visibleWindowsTitled("Quistel Settings").empty(); })) << "the settings window";
+    const auto menu = send(SuiteCommand(ControlProtocol::Command::menu, {}));
+    auto snapshot = MenuSnapshot::fromPlist(menu.count("items") ? &menu.at("items") : nullptr);
+    ASSERT_TRUE(snapshot && !snapshot->items.empty());
+    const std::size_t before = count("shown: ");
+    send(SuiteCommand(ControlProtocol::Command::menuChoose, {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist("Show Quistel")}}));
+    EXPECT_TRUE(runUntil([&] { return count("shown: ") > before; })) << "Show Quistel still opens the wheel";
+    xdotool("key Escape");
+}
+
+TEST_F(Quistel, QuittingAnXtermsAppClosesItAndAWindowThatAsksIsBroughtForward) {
+    test::Xterm plain("plain", "50x12+40+60");
+    test::ChildProcess asking({ULV_ASKING_WINDOW, "asking", "blue"});
+    ASSERT_TRUE(plain.opened());
+    ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled("asking").empty(); }));
+    const std::uint32_t askingWindow = test::XTools::visibleWindowsTitled("asking").front();
+    start();
+
+    openByTheShortcut();
+    xdotool("type plain");
+    xdotool("key super+q");
+    EXPECT_TRUE(runUntil([&] { return plain.ended(); })) << "the xterm quit";
+    // The wheel stays once something was done in it: Esc clears the filter, then closes it.
+    const std::size_t ended = count("ended: ");
+    xdotool("key Escape key Escape keyup alt");
+    ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "closed";
+
+    ASSERT_TRUE(test::XTools::activate(askingWindow));
+    openByTheShortcut();
+    xdotool("type asking");
+    xdotool("key super+q");
+    // It stays past the patience, asking "save?": its window comes forward for the person to answer.
+    EXPECT_TRUE(runUntil([&] {
+        const std::string active = test::XTools::activeWindowName();
+        return active == "asking" || active == "save?";
+    })) << "brought forward";
+    EXPECT_FALSE(asking.endsWithin(std::chrono::milliseconds(0))) << "still running";
+    xdotool("keyup alt");
+}
+
+TEST_F(Quistel, ARolledUpXtermShowsRolledUpAndRollsDownFromTheWheel) {
+    test::Xterm front("front", "60x15+40+300"), notes("notes", "60x15+700+150");
+    ASSERT_TRUE(front.opened() && notes.opened());
+    startDulmere();
+    // Rolled up as a person does it, by a trigger click on its title band.
+    auto frame = WindowList::window(notes.number());
+    ASSERT_TRUE(frame);
+    xdotool("mousemove " + std::to_string(int(frame->bounds.minX() + 150)) + " " + std::to_string(int(frame->bounds.minY() + 8)) +
+            " keydown shift keydown ctrl click 1 keyup ctrl keyup shift");
+    ASSERT_TRUE(runUntil([&] { return !inSight(notes.number()); })) << "rolled up";
+    start();
+
+    openByTheShortcut();
+    xdotool("type notes");
+    // Super-R on a rolled-up card is Roll Down: the wheel saw it rolled up.
+    xdotool("key super+r");
+    EXPECT_TRUE(runUntil([&] { return logged("is Unshade"); })) << "its card says it is rolled up";
+    EXPECT_TRUE(runUntil([&] { return inSight(notes.number()); })) << "rolled down through its strip";
+    xdotool("keyup alt");
+}
+
+TEST_F(Quistel, TheHubsCommandsGetItsAnswersAndItsStatusItemAndMenuShowTheWheel) {
+    test::Xterm one("one", "50x12+40+60");
+    ASSERT_TRUE(one.opened());
+    start();
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+    EXPECT_EQ(said(ControlProtocol::Key::permissions), Plist("ok"));
+    const auto keys = said(ControlProtocol::Key::keys);
+    ASSERT_TRUE(keys && keys->asArray() && keys->asArray()->size() == 1u);
+    const auto& entry = *keys->asArray()->front().asDictionary();
+    EXPECT_EQ(entry.at("id"), Plist("Orrelan.show"));
+    EXPECT_EQ(entry.at("keyCode"), Plist(48));
+    EXPECT_EQ(entry.at("modifiers"), Plist(2));
+
+    // The hub's shortcut changes: another id (which the suite's listener refuses against the published
+    // list before the app is asked), keys the rule refuses, then keys it takes.
+    const auto other = setKeys("Orrelan.peek", 2, 48);
+    ASSERT_TRUE(other.contains("refused"));
+    EXPECT_EQ(*other.at("refused").asText(), "This app has no shortcut named Orrelan.peek.");
+    const auto alone = setKeys("Orrelan.show", 0, 0);
+    ASSERT_TRUE(alone.contains("refused")) << "a letter alone";
+    EXPECT_FALSE(alone.at("refused").asText()->empty());
+    EXPECT_TRUE(setKeys("Orrelan.show", 1, 48).contains("done")) << "Ctrl+Tab";
+    EXPECT_TRUE(runUntil([&] {
+        const auto now = said(ControlProtocol::Key::keys);
+        return now && now->asArray() && now->asArray()->front().asDictionary()->at("modifiers") == Plist(1);
+    })) << "published";
+    open("ctrl");
+    letGo("ctrl");
+
+    // Off, the shortcut does nothing; on again, it opens the wheel.
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("disable")));
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(false); }));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("enable")));
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("settings")));
+    EXPECT_TRUE(runUntil([] { return !test::XTools::visibleWindowsTitled("Quistel Settings").empty(); })) << "the settings window";
+
+    // The status item in the tray, and its menu as the hub reads and chooses it.
+    const char* tray = std::getenv("ULV_TRAY_PID");
+    ASSERT_TRUE(tray) << "the desktop has no tray host";
+    EXPECT_TRUE(runUntil([&] { return x.embeds(static_cast<pid_t>(std::stol(tray)), app->pid()); })) << "in the tray";
+    const auto menu = send(SuiteCommand(ControlProtocol::Command::menu, {}));
+    auto snapshot = MenuSnapshot::fromPlist(menu.count("items") ? &menu.at("items") : nullptr);
+    ASSERT_TRUE(snapshot && !snapshot->items.empty());
+    EXPECT_EQ(snapshot->items[0].title, "Show Quistel");
+    const std::size_t before = count("shown: ");
+    send(SuiteCommand(ControlProtocol::Command::menuChoose, {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist("Show Quistel")}}));
+    EXPECT_TRUE(runUntil([&] { return count("shown: ") > before; })) << "the menu's item opens the wheel";
+    xdotool("key Escape");
+}
+
+}  // namespace
+}  // namespace ulv
