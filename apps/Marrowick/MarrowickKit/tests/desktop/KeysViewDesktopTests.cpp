@@ -14,10 +14,10 @@
 namespace ulv::marrowick {
 namespace {
 
-using test::dulmere;
-using test::listOf;
-using test::shortcutRow;
-using ulv::test::runUntil;
+using keysview::dulmere;
+using keysview::listOf;
+using keysview::shortcutRow;
+using ::ulv::test::runUntil;
 
 std::vector<KeysList::Row> rows(int count) {
     std::vector<KeysList::Row> made;
@@ -29,10 +29,10 @@ std::vector<KeysList::Row> rows(int count) {
 TEST(KeysViewOnADesktop, OnAScreen1000HighAListTallerThanTheRoomIs806HighAndAShortOneItsOwnHeight) {
     // The screen the figures assume: its visible height is 1000.
     ASSERT_TRUE(ulv::test::XTools::setMonitor("tall", "1920/508x1000/265+0+0", "screen"));
-    ulv::test::ensureApplication();
+    ::ulv::test::ensureApplication();
     ASSERT_TRUE(runUntil([] { return QGuiApplication::primaryScreen()->availableGeometry().height() == 1000; }))
         << QGuiApplication::primaryScreen()->availableGeometry().height();
-    test::ViewActions done;
+    keysview::ViewActions done;
     KeysView view(done.actions(), 640);
     view.show(listOf(rows(60)));
     EXPECT_EQ(view.scrollHeight(), 806);
@@ -42,8 +42,8 @@ TEST(KeysViewOnADesktop, OnAScreen1000HighAListTallerThanTheRoomIs806HighAndASho
 }
 
 TEST(KeysViewOnADesktop, ARecordingRowSurvivesRefillsThatDropItAndGoesAtTheFirstRefillAfterIt) {
-    ulv::test::ensureApplication();
-    test::ViewActions done;
+    ::ulv::test::ensureApplication();
+    keysview::ViewActions done;
     HubFrame frame("hub.keysWindow", "Keyboard Shortcuts");
     auto* view = new KeysView(done.actions(), 640);
     frame.replaceContent(view);

@@ -18,6 +18,7 @@
 #include "MarrowickKit/Tours/TourQueue.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "MarrowickKit/Views/KeptCurrent.h"
+#include "../PictureChecks.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
@@ -41,20 +42,6 @@ namespace {
 
 using ulv::test::runUntil;
 namespace fs = std::filesystem;
-
-// Pixels close to the suite's orange: the clash sign and the clash pills.
-int orangePixels(const QImage& image) {
-    const QColor orange = Look::orange();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - orange.red()) < 40 && std::abs(c.green() - orange.green()) < 40 &&
-                std::abs(c.blue() - orange.blue()) < 40)
-                ++count;
-        }
-    return count;
-}
 
 struct KeysWindowBesideDulmere : ::testing::Test {
     void SetUp() override {
@@ -191,9 +178,8 @@ TEST_F(KeysWindowBesideDulmere, NewKeysReachDulmereAndKeysThatClashAreSavedThenW
     EXPECT_EQ(row->recorder()->text().toStdString(), "Ctrl+Alt+J");
 
     // The picture, and the orange of the clash read from it.
-    const QImage picture = window->window()->grab().toImage();
-    picture.save(QString::fromStdString((test::testOutput("MarrowickKit") / "keys-window-clash.png").string()));
-    EXPECT_GT(orangePixels(picture), 30) << "the clash sign and pill show in orange";
+    const QImage shown = pictures::picture(window->window(), "keys-window-clash");
+    EXPECT_GT(pictures::pixelsNear(shown, Look::orange()), 30) << "the clash sign and pill show in orange";
 }
 
 TEST_F(KeysWindowBesideDulmere, DulmeresRefusalShowsInTheRowAndItsKeysStay) {
