@@ -6,6 +6,7 @@
 #include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonKit/Ui/Look.h"
 #include "CommonKit/Ui/Settings/SettingsParts.h"
+#include "MarrowickKit/Setup/SetupLabels.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -19,19 +20,8 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-QLabel* pageTitle(const std::string& text) {
-    auto* label = new QLabel(q(text));
-    label->setFont(Look::font(17, true));
-    return label;
-}
-
-QLabel* body(const std::string& text) {
-    auto* label = new QLabel(q(text));
-    label->setWordWrap(true);
-    label->setFixedWidth(520);
-    label->setFont(Look::regular());
-    return label;
-}
+using SetupLabels::body;
+using SetupLabels::pageTitle;
 
 }  // namespace
 

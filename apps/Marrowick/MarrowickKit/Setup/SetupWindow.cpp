@@ -12,6 +12,7 @@
 #include "MarrowickKit/Icons/AppIcon.h"
 #include "MarrowickKit/Places/SuiteFolders.h"
 #include "MarrowickKit/Setup/PermissionRestart.h"
+#include "MarrowickKit/Setup/SetupLabels.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "MarrowickKit/Views/HubViews.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -37,25 +38,10 @@ namespace ulv::marrowick {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-constexpr int pageWidth = 520;
-
-QLabel* pageTitle(const std::string& text) {
-    auto* label = new QLabel(q(text));
-    label->setFont(Look::font(17, true));
-    return label;
-}
-
-QLabel* wrapping(const std::string& text, const QFont& font, const QColor& colour) {
-    auto* label = new QLabel(q(text));
-    label->setWordWrap(true);
-    label->setFixedWidth(pageWidth);
-    label->setFont(font);
-    Look::colour(label, colour);
-    return label;
-}
-
-QLabel* body(const std::string& text) { return wrapping(text, Look::regular(), Look::label()); }
-QLabel* note(const std::string& text) { return wrapping(text, Look::small(), Look::secondaryLabel()); }
+using SetupLabels::body;
+using SetupLabels::note;
+using SetupLabels::pageTitle;
+using SetupLabels::pageWidth;
 
 std::string homeShortened(const std::string& path) {
     const std::string home = QDir::homePath().toStdString();
