@@ -78,6 +78,7 @@ public:
     std::function<void(const SuiteSetup::Need&, const ManagedApp&, std::function<void()>)> offersRestart;
 
     const std::vector<ManagedApp>& catalogue() const { return catalogue_; }
+    HubSettings& settings() { return settings_; }
     std::vector<AppProcess> running(const ManagedApp& app);
     // The bundle to launch, restart or hand to uninstall: one the location rules accept, else a running
     // copy that passes the suite's signature check; none otherwise.
