@@ -13,6 +13,8 @@
 #include "MarrowickKit/Views/HubViews.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QObject>
 #include <QPointer>
 
@@ -25,8 +27,6 @@
 
 class QFrame;
 class QHBoxLayout;
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace ulv {

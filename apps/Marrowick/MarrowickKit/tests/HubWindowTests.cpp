@@ -1,7 +1,9 @@
 // The hub window over the in-memory hub: what its first show draws and logs, what a refresh before
 // it does, its pages, its notices, and what its rows' controls call.
 #include "HubFixture.h"
+#include "MarrowickKit/Holder/HubWindows.h"
 #include "MarrowickKit/HubWindow/HubWindowController.h"
+#include "MarrowickKit/Update/SuiteUpdater.h"
 #include "MarrowickKit/HubWindow/RowParts.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "CommonKit/Ui/HoverButton.h"
@@ -149,6 +151,19 @@ TEST_F(HubWindowTest, TheSwitchFrameIsKnownOnlyForAShownWindowAndAKnownName) {
     EXPECT_FALSE(window->switchFrame("Nobody"));
     window->window()->close();
     EXPECT_FALSE(window->switchFrame("Dulmere"));
+}
+
+TEST_F(HubWindowTest, TheHolderMakesTheControllersWithoutWindowsAndTheKeysButtonOpensTheKeysWindow) {
+    startUp();
+    SuiteUpdater updater(*apps);
+    HubWindows windows(*apps, updater);
+    EXPECT_FALSE(windows.hub().window());
+    EXPECT_FALSE(windows.keys().window());
+    windows.hub().show();
+    EXPECT_FALSE(windows.keys().window());
+    windows.hub().keysButton()->click();
+    ASSERT_TRUE(windows.keys().window());
+    EXPECT_TRUE(windows.keys().window()->isVisible());
 }
 
 }  // namespace
