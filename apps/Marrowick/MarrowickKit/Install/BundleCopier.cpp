@@ -96,8 +96,12 @@ std::string temporaryFor(const std::string& destination) { return hiddenBeside(d
 void copy(const std::string& source, const std::string& destination, const std::optional<std::string>& mustBe,
           const std::optional<std::string>& team, const SuitePeer::Own& own, const Rename& rename) {
     const std::string temporary = temporaryFor(destination);
-    // A leftover of an interrupted copy; only a real folder is removed, and nothing a link points at.
-    Files::removeFolder(temporary);
+    // A leftover of an interrupted copy goes only when it is a bundle: anything else at that name is
+    // someone's, and stays.
+    if (standsAt(temporary)) {
+        if (!Files::exists(temporary + "/Contents/Info.plist")) throw Failure::copy("something that is not an app is at " + temporary);
+        Files::removeFolder(temporary);
+    }
     std::error_code error;
     fs::create_directories(folderOf(destination), error);
     if (error) throw Failure::copy(error.message());

@@ -1,0 +1,85 @@
+// Desktop entries for installed bundles, written whole with one rename.
+#include "MarrowickKit/Install/DesktopRegistration.h"
+
+#include "CommonKit/Life/InstalledApps.h"
+#include "CommonKit/Life/LoginItem.h"
+#include "Platform/Apps/DesktopEntry.h"
+#include "Platform/Bundle/BundleInfo.h"
+#include "Platform/Files/Files.h"
+#include "Platform/Places/Places.h"
+
+#include <filesystem>
+
+namespace ulv::marrowick::DesktopRegistration {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool liesInside(const std::string& path, const std::string& bundle) {
+    const auto inside = fs::path(path).lexically_normal().string();
+    auto root = fs::path(bundle).lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return inside.size() > root.size() && inside.starts_with(root) && inside[root.size()] == '/';
+}
+
+// The program an entry file starts, read the way the desktop reads it; none for a file that is not
+// an application's entry.
+std::optional<std::string> programOf(const std::string& file) {
+    auto read = DesktopEntries::at(file);
+    if (auto* entry = std::get_if<DesktopEntry>(&read)) return entry->executable;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string entryText(const std::string& name, const std::string& executable, const std::optional<std::string>& icon) {
+    std::string text = "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=" + LoginItem::escapedValue(name) + "\n"
+                       "Exec=" + LoginItem::execArgument(executable) + "\n";
+    if (icon) text += "Icon=" + LoginItem::escapedValue(*icon) + "\n";
+    text += "Terminal=false\n";
+    return text;
+}
+
+std::optional<std::string> entryFile(const std::string& bundleID) {
+    const std::string name = bundleID + ".desktop";
+    if (!Places::isSingleName(name)) return std::nullopt;
+    return Places::dataHome() + "/applications/" + name;
+}
+
+std::optional<std::string> registerBundle(const std::string& bundle) {
+    const auto info = BundleInfo::read(bundle);
+    if (!info || !info->identifier()) return "its Info.plist names no bundle identifier";
+    const auto executable = InstalledApps::executable(bundle);
+    if (!executable) return "its Info.plist names no executable";
+    const auto file = entryFile(*info->identifier());
+    if (!file) return "its bundle identifier is no file name";
+    auto name = info->stringForKey("CFBundleName");
+    if (!name || name->empty()) name = fs::path(bundle).stem().string();
+    std::optional<std::string> icon = info->resourcePath("AppIcon", "svg");
+    if (!icon) icon = info->resourcePath("MenuBarIcon", "svg");
+    if (auto problem = Files::makeFolders(fs::path(*file).parent_path().string())) return problem;
+    return Files::replaceDurably(*file, entryText(*name, *executable, icon));
+}
+
+std::vector<std::string> unregisterInside(const std::vector<std::string>& bundles) {
+    std::vector<std::string> removed;
+    for (const auto& folder : {Places::dataHome() + "/applications", Places::autostartFolder()}) {
+        std::error_code error;
+        for (const auto& item : fs::directory_iterator(folder, error)) {
+            if (item.path().extension() != ".desktop" || !item.is_regular_file(error)) continue;
+            const auto program = programOf(item.path().string());
+            if (!program) continue;
+            for (const auto& bundle : bundles)
+                if (liesInside(*program, bundle)) {
+                    if (!Files::remove(item.path().string())) removed.push_back(item.path().string());
+                    break;
+                }
+        }
+    }
+    return removed;
+}
+
+}  // namespace ulv::marrowick::DesktopRegistration
