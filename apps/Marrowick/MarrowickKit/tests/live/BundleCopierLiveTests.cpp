@@ -22,22 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string dulmere = "com.quembly.fennic.dev";
 
-// Everything a tree holds, as a test compares it: each entry's kind and mode, a file's bytes and a
-// link's target.
-std::map<std::string, std::string> treeOf(const std::string& root) {
-    std::map<std::string, std::string> tree;
-    if (!fs::exists(fs::symlink_status(root))) return tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const auto& path = it->path();
-        struct stat status {};
-        ::lstat(path.c_str(), &status);
-        std::string what = std::to_string(status.st_mode) + " ";
-        if (S_ISLNK(status.st_mode)) what += "-> " + fs::read_symlink(path).string();
-        else if (S_ISREG(status.st_mode)) what += test::contentOf(path);
-        tree[path.lexically_relative(root).string()] = what;
-    }
-    return tree;
-}
+using test::treeOf;
 
 class BundleCopierTest : public ::testing::Test {
 protected:
