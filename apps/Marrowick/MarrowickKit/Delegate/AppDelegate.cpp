@@ -15,9 +15,18 @@ AppDelegate::AppDelegate(HubSettings& settings, Parts parts) : settings_(setting
 
 AppDelegate::~AppDelegate() {
     self_.drop();
+    // The windows and the tour let go of the managed apps while these are still whole; the change
+    // callback holds the windows too.
+    if (apps_) {
+        apps_->onChange = nullptr;
+        apps_->offersRestart = nullptr;
+    }
+    hubTour_.reset();
+    windows_.reset();
     // The item shows the menu: it goes first.
     statusItem_.reset();
     menu_.reset();
+    apps_.reset();
 }
 
 Apps& AppDelegate::apps() {
@@ -45,11 +54,18 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     offerAtStart_ = parts_.makeUpdater(apps());
     windows_ = std::make_shared<HubWindows>(parts_.makeWindows(apps()));
-    hubTour_ = parts_.makeTour(apps(), *windows_);
+    hubTour_ = parts_.makeTour(apps(), *windows_, [weak = self_.weak()] {
+        auto* self = weak.lock();
+        return self ? self->menuIconFrame() : std::nullopt;
+    });
     apps().use(*hubTour_);
     apps().offersRestart = [weak = self_.weak()](const SuiteSetup::Need& need, const ManagedApp& app,
                                                  std::function<void()> done) {
-        if (auto* self = weak.lock()) self->parts_.offerRestart(need, app, self->apps(), std::move(done));
+        auto* self = weak.lock();
+        if (self && self->parts_.offerRestart)
+            self->parts_.offerRestart(need, app, self->apps(), std::move(done));
+        else if (done)
+            done();
     };
     apps().onChange = [weak = self_.weak(), windows = windows_] {
         auto* self = weak.lock();
@@ -70,22 +86,23 @@ void AppDelegate::applicationDidFinishLaunching() {
                              parts_.movedBy.has_value());
     if (start_->setupWaits)
         parts_.say(LogMessage("setup: not shown until ", std::string(Suite::hubName), " is in Applications"));
-    switch (start_->shows) {
-    case HubStart::Shows::setup:
-        windows_->showSetup();
-        break;
-    case HubStart::Shows::window:
-        windows_->showHub();
-        break;
-    case HubStart::Shows::nothing:
-        break;
-    }
-    offerAtStart_(start_->shows == HubStart::Shows::setup);
+    const std::function<void()>* show = nullptr;
+    if (start_->shows == HubStart::Shows::setup) show = &windows_->showSetup;
+    if (start_->shows == HubStart::Shows::window) show = &windows_->showHub;
+    if (show && *show) (*show)();
+    if (offerAtStart_) offerAtStart_(start_->shows == HubStart::Shows::setup);
+}
+
+std::optional<Rect> AppDelegate::menuIconFrame() const {
+    if (!statusItem_ || !statusItem_->isVisible()) return std::nullopt;
+    const QRect frame = statusItem_->geometry();
+    if (frame.isEmpty()) return std::nullopt;
+    return Rect(frame.x(), frame.y(), frame.width(), frame.height());
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {
     MainThread::assertOn();
-    if (windows_) windows_->showHub();
+    if (windows_ && windows_->showHub) windows_->showHub();
     return false;
 }
 
@@ -106,7 +123,7 @@ void AppDelegate::menuNeedsUpdate(QMenu& menu) {
     });
     menu.addSeparator();
     auto open = [weak = self_.weak()] {
-        if (auto* self = weak.lock(); self && self->windows_) self->windows_->showHub();
+        if (auto* self = weak.lock(); self && self->windows_ && self->windows_->showHub) self->windows_->showHub();
     };
     for (QAction* item : MenuBar::footer(MenuBar::hubSettingsTitle(), MenuBar::offersHubSettings(), open)) {
         item->setParent(&menu);

@@ -3,6 +3,7 @@
 // tells the suite the hub is quitting. Main thread only.
 #pragma once
 
+#include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Log/LogMessage.h"
 #include "CommonCore/Suite/Suite.h"
 #include "MarrowickCore/Placement/HubStart.h"
@@ -23,7 +24,8 @@ class QSystemTrayIcon;
 
 namespace ulv::marrowick {
 
-// The hub's four windows as the delegate and the managed apps use them.
+// The hub's four windows as the delegate and the managed apps use them; a window not made has no
+// operations.
 struct HubWindows {
     std::function<void()> showSetup;
     std::function<void()> showHub;
@@ -59,7 +61,9 @@ public:
         // The updater's offer at start, told whether setup shows.
         std::function<std::function<void(bool setupShowing)>(Apps& apps)> makeUpdater;
         std::function<HubWindows(Apps& apps)> makeWindows;
-        std::function<HubTour(Apps& apps, const HubWindows& windows)> makeTour;
+        // The hub tour over the managed apps, the hub window and the status item's frame on screen.
+        std::function<HubTour(Apps& apps, const HubWindows& windows, std::function<std::optional<Rect>()> menuIconFrame)>
+            makeTour;
         std::function<void(const SuiteSetup::Need&, const ManagedApp&, Apps&, std::function<void()> done)> offerRestart;
         // Serves the reopen of a second launch with this handler.
         std::function<void(std::function<void()> reopen)> serveReopen;
@@ -85,6 +89,8 @@ public:
 
     // Made on first use: at launch, or at terminate when the launch stopped early.
     Apps& apps();
+    // The status item's frame on screen while it shows.
+    std::optional<Rect> menuIconFrame() const;
     const std::optional<HubStart::Start>& start() const { return start_; }
     QMenu* statusMenu() const { return menu_.get(); }
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }

@@ -45,7 +45,7 @@ struct AppDelegateTest : HubFixture {
             return HubWindows{[this] { steps.push_back("show setup"); }, [this] { steps.push_back("show hub"); },
                               [this] { steps.push_back("refresh hub"); }, [this] { steps.push_back("refresh keys"); }};
         };
-        p.makeTour = [this](Apps&, const HubWindows&) {
+        p.makeTour = [this](Apps&, const HubWindows&, std::function<std::optional<Rect>()>) {
             steps.push_back("tour");
             return HubTour{};
         };

@@ -1,0 +1,151 @@
+// The running hub's parts as the delegate makes them, and the hub's whole life around the delegate:
+// the entry's one-copy rule, the launch, the stop and the objects let go after the event loop.
+#include "MarrowickKit/Delegate/HubLife.h"
+
+#include "CommonCore/Suite/Suite.h"
+#include "CommonKit/Life/AppLife.h"
+#include "CommonKit/Life/HangWatch.h"
+#include "CommonKit/Life/Launched.h"
+#include "CommonKit/Life/Log.h"
+#include "CommonKit/Life/OneCopy.h"
+#include "CommonKit/Life/Reopen.h"
+#include "CommonKit/Link/SuiteLink.h"
+#include "CommonKit/Ui/Menus/StatusItem.h"
+#include "CommonKit/Ui/Menus/StatusMenu.h"
+#include "CommonCore/State/UserDefaultsStore.h"
+#include "MarrowickKit/Goings/CrashWatch.h"
+#include "MarrowickKit/HubTour/HubTourSource.h"
+#include "MarrowickKit/HubTour/TourPractice.h"
+#include "MarrowickKit/Install/SuiteInstall.h"
+#include "MarrowickKit/Keys/KeysRequests.h"
+#include "MarrowickKit/Keys/KeysWindow.h"
+#include "MarrowickKit/Places/SuiteFolders.h"
+#include "MarrowickKit/Quit/SuiteQuitter.h"
+#include "MarrowickKit/Seams/SystemSeams.h"
+#include "MarrowickKit/StatusMenu/HubStatusMenu.h"
+#include "MarrowickKit/Tours/TourQueue.h"
+#include "MarrowickKit/Views/KeptCurrent.h"
+#include "CommonKit/Ui/Tour/TourPlayer.h"
+#include "Platform/Notices/Notices.h"
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <charconv>
+#include <cstring>
+
+namespace ulv::marrowick {
+
+namespace {
+
+void say(const LogMessage& message) { log(message); }
+
+// The pid after "--after-move": the hub that moved this copy; none without one or with no number.
+std::optional<std::int32_t> afterMove(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--after-move") != 0) continue;
+        std::int32_t pid = 0;
+        const char* text = argv[i + 1];
+        const char* end = text + std::strlen(text);
+        auto [at, error] = std::from_chars(text, end, pid);
+        if (error == std::errc() && at == end && pid > 0) return pid;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Neighbours liveNeighbours(std::optional<Placement::Reason> reason) {
+    Neighbours made;
+    made.keysRequests = [](HubClock& clock) { return SentKeysRequests::make(clock); };
+    made.tours = [](TourQueue::Source source, HubClock& clock) -> std::unique_ptr<TourQueue> {
+        return std::make_unique<HubTourQueue>(std::move(source), clock, say);
+    };
+    made.hubMenu = [](HubMenu::Source source) -> std::unique_ptr<HubMenu> {
+        return std::make_unique<HubStatusMenu>(std::move(source), say);
+    };
+    made.keptCurrent = [](KeptCurrent::Source source, HubClock& clock) {
+        return KeptCurrentLooks::make(std::move(source), clock);
+    };
+    made.folders.answerFound = SuiteFolders::setFound;
+    made.folders.testFoldersSet = [] { return SuiteFolders::test().has_value(); };
+    made.folders.installed = SuiteFolders::installed;
+    made.folders.carried = SuiteFolders::carried;
+    made.folders.quits = SuiteFolders::quits;
+    made.folders.install = [](const std::vector<Suite::App>& apps, const SuiteSetup::QuitPlan& quits,
+                              std::function<void(std::vector<std::string>)> done) {
+        SuiteInstall::run(apps, quits, nullptr,
+                          [done = std::move(done)](SuiteInstall::Outcome outcome) { done(std::move(outcome.problems)); });
+    };
+    made.folders.suiteIsQuitting = [] { return SuiteQuitter::isWorking(); };
+    made.placementReason = [reason] { return reason; };
+    return made;
+}
+
+AppDelegate::Parts liveParts(int argc, char** argv) {
+    AppDelegate::Parts parts;
+    parts.movedBy = afterMove(argc, argv);
+    parts.trimLog = [] { Log::trim(AppDelegate::logLimit); };
+    parts.offerMove = [](bool) { return false; };
+    parts.oneCopy = [] { OneCopy::quitIfAnotherIsRunning(std::nullopt); };
+    parts.launchServices = [] {
+        AppLife::launchServices();
+        MenuBar::installMainMenu(false);
+    };
+    parts.statusItem = [](QMenu* menu) {
+        return MenuBar::item(menu, AppDelegate::fallbackSymbol, AppDelegate::fallbackTitle);
+    };
+    // Kept by the delegate's parts, so that it goes with the delegate, before the application.
+    parts.listenForPractice = [practice = std::make_shared<std::unique_ptr<TourPractice>>()] {
+        *practice = std::make_unique<TourPractice>(TourPractice::Seams::live(), TourPlayer::ownHub());
+        (*practice)->listen();
+    };
+    parts.makeApps = [reason = parts.reason](HubSettings& settings) {
+        HubServices services{std::make_shared<SystemWorkspace>(), std::make_shared<DistributedMessenger>(),
+                             SuiteLink::sender(),
+                             std::make_shared<SavedStatus>(),
+                             std::make_shared<MainClock>(),
+                             say};
+        return std::make_unique<Apps>(std::move(services), settings, liveNeighbours(reason), CrashWatch::factory(),
+                                      Apps::Options{});
+    };
+    parts.makeUpdater = [](Apps&) { return std::function<void(bool)>(); };
+    parts.makeWindows = [](Apps& apps) {
+        auto keys = std::make_shared<KeysWindowController>(apps);
+        HubWindows windows;
+        windows.refreshKeys = [keys] { keys->refresh(); };
+        return windows;
+    };
+    parts.makeTour = [](Apps& apps, const HubWindows& windows, std::function<std::optional<Rect>()> menuIconFrame) {
+        auto show = windows.showHub;
+        auto source = HubTourSource::hub(
+            apps, [](const std::string&) { return std::optional<Rect>(); }, [show] { if (show) show(); },
+            std::move(menuIconFrame));
+        return makeHubTour(std::move(source), UserDefaultsStore::standard());
+    };
+    parts.serveReopen = Reopen::setHandler;
+    parts.post = [](const std::string& name) { Notices::post(name); };
+    parts.stopHangWatch = HangWatch::stop;
+    parts.say = say;
+    parts.launchLine = [] { return Launched::line(std::nullopt, ""); };
+    return parts;
+}
+
+int runHub(int argc, char** argv) {
+    std::unique_ptr<AppDelegate> delegate;
+    AppLife::Hub hub;
+    hub.entry = [&] {
+        AppDelegate::Parts parts = liveParts(argc, argv);
+        // Where the hub may stay, only the copy that moved it is spared; elsewhere the check waits for
+        // the move offer.
+        if (!parts.reason) OneCopy::quitIfAnotherIsRunning(parts.movedBy);
+        delegate = std::make_unique<AppDelegate>(HubSettings::ofThisApp(), std::move(parts));
+    };
+    hub.launch = [&] { delegate->applicationDidFinishLaunching(); };
+    hub.terminate = [&] { delegate->applicationWillTerminate(); };
+    hub.ended = [&] { delegate.reset(); };
+    return AppLife::runHub(argc, argv, std::move(hub));
+}
+
+}  // namespace ulv::marrowick
