@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -226,8 +227,26 @@ std::optional<std::string> Preferences::setValue(std::string_view key, Plist val
 
 std::optional<std::string> Preferences::removeValue(std::string_view key) { return write(key, std::nullopt); }
 
+namespace {
+
+std::mutex retiredMutex;
+std::set<std::string> retiredDomains;
+
+}  // namespace
+
+void Preferences::retire(const std::string& domain) {
+    std::lock_guard guard(retiredMutex);
+    retiredDomains.insert(domain);
+}
+
+bool Preferences::isRetired(const std::string& domain) {
+    std::lock_guard guard(retiredMutex);
+    return retiredDomains.contains(domain);
+}
+
 std::optional<std::string> Preferences::write(std::string_view key, std::optional<Plist> value) {
     std::lock_guard guard(mutex_);
+    if (isRetired(domain_)) return "the preferences domain \"" + domain_ + "\" was removed";
     if (!file_) return "the preferences domain \"" + domain_ + "\" has no file, as it is no file name";
     const std::string& path = *file_;
     const std::string folder = folderOf(path);

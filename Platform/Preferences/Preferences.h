@@ -31,6 +31,11 @@ public:
     // writes run on the main thread, and a writer holds the lock only while it writes.
     static constexpr double lockPatience = 2;
 
+    // From now on, in this process, every write to the domain is refused, so that nothing writes a
+    // domain that was removed back into being. Any thread.
+    static void retire(const std::string& domain);
+    static bool isRetired(const std::string& domain);
+
     const std::string& domain() const { return domain_; }
     const std::optional<std::string>& file() const { return file_; }
 

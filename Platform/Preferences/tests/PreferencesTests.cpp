@@ -46,6 +46,15 @@ TEST_F(PreferencesTest, DomainLivesInItsFileInTheBinaryFormat) {
     EXPECT_EQ(*read, Plist(Plist::Dictionary{{"k", Plist("v")}}));
 }
 
+TEST_F(PreferencesTest, ARetiredDomainIsNeverWrittenBackIntoBeing) {
+    Preferences prefs("com.quembly.retired", env_);
+    Preferences::retire("com.quembly.retired");
+    EXPECT_TRUE(prefs.setValue("k", Plist("v")));
+    EXPECT_TRUE(prefs.removeValue("k"));
+    EXPECT_FALSE(std::filesystem::exists(*prefs.file()));
+    EXPECT_EQ(Preferences("com.quembly.test", env_).setValue("k", Plist("v")), std::nullopt) << "another domain";
+}
+
 struct Step {
     const char* key;
     std::optional<Plist> value;  // none: remove

@@ -16,14 +16,14 @@
 #include "MarrowickKit/Goings/CrashWatch.h"
 #include "MarrowickKit/HubTour/HubTourSource.h"
 #include "MarrowickKit/HubTour/TourPractice.h"
-#include "MarrowickKit/Install/SuiteInstall.h"
+#include "MarrowickKit/Install/FoldersPort.h"
 #include "MarrowickKit/Keys/KeysRequests.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
-#include "MarrowickKit/Places/SuiteFolders.h"
-#include "MarrowickKit/Quit/SuiteQuitter.h"
+#include "MarrowickKit/Move/MoveToApplications.h"
 #include "MarrowickKit/Seams/SystemSeams.h"
 #include "MarrowickKit/StatusMenu/HubStatusMenu.h"
 #include "MarrowickKit/Tours/TourQueue.h"
+#include "MarrowickKit/Update/SuiteUpdater.h"
 #include "MarrowickKit/Views/KeptCurrent.h"
 #include "CommonKit/Ui/Tour/TourPlayer.h"
 #include "Platform/Notices/Notices.h"
@@ -31,28 +31,12 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include <charconv>
-#include <cstring>
 
 namespace ulv::marrowick {
 
 namespace {
 
 void say(const LogMessage& message) { log(message); }
-
-// The pid after "--after-move": the hub that moved this copy; none without one or with no number.
-std::optional<std::int32_t> afterMove(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--after-move") != 0) continue;
-        std::int32_t pid = 0;
-        const char* text = argv[i + 1];
-        const char* end = text + std::strlen(text);
-        auto [at, error] = std::from_chars(text, end, pid);
-        if (error == std::errc() && at == end && pid > 0) return pid;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -68,26 +52,17 @@ Neighbours liveNeighbours(std::optional<Placement::Reason> reason) {
     made.keptCurrent = [](KeptCurrent::Source source, HubClock& clock) {
         return KeptCurrentLooks::make(std::move(source), clock);
     };
-    made.folders.answerFound = SuiteFolders::setFound;
-    made.folders.testFoldersSet = [] { return SuiteFolders::test().has_value(); };
-    made.folders.installed = SuiteFolders::installed;
-    made.folders.carried = SuiteFolders::carried;
-    made.folders.quits = SuiteFolders::quits;
-    made.folders.install = [](const std::vector<Suite::App>& apps, const SuiteSetup::QuitPlan& quits,
-                              std::function<void(std::vector<std::string>)> done) {
-        SuiteInstall::run(apps, quits, nullptr,
-                          [done = std::move(done)](SuiteInstall::Outcome outcome) { done(std::move(outcome.problems)); });
-    };
-    made.folders.suiteIsQuitting = [] { return SuiteQuitter::isWorking(); };
+    made.folders = liveFoldersPort();
     made.placementReason = [reason] { return reason; };
     return made;
 }
 
-AppDelegate::Parts liveParts(int argc, char** argv) {
+AppDelegate::Parts liveParts() {
     AppDelegate::Parts parts;
-    parts.movedBy = afterMove(argc, argv);
+    parts.reason = MoveToApplications::reason();
+    parts.movedBy = MoveToApplications::hubThatMovedIt();
     parts.trimLog = [] { Log::trim(AppDelegate::logLimit); };
-    parts.offerMove = [](bool) { return false; };
+    parts.offerMove = MoveToApplications::offerIfMisplaced;
     parts.oneCopy = [] { OneCopy::quitIfAnotherIsRunning(std::nullopt); };
     parts.launchServices = [] {
         AppLife::launchServices();
@@ -110,7 +85,10 @@ AppDelegate::Parts liveParts(int argc, char** argv) {
         return std::make_unique<Apps>(std::move(services), settings, liveNeighbours(reason), CrashWatch::factory(),
                                       Apps::Options{});
     };
-    parts.makeUpdater = [](Apps&) { return std::function<void(bool)>(); };
+    parts.makeUpdater = [](Apps& apps) {
+        auto updater = std::make_shared<SuiteUpdater>(apps);
+        return std::function<void(bool)>([updater](bool setupShowing) { updater->offerAtStart(setupShowing); });
+    };
     parts.makeWindows = [](Apps& apps) {
         auto keys = std::make_shared<KeysWindowController>(apps);
         HubWindows windows;
@@ -136,10 +114,11 @@ int runHub(int argc, char** argv) {
     std::unique_ptr<AppDelegate> delegate;
     AppLife::Hub hub;
     hub.entry = [&] {
-        AppDelegate::Parts parts = liveParts(argc, argv);
+        MoveToApplications::ejectTheDiskImageItCameFrom();
+        AppDelegate::Parts parts = liveParts();
         // Where the hub may stay, only the copy that moved it is spared; elsewhere the check waits for
         // the move offer.
-        if (!parts.reason) OneCopy::quitIfAnotherIsRunning(parts.movedBy);
+        if (!parts.reason) OneCopy::quitIfAnotherIsRunning(MoveToApplications::moverToSpare());
         delegate = std::make_unique<AppDelegate>(HubSettings::ofThisApp(), std::move(parts));
     };
     hub.launch = [&] { delegate->applicationDidFinishLaunching(); };

@@ -9,8 +9,8 @@ namespace ulv::marrowick {
 // menu's rows, the windows kept current and the suite's folders and installs.
 Neighbours liveNeighbours(std::optional<Placement::Reason> reason);
 
-// The hub's parts over the platform, read from the command line for "--after-move <pid>".
-AppDelegate::Parts liveParts(int argc, char** argv);
+// The hub's parts over the platform: where it runs from, who moved it, its windows, updater and tour.
+AppDelegate::Parts liveParts();
 
 // The entry: the quit-restoring command line, the one-copy rule, the application, the delegate and the
 // event loop; gives the exit status.
