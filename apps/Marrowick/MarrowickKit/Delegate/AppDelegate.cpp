@@ -53,7 +53,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     parts_.listenForPractice();
 
     offerAtStart_ = parts_.makeUpdater(apps());
-    windows_ = std::make_shared<HubWindows>(parts_.makeWindows(apps()));
+    windows_ = std::make_shared<WindowsPort>(parts_.makeWindows(apps()));
     hubTour_ = parts_.makeTour(apps(), *windows_, [weak = self_.weak()] {
         auto* self = weak.lock();
         return self ? self->menuIconFrame() : std::nullopt;

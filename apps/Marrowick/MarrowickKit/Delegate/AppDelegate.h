@@ -26,11 +26,15 @@ namespace ulv::marrowick {
 
 // The hub's four windows as the delegate and the managed apps use them; a window not made has no
 // operations.
-struct HubWindows {
+struct WindowsPort {
     std::function<void()> showSetup;
     std::function<void()> showHub;
     std::function<void()> refreshHub;
     std::function<void()> refreshKeys;
+    // An app's switch in the hub window, on screen, by the app's display name.
+    std::function<std::optional<Rect>(const std::string& name)> switchFrame;
+    // What the operations work on, held as long as the delegate holds the port.
+    std::shared_ptr<void> owner;
 };
 
 class AppDelegate {
@@ -60,9 +64,9 @@ public:
         std::function<std::unique_ptr<Apps>(HubSettings& settings)> makeApps;
         // The updater's offer at start, told whether setup shows.
         std::function<std::function<void(bool setupShowing)>(Apps& apps)> makeUpdater;
-        std::function<HubWindows(Apps& apps)> makeWindows;
+        std::function<WindowsPort(Apps& apps)> makeWindows;
         // The hub tour over the managed apps, the hub window and the status item's frame on screen.
-        std::function<HubTour(Apps& apps, const HubWindows& windows, std::function<std::optional<Rect>()> menuIconFrame)>
+        std::function<HubTour(Apps& apps, const WindowsPort& windows, std::function<std::optional<Rect>()> menuIconFrame)>
             makeTour;
         std::function<void(const SuiteSetup::Need&, const ManagedApp&, Apps&, std::function<void()> done)> offerRestart;
         // Serves the reopen of a second launch with this handler.
@@ -102,7 +106,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::shared_ptr<QSystemTrayIcon> statusItem_;
     std::function<void(bool)> offerAtStart_;
-    std::shared_ptr<HubWindows> windows_;
+    std::shared_ptr<WindowsPort> windows_;
     std::optional<HubTour> hubTour_;
     std::optional<HubStart::Start> start_;
     WeakSelf<AppDelegate> self_{this};

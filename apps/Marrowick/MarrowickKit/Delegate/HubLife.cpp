@@ -18,6 +18,8 @@
 #include "MarrowickKit/HubTour/TourPractice.h"
 #include "MarrowickKit/Install/FoldersPort.h"
 #include "MarrowickKit/Keys/KeysRequests.h"
+#include "MarrowickKit/Holder/HubWindows.h"
+#include "MarrowickKit/HubWindow/HubWindowController.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Move/MoveToApplications.h"
 #include "MarrowickKit/Seams/SystemSeams.h"
@@ -85,21 +87,35 @@ AppDelegate::Parts liveParts() {
         return std::make_unique<Apps>(std::move(services), settings, liveNeighbours(reason), CrashWatch::factory(),
                                       Apps::Options{});
     };
-    parts.makeUpdater = [](Apps& apps) {
+    // The updater made first is handed to the windows, and then held only by those who use it, all of
+    // which go before the managed apps do.
+    auto handoff = std::make_shared<std::shared_ptr<SuiteUpdater>>();
+    parts.makeUpdater = [handoff](Apps& apps) {
         auto updater = std::make_shared<SuiteUpdater>(apps);
+        *handoff = updater;
         return std::function<void(bool)>([updater](bool setupShowing) { updater->offerAtStart(setupShowing); });
     };
-    parts.makeWindows = [](Apps& apps) {
-        auto keys = std::make_shared<KeysWindowController>(apps);
-        HubWindows windows;
-        windows.refreshKeys = [keys] { keys->refresh(); };
+    parts.makeWindows = [handoff](Apps& apps) {
+        auto updater = std::move(*handoff);
+        auto holder = std::shared_ptr<HubWindows>(new HubWindows(apps, *updater), [updater](HubWindows* made) {
+            delete made;
+        });
+        // The port owns the windows; what it hands on (to the tour, kept by the managed apps) holds them
+        // weakly, so that the windows go when the delegate lets the port go, before the managed apps.
+        WindowsPort windows;
+        windows.owner = holder;
+        std::weak_ptr<HubWindows> weak = holder;
+        windows.showHub = [weak] { if (auto held = weak.lock()) held->hub().show(); };
+        windows.refreshHub = [weak] { if (auto held = weak.lock()) held->hub().refresh(); };
+        windows.refreshKeys = [weak] { if (auto held = weak.lock()) held->keys().refresh(); };
+        windows.switchFrame = [weak](const std::string& name) {
+            auto held = weak.lock();
+            return held ? held->hub().switchFrame(name) : std::nullopt;
+        };
         return windows;
     };
-    parts.makeTour = [](Apps& apps, const HubWindows& windows, std::function<std::optional<Rect>()> menuIconFrame) {
-        auto show = windows.showHub;
-        auto source = HubTourSource::hub(
-            apps, [](const std::string&) { return std::optional<Rect>(); }, [show] { if (show) show(); },
-            std::move(menuIconFrame));
+    parts.makeTour = [](Apps& apps, const WindowsPort& windows, std::function<std::optional<Rect>()> menuIconFrame) {
+        auto source = HubTourSource::hub(apps, windows.switchFrame, windows.showHub, std::move(menuIconFrame));
         return makeHubTour(std::move(source), UserDefaultsStore::standard());
     };
     parts.serveReopen = Reopen::setHandler;

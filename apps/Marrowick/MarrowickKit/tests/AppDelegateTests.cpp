@@ -42,10 +42,10 @@ struct AppDelegateTest : HubFixture {
         };
         p.makeWindows = [this](Apps&) {
             steps.push_back("windows");
-            return HubWindows{[this] { steps.push_back("show setup"); }, [this] { steps.push_back("show hub"); },
-                              [this] { steps.push_back("refresh hub"); }, [this] { steps.push_back("refresh keys"); }};
+            return WindowsPort{[this] { steps.push_back("show setup"); }, [this] { steps.push_back("show hub"); },
+                              [this] { steps.push_back("refresh hub"); }, [this] { steps.push_back("refresh keys"); }, nullptr, nullptr};
         };
-        p.makeTour = [this](Apps&, const HubWindows&, std::function<std::optional<Rect>()>) {
+        p.makeTour = [this](Apps&, const WindowsPort&, std::function<std::optional<Rect>()>) {
             steps.push_back("tour");
             return HubTour{};
         };

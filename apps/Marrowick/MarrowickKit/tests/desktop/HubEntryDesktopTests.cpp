@@ -50,8 +50,7 @@ protected:
         for (pid_t pid : started(ostravel_)) ::kill(pid, SIGKILL);
         for (pid_t pid : started(dulmere_)) ::kill(pid, SIGKILL);
         if (HasFailure()) {
-            std::cout << "--- the hub's log\n"
-                      << test::contentOf(sandbox_.variables().at("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log");
+            std::cout << "--- the hub's log\n" << hubLog();
         }
         ::close(lock_);
     }
@@ -70,6 +69,10 @@ protected:
                                                     test::ChildProcess::Stream::discarded,
                                                     test::ChildProcess::Stream::inherited);
         ASSERT_GT(hub_->pid(), 0);
+    }
+
+    std::string hubLog() const {
+        return test::contentOf(sandbox_.variables().at("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log");
     }
 
     // The processes of this executable started under this test's home.
@@ -135,17 +138,18 @@ TEST_F(HubEntryDesktopTest, DulmereKilledAfterItPublishedItsStatusIsStartedAgain
     startHub();
     ASSERT_TRUE(test::runUntil([&] { return started(dulmere_).size() == 1; }));
     const pid_t first = started(dulmere_).front();
-    // Its status published, the hub knows it as an app that takes commands.
+    // Its status published and read by the hub, which then takes its menu over the link: the hub knows
+    // it runs and takes commands.
     ASSERT_TRUE(test::runUntil([&] {
-        return test::contentOf(shared).find("status." + Suite::identifier(Suite::App::fennic)) != std::string::npos;
+        return test::contentOf(shared).find("status." + Suite::identifier(Suite::App::fennic)) != std::string::npos &&
+               hubLog().find("menu: Dulmere's taken over the link") != std::string::npos;
     }));
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     ASSERT_TRUE(test::runUntil([&] {
         const auto now = started(dulmere_);
         return now.size() == 1 && now.front() != first;
     }, 40));
-    const std::string log = test::contentOf(sandbox_.variables().at("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log");
-    EXPECT_NE(log.find("Dulmere"), std::string::npos);
+    EXPECT_NE(hubLog().find("Dulmere started again after it went without quitting"), std::string::npos);
 }
 
 }  // namespace
