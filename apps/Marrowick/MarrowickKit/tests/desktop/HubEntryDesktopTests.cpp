@@ -1,6 +1,7 @@
 // The built hub on a private desktop with a fresh home: the tools switched on start with it and again at
 // its next run, Dulmere killed after it published its status is started again, and SIGTERM quits the
-// hub in order with its quitting notice. On failure the hub's own output and log are shown.
+// hub in order with its quitting notice; a second launch shows the running hub's window. On failure the
+// hub's log is shown.
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Files/Files.h"
@@ -11,6 +12,7 @@
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,20 @@ TEST_F(HubEntryDesktopTest, DulmereKilledAfterItPublishedItsStatusIsStartedAgain
         return now.size() == 1 && now.front() != first;
     }, 40));
     EXPECT_NE(hubLog().find("Dulmere started again after it went without quitting"), std::string::npos);
+}
+
+TEST_F(HubEntryDesktopTest, ASecondLaunchShowsTheRunningHubsWindowAndEnds) {
+    startHub();
+    ASSERT_TRUE(test::runUntil([&] { return hubLog().find("launched: ") != std::string::npos; }));
+    EXPECT_TRUE(test::XTools::visibleWindowsTitled(std::string(Suite::hubName)).empty());
+
+    test::ChildProcess second({hub_exe_}, sandbox_.childEnvironment(), test::ChildProcess::Stream::discarded);
+    const auto status = second.endsWithin(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(test::runUntil([&] { return test::XTools::visibleWindowsTitled(std::string(Suite::hubName)).size() == 1; }));
+    EXPECT_NE(hubLog().find("another copy of Ulvastra is already running; this one is quitting"), std::string::npos);
+    EXPECT_FALSE(hub_->endsWithin(std::chrono::milliseconds(0)).has_value());
 }
 
 }  // namespace
