@@ -144,8 +144,9 @@ public:
     virtual void refreshOpenMenu(const std::string& bundleID) = 0;
 };
 
-// Where the suite's apps are installed and carried, and the staged quits of setup.
-struct SuiteFoldersPort {
+// Where the suite's apps are installed and carried, and the staged quits of setup, as the managed apps
+// reach them (SuiteFolders and SuiteInstall in the running hub).
+struct FoldersPort {
     // Set by the managed apps: where they find a suite app, or none.
     std::function<void(std::function<std::optional<std::string>(Suite::App)>)> answerFound;
     // Only while the hub's test hooks are on: the test folders are set.
@@ -171,7 +172,7 @@ struct Neighbours {
     std::function<std::unique_ptr<TourQueue>(TourQueue::Source, HubClock&)> tours;
     std::function<std::unique_ptr<HubMenu>(HubMenu::Source)> hubMenu;
     std::function<std::unique_ptr<KeptCurrent>(KeptCurrent::Source, HubClock&)> keptCurrent;
-    SuiteFoldersPort folders;
+    FoldersPort folders;
     // Why the running hub should move before it installs anything, read at each call; none where it runs
     // from its proper place, and always none outside release builds.
     std::function<std::optional<Placement::Reason>()> placementReason;

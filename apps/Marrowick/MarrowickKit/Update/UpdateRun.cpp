@@ -50,22 +50,7 @@ UpdateRun::Effects UpdateRun::Effects::live(
     };
     e.installUnderWay = [] { return SuiteInstall::isRunning(); };
     e.shaded = [](std::function<void(std::optional<std::int64_t>)> done) { SuiteUpdater::askShadedCount(std::move(done)); };
-    e.ask = [](const std::string& line, std::function<void()> goOn, std::function<void()> cancel) {
-        // A question another panel replaces runs neither of its actions: that counts as Cancel here,
-        // so that the run is not left marked as under way.
-        auto answered = std::make_shared<bool>(false);
-        auto once = [answered](std::function<void()> action) {
-            return [answered, action = std::move(action)] {
-                if (*answered) return;
-                *answered = true;
-                action();
-            };
-        };
-        auto onCancel = once(cancel);
-        AccessRequest::show(std::string(Suite::hubName), line, nullptr, "Continue", "Cancel", once(std::move(goOn)), onCancel);
-        if (auto* request = AccessRequest::current())
-            QObject::connect(request, &QObject::destroyed, [onCancel] { onCancel(); });
-    };
+    e.ask = askOnPanel;
     e.install = [](const std::vector<Suite::App>& chosen, const SuiteSetup::QuitPlan& plan,
                    std::function<void(std::vector<Suite::App>, std::vector<std::string>)> done) {
         SuiteInstall::run(chosen, plan, nullptr, [done = std::move(done)](SuiteInstall::Outcome outcome) {
@@ -101,6 +86,20 @@ UpdateRun::Effects UpdateRun::Effects::live(
 }
 
 UpdateRun::UpdateRun(Effects effects) : effects_(std::move(effects)) {}
+
+void UpdateRun::askOnPanel(const std::string& line, std::function<void()> goOn, std::function<void()> cancel) {
+    auto answered = std::make_shared<bool>(false);
+    auto once = [answered](std::function<void()> action) {
+        return [answered, action = std::move(action)] {
+            if (*answered) return;
+            *answered = true;
+            action();
+        };
+    };
+    auto onCancel = once(std::move(cancel));
+    AccessRequest::show(std::string(Suite::hubName), line, nullptr, "Continue", "Cancel", once(std::move(goOn)), onCancel);
+    if (auto* request = AccessRequest::current()) QObject::connect(request, &QObject::destroyed, [onCancel] { onCancel(); });
+}
 
 void UpdateRun::run(const std::vector<Suite::App>& apps) {
     const auto names = joined(namesOf(apps));

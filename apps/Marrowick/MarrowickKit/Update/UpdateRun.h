@@ -43,6 +43,10 @@ public:
 
     explicit UpdateRun(Effects effects);
 
+    // The live question: the suite's request panel with Continue and Cancel. A panel that another one
+    // replaces runs neither of its actions; here that is Cancel, so that the run does not stay under way.
+    static void askOnPanel(const std::string& line, std::function<void()> goOn, std::function<void()> cancel);
+
     void run(const std::vector<Suite::App>& apps);
     bool updating() const { return updating_; }
 
