@@ -119,6 +119,8 @@ KeysRowView::KeysRowView(const SuiteKeys::Entry& entry, KeysActions actions, int
     : key_{entry.app, entry.id}, kind_(entry.kind), entry_(entry), width_(width), actions_(std::move(actions)) {
     setObjectName(q("keys:" + entry.app + ":" + entry.id));
     setFixedWidth(width);
+    // As high as its content, whatever room the list has.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -202,8 +204,13 @@ void KeysRowView::update(const KeysList::Row& listed, KeysList::State state) {
             delete item->widget();
             delete item;
         }
-        for (const auto& tag : listed.tags)
-            tagsStack_->addWidget(new Pill(tag));
+        // Shown at once: a child added to a shown view stays hidden until shown, and its layout
+        // would leave it out of the row's size.
+        for (const auto& tag : listed.tags) {
+            auto* pill = new Pill(tag);
+            tagsStack_->addWidget(pill);
+            pill->show();
+        }
     }
     shownTags_ = listed.tags;
     showOutcome();
@@ -271,6 +278,7 @@ void KeysRowView::makeRecorder() {
         self->showOutcome();
     };
     holder_->layout()->addWidget(made);
+    made->show();
     recorder_ = made;
 }
 
@@ -324,6 +332,7 @@ std::optional<std::string> KeysRowView::shownOutcome() const {
 KeysGroupView::KeysGroupView(const ManagedApp& app, KeysActions actions, int width)
     : app_(app), width_(width), actions_(std::move(actions)) {
     setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(q(app.name));
     stack_ = new QVBoxLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -385,6 +394,7 @@ void KeysGroupView::update(const KeysList::Group& group) {
         if (!view) {
             view = new KeysRowView(listed.entry, actions_, width_);
             stack_->insertWidget(std::min(j, stack_->count()), view);
+            view->show();
             rows_.emplace(listed.key(), view);
         }
         view->update(listed, state_);
@@ -431,7 +441,6 @@ KeysView::KeysView(KeysActions actions, int width) : actions_(std::move(actions)
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     document_ = new QWidget;
     document_->setAutoFillBackground(false);
     groupsStack_ = new QVBoxLayout(document_);
@@ -439,6 +448,8 @@ KeysView::KeysView(KeysActions actions, int width) : actions_(std::move(actions)
     groupsStack_->setSpacing(16);
     groupsStack_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(document_);
+    // The scroller fills what it holds; the panel's own ground should show through.
+    document_->setAutoFillBackground(false);
     scroll_->setFixedHeight(scrollHeight_);
     pin(scroll_, listPanel_);
     column->addWidget(listPanel_);
@@ -499,12 +510,19 @@ void KeysView::show(const KeysList::List& list) {
         if (!view) {
             view = new KeysGroupView(listed.app, actions_, width_);
             groupsStack_->insertWidget(std::min(i, groupsStack_->count()), view);
+            view->show();
             groups_.emplace(listed.app.bundleID, view);
         }
         view->update(listed);
         ++i;
     }
 
+    // Laid out from the rows up now, so that the heights read below are those of this fill.
+    for (auto* groupView : groupViews()) {
+        for (auto* rowView : groupView->rowViews())
+            rowView->layout()->activate();
+        groupView->layout()->activate();
+    }
     groupsStack_->activate();
     summaryPanel_->layout()->activate();
     const int content = document_->hasHeightForWidth() ? document_->heightForWidth(width_) : document_->sizeHint().height();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ulv::marrowick::test {
+namespace ulv::marrowick::keysview {
 
 inline const ManagedApp& dulmere() {
     static const ManagedApp app = ManagedApp::of(Suite::App::fennic, "", std::nullopt);
@@ -43,4 +43,4 @@ struct ViewActions {
     }
 };
 
-}  // namespace ulv::marrowick::test
+}  // namespace ulv::marrowick::keysview

@@ -11,16 +11,16 @@
 namespace ulv::marrowick {
 namespace {
 
-using test::dulmere;
-using test::listOf;
-using test::shortcutRow;
+using keysview::dulmere;
+using keysview::listOf;
+using keysview::shortcutRow;
 
 struct WithApplication : ::testing::Test {
     WithApplication() { ::ulv::test::ensureApplication(); }
 };
 
 struct KeysViewTest : WithApplication {
-    test::ViewActions done;
+    keysview::ViewActions done;
     KeysView view{done.actions(), 640};
     KeysRowView* rowView(const std::string& id) {
         auto* group = view.group(dulmere().bundleID);
