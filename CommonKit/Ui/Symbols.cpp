@@ -48,9 +48,15 @@ QPainterPath chevrons(bool up) {
     return p;
 }
 
-QPainterPath infoCircle() {
+// The circle that rings a symbol drawn inside it.
+QPainterPath ring() {
     QPainterPath p;
     p.addEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+    return p;
+}
+
+QPainterPath infoCircle() {
+    QPainterPath p = ring();
     p.moveTo(0.50, 0.45);
     p.lineTo(0.50, 0.72);
     p.addEllipse(QRectF(0.47, 0.28, 0.06, 0.06));
@@ -83,8 +89,7 @@ QPainterPath warningTriangle() {
 }
 
 QPainterPath arrowDownCircle() {
-    QPainterPath p;
-    p.addEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+    QPainterPath p = ring();
     p.moveTo(0.50, 0.26);
     p.lineTo(0.50, 0.72);
     p.moveTo(0.32, 0.55);

@@ -88,8 +88,8 @@ void TourPractice::listen() {
     }));
 }
 
-std::optional<std::int32_t> TourPractice::pidIn(const Notification& notice) {
-    const Plist::Dictionary* info = notice.userInfo ? notice.userInfo->asDictionary() : nullptr;
+std::optional<std::int32_t> TourPractice::requestedPid(const std::optional<Plist>& userInfo) {
+    const Plist::Dictionary* info = userInfo ? userInfo->asDictionary() : nullptr;
     if (!info) return std::nullopt;
     const auto found = info->find(std::string(ControlProtocol::Tour::pid));
     if (found == info->end()) return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<std::int32_t> TourPractice::pidIn(const Notification& notice) {
 
 void TourPractice::asked(const Notification& notice) {
     MainThread::assertOn();
-    const auto pid = pidIn(notice);
+    const auto pid = requestedPid(notice.userInfo);
     if (!pid) return;
     seams_.weigh(notice.sender, [weak = self_.weak(), pid = *pid](const std::optional<std::string>& problem) {
         auto* self = weak.lock();
@@ -117,7 +117,7 @@ void TourPractice::asked(const Notification& notice) {
 
 void TourPractice::closeAsked(const Notification& notice) {
     MainThread::assertOn();
-    const auto pid = pidIn(notice);
+    const auto pid = requestedPid(notice.userInfo);
     if (!pid || pid != owner_) return;
     seams_.weigh(notice.sender, [weak = self_.weak(), pid = *pid](const std::optional<std::string>& problem) {
         auto* self = weak.lock();

@@ -73,13 +73,14 @@ public:
     std::optional<std::int32_t> owner() const { return owner_; }
     // The window's number as the tours know windows: its X window id.
     static std::uint32_t numberOf(QWidget& window);
+    // The process a request or close names under "pid": a whole number above 0 that fits a pid.
+    static std::optional<std::int32_t> requestedPid(const std::optional<Plist>& userInfo);
 
 private:
     void asked(const Notification& notice);
     void closeAsked(const Notification& notice);
     void practiceFor(std::int32_t pid);
     void close();
-    static std::optional<std::int32_t> pidIn(const Notification& notice);
 
     Seams seams_;
     std::string hub_;

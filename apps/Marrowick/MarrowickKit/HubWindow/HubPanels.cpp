@@ -10,6 +10,7 @@
 #include "CommonKit/Ui/Symbols.h"
 #include "MarrowickCore/Setup/PermissionsPage.h"
 #include "MarrowickKit/Apps/Apps.h"
+#include "MarrowickKit/HubWindow/Stacks.h"
 #include "MarrowickKit/HubWindow/UpdatesSection.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "MarrowickKit/Views/HubViews.h"
@@ -44,9 +45,7 @@ QLabel* warningImage() {
 Tinted* noticePanel(const std::vector<QWidget*>& leading, QPushButton* button) {
     auto* panel = new Tinted(std::nullopt);
     auto* inside = new QWidget;
-    auto* layout = new QHBoxLayout(inside);
-    layout->setContentsMargins(14, 10, 14, 10);
-    layout->setSpacing(8);
+    auto* layout = Stacks::row(inside, 8, QMargins(14, 10, 14, 10));
     for (QWidget* view : leading) layout->addWidget(view, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(button, 0, Qt::AlignVCenter);
@@ -88,20 +87,14 @@ std::vector<QWidget*> HubWindowController::makePanels() {
     QWidget* keysHeading = semiboldHeading("Keyboard Shortcuts");
     auto* keysPanel = new Tinted(std::nullopt);
     auto* keysInside = new QWidget;
-    auto* keysLayout = new QHBoxLayout(keysInside);
-    keysLayout->setContentsMargins(14, 12, 14, 12);
-    keysLayout->setSpacing(12);
+    auto* keysLayout = Stacks::row(keysInside, 12, QMargins(14, 12, 14, 12));
     auto* texts = new QWidget;
-    auto* textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(3);
+    auto* textsLayout = Stacks::column(texts, 3);
     auto* description = plainLabel("View and change keys for all your apps in one place.");
     description->setFont(Look::regular());
     textsLayout->addWidget(description);
     auto* statusLine = new QWidget;
-    auto* statusLayout = new QHBoxLayout(statusLine);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(4);
+    auto* statusLayout = Stacks::row(statusLine, 4);
     keysStatusIcon_ = warningImage();
     keysStatusIcon_->setHidden(true);
     keysStatus_ = plainLabel();
@@ -144,13 +137,9 @@ AppBasics& HubWindowController::basics() {
 QWidget* HubWindowController::section(const std::string& title, const std::optional<std::string>& note,
                                       QWidget* control, bool selectable) {
     auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(12);
+    auto* layout = Stacks::row(line, 12, QMargins(14, 12, 14, 12));
     auto* texts = new QWidget;
-    auto* textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(3);
+    auto* textsLayout = Stacks::column(texts, 3);
     const auto flags = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
     auto* titleLabel = plainLabel(title);
     titleLabel->setFont(Look::regular());
@@ -183,18 +172,14 @@ QWidget* HubWindowController::makeSettingsBox() {
     Look::colour(gatherNote_, Look::secondaryLabel(gatherNote_));
     gatherNote_->setHidden(true);
     gatherRow_ = new QWidget;
-    auto* gatherLayout = new QHBoxLayout(gatherRow_);
-    gatherLayout->setContentsMargins(0, 0, 0, 0);
-    gatherLayout->setSpacing(8);
+    auto* gatherLayout = Stacks::row(gatherRow_, 8);
     gatherLayout->addWidget(gatherButton_);
     gatherLayout->addWidget(gatherNote_);
     gatherLayout->addStretch(1);
 
     constexpr int pageWidth = columnWidth;
     ownMain_ = new QWidget;
-    auto* mainLayout = new QVBoxLayout(ownMain_);
-    mainLayout->setContentsMargins(14, 12, 14, 12);
-    mainLayout->setSpacing(10);
+    auto* mainLayout = Stacks::column(ownMain_, 10, QMargins(14, 12, 14, 12));
     mainLayout->addWidget(basics().switches({iconsCheckbox_, hidingCheckbox_, gatherRow_}, true, SettingsParts::pageWidth));
     QWidget* updates = UpdatesSection::make();
     if (auto* stack = updates->layout()) stack->setContentsMargins(0, 0, 0, 0);
@@ -205,9 +190,7 @@ QWidget* HubWindowController::makeSettingsBox() {
     }
 
     ownAdvanced_ = new QWidget;
-    auto* advancedLayout = new QVBoxLayout(ownAdvanced_);
-    advancedLayout->setContentsMargins(0, 4, 0, 4);
-    advancedLayout->setSpacing(0);
+    auto* advancedLayout = Stacks::column(ownAdvanced_, 0, QMargins(0, 4, 0, 4));
     const auto button = [this](const char* title, void (HubWindowController::*action)()) {
         auto* made = new QPushButton(QString::fromUtf8(title));
         QObject::connect(made, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
@@ -311,25 +294,20 @@ void HubWindowController::refreshSettings() {
     basics().refresh();
 }
 
-void HubWindowController::showKeys() {
+namespace {
+
+// What a window-level action opens lies outside the window; without it the action does nothing.
+void carryOut(const std::function<void()>& part) {
     MainThread::assertOn();
-    if (parts_.showKeys) parts_.showKeys();
+    if (part) part();
 }
 
-void HubWindowController::setUpPermissions() {
-    MainThread::assertOn();
-    if (parts_.showPermissions) parts_.showPermissions();
-}
+}  // namespace
 
-void HubWindowController::showHowToUse() {
-    MainThread::assertOn();
-    if (parts_.showHowToUse) parts_.showHowToUse();
-}
-
-void HubWindowController::updatePressed() {
-    MainThread::assertOn();
-    if (parts_.offerUpdates) parts_.offerUpdates();
-}
+void HubWindowController::showKeys() { carryOut(parts_.showKeys); }
+void HubWindowController::setUpPermissions() { carryOut(parts_.showPermissions); }
+void HubWindowController::showHowToUse() { carryOut(parts_.showHowToUse); }
+void HubWindowController::updatePressed() { carryOut(parts_.offerUpdates); }
 
 void HubWindowController::exportPressed() {
     MainThread::assertOn();

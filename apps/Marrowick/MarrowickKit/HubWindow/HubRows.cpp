@@ -13,6 +13,7 @@
 #include "MarrowickCore/Menu/HowToUse.h"
 #include "MarrowickCore/Status/ShortTime.h"
 #include "MarrowickKit/Apps/Apps.h"
+#include "MarrowickKit/HubWindow/Stacks.h"
 #include "MarrowickKit/HubWindow/RowParts.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "MarrowickKit/Views/HubViews.h"
@@ -52,12 +53,6 @@ QLabel* plainLabel(const std::string& text = {}) {
     return label;
 }
 
-QHBoxLayout* line(QWidget* in, int spacing, QMargins insets = {}) {
-    auto* layout = new QHBoxLayout(in);
-    layout->setSpacing(spacing);
-    layout->setContentsMargins(insets);
-    return layout;
-}
 
 // The app's icon, at 40 % while the row is faint, as the row's alpha would draw it.
 void drawIcon(QLabel& view, const std::optional<std::string>& location) {
@@ -126,7 +121,7 @@ QWidget* HubWindowController::makeRow(const ManagedApp& app) {
     row.info->setToolTip(qs("See how " + name + " works"));
 
     auto* titleLine = new QWidget;
-    auto* titleLayout = line(titleLine, 4);
+    auto* titleLayout = Stacks::row(titleLine, 4);
     titleLayout->addWidget(row.title, 0, Qt::AlignVCenter);
     titleLayout->addWidget(row.info, 0, Qt::AlignVCenter);
     titleLayout->addSpacing(4);
@@ -144,7 +139,7 @@ QWidget* HubWindowController::makeRow(const ManagedApp& app) {
     row.install->setHidden(true);
     auto* statusGroup = new QWidget;
     statusGroup->setFixedWidth(170);
-    auto* statusLayout = line(statusGroup, 6);
+    auto* statusLayout = Stacks::row(statusGroup, 6);
     statusLayout->addStretch(1);
     statusLayout->addWidget(row.dot, 0, Qt::AlignVCenter);
     statusLayout->addWidget(row.status, 0, Qt::AlignVCenter);
@@ -164,7 +159,7 @@ QWidget* HubWindowController::makeRow(const ManagedApp& app) {
     row.settings->setToolTip(qs(name + " Settings"));
 
     auto* mainLine = new QWidget;
-    auto* mainLayout = line(mainLine, 12, QMargins(14, 13, 10, 13));
+    auto* mainLayout = Stacks::row(mainLine, 12, QMargins(14, 13, 10, 13));
     mainLayout->addWidget(row.icon, 0, Qt::AlignVCenter);
     mainLayout->addWidget(titleLine, 0, Qt::AlignVCenter);
     mainLayout->addStretch(1);
@@ -190,21 +185,19 @@ QWidget* HubWindowController::makeRow(const ManagedApp& app) {
     row.report->setAccessibleName(qs("Show " + name + "'s crash report"));
     row.again->setAccessibleName(qs("Launch " + name + " again"));
     auto* strip = new QWidget;
-    auto* stripLayout = line(strip, 8, QMargins(10, 6, 10, 6));
+    auto* stripLayout = Stacks::row(strip, 8, QMargins(10, 6, 10, 6));
     stripLayout->addWidget(warning, 0, Qt::AlignVCenter);
     stripLayout->addWidget(row.crashText, 1, Qt::AlignVCenter);
     stripLayout->addWidget(row.report, 0, Qt::AlignVCenter);
     stripLayout->addWidget(row.again, 0, Qt::AlignVCenter);
     pin(strip, row.crash);
     row.crashHolder = new QWidget;
-    auto* holderLayout = line(row.crashHolder, 0, QMargins(58, 0, 14, 10));
+    auto* holderLayout = Stacks::row(row.crashHolder, 0, QMargins(58, 0, 14, 10));
     holderLayout->addWidget(row.crash);
     row.crashHolder->setHidden(true);
 
     row.whole = new QWidget;
-    auto* wholeLayout = new QVBoxLayout(row.whole);
-    wholeLayout->setContentsMargins(0, 0, 0, 0);
-    wholeLayout->setSpacing(0);
+    auto* wholeLayout = Stacks::column(row.whole, 0);
     wholeLayout->addWidget(mainLine);
     wholeLayout->addWidget(row.crashHolder);
     row.whole->setAccessibleName(qs(name));
@@ -382,19 +375,17 @@ void HubWindowController::infoPressed(QObject* sender) {
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setObjectName(QStringLiteral("hub.info"));
     popover->setFrameShape(QFrame::StyledPanel);
-    auto* column = new QVBoxLayout(popover);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto* column = Stacks::column(popover, 8, QMargins(16, 16, 16, 16));
 
     auto* header = new QWidget;
-    auto* headerLayout = line(header, 10);
+    auto* headerLayout = Stacks::row(header, 10);
     auto* icon = new QLabel;
     icon->setPixmap((location ? AppIcon::image(*location) : AppIcon::generic()).pixmap(40, 40));
     icon->setFixedSize(40, 40);
     auto* title = plainLabel(app->name);
     title->setFont(Look::font(15, true));
     auto* titleLine = new QWidget;
-    auto* titleLayout = line(titleLine, 10);
+    auto* titleLayout = Stacks::row(titleLine, 10);
     titleLayout->addWidget(title, 0, Qt::AlignBaseline);
     if (status.isInstalled && status.tour) {
         auto* showMe = new HoverButton(HoverButton::Style::link);

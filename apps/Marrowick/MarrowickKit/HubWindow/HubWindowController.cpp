@@ -5,6 +5,7 @@
 #include "CommonKit/Ui/Settings/AppBasics.h"
 #include "CommonKit/Ui/Settings/SettingsParts.h"
 #include "MarrowickKit/Apps/Apps.h"
+#include "MarrowickKit/HubWindow/Stacks.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "MarrowickKit/Views/HubViews.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -60,9 +61,7 @@ void HubWindowController::windowClosed() {
 void HubWindowController::makeWindow() {
     // The introduction, with the button that explains the tools.
     auto* intro = new QWidget;
-    auto* introLayout = new QHBoxLayout(intro);
-    introLayout->setContentsMargins(0, 0, 0, 0);
-    introLayout->setSpacing(12);
+    auto* introLayout = Stacks::row(intro, 12);
     auto* introText = new QLabel(QStringLiteral("Your desktop, within reach. Turn on the tools you need."));
     introText->setWordWrap(true);
     introText->setFont(Look::regular());
@@ -79,9 +78,7 @@ void HubWindowController::makeWindow() {
     // The rows, one per managed app, separated by hairlines.
     auto* rowsPanel = new Tinted(std::nullopt);
     auto* rowsStack = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(rowsStack);
-    rowsLayout->setContentsMargins(0, 12, 0, 12);
-    rowsLayout->setSpacing(0);
+    auto* rowsLayout = Stacks::column(rowsStack, 0, QMargins(0, 12, 0, 12));
     bool first = true;
     for (const auto& app : apps_.catalogue()) {
         if (!first) rowsLayout->addWidget(new Hairline);
@@ -101,17 +98,13 @@ void HubWindowController::makeWindow() {
     // spacing take no room, as the layout skips what is hidden.
     const auto pair = [](QWidget* above, QWidget* below) {
         auto* both = new QWidget;
-        auto* layout = new QVBoxLayout(both);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
+        auto* layout = Stacks::column(both, 6);
         layout->addWidget(above, 0, Qt::AlignLeft);
         layout->addWidget(below, 0, Qt::AlignLeft);
         return both;
     };
     auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(22, 16, 22, 22);
-    columnLayout->setSpacing(16);
+    auto* columnLayout = Stacks::column(column, 16, QMargins(22, 16, 22, 22));
     const std::vector<QWidget*> placed{intro,     updatesPanel_, permissionsPanel_, rowsPanel, pair(panels.at(0), panels.at(1)),
                                        pair(panels.at(2), settingsBox)};
     for (QWidget* part : placed)

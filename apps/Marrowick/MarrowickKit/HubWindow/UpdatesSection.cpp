@@ -3,6 +3,7 @@
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Ui/Look.h"
+#include "MarrowickKit/HubWindow/Stacks.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,18 +23,12 @@ QWidget* make() {
     auto* line = new QWidget;
     line->setObjectName(QString::fromUtf8(sectionIdentifier));
     line->setAccessibleName(QStringLiteral("Updates, coming soon"));
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(12);
+    auto* layout = Stacks::row(line, 12, QMargins(14, 12, 14, 12));
 
     auto* texts = new QWidget;
-    auto* textsLayout = new QVBoxLayout(texts);
-    textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(4);
+    auto* textsLayout = Stacks::column(texts, 4);
     auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(4);
+    auto* rowLayout = Stacks::row(row, 4);
     auto* automatic = new QCheckBox(QString::fromUtf8(automaticTitle));
     automatic->setChecked(true);
     automatic->setEnabled(false);

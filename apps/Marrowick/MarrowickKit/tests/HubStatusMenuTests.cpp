@@ -5,6 +5,8 @@
 #include "MarrowickKit/StatusMenu/HubStatusMenu.h"
 #include "TestSupportKit/EventLoop.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace ulv::marrowick {
@@ -75,8 +77,14 @@ TEST_F(MenuTest, EachAppsRowFollowsWhetherItIsOnAndWhatItsMenuHolds) {
     auto rows = build();
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere", "Quit Dulmere (alt)", "Launch Quistel"}))
         << "a menu of only the footer makes no submenu";
-    menu->showAlternates(true);
+    // Alt pressed in the open menu swaps the row for its alternate; released, it swaps back.
+    QMenu open;
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(&open, &altDown);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere (alt)", "Quit Dulmere", "Launch Quistel"}));
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(&open, &altUp);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere", "Quit Dulmere (alt)", "Launch Quistel"}));
     rows[0]->trigger();
     rows[1]->trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"settings Dulmere", "quit Dulmere"}));

@@ -10,6 +10,7 @@
 #include "TestSupportKit/EventLoop.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace ulv::marrowick {
@@ -151,6 +152,33 @@ TEST_F(HubWindowTest, TheSwitchFrameIsKnownOnlyForAShownWindowAndAKnownName) {
     EXPECT_FALSE(window->switchFrame("Nobody"));
     window->window()->close();
     EXPECT_FALSE(window->switchFrame("Dulmere"));
+}
+
+TEST_F(HubWindowTest, EachShowRegistersTheWindowForKeepingCurrentAndClosingItEndsThat) {
+    speaking(fennic());
+    start(fennic(), 40);
+    make();
+    window->show();
+    ASSERT_TRUE(neighbours.kept);
+    EXPECT_TRUE(neighbours.kept->windows.contains(window.get()));
+    window->window()->close();
+    EXPECT_FALSE(neighbours.kept->windows.contains(window.get()));
+    const auto asked = linkWords(fennic().bundleID).size();
+    window->show();
+    EXPECT_TRUE(neighbours.kept->windows.contains(window.get()));
+    EXPECT_GT(linkWords(fennic().bundleID).size(), asked) << "the apps are asked for reports at once";
+}
+
+TEST_F(HubWindowTest, AnInstallThatFailsIsToldInASheetOnTheWindow) {
+    make();
+    window->show();
+    const auto& tamsory = row(gorrish());
+    window->installPressed(tamsory.install);
+    QMessageBox* sheet = window->window()->findChild<QMessageBox*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text().toStdString(), "Couldn't install Tamsory");
+    EXPECT_EQ(sheet->informativeText().toStdString(), "This copy of Ulvastra doesn't include Tamsory.");
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
 }
 
 TEST_F(HubWindowTest, TheHolderMakesTheControllersWithoutWindowsAndTheKeysButtonOpensTheKeysWindow) {
