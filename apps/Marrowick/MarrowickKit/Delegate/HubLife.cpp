@@ -9,20 +9,26 @@
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/OneCopy.h"
 #include "CommonKit/Life/Reopen.h"
+#include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Ui/Menus/StatusItem.h"
 #include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "CommonCore/State/UserDefaultsStore.h"
+#include "MarrowickCore/Catalogue/Catalogue.h"
 #include "MarrowickKit/Goings/CrashWatch.h"
 #include "MarrowickKit/HubTour/HubTourSource.h"
 #include "MarrowickKit/HubTour/TourPractice.h"
-#include "MarrowickKit/Install/FoldersPort.h"
+#include "MarrowickKit/Install/SuiteInstall.h"
+#include "MarrowickKit/Places/SuiteFolders.h"
+#include "MarrowickKit/Quit/SuiteQuitter.h"
 #include "MarrowickKit/Keys/KeysRequests.h"
 #include "MarrowickKit/Holder/HubWindows.h"
+#include "MarrowickKit/HowToUse/HowToUseWindow.h"
 #include "MarrowickKit/HubWindow/HubWindowController.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Move/MoveToApplications.h"
 #include "MarrowickKit/Seams/SystemSeams.h"
+#include "MarrowickKit/Setup/PermissionRestart.h"
 #include "MarrowickKit/StatusMenu/HubStatusMenu.h"
 #include "MarrowickKit/Tours/TourQueue.h"
 #include "MarrowickKit/Update/SuiteUpdater.h"
@@ -40,6 +46,18 @@ namespace {
 
 void say(const LogMessage& message) { log(message); }
 
+// What the test hooks ask of the managed apps: apps taken as missing, by name, and the test app's bundle;
+// nothing unless the hooks are on.
+Apps::Options testOptions() {
+    Apps::Options options;
+    const auto& missing = SuiteFolders::testMissing();
+    for (const auto& app : Catalogue::apps())
+        if (missing.contains(app.name)) options.testMissing.insert(app.bundleID);
+    if (const auto& nubrell = SuiteFolders::testNubrell()) options.testApps.emplace_back(Catalogue::nubrell(), *nubrell);
+    options.matchesIcons = !TestHook::isTestBuild();
+    return options;
+}
+
 }  // namespace
 
 Neighbours liveNeighbours(std::optional<Placement::Reason> reason) {
@@ -54,7 +72,17 @@ Neighbours liveNeighbours(std::optional<Placement::Reason> reason) {
     made.keptCurrent = [](KeptCurrent::Source source, HubClock& clock) {
         return KeptCurrentLooks::make(std::move(source), clock);
     };
-    made.folders = liveFoldersPort();
+    made.folders.answerFound = SuiteFolders::setFound;
+    made.folders.testFoldersSet = [] { return SuiteFolders::test().has_value(); };
+    made.folders.installed = SuiteFolders::installed;
+    made.folders.carried = SuiteFolders::carried;
+    made.folders.quits = SuiteFolders::quits;
+    made.folders.install = [](const std::vector<Suite::App>& apps, const SuiteSetup::QuitPlan& quits,
+                              std::function<void(std::vector<std::string>)> done) {
+        SuiteInstall::run(apps, quits, nullptr,
+                          [done = std::move(done)](SuiteInstall::Outcome outcome) { done(std::move(outcome.problems)); });
+    };
+    made.folders.suiteIsQuitting = [] { return SuiteQuitter::isWorking(); };
     made.placementReason = [reason] { return reason; };
     return made;
 }
@@ -85,7 +113,7 @@ AppDelegate::Parts liveParts() {
                              std::make_shared<MainClock>(),
                              say};
         return std::make_unique<Apps>(std::move(services), settings, liveNeighbours(reason), CrashWatch::factory(),
-                                      Apps::Options{});
+                                      testOptions());
     };
     // The updater made first is handed to the windows, and then held only by those who use it, all of
     // which go before the managed apps do.
@@ -97,9 +125,20 @@ AppDelegate::Parts liveParts() {
     };
     parts.makeWindows = [handoff](Apps& apps) {
         auto updater = std::move(*handoff);
-        auto holder = std::shared_ptr<HubWindows>(new HubWindows(apps, *updater), [updater](HubWindows* made) {
-            delete made;
-        });
+        // How to Use opens over the holder's keys window, so it is made at its first showing.
+        auto made = std::make_shared<HubWindows*>(nullptr);
+        auto howToUse = std::make_shared<std::unique_ptr<HowToUseWindowController>>();
+        HubWindows::Others others;
+        others.showHowToUse = [made, howToUse, &apps] {
+            if (!*howToUse && *made) *howToUse = std::make_unique<HowToUseWindowController>(apps, (*made)->keys());
+            if (*howToUse) (*howToUse)->show();
+        };
+        auto holder = std::shared_ptr<HubWindows>(new HubWindows(apps, *updater, std::move(others)),
+                                                  [updater, howToUse](HubWindows* windows) {
+                                                      howToUse->reset();
+                                                      delete windows;
+                                                  });
+        *made = holder.get();
         // The port owns the windows; what it hands on (to the tour, kept by the managed apps) holds them
         // weakly, so that the windows go when the delegate lets the port go, before the managed apps.
         WindowsPort windows;
@@ -117,6 +156,9 @@ AppDelegate::Parts liveParts() {
     parts.makeTour = [](Apps& apps, const WindowsPort& windows, std::function<std::optional<Rect>()> menuIconFrame) {
         auto source = HubTourSource::hub(apps, windows.switchFrame, windows.showHub, std::move(menuIconFrame));
         return makeHubTour(std::move(source), UserDefaultsStore::standard());
+    };
+    parts.offerRestart = [](const SuiteSetup::Need& need, const ManagedApp& app, Apps& apps, std::function<void()> done) {
+        PermissionRestart::offer(need, app, apps, std::move(done));
     };
     parts.serveReopen = Reopen::setHandler;
     parts.post = [](const std::string& name) { Notices::post(name); };
