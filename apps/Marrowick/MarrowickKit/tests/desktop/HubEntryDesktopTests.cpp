@@ -1,5 +1,5 @@
-// The built hub on a private desktop with a fresh home: the tools switched on start with it and again at
-// its next run, Dulmere killed after it published its status is started again, and SIGTERM quits the
+// The built hub on a private desktop with a fresh home: the tools switched on start with it (their own
+// icons hidden as the hub's setting says) and again at its next run, Dulmere killed after it published its status is started again, and SIGTERM quits the
 // hub in order with its quitting notice; a second launch shows the running hub's window. On failure the
 // hub's log is shown.
 #include "CommonCore/Protocol/ControlProtocol.h"
@@ -57,10 +57,10 @@ protected:
         ::close(lock_);
     }
 
-    void switchOn(const std::vector<std::string>& ids) {
+    void switchOn(const std::vector<std::string>& ids, bool iconsHidden = false) {
         Plist::Array list;
         for (const auto& id : ids) list.emplace_back(id);
-        Plist::Dictionary defaults{{"appsOn", Plist(list)}};
+        Plist::Dictionary defaults{{"appsOn", Plist(list)}, {"iconsHidden", Plist(iconsHidden)}};
         const auto bytes = PropertyList::writeBinary(Plist(defaults));
         ASSERT_TRUE(Files::replaceWhole(sandbox_.variables().at("XDG_CONFIG_HOME") + "/Ulvastra/" + Suite::hub() + ".plist",
                                         std::string(bytes.begin(), bytes.end())));
@@ -71,6 +71,15 @@ protected:
                                                     test::ChildProcess::Stream::discarded,
                                                     test::ChildProcess::Stream::inherited);
         ASSERT_GT(hub_->pid(), 0);
+    }
+
+    // A boolean of an app's own user defaults, as the app last wrote it.
+    std::optional<bool> defaultOf(const std::string& bundleID, const std::string& key) const {
+        const auto read = PropertyList::read(
+            test::contentOf(sandbox_.variables().at("XDG_CONFIG_HOME") + "/Ulvastra/" + bundleID + ".plist"));
+        const Plist* value = read ? read->find(key) : nullptr;
+        if (!value || !value->asBoolean()) return std::nullopt;
+        return *value->asBoolean();
     }
 
     std::string hubLog() const {
@@ -107,7 +116,7 @@ protected:
 };
 
 TEST_F(HubEntryDesktopTest, AToolSwitchedOnStartsWithTheHubAndAgainAtItsNextRunAndSigtermQuitsTheHubInOrder) {
-    switchOn({Suite::identifier(Suite::App::pivvery)});
+    switchOn({Suite::identifier(Suite::App::pivvery)}, true);
     bool quitting = false;
     Notices::Observer observer;
     ASSERT_TRUE(observer.observe(ControlProtocol::quittingChannel(Suite::hub()), std::nullopt,
@@ -118,6 +127,8 @@ TEST_F(HubEntryDesktopTest, AToolSwitchedOnStartsWithTheHubAndAgainAtItsNextRunA
     startHub();
     ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }));
     const pid_t first = started(ostravel_).front();
+    // The hub's setting hides the tools' own icons while it runs.
+    EXPECT_TRUE(test::runUntil([&] { return defaultOf(Suite::identifier(Suite::App::pivvery), "hideMenuBarIcon") == true; }));
 
     ASSERT_EQ(::kill(hub_->pid(), SIGTERM), 0);
     ASSERT_TRUE(test::runUntil([&] { return quitting; }));
