@@ -1,6 +1,7 @@
 // Making the hub's window controllers in the order they need one another.
 #include "MarrowickKit/Holder/HubWindows.h"
 
+#include "MarrowickKit/Export/ExportCrashReports.h"
 #include "MarrowickKit/Uninstall/UninstallSuite.h"
 #include "MarrowickKit/Update/SuiteUpdater.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -18,6 +19,9 @@ HubWindowParts HubWindows::partsFor(KeysWindowController& keys, SetupWindowContr
     parts.showPermissions = [setupWindow] { setupWindow->showPermissions(); };
     parts.showHowToUse = [howToUseWindow] { howToUseWindow->show(); };
     parts.uninstall = [](const std::map<Suite::App, std::string>& locations) { UninstallSuite::confirmAndRun(locations); };
+    parts.exportCrashReports = [](const std::map<Suite::App, std::string>& locations) {
+        ExportCrashReports::run(locations);
+    };
     parts.offers = [updates] { return updates->offers(); };
     parts.updateShown = [updates] { return updates->progress().shown(); };
     parts.updateOnly = [updates](Suite::App app) { updates->update(app); };

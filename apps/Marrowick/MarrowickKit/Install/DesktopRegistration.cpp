@@ -3,12 +3,13 @@
 
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/LoginItem.h"
-#include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Bundle/BundleInfo.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Places/Places.h"
 
 #include <filesystem>
+
+#include <glib.h>
 
 namespace ulv::marrowick::DesktopRegistration {
 
@@ -23,12 +24,21 @@ bool liesInside(const std::string& path, const std::string& bundle) {
     return inside.size() > root.size() && inside.starts_with(root) && inside[root.size()] == '/';
 }
 
-// The program an entry file starts, read the way the desktop reads it; none for a file that is not
-// an application's entry.
+// The program an entry file starts, read from its Exec key as the desktop reads it (string escapes,
+// then the shell-like quoting), whether or not that program is still there; none for a file that is
+// not an application's entry.
 std::optional<std::string> programOf(const std::string& file) {
-    auto read = DesktopEntries::at(file);
-    if (auto* entry = std::get_if<DesktopEntry>(&read)) return entry->executable;
-    return std::nullopt;
+    GKeyFile* keys = g_key_file_new();
+    std::optional<std::string> program;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* exec = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+        gchar** argv = nullptr;
+        if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr) && argv && argv[0]) program = std::string(argv[0]);
+        g_strfreev(argv);
+        g_free(exec);
+    }
+    g_key_file_free(keys);
+    return program;
 }
 
 }  // namespace

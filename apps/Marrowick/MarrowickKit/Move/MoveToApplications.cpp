@@ -1,6 +1,7 @@
 // The move to Applications and the eject of the disk image the hub came from.
 #include "MarrowickKit/Move/MoveToApplications.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
@@ -193,8 +194,9 @@ void ejectTheDiskImageItCameFrom() {
     }();
     const auto device = deviceToEject(canonical(*volume), moverExecutable, mounts);
     if (!device) return;
-    static SerialQueue queue("eject");
-    queue.async([device = *device, mover] { eject(device, mover, Ejecting::live()); });
+    // Never joined: a hub that quits while the eject still waits for its mover must not wait with it.
+    static auto* queue = new SerialQueue("eject");
+    queue->async([device = *device, mover] { eject(device, mover, Ejecting::live()); });
 }
 
 Placement::Facts facts() {
@@ -246,7 +248,7 @@ void move(const std::string& targetFolder, const std::optional<std::string>& vol
         e->open(destination, argumentsForCopy(e->ownPID, volume), [e, targetFolder](std::optional<std::string> error) {
             if (error)
                 return e->fail({Failure::Kind::notOpened, "Try opening the copy in " + targetFolder +
-                                                              " from the file manager. The system reported: " + *error});
+                                                              " from " + std::string(PlaceNames::fileManager) + ". The system reported: " + *error});
             e->say("the copy is open; this one ends");
             e->end();
         });
@@ -326,7 +328,7 @@ bool offerIfMisplaced(bool suiteSetUp) {
         if (auto problem = launch(destination, argumentsForCopy(static_cast<std::int32_t>(::getpid()), std::nullopt))) {
             log(LogMessage("not moved: the installed copy did not open: ", privately(*problem)));
             alert("The installed " + hub + " didn't open", "Try opening it in " + folder +
-                                                              " from the file manager. The system reported: " + *problem,
+                                                              " from " + std::string(PlaceNames::fileManager) + ". The system reported: " + *problem,
                   {"OK"});
         }
         MainQueue::post([] { std::exit(0); });

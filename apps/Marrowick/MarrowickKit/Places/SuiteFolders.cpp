@@ -116,6 +116,36 @@ const std::optional<std::string>& ownBundle() {
     return bundle;
 }
 
+std::set<std::string> namesIn(std::string_view commaSeparated) {
+    std::set<std::string> names;
+    std::size_t at = 0;
+    while (at <= commaSeparated.size()) {
+        const auto comma = commaSeparated.find(',', at);
+        const auto piece = commaSeparated.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        if (!piece.empty()) names.emplace(piece);
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return names;
+}
+
+const std::set<std::string>& testMissing() {
+    static const std::set<std::string> missing = [] {
+        const char* value = TestHook::isOn() ? std::getenv("HUB_TEST_MISSING") : nullptr;
+        return value ? namesIn(value) : std::set<std::string>{};
+    }();
+    return missing;
+}
+
+const std::optional<std::string>& testNubrell() {
+    static const std::optional<std::string> bundle = []() -> std::optional<std::string> {
+        const char* value = TestHook::isOn() ? std::getenv("HUB_TEST_NUBRELL") : nullptr;
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    }();
+    return bundle;
+}
+
 void setFound(std::function<std::optional<std::string>(Suite::App)> found) { foundNow() = std::move(found); }
 
 SuitePlaces places() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ulv::marrowick {
@@ -49,6 +50,13 @@ struct Test {
 const std::optional<Test>& test();
 // The running hub's bundle, read once from /proc/self/exe and only when that has a bundle's shape.
 const std::optional<std::string>& ownBundle();
+
+// The app names a test build's managed apps treat as missing ("HUB_TEST_MISSING", split at every
+// comma, empty pieces dropped) and the bundle of the catalogue's test app ("HUB_TEST_NUBRELL"): only
+// with the test hooks on, read once.
+const std::set<std::string>& testMissing();
+const std::optional<std::string>& testNubrell();
+std::set<std::string> namesIn(std::string_view commaSeparated);
 
 // Set once by the managed apps: where they found an app. Main thread.
 void setFound(std::function<std::optional<std::string>(Suite::App)> found);

@@ -1,6 +1,7 @@
 // The uninstall flow, each step going on in the completion of the one before, on the main thread.
 #include "MarrowickKit/Uninstall/UninstallSuite.h"
 
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/LoginItem.h"
@@ -180,7 +181,7 @@ bool confirmed(const UninstallPlan::Lines& lines, bool& extras) {
     auto* also = new QCheckBox("Also remove their settings, content and logs:");
     layout->addWidget(also);
     label(joined(lines.alsoRemove), true, true);
-    label("Development builds on this computer share these folders. Removing this content also removes " +
+    label("Development builds on " + std::string(PlaceNames::thisComputer) + " share these folders. Removing this content also removes " +
               std::string(Suite::name(Suite::App::gorrish)) + " boards and other app data used by those builds.",
           true, true);
     auto* buttons = new QDialogButtonBox;

@@ -98,5 +98,11 @@ TEST_F(SuitePlacesTest, AHubOutsideABundleHasNoPlaceToInstallInto) {
     EXPECT_EQ(places.installedVersion(App::orrelan), std::nullopt);
 }
 
+TEST(SuiteFoldersTest, MissingNamesAreSplitAtEveryCommaWithoutEmptyNames) {
+    EXPECT_EQ(SuiteFolders::namesIn("Dulmere,,Quistel,"), (std::set<std::string>{"Dulmere", "Quistel"}));
+    EXPECT_TRUE(SuiteFolders::namesIn("").empty());
+    EXPECT_TRUE(SuiteFolders::namesIn(",,").empty());
+}
+
 }  // namespace
 }  // namespace ulv::marrowick
