@@ -3,6 +3,7 @@
 
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonKit/Ui/Menus/StatusMenu.h"
+#include "MarrowickKit/StatusMenu/NoteStyle.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QAction>
@@ -43,6 +44,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     parts_.launchServices();
 
     menu_ = std::make_unique<QMenu>();
+    // The apps' notes in the menu's second column, in their colours.
+    NoteStyle::apply(*menu_);
     QObject::connect(menu_.get(), &QMenu::aboutToShow, [weak = self_.weak()] {
         if (auto* self = weak.lock()) {
             self->menuWillOpen();
