@@ -40,13 +40,6 @@ void startTheApplication(QApplication& app) {
     Notices::start();
 }
 
-// The services every program starts at launch, after the log is trimmed.
-void launchServices() {
-    CrashReports::takeIn();
-    HangWatch::start();
-    Termination::quitProperlyOnSignals();
-}
-
 // After the loop: the hang watch's last check, no more crash-report passes, and the bus's last
 // notices on their way out.
 int afterTheLoop(int status) {
@@ -57,6 +50,12 @@ int afterTheLoop(int status) {
 }
 
 }  // namespace
+
+void launchServices() {
+    CrashReports::takeIn();
+    HangWatch::start();
+    Termination::quitProperlyOnSignals();
+}
 
 ControlListener::Actions basicActions(ToolApp::Shell& shell) {
     ControlListener::Actions actions;
@@ -134,21 +133,32 @@ int runToolApp(int argc, char** argv, ToolApp tool) {
     return afterTheLoop(status);
 }
 
-int runHub(int argc, char** argv) {
+int runHub(int argc, char** argv, Hub hub) {
     beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::politeQuit);
     QApplication app(argc, argv);
     startTheApplication(app);
-    OneCopy::quitIfAnotherIsRunning(std::nullopt);
+    if (hub.entry) hub.entry();
     // The hub's window answers a reopen once it exists; until then a second launch only quits.
     if (auto id = AppInfo::bundleID()) Reopen::serve(*id, nullptr);
+    if (hub.launch) hub.launch();
+    if (hub.terminate) QObject::connect(&app, &QCoreApplication::aboutToQuit, hub.terminate);
+    int status = app.exec();
+    if (hub.ended) hub.ended();
+    return afterTheLoop(status);
+}
 
-    Log::trim(logLimit);
-    launchServices();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+int runHub(int argc, char** argv) {
+    Hub hub;
+    hub.entry = [] { OneCopy::quitIfAnotherIsRunning(std::nullopt); };
+    hub.launch = [] {
+        Log::trim(logLimit);
+        launchServices();
+        log(LogMessage(Launched::line(std::nullopt, "")));
+    };
+    hub.terminate = [] {
         if (auto id = AppInfo::bundleID()) Notices::post(ControlProtocol::quittingChannel(*id));
-    });
-    log(LogMessage(Launched::line(std::nullopt, "")));
-    return afterTheLoop(app.exec());
+    };
+    return runHub(argc, argv, std::move(hub));
 }
 
 }  // namespace ulv::AppLife

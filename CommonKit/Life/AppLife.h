@@ -48,6 +48,10 @@ struct ToolApp {
     bool listens = true;
 };
 
+// The services every program starts at launch, after the log is trimmed: crash intake, the hang watch
+// and the orderly quit on signals.
+void launchServices();
+
 // The actions of an app that has no feature yet: the shell's switch and plain settings window, the
 // login item, no shortcuts, no menu, no tour.
 ControlListener::Actions basicActions(ToolApp::Shell& shell);
@@ -58,7 +62,20 @@ void answerWithoutShortcutsOrPermissions(ControlListener::Actions& actions);
 
 // The whole life of a tool app; gives the exit status.
 int runToolApp(int argc, char** argv, ToolApp app);
-// The whole life of the hub (without its windows and managed apps, which it adds later).
+// What the hub's delegate brings to the hub's life. `entry` runs once the application exists and the
+// hub claimed its bus name, before anything of the launch (the hub's own one-copy rule); `launch` runs
+// next; `terminate` as the application quits; `ended` after the event loop. The delegate itself trims
+// the log and starts the launch services, in its own order.
+struct Hub {
+    std::function<void()> entry;
+    std::function<void()> launch;
+    std::function<void()> terminate;
+    std::function<void()> ended;
+};
+
+// The whole life of the hub.
+int runHub(int argc, char** argv, Hub hub);
+// Without a delegate of its own: one copy, the launch services and the quitting notice.
 int runHub(int argc, char** argv);
 
 }  // namespace AppLife

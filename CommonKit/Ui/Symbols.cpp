@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,12 +48,68 @@ QPainterPath chevrons(bool up) {
     return p;
 }
 
+// The circle that rings a symbol drawn inside it.
+QPainterPath ring() {
+    QPainterPath p;
+    p.addEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+    return p;
+}
+
+QPainterPath infoCircle() {
+    QPainterPath p = ring();
+    p.moveTo(0.50, 0.45);
+    p.lineTo(0.50, 0.72);
+    p.addEllipse(QRectF(0.47, 0.28, 0.06, 0.06));
+    return p;
+}
+
+QPainterPath gearshape() {
+    QPainterPath p;
+    p.addEllipse(QRectF(0.22, 0.22, 0.56, 0.56));
+    p.addEllipse(QRectF(0.38, 0.38, 0.24, 0.24));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        p.moveTo(0.5 + 0.28 * std::cos(a), 0.5 + 0.28 * std::sin(a));
+        p.lineTo(0.5 + 0.42 * std::cos(a), 0.5 + 0.42 * std::sin(a));
+    }
+    return p;
+}
+
+QPainterPath warningTriangle() {
+    QPainterPath p;
+    p.moveTo(0.50, 0.10);
+    p.lineTo(0.92, 0.86);
+    p.lineTo(0.08, 0.86);
+    p.closeSubpath();
+    p.moveTo(0.50, 0.38);
+    p.lineTo(0.50, 0.60);
+    p.moveTo(0.50, 0.72);
+    p.lineTo(0.50, 0.73);
+    return p;
+}
+
+QPainterPath arrowDownCircle() {
+    QPainterPath p = ring();
+    p.moveTo(0.50, 0.26);
+    p.lineTo(0.50, 0.72);
+    p.moveTo(0.32, 0.55);
+    p.lineTo(0.50, 0.72);
+    p.lineTo(0.68, 0.55);
+    return p;
+}
+
 const std::map<std::string, Shape, std::less<>>& shapes() {
     static const std::map<std::string, Shape, std::less<>> all{
         {"xmark", xmark},
         {"checkmark", checkmark},
         {"chevron.up.2", [] { return chevrons(true); }},
         {"chevron.down.2", [] { return chevrons(false); }},
+        // The filled forms are drawn in outline, as every symbol here is.
+        {"info.circle", infoCircle},
+        {"gearshape", gearshape},
+        {"exclamationmark.triangle", warningTriangle},
+        {"exclamationmark.triangle.fill", warningTriangle},
+        {"arrow.down.circle.fill", arrowDownCircle},
     };
     return all;
 }

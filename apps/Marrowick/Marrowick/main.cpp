@@ -1,4 +1,4 @@
 // Entry of Ulvastra.
-#include "CommonKit/Life/AppLife.h"
+#include "MarrowickKit/Delegate/HubLife.h"
 
-int main(int argc, char** argv) { return ulv::AppLife::runHub(argc, argv); }
+int main(int argc, char** argv) { return ulv::marrowick::runHub(argc, argv); }

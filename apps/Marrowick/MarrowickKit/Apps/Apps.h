@@ -79,6 +79,8 @@ public:
 
     const std::vector<ManagedApp>& catalogue() const { return catalogue_; }
     HubSettings& settings() { return settings_; }
+    const Neighbours& neighbours() const { return neighbours_; }
+    void say(const LogMessage& message) const { services_.say(message); }
     std::vector<AppProcess> running(const ManagedApp& app);
     // The bundle to launch, restart or hand to uninstall: one the location rules accept, else a running
     // copy that passes the suite's signature check; none otherwise.

@@ -8,6 +8,7 @@
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Link/SuiteSignature.h"
 #include "MarrowickCore/Catalogue/AppLocation.h"
+#include "MarrowickKit/Seams/FileManager.h"
 #include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
@@ -20,11 +21,6 @@
 #include "Platform/Places/Places.h"
 #include "Platform/Session/SessionWatch.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -201,23 +197,9 @@ void SystemWorkspace::terminate(std::int32_t pid) {
 
 void SystemWorkspace::handOver(const std::string& bundleID) { Activation::handOver(bundleID); }
 
-void SystemWorkspace::reveal(const std::string& file) {
-    MainThread::assertOn();
-    // The desktop's file manager interface selects the file in its folder; without one, the folder opens.
-    auto bus = QDBusConnection::sessionBus();
-    const QString service = "org.freedesktop.FileManager1";
-    if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service)) {
-        auto call = QDBusMessage::createMethodCall(service, "/org/freedesktop/FileManager1", service, "ShowItems");
-        call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file)).toString()} << QString();
-        if (bus.send(call)) return;
-    }
-    openFolder(fs::path(file).parent_path().string());
-}
+void SystemWorkspace::reveal(const std::string& file) { FileManager::reveal(file); }
 
-void SystemWorkspace::openFolder(const std::string& folder) {
-    MainThread::assertOn();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
-}
+void SystemWorkspace::openFolder(const std::string& folder) { FileManager::openFolder(folder); }
 
 bool SystemWorkspace::isSuites(const std::string& bundle, const std::string& bundleID) {
     std::error_code error;

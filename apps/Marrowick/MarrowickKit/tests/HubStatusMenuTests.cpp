@@ -1,0 +1,246 @@
+// The hub's status menu: each app's row by its state, the apps' own menus as submenus, what a choice
+// sends back, and the snapshots the hub keeps.
+#include "HubFixture.h"
+#include "CommonKit/Desktop/ModifierFlags.h"
+#include "MarrowickKit/StatusMenu/HubStatusMenu.h"
+#include "TestSupportKit/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace ulv::marrowick {
+namespace {
+
+const bool application = test::applicationForEveryTest();
+
+using Item = MenuSnapshot::Item;
+
+Item item(std::string title) { return Item{.title = std::move(title)}; }
+
+struct MenuTest : HubFixture {
+    std::map<std::string, AppStatus> statuses;
+    std::vector<std::string> calls;
+    std::vector<std::string> said;
+    std::unique_ptr<HubStatusMenu> menu;
+    std::vector<std::unique_ptr<QAction>> kept;
+
+    MenuTest() {
+        HubMenu::Source source{
+            {fennic(), orrelan()},
+            [this](const ManagedApp& app) {
+                auto status = statuses.contains(app.bundleID) ? statuses[app.bundleID] : AppStatus();
+                if (status.isRunning) status.menu = menu->snapshot(app.bundleID);
+                return status;
+            },
+            [this](const ManagedApp& app) { calls.push_back("settings " + app.name); },
+            [this](const ManagedApp& app) { calls.push_back("quit " + app.name); },
+            [this](const ManagedApp& app) { calls.push_back("on " + app.name); },
+            [this](const ManagedApp& app) { calls.push_back("report " + app.name); },
+            [this](const ManagedApp& app, const std::vector<std::int64_t>& path, const std::string& title) {
+                std::string text = "choose " + app.name + " [";
+                for (auto i : path) text += std::to_string(i) + ",";
+                calls.push_back(text + "] " + title);
+            },
+        };
+        menu = std::make_unique<HubStatusMenu>(source, [this](const LogMessage& m) { said.push_back(m.text()); });
+    }
+    void running(const ManagedApp& app, bool enabled = true) {
+        statuses[app.bundleID] = AppStatus::plain(true, true, enabled, std::nullopt, ControlProtocol::version, {}, {});
+    }
+    std::vector<QAction*> build() {
+        auto items = menu->items();
+        for (auto* made : items) kept.emplace_back(made);
+        return items;
+    }
+    static std::vector<std::string> titles(const std::vector<QAction*>& items) {
+        std::vector<std::string> all;
+        for (auto* action : items) all.push_back(action->text().section(u'\t', 0, 0).toStdString() + (action->isVisible() ? "" : " (alt)"));
+        return all;
+    }
+    // The app's submenu as the platform fills it when it is about to show.
+    QMenu* opened(const ManagedApp& app) {
+        AppMenu* delegate = menu->delegate(app.bundleID);
+        if (!delegate) return nullptr;
+        auto* sub = static_cast<QMenu*>(delegate->parent());
+        Q_EMIT sub->aboutToShow();
+        return sub;
+    }
+};
+
+TEST_F(MenuTest, EachAppsRowFollowsWhetherItIsOnAndWhatItsMenuHolds) {
+    running(fennic());
+    menu->took(MenuSnapshot({item("Settings\u2026"), Item::separatorItem(), item("Ulvastra Settings\u2026"),
+                             Item{.title = "Hidden", .hidden = true}, item("Quit")}),
+               fennic());
+    statuses[orrelan().bundleID] = AppStatus::plain(true, false, true, std::nullopt, ControlProtocol::version, {}, {});
+    auto rows = build();
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere", "Quit Dulmere (alt)", "Launch Quistel"}))
+        << "a menu of only the footer makes no submenu";
+    // Alt pressed in the open menu swaps the row for its alternate; released, it swaps back.
+    QMenu open;
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(&open, &altDown);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere (alt)", "Quit Dulmere", "Launch Quistel"}));
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(&open, &altUp);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Dulmere", "Quit Dulmere (alt)", "Launch Quistel"}));
+    rows[0]->trigger();
+    rows[1]->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings Dulmere", "quit Dulmere"}));
+
+    calls.clear();
+    running(orrelan());
+    rows[2]->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"quit Quistel"})) << "the state at the choice decides";
+    menu->forget(fennic().bundleID);
+    EXPECT_EQ(titles(build()), (std::vector<std::string>{"Quit Dulmere", "Quit Quistel"})) << "no menu known";
+}
+
+TEST_F(MenuTest, ANoteFollowsTheNameInTheSecondColumnUnlessItSaysRunningAndAnInstalledAppIsEnabled) {
+    running(fennic());
+    statuses[orrelan().bundleID] = AppStatus::plain(true, true, false, std::nullopt, ControlProtocol::version, {}, {});
+    auto rows = build();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->text().toStdString(), "Quit Dulmere");
+    EXPECT_EQ(rows[1]->text().toStdString(), "Quit Quistel\t" + statuses[orrelan().bundleID].summary());
+    EXPECT_TRUE(rows[0]->isEnabled());
+
+    statuses[fennic().bundleID] = AppStatus::plain(false, false, {}, {}, {}, {}, {});
+    statuses[orrelan().bundleID].quitting = AppStatus::Quitting::asked;
+    rows = build();
+    EXPECT_FALSE(rows[0]->isEnabled()) << "not installed";
+    EXPECT_FALSE(rows[1]->isEnabled()) << "asked to quit";
+    statuses[orrelan().bundleID].quitting = AppStatus::Quitting::overdue;
+    EXPECT_TRUE(build()[1]->isEnabled());
+}
+
+TEST_F(MenuTest, AnAppThatCrashedHasItsReportIndentedBelowItsRow) {
+    statuses[fennic().bundleID] = AppStatus::plain(true, false, true, {}, {}, {}, {});
+    statuses[fennic().bundleID].crashedAt = Date(800000000);
+    auto rows = build();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->text().trimmed().toStdString(), "Show Crash Report");
+    EXPECT_EQ(AppMenu::indentOf(*rows[1]), 1);
+    rows[1]->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"report Dulmere"}));
+}
+
+TEST_F(MenuTest, AnItemOfANestedMenuIsChosenByItsPathAndTheTitleTheAppGaveIt) {
+    running(fennic());
+    Item nested = item("More");
+    nested.items = std::vector<Item>{item("A"), Item::separatorItem(), item("Save & Close\tNow")};
+    menu->took(MenuSnapshot({item("Ulvastra Settings\u2026"), item("One"), Item{.title = "Off", .hidden = true},
+                             Item{.title = "Tools", .header = true}, nested, item("Quit")}),
+               fennic());
+    build();
+    QMenu* sub = opened(fennic());
+    ASSERT_TRUE(sub);
+    std::vector<std::string> shown;
+    for (auto* action : sub->actions()) shown.push_back(action->isSeparator() ? "[" + action->text().toStdString() + "]" : action->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"One", "[Tools]", "More", "Quit"})) << "the hub's own settings are left out";
+    QMenu* more = sub->actions()[2]->menu();
+    ASSERT_TRUE(more);
+    ASSERT_EQ(more->actions().size(), 3);
+    QAction* chosen = more->actions()[2];
+    EXPECT_EQ(chosen->text().toStdString(), "Save && Close Now") << "no mnemonic, no shortcut column";
+    chosen->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"choose Dulmere [4,2,] Save & Close\tNow"}));
+}
+
+TEST_F(MenuTest, ANestedHubSettingsEntryIsShownWhereATopLevelOneIsNot) {
+    running(fennic());
+    Item nested = item("More");
+    nested.items = std::vector<Item>{item("Ulvastra Settings\u2026")};
+    menu->took(MenuSnapshot({item("Ulvastra Settings\u2026"), nested}), fennic());
+    build();
+    QMenu* sub = opened(fennic());
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->actions().size(), 1);
+    ASSERT_TRUE(sub->actions()[0]->menu());
+    EXPECT_EQ(sub->actions()[0]->menu()->actions()[0]->text().toStdString(), "Ulvastra Settings\u2026");
+}
+
+struct Shown {
+    const char* name;
+    Item entry;
+    int indent;
+    QKeySequence key;
+    bool checked;
+    bool enabled;
+    friend void PrintTo(const Shown& shown, std::ostream* os) { *os << shown.name; }
+};
+struct ItemShapeTest : MenuTest, ::testing::WithParamInterface<Shown> {};
+
+TEST_P(ItemShapeTest, AnEntryShowsItsIndentKeyStateAndWhetherItIsEnabled) {
+    running(fennic());
+    menu->took(MenuSnapshot({GetParam().entry}), fennic());
+    build();
+    QMenu* sub = opened(fennic());
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->actions().size(), 1);
+    QAction* shown = sub->actions()[0];
+    EXPECT_EQ(AppMenu::indentOf(*shown), GetParam().indent);
+    EXPECT_EQ(shown->shortcut(), GetParam().key);
+    EXPECT_EQ(shown->isChecked(), GetParam().checked);
+    EXPECT_EQ(shown->isEnabled(), GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ItemShapeTest,
+    ::testing::Values(Shown{"plain", Item{.title = "A"}, 0, {}, false, true},
+                      Shown{"indentClamped", Item{.title = "A", .indent = 20}, 15, {}, false, true},
+                      Shown{"negativeIndent", Item{.title = "A", .indent = -3}, 0, {}, false, true},
+                      Shown{"modifiersBelowZero", Item{.title = "A", .key = "k", .modifiers = -1}, 0,
+                            QKeySequence(Qt::Key_K), false, true},
+                      Shown{"withCtrlAndShift",
+                            Item{.title = "A", .key = "k",
+                                 .modifiers = static_cast<std::int64_t>(
+                                     ModifierFlags::eventFlags(Qt::ControlModifier | Qt::ShiftModifier))},
+                            0, QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_K)), false, true},
+                      Shown{"checkedAndDisabled", Item{.title = "A", .enabled = false, .checked = true}, 0, {}, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, AnOpenSubmenuIsRebuiltWhenAChangedMenuArrivesAndTheSameMenuChangesNothing) {
+    running(fennic());
+    EXPECT_TRUE(menu->took(MenuSnapshot({item("One")}), fennic()));
+    EXPECT_FALSE(menu->took(MenuSnapshot({item("One")}), fennic()));
+    EXPECT_TRUE(menu->took(MenuSnapshot({item("One"), item("Two")}), fennic()));
+    EXPECT_EQ(said, (std::vector<std::string>{"menu: Dulmere's taken over the link (1 items)"})) << "logged once";
+    build();
+    QMenu* sub = opened(fennic());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->actions().size(), 2);
+    menu->took(MenuSnapshot({item("Three")}), fennic());
+    EXPECT_EQ(sub->actions().size(), 1) << "rebuilt under the user's eyes";
+    Q_EMIT sub->aboutToHide();
+    menu->took(MenuSnapshot({item("Four"), item("Five")}), fennic());
+    EXPECT_EQ(sub->actions().size(), 1) << "a closed submenu waits until it is asked";
+}
+
+TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
+    auto made = neighbours.neighbours();
+    HubStatusMenu* real = nullptr;
+    made.hubMenu = [&](HubMenu::Source source) {
+        auto menu = std::make_unique<HubStatusMenu>(std::move(source), [](const LogMessage&) {});
+        real = menu.get();
+        return menu;
+    };
+    speaking(fennic());
+    link->receiver(fennic().bundleID)->start([](const SuiteCommand&) {
+        return SuiteReply(Plist::Dictionary{{std::string(ControlProtocol::Menu::items), MenuSnapshot({item("One")}).plist()}});
+    });
+    start(fennic(), 40, false);
+    HubServices services{workspace, messenger, link->sender(), said, clock, [](const LogMessage&) {}};
+    apps = std::make_unique<Apps>(services, settings, made, searches.factory(), Apps::Options{});
+    apps->startUp();
+    ASSERT_TRUE(real);
+    ASSERT_TRUE(apps->status(fennic()).menu);
+    EXPECT_EQ(apps->status(fennic()).menu->items.size(), 1u);
+    end(40);
+    EXPECT_FALSE(real->snapshot(fennic().bundleID));
+    EXPECT_FALSE(apps->status(fennic()).menu);
+}
+
+}  // namespace
+}  // namespace ulv::marrowick
