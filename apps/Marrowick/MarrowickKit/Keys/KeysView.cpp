@@ -79,6 +79,31 @@ QPixmap clashSign(int side, const QColor& colour) {
     return sign;
 }
 
+// The views of type T a layout holds, in their order.
+template <class T>
+std::vector<T*> viewsOf(const QLayout* layout) {
+    std::vector<T*> views;
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto* view = dynamic_cast<T*>(layout->itemAt(i)->widget()))
+            views.push_back(view);
+    return views;
+}
+
+// Takes out of the layout, and drops, every view the test does not keep.
+template <class Key, class View, class Keeps>
+void dropViews(std::map<Key, View*>& views, QBoxLayout* layout, Keeps keeps) {
+    for (auto it = views.begin(); it != views.end();) {
+        if (keeps(it->first, it->second)) {
+            ++it;
+            continue;
+        }
+        layout->removeWidget(it->second);
+        it->second->hide();
+        it->second->deleteLater();
+        it = views.erase(it);
+    }
+}
+
 bool darkAppearance(const QWidget* in) { return in->palette().color(QPalette::Window).lightness() < 128; }
 
 }  // namespace
@@ -216,13 +241,7 @@ void KeysRowView::update(const KeysList::Row& listed, KeysList::State state) {
     showOutcome();
 }
 
-std::vector<Pill*> KeysRowView::pills() const {
-    std::vector<Pill*> shown;
-    for (int i = 0; i < tagsStack_->count(); ++i)
-        if (auto* pill = dynamic_cast<Pill*>(tagsStack_->itemAt(i)->widget()))
-            shown.push_back(pill);
-    return shown;
-}
+std::vector<Pill*> KeysRowView::pills() const { return viewsOf<Pill>(tagsStack_); }
 
 void KeysRowView::makeRecorder() {
     QPointer<KeysRowView> self(this);
@@ -363,31 +382,17 @@ KeysRowView* KeysGroupView::row(const KeysList::Row::Key& key) const {
     return found == rows_.end() ? nullptr : found->second;
 }
 
-std::vector<KeysRowView*> KeysGroupView::rowViews() const {
-    std::vector<KeysRowView*> views;
-    for (int i = 0; i < stack_->count(); ++i)
-        if (auto* view = dynamic_cast<KeysRowView*>(stack_->itemAt(i)->widget()))
-            views.push_back(view);
-    return views;
-}
+std::vector<KeysRowView*> KeysGroupView::rowViews() const { return viewsOf<KeysRowView>(stack_); }
 
 void KeysGroupView::update(const KeysList::Group& group) {
     MainThread::assertOn();
     state_ = group.state;
     heading_->setText(q(group.heading()));
     action_->setVisible(state_ != KeysList::State::ready && !group.isRunning);
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        const bool listed = std::any_of(group.rows.begin(), group.rows.end(),
-                                        [&](const KeysList::Row& r) { return r.key() == it->first; });
-        if (listed || it->second->isBusy()) {
-            ++it;
-            continue;
-        }
-        stack_->removeWidget(it->second);
-        it->second->hide();
-        it->second->deleteLater();
-        it = rows_.erase(it);
-    }
+    dropViews(rows_, stack_, [&](const KeysList::Row::Key& key, KeysRowView* view) {
+        return view->isBusy() || std::any_of(group.rows.begin(), group.rows.end(),
+                                             [&](const KeysList::Row& r) { return r.key() == key; });
+    });
     int j = 1;
     for (const auto& listed : group.rows) {
         auto* view = row(listed.key());
@@ -464,13 +469,7 @@ KeysGroupView* KeysView::group(const std::string& bundleID) const {
     return found == groups_.end() ? nullptr : found->second;
 }
 
-std::vector<KeysGroupView*> KeysView::groupViews() const {
-    std::vector<KeysGroupView*> views;
-    for (int i = 0; i < groupsStack_->count(); ++i)
-        if (auto* view = dynamic_cast<KeysGroupView*>(groupsStack_->itemAt(i)->widget()))
-            views.push_back(view);
-    return views;
-}
+std::vector<KeysGroupView*> KeysView::groupViews() const { return viewsOf<KeysGroupView>(groupsStack_); }
 
 int KeysView::listHeight(std::optional<int> visibleHeight, int summaryHeight, int listContentHeight) {
     const int room = visibleHeight ? *visibleHeight - roomLeft : roomWithoutScreen;
@@ -492,18 +491,10 @@ void KeysView::show(const KeysList::List& list) {
     empty_->setVisible(none);
     listPanel_->setVisible(!none);
 
-    for (auto it = groups_.begin(); it != groups_.end();) {
-        const bool listed = std::any_of(list.groups.begin(), list.groups.end(),
-                                        [&](const KeysList::Group& g) { return g.app.bundleID == it->first; });
-        if (listed) {
-            ++it;
-            continue;
-        }
-        groupsStack_->removeWidget(it->second);
-        it->second->hide();
-        it->second->deleteLater();
-        it = groups_.erase(it);
-    }
+    dropViews(groups_, groupsStack_, [&](const std::string& bundleID, KeysGroupView*) {
+        return std::any_of(list.groups.begin(), list.groups.end(),
+                           [&](const KeysList::Group& g) { return g.app.bundleID == bundleID; });
+    });
     int i = 0;
     for (const auto& listed : list.groups) {
         auto* view = group(listed.app.bundleID);

@@ -31,8 +31,9 @@ TEST_F(HowToUseTest, AnInstalledAppWithItsKeysHasARowTheKeysNoteAndItsShowMeWhen
     ASSERT_TRUE(showMe(fennic()));
     EXPECT_TRUE(showMe(fennic())->isVisibleTo(howTo->window()));
     EXPECT_EQ(showMe(fennic())->accessibleName().toStdString(), "Show Me, Dulmere's tour");
-    if (showMe(orrelan()))
+    if (showMe(orrelan())) {
         EXPECT_FALSE(showMe(orrelan())->isVisibleTo(howTo->window())) << "no tour word, no Show Me";
+    }
     auto* keysButton = howTo->window()->findChild<QPushButton*>("howToUse.keys");
     ASSERT_TRUE(keysButton);
     EXPECT_EQ(keysButton->text().toStdString(), "Keyboard Shortcuts…");
