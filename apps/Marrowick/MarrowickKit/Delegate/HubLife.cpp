@@ -23,7 +23,7 @@
 #include "MarrowickKit/Quit/SuiteQuitter.h"
 #include "MarrowickKit/Keys/KeysRequests.h"
 #include "MarrowickKit/Holder/HubWindows.h"
-#include "MarrowickKit/HowToUse/HowToUseWindow.h"
+#include "MarrowickKit/Setup/SetupWindow.h"
 #include "MarrowickKit/HubWindow/HubWindowController.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Move/MoveToApplications.h"
@@ -125,25 +125,15 @@ AppDelegate::Parts liveParts() {
     };
     parts.makeWindows = [handoff](Apps& apps) {
         auto updater = std::move(*handoff);
-        // How to Use opens over the holder's keys window, so it is made at its first showing.
-        auto made = std::make_shared<HubWindows*>(nullptr);
-        auto howToUse = std::make_shared<std::unique_ptr<HowToUseWindowController>>();
-        HubWindows::Others others;
-        others.showHowToUse = [made, howToUse, &apps] {
-            if (!*howToUse && *made) *howToUse = std::make_unique<HowToUseWindowController>(apps, (*made)->keys());
-            if (*howToUse) (*howToUse)->show();
-        };
-        auto holder = std::shared_ptr<HubWindows>(new HubWindows(apps, *updater, std::move(others)),
-                                                  [updater, howToUse](HubWindows* windows) {
-                                                      howToUse->reset();
-                                                      delete windows;
-                                                  });
-        *made = holder.get();
+        auto holder = std::shared_ptr<HubWindows>(new HubWindows(apps, *updater), [updater](HubWindows* windows) {
+            delete windows;
+        });
         // The port owns the windows; what it hands on (to the tour, kept by the managed apps) holds them
         // weakly, so that the windows go when the delegate lets the port go, before the managed apps.
         WindowsPort windows;
         windows.owner = holder;
         std::weak_ptr<HubWindows> weak = holder;
+        windows.showSetup = [weak] { if (auto held = weak.lock()) held->setup().show(); };
         windows.showHub = [weak] { if (auto held = weak.lock()) held->hub().show(); };
         windows.refreshHub = [weak] { if (auto held = weak.lock()) held->hub().refresh(); };
         windows.refreshKeys = [weak] { if (auto held = weak.lock()) held->keys().refresh(); };

@@ -8,13 +8,16 @@
 
 namespace ulv::marrowick {
 
-HubWindowParts HubWindows::partsFor(KeysWindowController& keys, SuiteUpdater& updater, Others others) {
+HubWindowParts HubWindows::partsFor(KeysWindowController& keys, SetupWindowController& setup,
+                                    HowToUseWindowController& howToUse, SuiteUpdater& updater) {
     KeysWindowController* keysWindow = &keys;
+    SetupWindowController* setupWindow = &setup;
+    HowToUseWindowController* howToUseWindow = &howToUse;
     SuiteUpdater* updates = &updater;
     HubWindowParts parts;
     parts.showKeys = [keysWindow] { keysWindow->show(); };
-    parts.showPermissions = std::move(others.showPermissions);
-    parts.showHowToUse = std::move(others.showHowToUse);
+    parts.showPermissions = [setupWindow] { setupWindow->showPermissions(); };
+    parts.showHowToUse = [howToUseWindow] { howToUseWindow->show(); };
     parts.uninstall = [](const std::map<Suite::App, std::string>& locations) { UninstallSuite::confirmAndRun(locations); };
     parts.exportCrashReports = [](const std::map<Suite::App, std::string>& locations) {
         ExportCrashReports::run(locations);
@@ -27,10 +30,12 @@ HubWindowParts HubWindows::partsFor(KeysWindowController& keys, SuiteUpdater& up
     return parts;
 }
 
-HubWindows::HubWindows(Apps& apps, SuiteUpdater& updater, Others others) {
+HubWindows::HubWindows(Apps& apps, SuiteUpdater& updater) {
     MainThread::assertOn();
     keys_ = std::make_unique<KeysWindowController>(apps);
-    hub_ = std::make_unique<HubWindowController>(apps, partsFor(*keys_, updater, std::move(others)));
+    howToUse_ = std::make_unique<HowToUseWindowController>(apps, *keys_);
+    setup_ = std::make_unique<SetupWindowController>(apps);
+    hub_ = std::make_unique<HubWindowController>(apps, partsFor(*keys_, *setup_, *howToUse_, updater));
 }
 
 }  // namespace ulv::marrowick

@@ -1,6 +1,8 @@
 // Building the apps' rows of the hub's status menu, and keeping the apps' own menus.
 #include "MarrowickKit/StatusMenu/HubStatusMenu.h"
 
+#include "MarrowickKit/StatusMenu/NoteStyle.h"
+
 #include "CommonKit/Desktop/MenuBar.h"
 #include "CommonKit/Ui/Menus/StatusMenu.h"
 #include "CommonKit/Life/Log.h"
@@ -108,7 +110,7 @@ std::vector<QAction*> HubStatusMenu::rows(const ManagedApp& app) {
         // The note is the menu's second column, where the rows' notes line up.
         first->setText(title + u'\t' + AppMenu::shownText(*note));
         first->setToolTip(title + QStringLiteral(", ") + QString::fromStdString(*note));
-        first->setProperty("noteAttention", status.needsAttention());
+        first->setProperty(NoteStyle::attentionProperty, status.needsAttention());
     } else {
         first->setToolTip(title);
     }

@@ -181,17 +181,27 @@ TEST_F(HubWindowTest, AnInstallThatFailsIsToldInASheetOnTheWindow) {
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
 }
 
-TEST_F(HubWindowTest, TheHolderMakesTheControllersWithoutWindowsAndTheKeysButtonOpensTheKeysWindow) {
+TEST_F(HubWindowTest, TheHolderMakesTheFourControllersWithoutWindowsAndTheHubWindowOpensTheOthers) {
+    // Dulmere runs without Accessibility, so the permissions notice has something to set up.
+    speaking(fennic(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
+    start(fennic(), 40, false);
     startUp();
     SuiteUpdater updater(*apps);
     HubWindows windows(*apps, updater);
+    const auto shown = [](HubFrame* frame) { return frame && frame->isVisible(); };
     EXPECT_FALSE(windows.hub().window());
     EXPECT_FALSE(windows.keys().window());
+    EXPECT_FALSE(windows.howToUse().window());
+    EXPECT_FALSE(windows.setup().window());
     windows.hub().show();
-    EXPECT_FALSE(windows.keys().window());
+    EXPECT_FALSE(windows.keys().window()) << "each window is built on its own first show";
     windows.hub().keysButton()->click();
-    ASSERT_TRUE(windows.keys().window());
-    EXPECT_TRUE(windows.keys().window()->isVisible());
+    EXPECT_TRUE(shown(windows.keys().window()));
+    windows.hub().showHowToUse();
+    EXPECT_TRUE(shown(windows.howToUse().window()));
+    EXPECT_FALSE(windows.hub().permissionsPanel()->isHidden());
+    windows.hub().setUpPermissions();
+    EXPECT_TRUE(shown(windows.setup().window()));
 }
 
 }  // namespace

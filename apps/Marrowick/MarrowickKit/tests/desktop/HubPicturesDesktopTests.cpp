@@ -222,6 +222,13 @@ TEST_F(HubPictures, TheStatusMenuShowsAnAppsOwnMenuAsASubmenu) {
     EXPECT_GE(submenu.left(), menu.right() - 4) << "beside the menu";
     EXPECT_TRUE(capture(shown, "hub-status-menu.png", submenu, 20)) << "its items are drawn";
     EXPECT_GT(variety(shown.picture, menu), 20);
+    // The note of the app that quit unexpectedly, in orange in its second column.
+    const QRect attention = rect(shown.parts["attentionRow"]);
+    ASSERT_FALSE(attention.isEmpty());
+    const QRect note(attention.left() + 190, attention.top(), attention.width() - 190, attention.height());
+    EXPECT_GT(share(shown.picture, note, orangeish), 0.01) << "its note is orange";
+    EXPECT_LT(share(shown.picture, QRect(attention.left(), attention.top(), 150, attention.height()), orangeish), 0.001)
+        << "its name is not";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "MarrowickKit/HubWindow/RowParts.h"
 #include "MarrowickKit/Seams/MemorySeams.h"
 #include "MarrowickKit/StatusMenu/HubStatusMenu.h"
+#include "MarrowickKit/StatusMenu/NoteStyle.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "TestSupportKit/EventLoop.h"
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
             items.emplace_back(item);
             menu->addAction(item);
         }
+        NoteStyle::apply(*menu);
         menu->popup(QPoint(60, 60));
         test::runUntil([&] { return menu->isVisible(); }, 10);
         // The submenu opens as a person opens it, with the pointer on its item; the test moves it there.
@@ -135,6 +137,12 @@ int main(int argc, char** argv) {
                 });
             });
         }
+        for (QAction* item : menu->actions())
+            if (item->property(NoteStyle::attentionProperty).toBool()) {
+                const QRect at = menu->actionGeometry(item);
+                const QPoint corner = menu->mapToGlobal(at.topLeft());
+                shown["attentionRow"] = {corner.x(), corner.y(), at.width(), at.height()};
+            }
         shown["menu"] = rectOf(menu.get());
     }
     nlohmann::json rows;
