@@ -1,7 +1,6 @@
 // The order in which a program starts its services, and the order in which it stops them.
 #include "CommonKit/Life/AppLife.h"
 
-#include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Desktop/BasicSettingsWindow.h"
 #include "CommonKit/Life/CrashHandler.h"
@@ -145,20 +144,6 @@ int runHub(int argc, char** argv, Hub hub) {
     int status = app.exec();
     if (hub.ended) hub.ended();
     return afterTheLoop(status);
-}
-
-int runHub(int argc, char** argv) {
-    Hub hub;
-    hub.entry = [] { OneCopy::quitIfAnotherIsRunning(std::nullopt); };
-    hub.launch = [] {
-        Log::trim(logLimit);
-        launchServices();
-        log(LogMessage(Launched::line(std::nullopt, "")));
-    };
-    hub.terminate = [] {
-        if (auto id = AppInfo::bundleID()) Notices::post(ControlProtocol::quittingChannel(*id));
-    };
-    return runHub(argc, argv, std::move(hub));
 }
 
 }  // namespace ulv::AppLife

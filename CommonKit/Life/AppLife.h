@@ -75,8 +75,6 @@ struct Hub {
 
 // The whole life of the hub.
 int runHub(int argc, char** argv, Hub hub);
-// Without a delegate of its own: one copy, the launch services and the quitting notice.
-int runHub(int argc, char** argv);
 
 }  // namespace AppLife
 }  // namespace ulv

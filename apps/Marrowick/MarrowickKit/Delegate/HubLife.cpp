@@ -23,7 +23,7 @@
 #include "MarrowickKit/Quit/SuiteQuitter.h"
 #include "MarrowickKit/Keys/KeysRequests.h"
 #include "MarrowickKit/Holder/HubWindows.h"
-#include "MarrowickKit/HowToUse/HowToUseWindow.h"
+#include "MarrowickKit/Setup/SetupWindow.h"
 #include "MarrowickKit/HubWindow/HubWindowController.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Move/MoveToApplications.h"
