@@ -4,6 +4,7 @@
 // hot keys down until it ends.
 #include "ProbeApp.h"
 #include "TestSupport/Files.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ protected:
     std::string fennic() const { return home.bundle("Dulmere", "Fennic", "com.quembly.fennic.dev"); }
     std::string orrelan() const { return home.bundle("Quistel", "Orrelan", "com.quembly.orrelan.dev"); }
 
+    // The probes run under Dulmere's and Quistel's own identifiers.
+    test::SuiteTurn turn;
     Home home;
     test::XClient keys;
 };

@@ -7,6 +7,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
@@ -203,6 +204,8 @@ TEST_F(SettingsWindowDesktop, APictureOfASettingsWindowAsAPersonSeesIt) {
     const std::string executable = test::TemporaryBundle::make(
         home.path(), "Dulmere", "Fennic", ULV_UI_PROBE,
         test::TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::fennic, Suite::Flavor::development), "Dulmere", "Fennic"));
+    // The probe runs under Dulmere's own identifier.
+    test::SuiteTurn turn;
     ProbeApp app(home, executable);
     ASSERT_EQ(app.says(), "ready");
     const std::string shown = app.says("showcase");

@@ -5,6 +5,7 @@
 #include "CommonKit/Ui/Tour/Spotlight.h"
 #include "ProbeApp.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
@@ -64,6 +65,8 @@ TEST(TourVeilDesktop, WithoutACompositorTheScreenIsDimmedInEveryRowAndTheHoleSho
         home.path(), "Dulmere", "Fennic", ULV_UI_PROBE,
         test::TemporaryBundle::suiteAppInfo(Suite::identifier(Suite::App::fennic, Suite::Flavor::development), "Dulmere",
                                             "Fennic"));
+    // The probe runs under Dulmere's own identifier.
+    test::SuiteTurn turn;
     ProbeApp app(home, executable);
     ASSERT_EQ(app.says(), "ready");
     const std::string shown = app.says("showcase");

@@ -12,6 +12,7 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupport/ListedWindows.h"
+#include "TestSupport/SuiteTurn.h"
 #include "CommonKit/Desktop/WindowList.h"
 #include "TestSupport/GeometryPrinting.h"
 #include "TestSupportKit/FrameSize.h"
@@ -199,6 +200,8 @@ protected:
             return AXRead::string(AXUIElement::window(x.pid(), x.number()), "AXIdentifier") == identifier;
         }));
     }
+    // The xterms run as the hub and Dulmere, under their own identifiers.
+    test::SuiteTurn turn_;
     test::TemporaryFolder folder_{"suite-windows"};
 };
 

@@ -11,6 +11,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
 
@@ -38,11 +39,7 @@ std::string environOf(pid_t pid) { return test::contentOf("/proc/" + std::to_str
 class HubEntryDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Every running copy of a suite app counts wherever it runs: two runs of these tests side by
-        // side would see each other's apps, so they take turns.
-        lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        ASSERT_TRUE(turn_.held());
         test::ensureApplication();
         Notices::start();
         fs::create_directories(sandbox_.variables().at("XDG_CONFIG_HOME") + "/Ulvastra");
@@ -54,7 +51,6 @@ protected:
         if (HasFailure()) {
             std::cout << "--- the hub's log\n" << hubLog();
         }
-        ::close(lock_);
     }
 
     void switchOn(const std::vector<std::string>& ids, bool iconsHidden = false) {
@@ -108,7 +104,8 @@ protected:
     }
 
     test::Sandbox sandbox_{"hub-entry"};
-    int lock_ = -1;
+    // The hub and the tools it starts run under the suite's own identifiers.
+    test::SuiteTurn turn_;
     const std::string hub_exe_ = executableOf(ULV_ULVASTRA_BUNDLE, "Marrowick");
     const std::string ostravel_ = executableOf(ULV_OSTRAVEL_BUNDLE, "Pivvery");
     const std::string dulmere_ = executableOf(ULV_DULMERE_BUNDLE, "Fennic");

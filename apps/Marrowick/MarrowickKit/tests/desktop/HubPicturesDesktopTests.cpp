@@ -6,6 +6,7 @@
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
@@ -136,6 +137,8 @@ protected:
         return found;
     }
 
+    // The probe runs as the hub, under the hub's own identifiers.
+    test::SuiteTurn turn_;
     test::Sandbox sandbox_{"hub-pictures"};
     std::unique_ptr<test::ChildProcess> probe_;
 };

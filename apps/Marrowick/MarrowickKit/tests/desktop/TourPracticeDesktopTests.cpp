@@ -7,6 +7,7 @@
 #include "Platform/Notices/BusName.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
 
@@ -39,6 +40,8 @@ protected:
         return std::make_unique<test::ChildProcess>(std::vector<std::string>{executable}, sandbox_.childEnvironment());
     }
 
+    // The asking tool runs under Dulmere's own identifier.
+    test::SuiteTurn turn_;
     test::Sandbox sandbox_{"tour-practice"};
     std::vector<std::string> said_;
     TourPractice practice_{[this] {

@@ -445,7 +445,10 @@ TEST_F(OnScreen, EscapeCtrlWAndAnEmptyReturnGiveTheBoxUpOnceEach) {
         }
         ASSERT_TRUE(o.open());
         ASSERT_TRUE(XTools::pressKey(c.key));
-        ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }));
+        ASSERT_TRUE(runUntil([&] { return !o.launcher.isOpen(); }))
+            << "typed \"" << o.launcher.text() << "\", " << shortcuts << " shortcuts, focus in the field: "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << "\n" << log.text();
         EXPECT_FALSE(o.launcher.panel()->isVisible());
         EXPECT_EQ(o.cameToNothing, 1);
         EXPECT_EQ(countOf(log.text(), c.line), before + 1) << log.text();
