@@ -318,5 +318,6 @@ void Launcher::displaysChanged() {
 QWidget* Launcher::panel() const { return panel_.get(); }
 QWidget* Launcher::ghost() const { return ghost_.get(); }
 std::string Launcher::text() const { return panel_->field()->text().toStdString(); }
+bool Launcher::holdsKeyboard() const { return isOpen_ && panel_ && panel_->holdsKeyboard(); }
 
 }  // namespace ulv::zentrel

@@ -81,6 +81,8 @@ public:
     QWidget* panel() const;
     QWidget* ghost() const;
     std::string text() const;
+    // Whether the open launcher has taken the keyboard, so that keys typed anywhere reach it.
+    bool holdsKeyboard() const;
 
 private:
     friend class LauncherPanel;

@@ -46,6 +46,8 @@ public:
     void present();
     void dismiss();
     void forgetPress() { pressedAt_.reset(); }
+    // Whether it shows and its keyboard grab has been taken.
+    bool holdsKeyboard() const { return isVisible() && !grabbing_.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -371,7 +371,7 @@ struct Open {
     }
     bool open() {
         launcher.open(box, Screens::usableArea(*Screens::screen(Point{0, 0})));
-        return runUntil([&] { return QApplication::activeWindow() == launcher.panel(); });
+        return runUntil([&] { return QApplication::activeWindow() == launcher.panel() && launcher.holdsKeyboard(); });
     }
     bool type(const std::string& keys) {
         for (char c : keys)
