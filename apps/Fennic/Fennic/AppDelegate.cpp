@@ -24,44 +24,28 @@ constexpr float accessibilityPatience = 0.5f;
 
 }  // namespace
 
-AppDelegate::~AppDelegate() { self_.drop(); }
-
 AppLife::ToolApp AppDelegate::toolApp() {
-    AppLife::ToolApp app;
+    auto app = ToolAppDelegate::toolApp();
     const bool test = TestHook::isTestBuild();
     app.keepsHub = !test;
     app.listens = !test;
-    app.actions = [this](AppLife::ToolApp::Shell& shell) { return actions(shell); };
-    app.reopen = [this](AppLife::ToolApp::Shell&) {
-        if (features_) features_->showSettings();
-    };
-    app.launching = [this](AppLife::ToolApp::Shell&, ControlListener::Actions& actions) { launching(actions); };
-    app.launched = [this](AppLife::ToolApp::Shell& shell) { launched(shell); };
-    app.quitting = [this] {
-        if (features_) features_->shutDown();
-    };
-    app.ended = [this] {
-        tour_.reset();
-        menus_.end();
-        features_.reset();
-    };
+    shutDownOnQuit(app);
     return app;
 }
 
-ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
-    // The feature set is made with the delegate, before the launch steps.
-    features_ = std::make_unique<Features>();
+std::unique_ptr<Features> AppDelegate::makeCore() { return std::make_unique<Features>(); }
+
+void AppDelegate::answer(ControlListener::Actions& a) {
     auto weak = self_.weak();
-    ControlListener::Actions a;
     a.isEnabled = [weak] {
         auto* d = weak.lock();
-        return d ? d->features_->enabled() : true;
+        return d ? d->core_->enabled() : true;
     };
     a.setEnabled = [weak](bool on) {
-        if (auto* d = weak.lock()) d->features_->setEnabled(on);
+        if (auto* d = weak.lock()) d->core_->setEnabled(on);
     };
     a.showSettings = [weak] {
-        if (auto* d = weak.lock()) d->features_->showSettings();
+        if (auto* d = weak.lock()) d->core_->showSettings();
     };
     a.setIconHidden = [weak](bool hidden) {
         auto* d = weak.lock();
@@ -69,41 +53,36 @@ ControlListener::Actions AppDelegate::actions(AppLife::ToolApp::Shell&) {
         // As the hub asks, whatever the rule would say now; the rule applies again when the hub starts
         // or ends.
         if (auto* item = d->menus_.item()) item->setVisible(!hidden);
-        d->features_->refreshSettings();
+        d->core_->refreshSettings();
     };
     a.permissions = [weak] {
         auto* d = weak.lock();
         if (!d) return std::string("ok");
-        return d->features_->missingPermission().value_or("ok");
+        return d->core_->missingPermission().value_or("ok");
     };
     a.loginItemOn = [] { return LoginItem::isOn(); };
     a.keys = [weak] {
         auto* d = weak.lock();
-        return d ? d->features_->keys() : std::vector<SuiteKeys::Entry>{};
+        return d ? d->core_->keys() : std::vector<SuiteKeys::Entry>{};
     };
     a.setKeys = [weak](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
         auto* d = weak.lock();
         if (!d) return std::string(Suite::name(Suite::App::fennic)) + " is quitting.";
-        return d->features_->setKeys(entry);
+        return d->core_->setKeys(entry);
     };
     a.askAccess = [] { AccessibilityAccess::request(); };
     a.screenRecording = [weak] {
         auto* d = weak.lock();
-        return d ? d->features_->mayPictureTheScreen() : std::nullopt;
+        return d ? d->core_->mayPictureTheScreen() : std::nullopt;
     };
     a.screenRecordingAsked = [weak] {
         auto* d = weak.lock();
-        return d && d->features_->askedForScreenRecording();
+        return d && d->core_->askedForScreenRecording();
     };
     a.askScreenRecording = [weak] {
-        if (auto* d = weak.lock()) d->features_->allowScreenRecording();
-    };
-    a.menu = [weak]() -> QMenu* {
-        auto* d = weak.lock();
-        return d ? d->menus_.hubMenu() : nullptr;
+        if (auto* d = weak.lock()) d->core_->allowScreenRecording();
     };
     a.gather = [] {};
-    return a;
 }
 
 void AppDelegate::launching(ControlListener::Actions& actions) {
@@ -111,33 +90,23 @@ void AppDelegate::launching(ControlListener::Actions& actions) {
     MenuBar::installMainMenu(false);
     AccessibilityAccess::limitWaits(accessibilityPatience);
     menus_.launch(!TestHook::isTestBuild());
-    auto weak = self_.weak();
-    tour_ = FennicTour::make(*features_);
-    tour_->onStateChanged = [weak] {
-        if (auto* d = weak.lock()) d->publish();
-    };
-    actions.tour = tour_;
+    offerTour(FennicTour::make(*core_), actions);
 }
 
-void AppDelegate::launched(AppLife::ToolApp::Shell& shell) {
+void AppDelegate::launched(AppLife::ToolApp::Shell&) {
     MainThread::assertOn();
-    control_ = shell.listener;
     auto weak = self_.weak();
-    features_->onChanged = [weak] {
+    core_->onChanged = [weak] {
         if (auto* d = weak.lock()) d->publish();
     };
-    features_->start();
+    core_->start();
     publish();
-}
-
-void AppDelegate::publish() {
-    if (control_) control_->publish();
 }
 
 void AppDelegate::fill(QMenu& menu) {
     auto weak = self_.weak();
-    MenuBar::fillWindowToolMenu(menu, features_->statusMenuItems(), [weak] {
-        if (auto* d = weak.lock()) d->features_->showSettings();
+    MenuBar::fillWindowToolMenu(menu, core_->statusMenuItems(), [weak] {
+        if (auto* d = weak.lock()) d->core_->showSettings();
     });
 }
 

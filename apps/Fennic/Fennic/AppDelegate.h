@@ -5,10 +5,7 @@
 
 #include "FennicKit/App/Features.h"
 
-#include "CommonKit/Life/AppLife.h"
-#include "CommonKit/Life/ControlListener.h"
-#include "CommonKit/Ui/Menus/AppMenus.h"
-#include "Platform/Runtime/WeakSelf.h"
+#include "CommonKit/Life/ToolAppDelegate.h"
 
 #include <QMenu>
 
@@ -16,31 +13,23 @@
 
 namespace ulv {
 
-class TourPlayer;
-
-class AppDelegate {
+class AppDelegate final : public ToolAppDelegate<AppDelegate, Features> {
 public:
-    AppDelegate() = default;
-    ~AppDelegate();
+    AppDelegate() : ToolAppDelegate("macwindow", "\u25A3") {}
 
-    // What the tool apps' common life takes from this app.
+    // What the tool apps' common life takes from this app: it keeps the hub running, and a test build
+    // neither keeps it nor takes its commands.
     AppLife::ToolApp toolApp();
 
     // The status menu filled afresh: the permission item while it is missing, the features' items and
     // the footer.
-    void fill(QMenu& menu);
+    void fill(QMenu& menu) override;
 
 private:
-    ControlListener::Actions actions(AppLife::ToolApp::Shell& shell);
-    void launching(ControlListener::Actions& actions);
-    void launched(AppLife::ToolApp::Shell& shell);
-    void publish();
-
-    std::unique_ptr<Features> features_;
-    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, "macwindow", "\u25A3"};
-    std::shared_ptr<TourPlayer> tour_;
-    ControlListener* control_ = nullptr;
-    WeakSelf<AppDelegate> self_{this};
+    std::unique_ptr<Features> makeCore() override;
+    void answer(ControlListener::Actions& a) override;
+    void launching(ControlListener::Actions& actions) override;
+    void launched(AppLife::ToolApp::Shell& shell) override;
 };
 
 }  // namespace ulv

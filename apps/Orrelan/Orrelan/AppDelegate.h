@@ -4,10 +4,7 @@
 
 #include "OrrelanKit/Controller/Controller.h"
 
-#include "CommonKit/Life/AppLife.h"
-#include "CommonKit/Life/ControlListener.h"
-#include "CommonKit/Ui/Menus/AppMenus.h"
-#include "Platform/Runtime/WeakSelf.h"
+#include "CommonKit/Life/ToolAppDelegate.h"
 
 #include <QMenu>
 
@@ -15,32 +12,19 @@
 
 namespace ulv {
 
-class TourPlayer;
-
-class AppDelegate {
+class AppDelegate final : public ToolAppDelegate<AppDelegate, orrelan::Controller> {
 public:
-    AppDelegate() = default;
-    ~AppDelegate();
-
-    // What the tool apps' common life takes from this app.
-    AppLife::ToolApp toolApp();
+    AppDelegate() : ToolAppDelegate(std::string(orrelan::SettingsWindowController::fallbackSymbol), "\u25EB") {}
 
     // The status menu filled afresh: the permission item while it is missing, "Show Quistel" and the
     // footer.
-    void fill(QMenu& menu);
+    void fill(QMenu& menu) override;
 
 private:
-    ControlListener::Actions actions();
-    void launching(ControlListener::Actions& actions);
-    void launched(AppLife::ToolApp::Shell& shell);
-    void publish();
-
-    std::unique_ptr<orrelan::Controller> controller_;
-    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, std::string(orrelan::SettingsWindowController::fallbackSymbol),
-                    "\u25EB"};
-    std::shared_ptr<TourPlayer> tour_;
-    ControlListener* control_ = nullptr;
-    WeakSelf<AppDelegate> self_{this};
+    std::unique_ptr<orrelan::Controller> makeCore() override;
+    void answer(ControlListener::Actions& a) override;
+    void launching(ControlListener::Actions& actions) override;
+    void launched(AppLife::ToolApp::Shell& shell) override;
 };
 
 }  // namespace ulv

@@ -4,10 +4,7 @@
 
 #include "PivveryKit/Controller/Controller.h"
 
-#include "CommonKit/Life/AppLife.h"
-#include "CommonKit/Life/ControlListener.h"
-#include "CommonKit/Ui/Menus/AppMenus.h"
-#include "Platform/Runtime/WeakSelf.h"
+#include "CommonKit/Life/ToolAppDelegate.h"
 
 #include <QMenu>
 
@@ -15,28 +12,18 @@
 
 namespace ulv {
 
-class TourPlayer;
-
-class AppDelegate {
+class AppDelegate final : public ToolAppDelegate<AppDelegate, pivvery::Controller> {
 public:
-    AppDelegate() = default;
-    ~AppDelegate();
+    AppDelegate() : ToolAppDelegate(std::string(pivvery::SettingsWindowController::fallbackSymbol), "\u25CE") {}
 
-    AppLife::ToolApp toolApp();
     // The status menu filled afresh: the controller's items (none) and the footer.
-    void fill(QMenu& menu);
+    void fill(QMenu& menu) override;
 
 private:
-    ControlListener::Actions actions();
-    void launching(ControlListener::Actions& actions);
-    void launched(AppLife::ToolApp::Shell& shell);
-
-    std::unique_ptr<pivvery::Controller> controller_;
-    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, std::string(pivvery::SettingsWindowController::fallbackSymbol),
-                    "\u25CE"};
-    std::shared_ptr<TourPlayer> tour_;
-    ControlListener* control_ = nullptr;
-    WeakSelf<AppDelegate> self_{this};
+    std::unique_ptr<pivvery::Controller> makeCore() override;
+    void answer(ControlListener::Actions& a) override;
+    void launching(ControlListener::Actions& actions) override;
+    void launched(AppLife::ToolApp::Shell& shell) override;
 };
 
 }  // namespace ulv

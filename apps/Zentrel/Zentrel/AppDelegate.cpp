@@ -17,69 +17,37 @@
 
 namespace ulv::zentrel {
 
-AppDelegate::~AppDelegate() { self_.drop(); }
-
 AppLife::ToolApp AppDelegate::toolApp() {
-    AppLife::ToolApp app;
-    app.actions = [this](AppLife::ToolApp::Shell&) { return actions(); };
-    app.reopen = [this](AppLife::ToolApp::Shell&) {
-        if (controller_) controller_->showSettings();
-    };
-    app.launching = [this](AppLife::ToolApp::Shell&, ControlListener::Actions& actions) { launching(actions); };
-    app.launched = [this](AppLife::ToolApp::Shell& shell) { launched(shell); };
-    app.quitting = [this] {
-        if (controller_) controller_->shutDown();
-    };
-    app.ended = [this] {
-        tour_.reset();
-        menus_.end();
-        controller_.reset();
-    };
+    auto app = ToolAppDelegate::toolApp();
+    shutDownOnQuit(app);
     return app;
 }
 
-void AppDelegate::publish() {
-    if (control_) control_->publish();
+std::unique_ptr<Controller> AppDelegate::makeCore() {
+    return std::make_unique<Controller>(UserDefaultsStore::standard(), ControllerSeams::live());
 }
 
-ControlListener::Actions AppDelegate::actions() {
-    controller_ = std::make_unique<Controller>(UserDefaultsStore::standard(), ControllerSeams::live());
+void AppDelegate::answer(ControlListener::Actions& a) {
     auto weak = self_.weak();
-    ControlListener::Actions a;
-    a.isEnabled = [weak] {
-        auto* d = weak.lock();
-        return d && d->controller_ ? d->controller_->isOn() : true;
-    };
-    a.setEnabled = [weak](bool on) {
-        if (auto* d = weak.lock(); d && d->controller_) d->controller_->setOn(on);
-    };
-    a.showSettings = [weak] {
-        if (auto* d = weak.lock(); d && d->controller_) d->controller_->showSettings();
-    };
-    // The stored setting is already written; the status item follows the common rule.
-    a.setIconHidden = [](bool) { MenuBar::showOrHide(); };
+    answerSwitchAndSettings(a);
+    hideIconByTheRule(a);
     a.permissions = [] { return std::string(AccessibilityAccess::isGranted() ? "ok" : "accessibility"); };
     a.loginItemOn = [] { return LoginItem::isOn(); };
     a.keys = [weak] {
         auto* d = weak.lock();
-        return d && d->controller_ ? d->controller_->keyEntries() : std::vector<SuiteKeys::Entry>{};
+        return d && d->core_ ? d->core_->keyEntries() : std::vector<SuiteKeys::Entry>{};
     };
     // With the app going, a change cannot be kept: saying it was would tell the hub a lie.
     a.setKeys = [weak](const SuiteKeys::Entry& entry) -> std::optional<std::string> {
         auto* d = weak.lock();
-        if (!d || !d->controller_) return Hold::appName() + " is quitting.";
-        return d->controller_->setKeys(entry);
+        if (!d || !d->core_) return Hold::appName() + " is quitting.";
+        return d->core_->setKeys(entry);
     };
     a.askAccess = [] { AccessibilityAccess::request(); };
     a.screenRecording = []() -> std::optional<bool> { return std::nullopt; };
     a.screenRecordingAsked = [] { return false; };
     a.askScreenRecording = [] {};
-    a.menu = [weak]() -> QMenu* {
-        auto* d = weak.lock();
-        return d ? d->menus_.hubMenu() : nullptr;
-    };
     a.gather = [] {};
-    return a;
 }
 
 void AppDelegate::launching(ControlListener::Actions& actions) {
@@ -87,40 +55,35 @@ void AppDelegate::launching(ControlListener::Actions& actions) {
     MenuBar::installMainMenu(false);
     AccessibilityAccess::limitWaits(0.5f);
     menus_.launch();
+    offerTour(ZentrelTour::make(*core_), actions);
     auto weak = self_.weak();
-    tour_ = ZentrelTour::make(*controller_);
-    tour_->onStateChanged = [weak] {
-        if (auto* d = weak.lock()) d->publish();
-    };
-    actions.tour = tour_;
-    controller_->whenSettingsChange([weak] {
+    core_->whenSettingsChange([weak] {
         if (auto* d = weak.lock()) d->publish();
     });
     KeysRecording::standDown([weak](bool on) {
-        if (auto* d = weak.lock(); d && d->controller_) d->controller_->standDown(on);
+        if (auto* d = weak.lock(); d && d->core_) d->core_->standDown(on);
     });
-    controller_->listenToTests();
+    core_->listenToTests();
 }
 
-void AppDelegate::launched(AppLife::ToolApp::Shell& shell) {
-    control_ = shell.listener;
+void AppDelegate::launched(AppLife::ToolApp::Shell&) {
     grantedAtLaunch_ = AccessibilityAccess::isGranted();
     AccessibilityAccess::noteAtLaunch();
-    log(LogMessage(Launched::line(grantedAtLaunch_, std::string("on=") + (controller_->isOn() ? "true" : "false"))));
+    log(LogMessage(Launched::line(grantedAtLaunch_, std::string("on=") + (core_->isOn() ? "true" : "false"))));
     auto weak = self_.weak();
     AccessibilityAccess::whenGranted([weak] {
         auto* d = weak.lock();
-        if (!d || !d->controller_) return;
-        d->controller_->start();
+        if (!d || !d->core_) return;
+        d->core_->start();
         if (!d->grantedAtLaunch_) log(LogMessage("accessibility granted; watching the keys"));
         d->publish();
-        d->controller_->accessChanged();
+        d->core_->accessChanged();
     });
     AccessibilityAccess::watchChanges([weak] {
         auto* d = weak.lock();
-        if (!d || !d->controller_) return;
+        if (!d || !d->core_) return;
         d->publish();
-        d->controller_->accessChanged();
+        d->core_->accessChanged();
         if (AccessibilityAccess::isGranted()) ZentrelTour::accessGiven(d->tour_);
     });
 }
@@ -130,10 +93,7 @@ void AppDelegate::fill(QMenu& menu) {
     menu.clear();
     if (!AccessibilityAccess::isGranted()) menu.addAction(AccessibilityAccess::menuItem(&menu));
     if (!menu.isEmpty()) menu.addSeparator();
-    auto weak = self_.weak();
-    MenuBar::addFooter(menu, [weak] {
-        if (auto* d = weak.lock(); d && d->controller_) d->controller_->showSettings();
-    });
+    MenuBar::addFooter(menu, showSettingsWhileThere());
 }
 
 }  // namespace ulv::zentrel

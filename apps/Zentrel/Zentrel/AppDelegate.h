@@ -4,43 +4,30 @@
 
 #include "ZentrelKit/Controller/Controller.h"
 
-#include "CommonKit/Life/AppLife.h"
-#include "CommonKit/Life/ControlListener.h"
-#include "CommonKit/Ui/Menus/AppMenus.h"
-#include "Platform/Runtime/WeakSelf.h"
+#include "CommonKit/Life/ToolAppDelegate.h"
 
 #include <QMenu>
 
 #include <memory>
 
-namespace ulv {
+namespace ulv::zentrel {
 
-class TourPlayer;
-
-namespace zentrel {
-
-class AppDelegate {
+class AppDelegate final : public ToolAppDelegate<AppDelegate, Controller> {
 public:
-    AppDelegate() = default;
-    ~AppDelegate();
+    AppDelegate() : ToolAppDelegate(SettingsWindowController::fallbackSymbol, "\u25A2") {}
 
+    // The controller's watches end as the application quits.
     AppLife::ToolApp toolApp();
     // The status menu filled afresh: the Accessibility item while it is missing, then the footer.
-    void fill(QMenu& menu);
+    void fill(QMenu& menu) override;
 
 private:
-    ControlListener::Actions actions();
-    void launching(ControlListener::Actions& actions);
-    void launched(AppLife::ToolApp::Shell& shell);
-    void publish();
+    std::unique_ptr<Controller> makeCore() override;
+    void answer(ControlListener::Actions& a) override;
+    void launching(ControlListener::Actions& actions) override;
+    void launched(AppLife::ToolApp::Shell& shell) override;
 
-    std::unique_ptr<Controller> controller_;
-    AppMenus menus_{[this](QMenu& menu) { fill(menu); }, SettingsWindowController::fallbackSymbol, "\u25A2"};
-    std::shared_ptr<TourPlayer> tour_;
-    ControlListener* control_ = nullptr;
     bool grantedAtLaunch_ = false;
-    WeakSelf<AppDelegate> self_{this};
 };
 
-}  // namespace zentrel
-}  // namespace ulv
+}  // namespace ulv::zentrel

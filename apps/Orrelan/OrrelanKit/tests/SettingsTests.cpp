@@ -6,6 +6,8 @@
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Life/AppInfo.h"
 
+#include "TestSupportKit/WritesKept.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,21 +15,6 @@
 
 namespace ulv::orrelan {
 namespace {
-
-// Keeps every write in order, so a test sees the writes that leave a value as it was.
-class WritesKept final : public SettingsStore {
-public:
-    explicit WritesKept(MemoryStore::Values values = {}) : memory_(std::move(values)) {}
-    std::optional<Plist> object(std::string_view forKey) const override { return memory_.object(forKey); }
-    void set(std::optional<Plist> value, std::string_view forKey) override {
-        writes.emplace_back(forKey);
-        memory_.set(std::move(value), forKey);
-    }
-    std::vector<std::string> writes;
-
-private:
-    MemoryStore memory_;
-};
 
 struct Calls {
     int change = 0;
@@ -131,7 +118,7 @@ TEST(OrrelanSettings, EveryChangeWritesAndOnlyRealKeyChangesRegisterAgain) {
     calls.watch(s);
 
     s.setEnabled(true);
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"enabled"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"enabled"}));
     EXPECT_EQ(calls.change, 1);
     EXPECT_EQ(calls.keys, 0) << "the same value only writes and refreshes";
     s.setEnabled(false);
@@ -141,7 +128,7 @@ TEST(OrrelanSettings, EveryChangeWritesAndOnlyRealKeyChangesRegisterAgain) {
     store.writes.clear();
     s.setBringToScreen(false);
     s.setFocusOnRelease(false);
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"bringToScreen", "focusOnRelease"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"bringToScreen", "focusOnRelease"}));
     EXPECT_EQ(calls.keys, 2);
     EXPECT_FALSE(s.focusOnRelease());
     EXPECT_EQ(Settings(store).focusOnRelease(), false) << "written as it was set";
@@ -154,7 +141,7 @@ TEST(OrrelanSettings, SettingTheShortcut) {
     calls.watch(s);
 
     EXPECT_EQ(s.setShortcut(SuiteKeys::Keys(2, 48, std::string("Tab"))), std::nullopt);
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"shortcutKeyCode", "shortcutModifiers", "shortcutLabel"}))
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"shortcutKeyCode", "shortcutModifiers", "shortcutLabel"}))
         << "the same shortcut again writes the three keys";
     EXPECT_EQ(calls.change, 1);
     EXPECT_EQ(calls.keys, 0) << "but registers nothing again";
@@ -199,7 +186,7 @@ TEST(OrrelanSettings, TheWheelWritesBothModesWithoutCallingBack) {
     Calls calls;
     calls.watch(s);
     s.setRememberedModes(Mode::all, Mode::all);
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"mode", "windowsMode"})) << "written even when unchanged";
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"mode", "windowsMode"})) << "written even when unchanged";
     s.setRememberedModes(Mode::boards, Mode::dock);
     EXPECT_EQ(calls.change + calls.keys, 0);
     const Settings again(store);

@@ -7,6 +7,8 @@
 
 #include "CommonCore/State/MemoryStore.h"
 
+#include "TestSupportKit/WritesKept.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,21 +22,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 Colour fromText(std::string_view text) { return *Hex::components(text); }
-
-// A store that keeps every write in order, so a test sees writes that leave the value as it was.
-class WritesKept final : public SettingsStore {
-public:
-    explicit WritesKept(MemoryStore::Values values = {}) : memory_(std::move(values)) {}
-    std::optional<Plist> object(std::string_view forKey) const override { return memory_.object(forKey); }
-    void set(std::optional<Plist> value, std::string_view forKey) override {
-        writes.emplace_back(forKey, value);
-        memory_.set(std::move(value), forKey);
-    }
-    std::vector<std::pair<std::string, std::optional<Plist>>> writes;
-
-private:
-    MemoryStore memory_;
-};
 
 TEST(PivverySettings, EmptyDefaultsGiveEverySettingItsDefault) {
     MemoryStore store;

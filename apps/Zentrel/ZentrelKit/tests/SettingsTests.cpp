@@ -5,6 +5,7 @@
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/LogFile.h"
+#include "TestSupportKit/WritesKept.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@
 
 namespace ulv::zentrel {
 namespace {
-
-// A store that keeps every write in order, so a test sees writes that leave the value as it was.
-class WritesKept final : public SettingsStore {
-public:
-    explicit WritesKept(MemoryStore::Values values = {}) : memory_(std::move(values)) {}
-    std::optional<Plist> object(std::string_view forKey) const override { return memory_.object(forKey); }
-    void set(std::optional<Plist> value, std::string_view forKey) override {
-        written.emplace_back(forKey);
-        memory_.set(std::move(value), forKey);
-    }
-    std::vector<std::string> written;
-
-private:
-    MemoryStore memory_;
-};
 
 const Keys controlOptionCommand = Keys::control | Keys::option | Keys::command;
 
@@ -39,7 +25,7 @@ TEST(ZentrelSettings, FreshDefaultsDrawWithControlOptionCommandAndOfferTheHeldEn
     EXPECT_FALSE(s.usesShortcut());
     EXPECT_FALSE(s.shortcut());
     EXPECT_FALSE(s.emptyReturnMovesWindow());
-    EXPECT_TRUE(store.written.empty()) << "reading writes nothing";
+    EXPECT_TRUE(store.writes.empty()) << "reading writes nothing";
     const auto entries = s.keyEntries("com.quembly.zentrel");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].id, "Zentrel.draw");
@@ -82,7 +68,7 @@ TEST(ZentrelSettings, StoredValuesReadByTheirRules) {
         EXPECT_EQ(s.shortcutInUse().has_value(), c.inUse) << c.what;
         EXPECT_EQ(s.currentKeys(), c.inUse ? *c.shortcut : SuiteKeys::Keys(c.trigger.suiteModifiers())) << c.what;
         EXPECT_EQ(s.keyEntries("")[0].kind, c.inUse ? SuiteKeys::Kind::shortcut : SuiteKeys::Kind::held) << c.what;
-        EXPECT_TRUE(store.written.empty()) << c.what;
+        EXPECT_TRUE(store.writes.empty()) << c.what;
     }
 }
 
@@ -105,9 +91,9 @@ TEST(ZentrelSettings, HeldKeysAreRefusedBelowTwoAndWrittenEveryTimeButToldOnlyWh
     Counts n;
     count(s, n);
     EXPECT_EQ(s.useHeldKeys(Keys::option), "Hold at least two modifier keys, or press a modifier with another key.");
-    EXPECT_TRUE(store.written.empty());
+    EXPECT_TRUE(store.writes.empty());
     EXPECT_EQ(s.useHeldKeys(controlOptionCommand), std::nullopt);
-    EXPECT_EQ(store.written, (std::vector<std::string>{"usesShortcut", "triggerKeys"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"usesShortcut", "triggerKeys"}));
     EXPECT_EQ(n.keys, 0) << "the same keys again";
     EXPECT_EQ(logFile.text().find("the keys to hold are now"), std::string::npos);
 
@@ -129,7 +115,7 @@ TEST(ZentrelSettings, ShortcutsWithoutModifierAreRefusedAndTheHeldKeysStayStored
     EXPECT_EQ(s.useShortcut(SuiteKeys::Keys(0, 122, "F1")),
               "Add a modifier key. Hold it while you draw the box, then release it to finish.");
     EXPECT_TRUE(s.useShortcut(SuiteKeys::Keys(0, 0, "A"))) << "the suite's rule refuses a plain letter";
-    EXPECT_TRUE(store.written.empty());
+    EXPECT_TRUE(store.writes.empty());
     ASSERT_EQ(s.useHeldKeys(Keys::control | Keys::shift), std::nullopt);
     ASSERT_EQ(s.useShortcut(SuiteKeys::Keys(16 + 9, 49, "Space")), std::nullopt);
     EXPECT_EQ(s.shortcut(), SuiteKeys::Keys(9, 49, "Space")) << "cut to four bits";
@@ -159,7 +145,7 @@ TEST(ZentrelSettings, SwitchesWriteAlwaysAndLogAndTellOnlyAChange) {
     count(s, n);
     s.setEnabled(true);
     s.setEmptyReturnMovesWindow(false);
-    EXPECT_EQ(store.written, (std::vector<std::string>{"enabled", "emptyReturnMovesWindow"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"enabled", "emptyReturnMovesWindow"}));
     EXPECT_EQ(n.enabled + n.use, 0);
     EXPECT_EQ(logFile.text(), "");
     s.setEnabled(false);
