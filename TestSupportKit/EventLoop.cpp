@@ -74,8 +74,11 @@ bool runUntil(const std::function<bool()>& condition, double seconds) {
     bool capped = false;
     auto cap = Timer::onMain(seconds, false, std::nullopt, [&](Timer&) { capped = true; });
     auto tick = Timer::onMain(0.05, true, std::nullopt, [](Timer&) {});
-    while (!condition() && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return condition();
+    // Read once a turn: a condition that held is not asked again (it may have moved on since, or
+    // act each time it is asked).
+    bool held = false;
+    while (!(held = condition()) && !capped) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return held;
 }
 
 void runFor(double seconds) { runUntil([] { return false; }, seconds); }

@@ -77,7 +77,10 @@ void Wheel::open(std::optional<std::uint64_t> heldKeys) {
         return;
     }
     interaction_ = Interaction(heldKeys);
-    std::optional<Session> made = Session::create(source_.listWindows(), source_.inUse(), settings_.rememberedMode(),
+    // Listed first: the window in use is the one this listing finds, and a call may read its
+    // arguments in any order, the last opening's window in use before the listing.
+    std::vector<Window> listed = source_.listWindows();
+    std::optional<Session> made = Session::create(std::move(listed), source_.inUse(), settings_.rememberedMode(),
                                                   settings_.rememberedWindowsMode());
     if (made) {
         show(std::move(*made));

@@ -112,6 +112,13 @@ protected:
         ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
     }
     static bool active(const test::Xterm& xterm) { return test::XTools::activeWindow() == xterm.number(); }
+    // Makes each xterm the active window in turn, the last one last.
+    static void use(std::initializer_list<const test::Xterm*> xterms) {
+        for (const test::Xterm* xterm : xterms) {
+            ASSERT_TRUE(test::XTools::activate(xterm->number()));
+            ASSERT_TRUE(runUntil([&] { return active(*xterm); }));
+        }
+    }
     // Shown where a person sees it: mapped, not minimized, and most of it on the screen (a rolled-up
     // window is parked off it, or minimized where the window manager keeps windows on screen).
     static bool inSight(std::uint32_t window) {
@@ -192,6 +199,30 @@ TEST_F(Quistel, TheShortcutOpensTheWheelTypingFiltersReturnSwitchesAndSuperMMini
     EXPECT_TRUE(runUntil([&] { return minimized(three.number()); })) << "minimized from the wheel";
     EXPECT_FALSE(minimized(two.number()));
     xdotool("keyup alt key Escape key Escape");
+}
+
+// "three", "two" and "one" used in that order, "one" last: the wheel opens on the window used before
+// the one in use, and letting go of Alt makes the front card's xterm the active window.
+TEST_F(Quistel, TheShortcutOpensOnTheWindowUsedBeforeAndLettingGoAtOnceSwitchesToIt) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    use({&three, &two, &one});
+    openByTheShortcut();
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
+}
+
+// From "two" in front, Tab turns on to "three" and again round to "one", and Shift+Tab back to "three".
+TEST_F(Quistel, TabTurnsOnShiftTabTurnsBackAndLettingGoSwitchesToTheFrontCard) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    use({&three, &two, &one});
+    openByTheShortcut();
+    xdotool("key Tab key Tab key shift+Tab");
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(three); })) << "turned on twice and back once";
 }
 
 TEST_F(Quistel, AShortcutAnotherProgramHoldsIsRefusedAndSaidSoAndTheMenuStillOpensTheWheel) {

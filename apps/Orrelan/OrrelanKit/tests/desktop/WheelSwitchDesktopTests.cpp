@@ -71,6 +71,17 @@ TEST_F(Switching, LettingGoOfTheKeysMakesTheFrontCardsWindowActive) {
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(Switching, TheWheelOpensOnTheWindowUsedBeforeTheOneInUseAtThisOpening) {
+    test::Xterm one("one", "50x10+40+40"), two("two", "50x10+400+300");
+    ASSERT_TRUE(one.opened() && two.opened());
+    use(one, two);
+    // Back to "one" with no listing between: the last listing's window in use is "two".
+    ASSERT_TRUE(test::XTools::activate(one.number()));
+    openAndLetGo();
+    EXPECT_EQ(front, two.number()) << "the window used before the one in use now";
+    EXPECT_TRUE(runUntil([&] { return test::XTools::activeWindow() == two.number(); })) << "switched to";
+}
+
 TEST_F(Switching, BringToScreenMovesTheWindowFromAnotherDisplayOntoTheWheels) {
     ASSERT_TRUE(test::XTools::setMonitor("left", "960/254x1080/286+0+0", "screen"));
     ASSERT_TRUE(test::XTools::setMonitor("right", "960/254x1080/286+960+0", "none"));
