@@ -3,7 +3,7 @@
 // its own, run from the home's Applications folder. Its setup window installs the carried apps into
 // "Ulvastra Apps", each copy sealed as it was, and writes their desktop entries; uninstalling from the
 // hub window's Advanced page moves the bundles, folders and logs to the Trash and takes the entries
-// away. The windows are worked as an assistive tool works them, by the names they speak over the
+// away; a carried app sealed by another maker is not installed. The windows are worked as an assistive tool works them, by the names they speak over the
 // accessibility bus. On failure the hub's log is shown.
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Signing/CodeSignature.h"
@@ -168,8 +168,8 @@ private:
 class HubReleaseDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A release setup quits every suite app it sees running, of any flavor: the tests that start
-        // whole suites take turns.
+        // Every running suite app counts wherever it runs: a hub gives way to any earlier copy of a
+        // hub, and a release setup quits the suite apps it sees. The tests that start hubs take turns.
         lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         ASSERT_GE(lock_, 0);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
@@ -187,7 +187,8 @@ protected:
 
     // "Ulvastra.app" under the release identifiers, carrying the five tools, each carried copy and
     // then the whole bundle sealed with the test's key as a distribution build is.
-    void layOutReleaseHub() {
+    // With `foreign`, that carried app is sealed by another maker's key instead.
+    void layOutReleaseHub(std::optional<Suite::App> foreign = std::nullopt) {
         const std::string carriedFolder = hubBundle_ + "/Contents/Library/Suite";
         ASSERT_TRUE(test::TemporaryBundle::copy(ULV_ULVASTRA_BUNDLE, hubBundle_, Suite::identifier(Suite::App::hub, Suite::Flavor::release)));
         std::ofstream(sandbox_.path() + "/key.seed") << Signing::newSeedText();
@@ -196,6 +197,9 @@ protected:
         key_ = *key;
         Signing::SignOptions options;
         options.developerID = true;
+        std::ofstream(sandbox_.path() + "/other.seed") << Signing::newSeedText();
+        const auto other = Signing::keyFromSeedFile(sandbox_.path() + "/other.seed");
+        ASSERT_TRUE(other);
         // A release build ships without debug information; with it, this build's bundle would hold
         // more than one seal check may hash.
         for (const auto& item : fs::recursive_directory_iterator(hubBundle_)) {
@@ -209,7 +213,8 @@ protected:
             fs::rename(carried, aside);
             ASSERT_TRUE(test::TemporaryBundle::copy(aside, carried, Suite::identifier(app, Suite::Flavor::release)));
             fs::remove_all(aside);
-            ASSERT_EQ(Signing::sign(carried, Suite::identifier(app, Suite::Flavor::release), key_, options), std::nullopt);
+            ASSERT_EQ(Signing::sign(carried, Suite::identifier(app, Suite::Flavor::release), app == foreign ? *other : key_, options),
+                      std::nullopt);
         }
         ASSERT_EQ(Signing::sign(hubBundle_, Suite::identifier(Suite::App::hub, Suite::Flavor::release), key_, options),
                   std::nullopt);
@@ -337,6 +342,27 @@ TEST_F(HubReleaseDesktopTest, ASealedReleaseHubSetsUpItsCarriedAppsAndUninstalls
         return all;
     }();
     EXPECT_FALSE(fs::exists(logs + "/Marrowick.log"));
+}
+
+TEST_F(HubReleaseDesktopTest, ACarriedAppSealedByAnotherMakerIsNotInstalledAndTheOthersAre) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub(Suite::App::fennic));
+    startHub();
+    ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty(); }, 40));
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Continue"));
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("setup: could not install Dulmere: ") != std::string::npos; }, 60));
+    ASSERT_TRUE(runUntil([&] {
+        for (Suite::App app : carriedApps)
+            if (app != Suite::App::fennic && (!fs::exists(installed(app) + "/Contents/Info.plist") || !fs::exists(entryOf(app))))
+                return false;
+        return true;
+    }, 60));
+    EXPECT_FALSE(fs::exists(installed(Suite::App::fennic)));
+    EXPECT_FALSE(fs::exists(entryOf(Suite::App::fennic)));
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(appsFolder_, error))
+        EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "no half-made copy is left: " << item.path();
 }
 
 }  // namespace
