@@ -43,14 +43,12 @@ protected:
     // The probe run from "Ulvastra.app" with the hub's identifier of that flavor, sealed when a key is
     // given; its picture once the screen shows what it says it shows.
     Shown run(Suite::Flavor flavor, const std::string& mode, const std::string& picture, bool sealed = false) {
-        if (flavor == Suite::Flavor::release) {
-            // A running copy under the release hub's identifier makes any release hub started beside it
-            // give way: this one takes turns with the tests that start one.
-            lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            EXPECT_GE(lock_, 0);
-            if (lock_ >= 0) {
-                EXPECT_EQ(::flock(lock_, LOCK_EX), 0);
-            }
+        // A running copy under a hub's identifier makes a hub of that flavor started beside it give
+        // way: the probe takes turns with the tests that start one.
+        lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(lock_, 0);
+        if (lock_ >= 0) {
+            EXPECT_EQ(::flock(lock_, LOCK_EX), 0);
         }
         const std::string folder = sandbox_.path() + "/" + mode + (sealed ? "-sealed" : "");
         fs::create_directories(folder);
