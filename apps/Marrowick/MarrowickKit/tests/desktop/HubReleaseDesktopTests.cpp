@@ -1,0 +1,369 @@
+// A release hub as a person gets it, on a private desktop with a fresh home: the built hub laid out
+// under the release identifiers with the five tool apps it carries, sealed by the test with a key of
+// its own, run from the home's Applications folder. Its setup window installs the carried apps into
+// "Ulvastra Apps", each copy sealed as it was, and writes their desktop entries; uninstalling from the
+// hub window's Advanced page moves the bundles, folders and logs to the Trash and takes the entries
+// away; a carried app sealed by another maker is not installed. The windows are worked as an assistive tool works them, by the names they speak over the
+// accessibility bus. On failure the hub's log is shown.
+#include "CommonCore/Suite/Suite.h"
+#include "Platform/Signing/CodeSignature.h"
+#include "TestSupport/ChildProcess.h"
+#include "TestSupport/Files.h"
+#include "TestSupport/Sandbox.h"
+#include "TestSupport/TemporaryBundle.h"
+#include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ulv::marrowick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runUntil;
+
+const std::vector<Suite::App> carriedApps{Suite::App::zentrel, Suite::App::orrelan, Suite::App::fennic,
+                                          Suite::App::pivvery, Suite::App::halvane};
+
+// One process's accessible tree as an assistive tool reads it over the desktop's accessibility bus.
+class Accessible {
+public:
+    explicit Accessible(pid_t pid) : pid_(pid) {}
+
+    // Whether an element of that role and name (or, with `prefix`, whose name begins so) shows; the
+    // tree is read afresh on every call.
+    bool shows(const QString& role, const QString& name, bool prefix = false) { return element(role, name, prefix).has_value(); }
+    // Does the first action of the first such element, once: a second press would undo a toggle.
+    bool press(const QString& role, const QString& name, bool prefix = false) {
+        const auto found = element(role, name, prefix);
+        if (!found) return false;
+        // A busy program may answer late.
+        call(*found, "org.a11y.atspi.Action", "DoAction", {QVariant::fromValue(qint32(0))}, 20000);
+        return true;
+    }
+
+    // Every element as "role | name", indented by depth, for a failure's message.
+    std::string described() {
+        std::string out;
+        if (!connect()) return "no accessibility bus";
+        for (const Ref& root : roots()) describe(root, 0, out);
+        return out;
+    }
+
+private:
+    struct Ref {
+        QString service;
+        QString path;
+    };
+
+    std::optional<Ref> element(const QString& role, const QString& name, bool prefix) {
+        if (!connect()) return std::nullopt;
+        for (const Ref& root : roots())
+            if (auto found = find(root, role, name, prefix, 0)) return found;
+        return std::nullopt;
+    }
+
+    bool connect() {
+        if (bus_) return bus_->isConnected();
+        QDBusMessage ask = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+        QDBusMessage address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
+        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) return false;
+        bus_ = QDBusConnection::connectToBus(address.arguments().front().toString(), "hub-release-atspi");
+        return bus_->isConnected();
+    }
+    QDBusMessage call(const Ref& at, const char* interface, const char* method, const QVariantList& arguments = {},
+                      int milliseconds = 5000) {
+        QDBusMessage message = QDBusMessage::createMethodCall(at.service, at.path, interface, method);
+        message.setArguments(arguments);
+        return bus_->call(message, QDBus::Block, milliseconds);
+    }
+    std::vector<Ref> children(const Ref& of) {
+        std::vector<Ref> out;
+        QDBusMessage reply = call(of, "org.a11y.atspi.Accessible", "GetChildren");
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+        const QDBusArgument argument = reply.arguments().front().value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QString service;
+            QDBusObjectPath path;
+            argument.beginStructure();
+            argument >> service >> path;
+            argument.endStructure();
+            out.push_back({service, path.path()});
+        }
+        argument.endArray();
+        return out;
+    }
+    std::vector<Ref> roots() {
+        std::vector<Ref> out;
+        for (const Ref& app : children({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"})) {
+            QDBusMessage owner = call({"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
+                                      "GetConnectionUnixProcessID", {app.service});
+            if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
+                owner.arguments().front().toUInt() == static_cast<uint>(pid_))
+                out.push_back(app);
+        }
+        return out;
+    }
+    QString text(const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        const QVariant first = reply.arguments().front();
+        return first.canConvert<QDBusVariant>() ? first.value<QDBusVariant>().variant().toString() : first.toString();
+    }
+    bool showing(const Ref& at) {
+        QDBusMessage reply = call(at, "org.a11y.atspi.Accessible", "GetState");
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+        const QDBusArgument argument = reply.arguments().front().value<QDBusArgument>();
+        std::vector<uint> words;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            uint word = 0;
+            argument >> word;
+            words.push_back(word);
+        }
+        argument.endArray();
+        constexpr uint showingBit = 25;  // ATSPI_STATE_SHOWING
+        return !words.empty() && (words[0] & (1u << showingBit)) != 0;
+    }
+    std::optional<Ref> find(const Ref& at, const QString& role, const QString& name, bool prefix, int depth) {
+        const QString own = text(call(at, "org.freedesktop.DBus.Properties", "Get",
+                                      {QString("org.a11y.atspi.Accessible"), QString("Name")}));
+        if ((prefix ? own.startsWith(name) : own == name) && text(call(at, "org.a11y.atspi.Accessible", "GetRoleName")) == role && showing(at))
+            return at;
+        if (depth >= 24) return std::nullopt;
+        for (const Ref& child : children(at))
+            if (auto found = find(child, role, name, prefix, depth + 1)) return found;
+        return std::nullopt;
+    }
+
+    void describe(const Ref& at, int depth, std::string& out) {
+        out += std::string(std::size_t(depth) * 2, ' ') + text(call(at, "org.a11y.atspi.Accessible", "GetRoleName")).toStdString() +
+               " | " +
+               text(call(at, "org.freedesktop.DBus.Properties", "Get", {QString("org.a11y.atspi.Accessible"), QString("Name")}))
+                   .toStdString() +
+               (showing(at) ? "" : " (hidden)") + "\n";
+        if (depth >= 24) return;
+        for (const Ref& child : children(at)) describe(child, depth + 1, out);
+    }
+
+    pid_t pid_;
+    std::optional<QDBusConnection> bus_;
+};
+
+class HubReleaseDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every running suite app counts wherever it runs: a hub gives way to any earlier copy of a
+        // hub, and a release setup quits the suite apps it sees. The tests that start hubs take turns.
+        lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        test::ensureApplication();
+        fs::create_directories(applications_);
+    }
+    void TearDown() override {
+        if (hub_ && !hub_->endsWithin(std::chrono::milliseconds(0))) hub_->kill();
+        hub_.reset();
+        // Whatever of this home's suite still runs: the tools the setup installed and started.
+        for (pid_t pid : startedHere()) ::kill(pid, SIGKILL);
+        if (HasFailure()) std::cout << "--- the hub's log\n" << hubLog() << test::contentOf(variable("XDG_DATA_HOME") + "/Trash/files/Marrowick.log");
+        ::close(lock_);
+    }
+
+    // "Ulvastra.app" under the release identifiers, carrying the five tools, each carried copy and
+    // then the whole bundle sealed with the test's key as a distribution build is.
+    // With `foreign`, that carried app is sealed by another maker's key instead.
+    void layOutReleaseHub(std::optional<Suite::App> foreign = std::nullopt) {
+        const std::string carriedFolder = hubBundle_ + "/Contents/Library/Suite";
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_ULVASTRA_BUNDLE, hubBundle_, Suite::identifier(Suite::App::hub, Suite::Flavor::release)));
+        std::ofstream(sandbox_.path() + "/key.seed") << Signing::newSeedText();
+        const auto key = Signing::keyFromSeedFile(sandbox_.path() + "/key.seed");
+        ASSERT_TRUE(key);
+        key_ = *key;
+        Signing::SignOptions options;
+        options.developerID = true;
+        std::ofstream(sandbox_.path() + "/other.seed") << Signing::newSeedText();
+        const auto other = Signing::keyFromSeedFile(sandbox_.path() + "/other.seed");
+        ASSERT_TRUE(other);
+        // A release build ships without debug information; with it, this build's bundle would hold
+        // more than one seal check may hash.
+        for (const auto& item : fs::recursive_directory_iterator(hubBundle_)) {
+            if (!item.is_regular_file() || item.path().parent_path().filename() != "MacOS") continue;
+            ASSERT_EQ(test::ChildProcess::run({"strip", "--strip-debug", item.path().string()}).exitCode(), 0) << item.path();
+        }
+        for (Suite::App app : carriedApps) {
+            const std::string carried = carriedFolder + "/" + std::string(Suite::name(app)) + ".app";
+            const std::string aside = sandbox_.path() + "/" + std::string(Suite::name(app)) + ".app";
+            ASSERT_TRUE(fs::exists(carried + "/Contents/Info.plist")) << carried;
+            fs::rename(carried, aside);
+            ASSERT_TRUE(test::TemporaryBundle::copy(aside, carried, Suite::identifier(app, Suite::Flavor::release)));
+            fs::remove_all(aside);
+            ASSERT_EQ(Signing::sign(carried, Suite::identifier(app, Suite::Flavor::release), app == foreign ? *other : key_, options),
+                      std::nullopt);
+        }
+        ASSERT_EQ(Signing::sign(hubBundle_, Suite::identifier(Suite::App::hub, Suite::Flavor::release), key_, options),
+                  std::nullopt);
+    }
+
+    void startHub() {
+        // Qt shows its widgets to assistive tools at once only when asked to.
+        hub_ = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{hubBundle_ + "/Contents/MacOS/Marrowick"},
+            sandbox_.childEnvironment({{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}), test::ChildProcess::Stream::discarded,
+            test::ChildProcess::Stream::inherited);
+        ASSERT_GT(hub_->pid(), 0);
+    }
+
+    std::string installed(Suite::App app) const { return appsFolder_ + "/" + std::string(Suite::name(app)) + ".app"; }
+    std::string entryOf(Suite::App app) const {
+        return variable("XDG_DATA_HOME") + "/applications/" + Suite::identifier(app, Suite::Flavor::release) + ".desktop";
+    }
+    std::string variable(const std::string& name) const { return sandbox_.variables().at(name); }
+    std::string hubLog() const { return test::contentOf(variable("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log"); }
+
+    // The names in the Trash's files/ folder, each with its info/<name>.trashinfo.
+    std::set<std::string> trashed() const {
+        std::set<std::string> names;
+        const fs::path trash = fs::path(variable("XDG_DATA_HOME")) / "Trash";
+        std::error_code error;
+        for (const auto& item : fs::directory_iterator(trash / "files", error))
+            if (fs::exists(trash / "info" / (item.path().filename().string() + ".trashinfo")))
+                names.insert(item.path().filename().string());
+        return names;
+    }
+    std::string trashInfo(const std::string& name) const {
+        return test::contentOf(variable("XDG_DATA_HOME") + "/Trash/info/" + name + ".trashinfo");
+    }
+
+    // The processes started under this test's home.
+    std::vector<pid_t> startedHere() const {
+        std::vector<pid_t> pids;
+        const std::string home = "HOME=" + variable("HOME");
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code unreadable;
+            const std::string exe = fs::read_symlink(entry.path() / "exe", unreadable).string();
+            if (!exe.starts_with(variable("HOME") + "/")) continue;
+            const std::string environ = test::contentOf("/proc/" + name + "/environ");
+            if (environ.find(std::string(1, '\0') + home + '\0') == std::string::npos && !environ.starts_with(home + '\0'))
+                continue;
+            pids.push_back(std::stoi(name));
+        }
+        return pids;
+    }
+
+    test::Sandbox sandbox_{"hub-release"};
+    int lock_ = -1;
+    const std::string applications_ = sandbox_.variables().at("HOME") + "/Applications";
+    const std::string hubBundle_ = applications_ + "/Ulvastra.app";
+    const std::string appsFolder_ = applications_ + "/Ulvastra Apps";
+    Signing::Key key_;
+    std::unique_ptr<test::ChildProcess> hub_;
+};
+
+TEST_F(HubReleaseDesktopTest, ASealedReleaseHubSetsUpItsCarriedAppsAndUninstallsThemToTheTrash) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    startHub();
+    ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty(); }, 40))
+        << "a release hub in Applications that is not set up shows its setup";
+    Accessible hub(hub_->pid());
+    // Every carried app is ticked: Continue installs them all.
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Continue"));
+    ASSERT_TRUE(runUntil([&] {
+        for (Suite::App app : carriedApps)
+            if (!fs::exists(installed(app) + "/Contents/Info.plist") || !fs::exists(entryOf(app))) return false;
+        return true;
+    }, 60));
+
+    const auto team = Signing::teamOf(key_.publicKey);
+    for (Suite::App app : carriedApps) {
+        const std::string id = Suite::identifier(app, Suite::Flavor::release);
+        const auto reading = Signing::verify(installed(app), Signing::Expectation{id, team, key_.publicKey, true});
+        EXPECT_EQ(reading.check, Signing::Check::valid) << Suite::name(app) << " is installed as it was sealed";
+        const std::string entry = test::contentOf(entryOf(app));
+        EXPECT_NE(entry.find(installed(app)), std::string::npos) << entry;
+        const auto validated = test::ChildProcess::run({"desktop-file-validate", entryOf(app)}, std::nullopt,
+                                                       test::ChildProcess::Stream::piped);
+        EXPECT_EQ(validated.exitCode(), 0) << entryOf(app) << ": " << validated.output << validated.errors;
+    }
+    EXPECT_FALSE(fs::exists(installed(Suite::App::gorrish))) << "an app the hub does not carry is not made up";
+
+    // A second launch brings the running hub's window, whose Advanced page uninstalls the suite.
+    test::ChildProcess second({hubBundle_ + "/Contents/MacOS/Marrowick"}, sandbox_.childEnvironment(),
+                              test::ChildProcess::Stream::discarded);
+    ASSERT_TRUE(second.endsWithin(std::chrono::seconds(20)).has_value());
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Advanced", true); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Advanced", true));
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Uninstall Ulvastra\u2026"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Uninstall Ulvastra\u2026"));
+    ASSERT_TRUE(runUntil([&] { return hub.shows("check box", "Also remove their settings, content and logs:"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("check box", "Also remove their settings, content and logs:"));
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Uninstall"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Uninstall"));
+
+    // The hub goes last, into the Trash itself.
+    const auto status = hub_->endsWithin(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "the hub quits once it has uninstalled the suite";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const auto inTrash = trashed();
+    for (Suite::App app : carriedApps) {
+        const std::string name = std::string(Suite::name(app)) + ".app";
+        EXPECT_TRUE(inTrash.contains(name)) << name << " is in the Trash";
+        EXPECT_NE(trashInfo(name).find("Path="), std::string::npos);
+        EXPECT_FALSE(fs::exists(installed(app)));
+        EXPECT_FALSE(fs::exists(entryOf(app))) << "its desktop entry is gone";
+    }
+    EXPECT_TRUE(inTrash.contains("Ulvastra.app")) << "the hub itself";
+    EXPECT_FALSE(fs::exists(hubBundle_));
+    EXPECT_FALSE(fs::exists(appsFolder_)) << "the emptied apps folder goes";
+    // The logs asked to go as well: the hub's own among them, not written again on its way out.
+    const std::string logs = variable("XDG_STATE_HOME") + "/Ulvastra/Logs";
+    EXPECT_TRUE(inTrash.contains("Marrowick.log")) << [&] {
+        std::string all;
+        for (const auto& name : inTrash) all += name + " ";
+        return all;
+    }();
+    EXPECT_FALSE(fs::exists(logs + "/Marrowick.log"));
+}
+
+TEST_F(HubReleaseDesktopTest, ACarriedAppSealedByAnotherMakerIsNotInstalledAndTheOthersAre) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub(Suite::App::fennic));
+    startHub();
+    ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty(); }, 40));
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("push button", "Continue"));
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("setup: could not install Dulmere: ") != std::string::npos; }, 60));
+    ASSERT_TRUE(runUntil([&] {
+        for (Suite::App app : carriedApps)
+            if (app != Suite::App::fennic && (!fs::exists(installed(app) + "/Contents/Info.plist") || !fs::exists(entryOf(app))))
+                return false;
+        return true;
+    }, 60));
+    EXPECT_FALSE(fs::exists(installed(Suite::App::fennic)));
+    EXPECT_FALSE(fs::exists(entryOf(Suite::App::fennic)));
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(appsFolder_, error))
+        EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "no half-made copy is left: " << item.path();
+}
+
+}  // namespace
+}  // namespace ulv::marrowick
