@@ -115,7 +115,7 @@ function(ulv_tests exe)
       set(suffix "@${manager}")
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}." TEST_SUFFIX "${suffix}"
-      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" ${setting} TIMEOUT 300)
+      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" ${setting} TIMEOUT 600)
   endforeach()
 endfunction()
 

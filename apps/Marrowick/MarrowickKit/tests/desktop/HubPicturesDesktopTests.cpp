@@ -44,13 +44,6 @@ protected:
     // The probe run from "Ulvastra.app" with the hub's identifier of that flavor, sealed when a key is
     // given; its picture once the screen shows what it says it shows.
     Shown run(Suite::Flavor flavor, const std::string& mode, const std::string& picture, bool sealed = false) {
-        // A running copy under a hub's identifier makes a hub of that flavor started beside it give
-        // way: the probe takes turns with the tests that start one.
-        lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        EXPECT_GE(lock_, 0);
-        if (lock_ >= 0) {
-            EXPECT_EQ(::flock(lock_, LOCK_EX), 0);
-        }
         const std::string folder = sandbox_.path() + "/" + mode + (sealed ? "-sealed" : "");
         fs::create_directories(folder);
         const std::string id = Suite::identifier(Suite::App::hub, flavor);
@@ -89,7 +82,6 @@ protected:
     }
     void TearDown() override {
         if (probe_) probe_->stop();
-        if (lock_ >= 0) ::close(lock_);
     }
 
     static QRect rect(const nlohmann::json& r) {
@@ -152,7 +144,6 @@ protected:
     test::SuiteTurn turn_;
     test::Sandbox sandbox_{"hub-pictures"};
     std::unique_ptr<test::ChildProcess> probe_;
-    int lock_ = -1;
 };
 
 TEST_F(HubPictures, EachRowShowsItsStateInItsSwitchDotStripIconAndUpdateLink) {

@@ -10,6 +10,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
@@ -170,9 +171,7 @@ protected:
     void SetUp() override {
         // Every running suite app counts wherever it runs: a hub gives way to any earlier copy of a
         // hub, and a release setup quits the suite apps it sees. The tests that start hubs take turns.
-        lock_ = ::open("/tmp/ulv-hub-entry-desktop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        ASSERT_TRUE(turn_.held());
         test::ensureApplication();
         fs::create_directories(applications_);
     }
@@ -182,7 +181,6 @@ protected:
         // Whatever of this home's suite still runs: the tools the setup installed and started.
         for (pid_t pid : startedHere()) ::kill(pid, SIGKILL);
         if (HasFailure()) std::cout << "--- the hub's log\n" << hubLog() << test::contentOf(variable("XDG_DATA_HOME") + "/Trash/files/Marrowick.log");
-        ::close(lock_);
     }
 
     // "Ulvastra.app" under the release identifiers, carrying the five tools, each carried copy and
@@ -270,7 +268,7 @@ protected:
     }
 
     test::Sandbox sandbox_{"hub-release"};
-    int lock_ = -1;
+    test::SuiteTurn turn_;
     const std::string applications_ = sandbox_.variables().at("HOME") + "/Applications";
     const std::string hubBundle_ = applications_ + "/Ulvastra.app";
     const std::string appsFolder_ = applications_ + "/Ulvastra Apps";
