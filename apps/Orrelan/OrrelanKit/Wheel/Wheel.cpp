@@ -3,7 +3,7 @@
 // the refresh steps every other part of the wheel calls, and closing.
 #include "OrrelanKit/Wheel/Wheel.h"
 
-#include "OrrelanKit/Wheel/ScreenReader.h"
+#include "CommonKit/Ui/ScreenReader.h"
 
 #include "OrrelanCore/Interaction/OnRelease.h"
 #include "OrrelanCore/Spoken/Spoken.h"

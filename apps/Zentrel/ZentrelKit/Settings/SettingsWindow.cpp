@@ -8,11 +8,9 @@
 #include "CommonKit/Ui/Menus/StatusItem.h"
 #include "CommonKit/Ui/PressableParts.h"
 #include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
+#include "CommonKit/Ui/ScreenReader.h"
 #include "Platform/MainLoop/MainThread.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QHBoxLayout>
 
 namespace ulv::zentrel {
@@ -27,14 +25,6 @@ constexpr const char* howTo =
     "Hold two or more modifier keys, or press a shortcut and keep its modifier keys held. Move the pointer to draw a "
     "box, then release. Press Return to use the selected app, or type another name and press Return. Click or press "
     "Esc to cancel.";
-
-// Whether a screen reader runs: the desktop's accessibility bus says so in its status; no bus, no reader.
-bool screenReaderOn() {
-    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
-    get << QString("org.a11y.Status") << QString("ScreenReaderEnabled");
-    const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 250);
-    return reply.isValid() && reply.value().variant().toBool();
-}
 
 std::string bundleID() { return AppInfo::bundleID().value_or(""); }
 
@@ -145,7 +135,7 @@ void SettingsWindowController::refreshNotes() {
     if (!window_) return;
     recorder_->refresh();
     std::optional<std::string> voiceOver;
-    if (!settings_.shortcutInUse()) voiceOver = settings_.triggerKeys().voiceOverNote(screenReaderOn());
+    if (!settings_.shortcutInUse()) voiceOver = settings_.triggerKeys().voiceOverNote(ScreenReader::isOn());
     std::optional<std::string> text;
     if (shortcutNotTaken)
         text = said_ ? *said_ : "Another app or Linux already uses " + settings_.currentKeys().display() + ". Choose another shortcut.";

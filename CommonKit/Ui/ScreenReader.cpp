@@ -1,16 +1,16 @@
 // The accessibility bus launcher keeps the session's status: "ScreenReaderEnabled" of
 // org.a11y.Status on /org/a11y/bus, which a screen reader sets as it starts.
-#include "OrrelanKit/Wheel/ScreenReader.h"
+#include "CommonKit/Ui/ScreenReader.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
-namespace ulv::orrelan::ScreenReader {
+namespace ulv::ScreenReader {
 
 namespace {
 
-// Long enough for a launcher that answers, short enough that a wheel never waits on a missing one.
+// Long enough for a launcher that answers, short enough that a showing never waits long on a missing one.
 constexpr int waitMs = 150;
 
 }  // namespace
@@ -27,4 +27,4 @@ bool isOn() {
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-}  // namespace ulv::orrelan::ScreenReader
+}  // namespace ulv::ScreenReader

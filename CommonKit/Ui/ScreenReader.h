@@ -2,9 +2,9 @@
 // accessibility bus is announced; off when nothing answers.
 #pragma once
 
-namespace ulv::orrelan::ScreenReader {
+namespace ulv::ScreenReader {
 
 // Asks the session bus once, with a short wait. Main thread.
 bool isOn();
 
-}  // namespace ulv::orrelan::ScreenReader
+}  // namespace ulv::ScreenReader
