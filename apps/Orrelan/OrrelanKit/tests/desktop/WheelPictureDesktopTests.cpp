@@ -184,7 +184,13 @@ TEST_F(WheelPicture, CardsCaptionLabelAndDimStandWhereTheModelPutsThem) {
             after = screenPicture();
             return qGray(after.pixel(corner)) < qGray(before.pixel(corner)) / 2;
         })) << c.name;
-        test::runFor(0.3);
+        // Come to rest: a whole 0.3 s without a paint (under load, a compositor's exposes of the new
+        // window can still be on their way after the first frames).
+        ASSERT_TRUE(runUntil([&] {
+            const std::uint64_t seen = s.panel.view()->paints();
+            test::runFor(0.3);
+            return s.panel.view()->paints() == seen;
+        })) << c.name;
         after = screenPicture();
         // At rest the wheel costs no painting.
         const std::uint64_t painted = s.panel.view()->paints();
