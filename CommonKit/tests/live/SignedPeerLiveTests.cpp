@@ -7,6 +7,7 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Files.h"
 
@@ -24,6 +25,8 @@ const std::string devFennic = "com.quembly.fennic.dev";
 
 class SignedPeerTest : public ::testing::Test {
 protected:
+    // The peers run as the hub and Dulmere, under their own identifiers.
+    test::SuiteTurn turn_;
     void SetUp() override {
         // The log writer never makes its folder.
         fs::create_directories(Places::logsFolder(Places::Environment::fromTable(variables_)));
