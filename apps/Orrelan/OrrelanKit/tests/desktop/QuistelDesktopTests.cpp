@@ -138,16 +138,19 @@ protected:
         return test::XTools::property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
     }
 
-    // Apps installed for the drop tests, in the data home Quistel reads: one whose entry takes
-    // files, one whose entry takes none; each knows its windows by their class. The programs they
-    // start write down their arguments in `record`.
-    void installDropApps() {
+    // Starts Quistel with apps installed for the drop tests in the data home it reads: one whose
+    // entry takes files, one whose entry takes none, each knowing its windows by their class. Gives
+    // the record in which the programs they start write down their arguments.
+    std::string startWithDropApps() {
         const std::string folder = sandbox.variables().at("XDG_DATA_HOME") + "/applications/";
         const std::string probe = ULV_APPS_LAUNCH_PROBE;
         test::EntriesFolders::file(folder + "org.example.Dropped.desktop",
                                    "[Desktop Entry]\nType=Application\nName=Dropped\nExec=" + probe + " %F\nStartupWMClass=ULVDropTerm\n");
         test::EntriesFolders::file(folder + "org.example.Fileless.desktop",
                                    "[Desktop Entry]\nType=Application\nName=Fileless\nExec=" + probe + "\nStartupWMClass=ULVFilelessTerm\n");
+        const std::string record = sandbox.path() + "/launched";
+        start({{"ULV_LAUNCH_RECORD", record}});
+        return record;
     }
     // Brings the drag down the middle of the screen from its top, as a person looks for the card in
     // front, until the wheel welcomes it, and on a little into the card; the height where it was
@@ -330,11 +333,9 @@ TEST_F(Quistel, ARolledUpXtermShowsRolledUpAndRollsDownFromTheWheel) {
 // dropped: the window's app is started through its entry with the file's path as one argument, and
 // its window is switched to.
 TEST_F(Quistel, AFileDroppedOnACardReachesItsAppThroughItsDesktopEntry) {
-    installDropApps();
     test::Xterm dropped("dropped", "50x12+40+60", "xterm", {"-class", "ULVDropTerm"}), other("other", "50x12+520+60");
     ASSERT_TRUE(dropped.opened() && other.opened());
-    const std::string record = sandbox.path() + "/launched";
-    start({{"ULV_LAUNCH_RECORD", record}});
+    const std::string record = startWithDropApps();
     use({&dropped, &other});
     const std::string file = sandbox.path() + "/a note $HOME (2).txt";
     test::EntriesFolders::file(file, "noted\n");
@@ -360,11 +361,9 @@ TEST_F(Quistel, AFileDroppedOnACardReachesItsAppThroughItsDesktopEntry) {
 // A drop on the card of an app whose entry takes no files: the drag ends, told the files were not
 // taken; nothing starts and the wheel stays.
 TEST_F(Quistel, ADropOnTheCardOfAnAppThatTakesNoFilesEndsRefusedAndStartsNothing) {
-    installDropApps();
     test::Xterm fileless("fileless", "50x12+40+60", "xterm", {"-class", "ULVFilelessTerm"}), other("other", "50x12+520+60");
     ASSERT_TRUE(fileless.opened() && other.opened());
-    const std::string record = sandbox.path() + "/launched";
-    start({{"ULV_LAUNCH_RECORD", record}});
+    const std::string record = startWithDropApps();
     use({&fileless, &other});
 
     openByTheShortcut();
