@@ -64,6 +64,8 @@ std::optional<PerTask> perTask(pid_t pid, const std::function<std::optional<doub
     PerTask figures;
     for (const auto& task : tasks)
         if (const auto figure = read(task.path())) figures[task.path().filename().string()] = *figure;
+    // A process gone, or a kernel that keeps no such figure.
+    if (figures.empty()) return std::nullopt;
     return figures;
 }
 
@@ -124,7 +126,7 @@ void cpuWhileMoving(benchmark::State& state, pid_t pid) {
         // The last events are read once the server has sent them; a moment lets the readers catch up.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto after = cpuSeconds(pid);
-        if (!before || !after) return state.SkipWithError("the process is gone");
+        if (!before || !after) return state.SkipWithError("the process is gone, or its threads cannot be read");
         state.SetIterationTime(grown(*before, *after));
     }
 }
@@ -137,7 +139,7 @@ void wakeupsAtRest(benchmark::State& state, pid_t pid) {
         const auto before = wakeups(pid);
         std::this_thread::sleep_for(restingFor);
         const auto after = wakeups(pid);
-        if (!before || !after) return state.SkipWithError("the process is gone");
+        if (!before || !after) return state.SkipWithError("the process is gone, or its threads cannot be read");
         state.SetIterationTime(grown(*before, *after) / 1000);
         state.counters["wakeups"] = grown(*before, *after);
     }
