@@ -47,6 +47,8 @@ public:
 
     const OverlayLayers& layers() const { return layers_; }
     bool blends() const { return blends_; }
+    // Whether display frames run (only while an animation plays).
+    bool playing() const { return link_.isActive(); }
 
 private:
     // One display frame: ended animations let go, and the surface brought up to date.
