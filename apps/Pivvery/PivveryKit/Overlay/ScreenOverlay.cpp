@@ -192,9 +192,13 @@ private:
     std::map<const Layer*, std::unique_ptr<MarkWindow>> marks_;
 };
 
-double scaleOf(const Rect& frame) {
+QScreen* screenOf(const Rect& frame) {
     const Rect r = Screens::topLeft(frame);
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(int(r.minX() + r.width() / 2), int(r.minY() + r.height() / 2)));
+    return QGuiApplication::screenAt(QPoint(int(r.minX() + r.width() / 2), int(r.minY() + r.height() / 2)));
+}
+
+double scaleOf(const Rect& frame) {
+    const QScreen* screen = screenOf(frame);
     return screen ? screen->devicePixelRatio() : 1;
 }
 
@@ -211,6 +215,13 @@ ScreenOverlay::ScreenOverlay(const Rect& frame, Settings& settings)
     link_.setTimerType(Qt::PreciseTimer);
     link_.setInterval(frameInterval);
     QObject::connect(&link_, &QTimer::timeout, [this] { this->frame(); });
+    // The screen's pixels per point may change while the overlay stands (the desktop's scale set
+    // anew); the layers follow, ripples in flight too.
+    if (QScreen* screen = screenOf(frame))
+        scaleWatch_ = QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &link_, [this] {
+            layers_.setScale(scaleOf(layers_.frame()));
+            refresh();
+        });
 }
 
 ScreenOverlay::~ScreenOverlay() { close(); }
@@ -223,6 +234,7 @@ std::vector<std::shared_ptr<PointerOverlay>> ScreenOverlay::forEveryScreen(Setti
 
 void ScreenOverlay::close() {
     MainThread::assertOn();
+    QObject::disconnect(scaleWatch_);
     link_.stop();
     surface_.reset();
 }

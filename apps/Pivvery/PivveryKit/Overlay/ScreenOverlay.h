@@ -59,6 +59,7 @@ private:
     bool blends_;
     std::unique_ptr<OverlaySurface> surface_;
     QTimer link_;
+    QMetaObject::Connection scaleWatch_;
 };
 
 }  // namespace ulv::pivvery

@@ -128,7 +128,6 @@ TEST_F(Layers, RipplesAreSizedForTheHighlightGrowFadeAndTakeThemselvesAway) {
     for (const auto& [size, diameter] : std::vector<std::pair<double, double>>{{24, 60}, {48, 60}, {72, 90}, {240, 300}})
         EXPECT_DOUBLE_EQ(OverlayLayers::rippleDiameter(size), diameter) << size;
     layers.applySettings();
-    layers.setScale(2);
     layers.ripple(Colour{1, 0, 0}, {2000, 500});
     EXPECT_EQ(layers.root()->sublayers().size(), 1u) << "none for a click on another screen";
 
@@ -139,7 +138,9 @@ TEST_F(Layers, RipplesAreSizedForTheHighlightGrowFadeAndTakeThemselvesAway) {
     const Layer& first = *layers.root()->sublayers()[1];
     const Layer& second = *layers.root()->sublayers()[2];
     EXPECT_EQ(first.model().bounds, Rect(0, 0, 90, 90));
-    EXPECT_DOUBLE_EQ(first.contentsScale(), 2);
+    layers.setScale(2);
+    for (const LayerRef& l : layers.root()->sublayers()) EXPECT_DOUBLE_EQ(l->contentsScale(), 2) << "in flight too";
+    EXPECT_DOUBLE_EQ(layers.root()->contentsScale(), 2);
     EXPECT_EQ(first.stroke()->colour, QColor(255, 0, 0));
     EXPECT_NEAR(first.fill()->alphaF(), 0.18, 0.01);
     EXPECT_DOUBLE_EQ(scale(second, now), 0.25);
