@@ -5,8 +5,9 @@
 // its own. Both apps and the listener run throughout, so that each figure is taken while the others
 // see the same pointer.
 //
-// CPU time is utime + stime from /proc/<pid>/stat (every thread, in clock ticks); wake-ups are the
-// voluntary and involuntary context switches of every thread in /proc/<pid>/task/*/status. The
+// CPU time is the scheduler's time on a processor of every thread (/proc/<pid>/task/*/schedstat, in
+// nanoseconds); wake-ups are the voluntary and involuntary context switches of every thread in
+// /proc/<pid>/task/*/status. The
 // figures go through Google Benchmark's manual time so that scripts/bench sets them beside their
 // peers: CPU seconds as seconds, and each wake-up as one millisecond (the "ms" printed is a count).
 #include <benchmark/benchmark.h>
@@ -20,11 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -50,33 +52,54 @@ pid_t pellinor = 0;
 pid_t listener = 0;
 xcb_connection_t* pointer = nullptr;
 
-std::optional<double> cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    // The command name may hold spaces and parentheses; the fields after it do not.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream fields(line.substr(close + 2));
-    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
-    constexpr std::size_t utime = 11, stime = 12;  // fields 14 and 15, counted from the state (field 3)
-    if (f.size() <= stime) return std::nullopt;
-    return double(std::stoull(f[utime]) + std::stoull(f[stime])) / double(::sysconf(_SC_CLK_TCK));
-}
+// A figure of every thread of the process, by thread: threads come and go (a pool lets an idle one
+// end), so a figure grows by what each thread there at the end gained since the start, a thread
+// born since counting from nothing; one that ended took nothing worth counting with it.
+using PerTask = std::map<std::string, double>;
 
-std::optional<long long> wakeups(pid_t pid) {
+std::optional<PerTask> perTask(pid_t pid, const std::function<std::optional<double>(const fs::path&)>& read) {
     std::error_code error;
     fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
     if (error) return std::nullopt;
-    long long total = 0;
-    for (const auto& task : tasks) {
-        std::ifstream in(task.path() / "status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                total += std::stoll(line.substr(line.find(':') + 1));
+    PerTask figures;
+    for (const auto& task : tasks)
+        if (const auto figure = read(task.path())) figures[task.path().filename().string()] = *figure;
+    // A process gone, or a kernel that keeps no such figure.
+    if (figures.empty()) return std::nullopt;
+    return figures;
+}
+
+double grown(const PerTask& before, const PerTask& after) {
+    double total = 0;
+    for (const auto& [task, figure] : after) {
+        const auto was = before.find(task);
+        total += figure - (was == before.end() ? 0 : was->second);
     }
     return total;
+}
+
+// Time on a processor, in seconds: the scheduler's own count in nanoseconds (the first field of
+// schedstat), as clock ticks are too coarse for a listener's few milliseconds.
+std::optional<PerTask> cpuSeconds(pid_t pid) {
+    return perTask(pid, [](const fs::path& task) -> std::optional<double> {
+        std::ifstream in(task / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (!(in >> nanoseconds)) return std::nullopt;
+        return double(nanoseconds) / 1e9;
+    });
+}
+
+// Voluntary and involuntary context switches.
+std::optional<PerTask> wakeups(pid_t pid) {
+    return perTask(pid, [](const fs::path& task) -> std::optional<double> {
+        std::ifstream in(task / "status");
+        std::string line;
+        double total = 0;
+        while (std::getline(in, line))
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += double(std::stoll(line.substr(line.find(':') + 1)));
+        return total;
+    });
 }
 
 // Relative moves, as a mouse makes them: an absolute one is a warp that no device reports as raw
@@ -103,8 +126,8 @@ void cpuWhileMoving(benchmark::State& state, pid_t pid) {
         // The last events are read once the server has sent them; a moment lets the readers catch up.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto after = cpuSeconds(pid);
-        if (!before || !after) return state.SkipWithError("the process is gone");
-        state.SetIterationTime(*after - *before);
+        if (!before || !after) return state.SkipWithError("the process is gone, or its threads cannot be read");
+        state.SetIterationTime(grown(*before, *after));
     }
 }
 
@@ -116,9 +139,9 @@ void wakeupsAtRest(benchmark::State& state, pid_t pid) {
         const auto before = wakeups(pid);
         std::this_thread::sleep_for(restingFor);
         const auto after = wakeups(pid);
-        if (!before || !after) return state.SkipWithError("the process is gone");
-        state.SetIterationTime(double(*after - *before) / 1000);
-        state.counters["wakeups"] = double(*after - *before);
+        if (!before || !after) return state.SkipWithError("the process is gone, or its threads cannot be read");
+        state.SetIterationTime(grown(*before, *after) / 1000);
+        state.counters["wakeups"] = grown(*before, *after);
     }
 }
 

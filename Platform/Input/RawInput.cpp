@@ -1,10 +1,14 @@
 // Selecting the input extension's raw events on the root window and reading them in batches, with
-// one question for the pointer and modifiers after each batch rather than one per event.
+// one question for the pointer and modifiers after each batch rather than one per event (or none),
+// and resting between batches when the reader asks.
 #include "Platform/Input/RawInput.h"
 
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <cmath>
 
 #include <xcb/xinput.h>
 
@@ -39,7 +43,7 @@ std::optional<RawInput::Kind> kindOf(std::uint16_t eventType) {
 
 }  // namespace
 
-RawInput::RawInput(Handler handler) : handler_(std::move(handler)) {
+RawInput::RawInput(Handler handler, bool asksState) : handler_(std::move(handler)), asksState_(asksState) {
     MainThread::assertOn();
     const auto deadline = X11::Deadline::after(patience);
     x_ = X11::Connection::open(deadline);
@@ -52,9 +56,20 @@ RawInput::RawInput(Handler handler) : handler_(std::move(handler)) {
     opcode_ = extension->major_opcode;
     notifier_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    rest_ = std::make_unique<QTimer>();
+    rest_->setSingleShot(true);
+    rest_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(rest_.get(), &QTimer::timeout, [this] {
+        if (x_->broken()) return;
+        notifier_->setEnabled(true);
+        // What came meanwhile may already wait in the connection's queue, which no socket
+        // activity announces.
+        readEvents();
+    });
 }
 
 RawInput::~RawInput() {
+    rest_.reset();
     notifier_.reset();
     if (isAvailable() && !watched_.empty()) watch({});
 }
@@ -80,8 +95,15 @@ std::optional<RawInput::State> RawInput::stateNow() {
     return State{double(pointer->root_x), double(pointer->root_y), pointer->mask};
 }
 
-std::vector<RawInput::Event> RawInput::takeEvents() {
-    std::vector<Event> events;
+void RawInput::restFor(double seconds) {
+    MainThread::assertOn();
+    if (!notifier_ || x_->broken()) return;
+    notifier_->setEnabled(false);
+    rest_->start(static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+void RawInput::takeEvents() {
+    events_.clear();
     while (auto event = x_->pollEvent()) {
         if ((event->response_type & 0x7F) != XCB_GE_GENERIC) continue;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
@@ -89,24 +111,29 @@ std::vector<RawInput::Event> RawInput::takeEvents() {
         const auto kind = kindOf(generic->event_type);
         if (!kind || !watched_.contains(*kind)) continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
-        events.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time});
+        events_.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time});
     }
-    return events;
 }
 
 void RawInput::readEvents() {
+    if (rest_->isActive()) return;
     for (;;) {
-        const std::vector<Event> events = takeEvents();
+        takeEvents();
         if (x_->broken()) notifier_->setEnabled(false);
-        if (events.empty()) return;
+        if (events_.empty()) return;
         // Asking may read further events off the socket, which then wait in the queue: the loop
         // takes them too, as no socket activity will announce them again.
-        const std::optional<State> state = stateNow();
-        // The handler may stop watching, or destroy this object.
+        const std::optional<State> state = asksState_ ? stateNow() : std::nullopt;
+        // The handler may stop watching, or destroy this object: it reads its own copy of the
+        // batch (moved, not copied), which comes back to be filled again.
         auto self = self_.weak();
         auto handler = handler_;
+        std::vector<Event> events = std::move(events_);
         if (handler) handler(events, state);
         if (!self.lock()) return;
+        events_ = std::move(events);
+        // Asked to rest, it hands over what came meanwhile once the rest ends.
+        if (rest_->isActive()) return;
     }
 }
 

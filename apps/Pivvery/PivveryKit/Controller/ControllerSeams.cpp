@@ -1,6 +1,7 @@
 // The controller's seams on the desktop. Input comes raw from the X server's input extension on a
 // connection of its own, so the pointer is seen over every program without taking anything from
-// them; the pointer's place is the one the server reports with those events.
+// them; the pointer's place is the one the server reports for those events, asked once a display
+// frame at most.
 #include "PivveryKit/Controller/ControllerSeams.h"
 
 #include "CommonCore/Geometry/Flip.h"
@@ -24,6 +25,9 @@ namespace ulv::pivvery {
 namespace {
 
 using Kind = Input::RawInput::Kind;
+
+// A display frame, in seconds: movements are told at most this often.
+constexpr double frameTime = 1.0 / 60;
 
 // The wheel and the sideways wheel come as buttons 4 to 7; they are no clicks.
 bool isScroll(std::uint32_t button) { return button >= 4 && button <= 7; }
@@ -56,6 +60,65 @@ struct Live {
     std::vector<std::function<void()>> screensChanged;
 };
 
+// One watch of the input: raw events in, at most one movement a display frame out. After each
+// batch the reading rests for a frame, so that however fast the mouse reports, the program wakes
+// once a frame and asks the server for the pointer's place once for the whole batch. A click first
+// delivers the movement that came before it, at the place the click happened.
+class InputWatch : public std::enable_shared_from_this<InputWatch> {
+public:
+    InputWatch(std::shared_ptr<Live> live, std::function<void(bool)> moved, std::function<void(bool)> clicked)
+        : live_(std::move(live)), moved_(std::move(moved)), clicked_(std::move(clicked)) {}
+
+    void start() {
+        input_ = std::make_unique<Input::RawInput>(
+            [weak = weak_from_this()](const std::vector<Input::RawInput::Event>& events,
+                                      const std::optional<Input::RawInput::State>&) {
+                if (auto self = weak.lock()) self->read(events);
+            },
+            false);
+        input_->watch({Kind::motion, Kind::buttonPress});
+        place();
+    }
+
+    void stop() {
+        stopped_ = true;
+        if (input_) input_->watch({});
+    }
+
+private:
+    void read(const std::vector<Input::RawInput::Event>& events) {
+        bool moved = false;
+        bool placed = false;
+        for (const auto& event : events) {
+            if (stopped_) return;
+            if (event.kind == Kind::motion) {
+                moved = true;
+            } else if (event.kind == Kind::buttonPress && !isScroll(event.detail)) {
+                if (!placed) place();
+                placed = true;
+                if (std::exchange(moved, false)) moved_(true);
+                if (!stopped_) clicked_(event.detail == 1);
+            }
+        }
+        if (stopped_) return;
+        if (moved) {
+            if (!placed) place();
+            moved_(true);
+        }
+        if (!stopped_) input_->restFor(frameTime);
+    }
+
+    void place() {
+        if (auto state = input_->stateNow()) live_->reported = Point{state->x, state->y};
+    }
+
+    std::shared_ptr<Live> live_;
+    std::function<void(bool)> moved_;
+    std::function<void(bool)> clicked_;
+    std::unique_ptr<Input::RawInput> input_;
+    bool stopped_ = false;
+};
+
 }  // namespace
 
 ControllerSeams ControllerSeams::live(std::function<Overlays()> makeOverlays) {
@@ -84,28 +147,12 @@ ControllerSeams ControllerSeams::live(std::function<Overlays()> makeOverlays) {
     s.makeOverlays = std::move(makeOverlays);
     s.watchInput = [live](std::function<void(bool)> moved, std::function<void(bool)> clicked,
                           std::function<void(bool)> menus) -> Stop {
-        auto input = std::make_shared<Input::RawInput>(
-            [live, moved, clicked](const std::vector<Input::RawInput::Event>& events,
-                                   const std::optional<Input::RawInput::State>& state) {
-                if (state) live->reported = Point{state->x, state->y};
-                // The events read together end in one place: one movement for all of them, so that
-                // a burst is not taken for moves that left the pointer where it was.
-                bool movedNow = false;
-                for (const auto& event : events) {
-                    if (event.kind == Kind::motion && !movedNow) {
-                        movedNow = true;
-                        moved(true);
-                    } else if (event.kind == Kind::buttonPress && !isScroll(event.detail)) {
-                        clicked(event.detail == 1);
-                    }
-                }
-            });
-        input->watch({Kind::motion, Kind::buttonPress});
-        if (auto state = input->stateNow()) live->reported = Point{state->x, state->y};
+        auto watch = std::make_shared<InputWatch>(live, std::move(moved), std::move(clicked));
+        watch->start();
         auto menuWatch = std::make_shared<MenuWatch>(std::move(menus));
-        return [live, input, menuWatch]() mutable {
-            input->watch({});
-            input.reset();
+        return [live, watch, menuWatch]() mutable {
+            watch->stop();
+            watch.reset();
             menuWatch.reset();
             live->reported.reset();
         };

@@ -1,56 +1,35 @@
-// The overlay of one screen: the highlight around the pointer and the click ripples, each drawn in a
-// small window of its own that never takes a click or the focus, stands above every window on every
-// desktop and is left out of taskbars and pagers. With a compositing manager the windows are
-// translucent; without one each is shaped to what it paints, so nothing of the desktop is hidden.
+// The overlay of one screen: the highlight round the pointer and the click ripples, drawn from the
+// screen's layers (OverlayLayers) in windows that never take a click or the focus, stand above every
+// window on every desktop and are left out of taskbars and pagers. With a compositing manager it is
+// one translucent window as large as the screen; without one, each layer shows in a small window
+// shaped to what it paints, so nothing of the desktop is hidden.
 #pragma once
 
+#include "PivveryKit/Overlay/OverlayLayers.h"
 #include "PivveryKit/Overlay/PointerOverlay.h"
 #include "PivveryKit/Settings/Settings.h"
 
 #include "CommonCore/Geometry/Geometry.h"
 
-#include <QPointer>
-#include <QVariantAnimation>
-#include <QWidget>
+#include <QTimer>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace ulv::pivvery {
 
-// A round mark in a click-through window, clipped to its screen. Positions are X's (top-left).
-class MarkWindow : public QWidget {
+// Shows the layers on the screen as they present themselves at a moment.
+class OverlaySurface {
 public:
-    enum class Look { ring, disc, ripple };
-    MarkWindow(QRectF screen, bool blends);
-
-    // What it draws: the look, the diameter, the colour, the line width, at the centre.
-    void draw(Look look, double diameter, const QColor& colour, double lineWidth, QPointF centre);
-    void setOpacityAndScale(double opacity, double scale);
-    double opacity() const { return opacity_; }
-    double scale() const { return scale_; }
-    bool blends() const { return blends_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPainterPath outline(QPointF origin) const;
-    void place();
-
-    QRectF screen_;
-    bool blends_;
-    Look look_ = Look::ring;
-    double diameter_ = 0;
-    QColor colour_;
-    double lineWidth_ = 0;
-    QPointF centre_;
-    double opacity_ = 0;
-    double scale_ = 1;
+    virtual ~OverlaySurface() = default;
+    // Brings what shows up to the layers at `now`, repainting only what changed.
+    virtual void present(double now) = 0;
+    // Stands above every window again.
+    virtual void toFront() = 0;
 };
 
-// Main thread only.
+// Main thread only. Paints only while something moves or fades: a display frame runs while an
+// animation plays, and at rest nothing runs.
 class ScreenOverlay final : public PointerOverlay {
 public:
     // `frame` is the screen's, global and lower-left origin; `settings` outlives the overlay.
@@ -66,21 +45,21 @@ public:
     void setHighlightShown(bool shown, bool instantly) override;
     void ripple(const Colour& colour, Point at) override;
 
-    bool highlightShown() const { return shown_; }
-    MarkWindow* highlight() const { return highlight_; }
-    std::size_t ripples() const;
+    const OverlayLayers& layers() const { return layers_; }
+    bool blends() const { return blends_; }
+    // Whether display frames run (only while an animation plays).
+    bool playing() const { return link_.isActive(); }
 
 private:
-    void redrawHighlight();
+    // One display frame: ended animations let go, and the surface brought up to date.
+    void frame();
+    void refresh();
 
-    Rect frame_;
-    Settings& settings_;
+    OverlayLayers layers_;
     bool blends_;
-    QPointer<MarkWindow> highlight_;
-    std::optional<Point> centre_;  // the highlight's, global
-    bool shown_ = false;
-    QPointer<QVariantAnimation> fade_;
-    std::vector<QPointer<MarkWindow>> ripples_;
+    std::unique_ptr<OverlaySurface> surface_;
+    QTimer link_;
+    QMetaObject::Connection scaleWatch_;
 };
 
 }  // namespace ulv::pivvery

@@ -1,9 +1,11 @@
 // The controller's desktop seams on a private desktop: raw input reports the pointer's moves with the
-// server's own place for it, clicks by button with the wheel left out, and menus of this program; the
-// one look moves instead of adding a second; the tick repeats until stopped.
+// server's own place for it, at most once a display frame, clicks by button with the wheel left out,
+// and menus of this program; the one look moves instead of adding a second; the tick repeats until
+// stopped.
 #include "PivveryKit/Controller/ControllerSeams.h"
 
 #include "CommonKit/Desktop/Screens.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
 
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace ulv::pivvery {
@@ -57,6 +61,24 @@ TEST_F(Seams, RawInputTellsMovesAtTheServersPlaceAndClicksByButtonLeavingTheWhee
     xdotool("mousemove_relative 20 20");
     test::runUntil([] { return false; }, 0.3);
     EXPECT_EQ(moves, before) << "nothing after the stop";
+}
+
+TEST_F(Seams, ABurstOfMotionIsToldAtMostOnceADisplayFrameAndEndsAtTheServersPlace) {
+    int moves = 0;
+    auto stop = seams.watchInput([&](bool) { ++moves; }, [](bool) {}, [](bool) {});
+    xdotool("mousemove 100 100");
+    // As a mouse reports, every 4 ms, from another program while this one runs its loop.
+    std::vector<std::string> burst{"xdotool"};
+    for (int i = 0; i < 60; ++i) burst.insert(burst.end(), {"mousemove_relative", "2", "1", "sleep", "0.004"});
+    const auto started = std::chrono::steady_clock::now();
+    test::ChildProcess mouse(burst, std::nullopt, test::ChildProcess::Stream::discarded);
+    ASSERT_TRUE(runUntil([&] { return seams.pointer() == Screens::cocoa(Point{220, 160}); }))
+        << "at " << seams.pointer().x << "," << seams.pointer().y;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(moves, 1);
+    // A frame of grace for the timer's own rounding.
+    EXPECT_LE(moves, 2 + int(elapsed * 60)) << "60 events in " << elapsed << " s";
+    stop();
 }
 
 TEST_F(Seams, APendingLookMovesAndKeepsItsFirstActionAndNoTimeCancelsIt) {

@@ -2,13 +2,15 @@
 // built bundle draws a ring round the pointer, lets it fade when the pointer rests, marks clicks with
 // a ripple in the button's colour while the click still reaches the xterm under it, shows a mark
 // near a screen's edge on both monitors and rebuilds its overlays when a monitor comes; with a
-// compositing manager (xcompmgr) and without one. The hub's commands get the app's answers. On
-// failure a test shows the app's log.
+// compositing manager (xcompmgr) and without one. The hub's commands get the app's answers, and the
+// tour the hub asks for is walked as a person walks it. On failure a test shows the app's log.
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Protocol/SuiteCommand.h"
 #include "CommonCore/State/SuiteStateFile.h"
 #include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonKit/Desktop/Screens.h"
+#include "PivveryKit/Tour/PivveryTour.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Notices/BusName.h"
@@ -230,6 +232,93 @@ TEST_P(OstravelAndTheHub, SetKeysIsRefusedPermissionsAreOkDisableSwitchesItOffAn
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OstravelAndTheHub, testing::Values(false));
+
+// The tour as the hub plays it and a person walks it: its card's button, a move, a click.
+class OstravelTour : public Ostravel {
+protected:
+    // What the app has stored under the key now.
+    std::optional<Plist> stored(const char* key) const { return UserDefaultsStore(id_).object(key); }
+    bool showing(int step) const { return log().find("tour: showing step " + std::to_string(step) + "\n") != std::string::npos; }
+    // The frame of the app's tour card (top-left), none while there is none.
+    std::optional<QRect> card() {
+        test::XClient x;
+        for (std::uint32_t w : x.children(x.root())) {
+            if (x.pidOf(w) != app_->pid()) continue;
+            if (test::XTools::property(w, "WM_WINDOW_ROLE").find("\"suite.tour.card\"") == std::string::npos) continue;
+            const auto corner = x.frameCorner(w);
+            const auto size = x.frameSize(w);
+            if (corner && size) return QRect(corner->first, corner->second, size->first, size->second);
+        }
+        return std::nullopt;
+    }
+    // The middle of the card's button, drawn in the tour's accent colour; none while no card with a
+    // button shows.
+    std::optional<QPoint> button() {
+        const auto frame = card();
+        const QImage image = screen();
+        if (!frame || image.isNull()) return std::nullopt;
+        const QColor accent = pivvery::PivveryTour::accent().toRgb();
+        QPoint sum;
+        int count = 0;
+        for (int y = frame->top(); y <= frame->bottom(); ++y)
+            for (int x = frame->left(); x <= frame->right(); ++x) {
+                if (!image.rect().contains(x, y)) continue;
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) > 24)
+                    continue;
+                sum += QPoint(x, y);
+                ++count;
+            }
+        if (count < 100) return std::nullopt;
+        return sum / count;
+    }
+};
+
+TEST_P(OstravelTour, TheTourSwitchesTheFeatureOnForTheWalkMovesOnAtAMoveAndAClickOffItsCardAndGivesTheSwitchesBack) {
+    {
+        // The app off and its clicks off; the highlight on, as it stands.
+        UserDefaultsStore defaults(id_);
+        defaults.set(Plist(false), "enabled");
+        defaults.set(Plist(false), "clicksOn");
+    }
+    start();
+    auto sender = SuiteLink::sender();
+    std::optional<LinkResult> asked;
+    sender->send(SuiteCommand(ControlProtocol::Command::tour, {}), id_, [&](LinkResult r) { asked = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return asked.has_value(); }));
+    std::optional<QPoint> press;
+    ASSERT_TRUE(runUntil([&] { return showing(0) && (press = button()); })) << "the hello card and its button";
+    ASSERT_TRUE(test::XTools::clickAt(press->x(), press->y()));
+    EXPECT_TRUE(runUntil([&] { return stored("enabled") == Plist(true) && stored("clicksOn") == Plist(true); }))
+        << "switched on for the walk";
+    ASSERT_TRUE(runUntil([&] { return showing(2); })) << "the move step";
+    const auto frame = card();
+    ASSERT_TRUE(frame);
+
+    // Away from the card, where the ring shows once the overlays have come.
+    const QPoint away = frame->left() > 500 ? QPoint(250, frame->center().y()) : QPoint(frame->right() + 250, frame->center().y());
+    moveTo(away.x(), away.y());
+    EXPECT_TRUE(runUntil([&] { return showing(3); })) << "a move moves it on";
+    EXPECT_TRUE(runUntil([&] { return show({away + QPoint(ringRadius, 0)}, ringColour, opacity()); })) << "the ring shows";
+
+    // A click on the card is not the click the step waits for; one off it is.
+    const QPoint onCard(frame->left() + 12, frame->center().y());
+    ASSERT_TRUE(test::XTools::clickAt(onCard.x(), onCard.y()));
+    test::runFor(0.8);
+    EXPECT_FALSE(showing(4)) << "a click on the card";
+    moveTo(away.x(), away.y() + 100);
+    xdotool("click 1");
+    ASSERT_TRUE(runUntil([&] { return showing(4) && (press = button()); })) << "the done card, after a click off the card";
+    ASSERT_TRUE(test::XTools::clickAt(press->x(), press->y()));
+
+    EXPECT_TRUE(runUntil([&] { return stored("tourDone") == Plist(true); })) << "the tour ended done";
+    EXPECT_TRUE(runUntil([&] { return stored("enabled") == Plist(false) && stored("clicksOn") == Plist(false); }))
+        << "the switches the user had";
+    EXPECT_NE(stored("highlightOn"), Plist(false)) << "the highlight left on";
+    EXPECT_TRUE(runUntil([&] { return !card() || !button(); })) << "the card is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OstravelTour, testing::Values(false));
 
 }  // namespace
 }  // namespace ulv
