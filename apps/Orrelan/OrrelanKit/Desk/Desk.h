@@ -115,6 +115,13 @@ public:
     virtual Subscription keepWindowPixels() = 0;
     // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
     virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
+    // A board as the screen shows it: the part of the screen its window covers, with the windows it
+    // holds that are on screen drawn over it as they are stacked, and nothing else, at that size.
+    // None when the board's window is not on screen; else the picture or a problem text. Any thread
+    // but the main one.
+    virtual std::optional<std::variant<QImage, std::string>> captureBoard(std::uint32_t board,
+                                                                          const std::vector<std::uint32_t>& holds,
+                                                                          int width, int height) = 0;
     // Hands the files to the app of the process through its desktop entry, when that takes files or
     // URLs; false when it is not known where it is.
     virtual bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) = 0;

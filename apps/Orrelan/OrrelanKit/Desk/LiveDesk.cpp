@@ -453,6 +453,14 @@ Subscription LiveDesk::keepWindowPixels() {
     return Subscription([x]() mutable { x.reset(); });
 }
 
+namespace {
+
+QImage imageOf(const Capture::Image& image) {
+    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+}
+
+}  // namespace
+
 std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
     auto x = X11::Connection::shared();
     if (!x) return std::string("there is no display");
@@ -462,8 +470,29 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     // Made small on the server: only the card's pixels are read.
     auto taken = Capture::scaledWindow(*frame, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
-    const auto& image = std::get<Capture::Image>(taken);
-    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+    return imageOf(std::get<Capture::Image>(taken));
+}
+
+std::optional<std::variant<QImage, std::string>> LiveDesk::captureBoard(std::uint32_t board,
+                                                                        const std::vector<std::uint32_t>& holds, int width,
+                                                                        int height) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto frame = WindowReader::frameOf(*x, board, deadline);
+    if (!frame) return std::nullopt;
+    auto attributes = x->reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x->raw(), *frame), deadline);
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+    // The windows as the screen stacks them: their frames, the board's own among them.
+    std::vector<std::uint32_t> frames{*frame};
+    for (std::uint32_t held : holds)
+        if (auto f = WindowReader::frameOf(*x, held, deadline)) frames.push_back(*f);
+    const Capture::Area region{geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                               geometry->height + 2 * geometry->border_width};
+    auto taken = Capture::scaledWindows(frames, region, std::max(width, 1), std::max(height, 1), deadline);
+    if (auto* problem = std::get_if<std::string>(&taken)) return std::variant<QImage, std::string>(*problem);
+    return std::variant<QImage, std::string>(imageOf(std::get<Capture::Image>(taken)));
 }
 
 bool LiveDesk::open(const std::vector<std::filesystem::path>& files, std::int32_t pid) {

@@ -44,6 +44,8 @@ public:
     void activate(std::int32_t pid) override;
     Subscription keepWindowPixels() override;
     std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) override;
+    std::optional<std::variant<QImage, std::string>> captureBoard(std::uint32_t board, const std::vector<std::uint32_t>& holds,
+                                                                  int width, int height) override;
 
     // What redirected windows may cost the server, in bytes.
     static constexpr std::uint64_t pixelsBound = 256ull << 20;
