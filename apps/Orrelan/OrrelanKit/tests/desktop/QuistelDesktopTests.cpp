@@ -17,6 +17,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
@@ -48,9 +49,6 @@ protected:
         fs::create_directories(sandbox.path() + "/state/Ulvastra/Logs");
         fs::create_directories(sandbox.path() + "/Applications");
         bundle = sandbox.path() + "/Applications/Quistel.app";
-        // Identifiers of their own, so that the copies of other tests running at the same time are not
-        // taken for earlier copies of them.
-        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
         ASSERT_TRUE(test::managerRuns() || runUntil(test::managerRuns));
     }
     void TearDown() override {
@@ -75,7 +73,9 @@ protected:
         return n;
     }
 
+    // Copied as it starts, under the identifier the test chose.
     void start() {
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
         std::map<std::string, std::string> env{{"ORRELAN_TEST_HOOK", "1"}};
         if (dulmere) env["ORRELAN_TEST_SHADING_APP"] = dulmereID;
         app = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle + "/Contents/MacOS/Orrelan"},
@@ -158,6 +158,8 @@ protected:
     }
 
     test::Sandbox sandbox{"quistel-desktop"};
+    // Identifiers of their own, so that the copies of other tests running at the same time are not
+    // taken for earlier copies of them.
     std::string id = "com.quembly.orrelan.dev.x" + sandbox.unique();
     std::string dulmereID = Suite::fennic() + ".x" + sandbox.unique();
     std::string bundle;
@@ -297,6 +299,30 @@ TEST_F(Quistel, ARolledUpXtermShowsRolledUpAndRollsDownFromTheWheel) {
     EXPECT_TRUE(runUntil([&] { return logged("is Unshade"); })) << "its card says it is rolled up";
     EXPECT_TRUE(runUntil([&] { return inSight(notes.number()); })) << "rolled down through its strip";
     xdotool("keyup alt");
+}
+
+// Super-R on an xterm's card is Roll Up while Dulmere takes requests: Quistel asks it by its notice,
+// Dulmere rolls the xterm up and says so, and Quistel hears it within its wait. Dulmere takes such
+// requests only from the suite's own apps, so Quistel runs under its own identifier here, taking
+// its turn with the other tests that run one.
+TEST_F(Quistel, SuperROnAnXtermsCardRollsItUpThroughDulmeresNotice) {
+    test::SuiteTurn turn;
+    ASSERT_TRUE(turn.held());
+    id = Suite::orrelan();
+    test::Xterm front("front", "60x15+40+300"), notes("notes", "60x15+700+150");
+    ASSERT_TRUE(front.opened() && notes.opened());
+    startDulmere();
+    start();
+    ASSERT_TRUE(inSight(notes.number()));
+
+    openByTheShortcut();
+    xdotool("type notes");
+    xdotool("key super+r");
+    const std::string window = "'s window " + std::to_string(notes.number());
+    EXPECT_TRUE(runUntil([&] { return logged(window + ": shaded") || logged(window + ": not shaded"); })) << "the wait ended";
+    EXPECT_TRUE(logged(window + ": shaded")) << "Dulmere's list named it in time";
+    EXPECT_TRUE(runUntil([&] { return !inSight(notes.number()); })) << "rolled up";
+    xdotool("keyup alt key Escape key Escape");
 }
 
 TEST_F(Quistel, TheHubsCommandsGetItsAnswersAndItsStatusItemAndMenuShowTheWheel) {
