@@ -79,6 +79,13 @@ public:
     virtual std::vector<DeskWindow> windows(const std::vector<std::uint32_t>& numbers) = 0;
     // The window list front to back, desktop elements left out: the windows on screen, or all. Any thread.
     virtual std::vector<DeskWindow> list(bool onScreenOnly) = 0;
+    // The whole list (as list(false)) with the active window, asked in the same round trips: an
+    // opening reads both. `active` is none when no window is active or it could not be read.
+    struct Listing {
+        std::vector<DeskWindow> windows;
+        std::optional<std::uint32_t> active;
+    };
+    virtual Listing listing() = 0;
     // Every window the server lists, desktop elements included (the looks after a close).
     virtual std::vector<DeskWindow> wholeList() = 0;
     // The running app with that suite bundle identifier: the holder of its bus name. Any thread.

@@ -104,6 +104,8 @@ public:
             if (w.onScreen) out.push_back(w);
         return out;
     }
+    // The active window stays unknown: the source asks frontmost() for the app in front.
+    Listing listing() override { return Listing{list(false), std::nullopt}; }
     std::vector<DeskWindow> wholeList() override { return all; }
     std::vector<std::int32_t> pids(std::string_view bundleID) override {
         std::vector<std::int32_t> out;
