@@ -150,16 +150,23 @@ TEST_F(BesideTheBoardsApp, AShownBoardIsPicturedWithTheWindowsItHoldsAndNoOther)
     const Point heldMiddle{heldBounds->minX() + heldBounds->width() / 2, heldBounds->minY() + heldBounds->height() / 2};
     const Point bare{boardBounds->maxX() - 20, boardBounds->maxY() - 20};
     std::optional<QImage> picture;
-    ASSERT_TRUE(runUntil([&] {
-        bool answered = false;
-        source.picture(*card, boardBounds->width() / 2, boardBounds->height() / 2, [&](std::optional<QImage> p) {
-            picture = std::move(p);
-            answered = true;
-        });
-        if (!runUntil([&] { return answered; }) || !picture) return false;
-        return at(*picture, heldMiddle) == QColor(255, 0, 0) && at(*picture, bare) == QColor(0x33, 0x66, 0x99);
-    })) << (picture ? "red held window and the board's colour not found where they lie" : "no picture");
-    EXPECT_EQ(picture->size(), QSize(static_cast<int>(boardBounds->width() / 2), static_cast<int>(boardBounds->height() / 2)));
+    for (bool compositor : {false, true}) {
+        std::optional<test::ChildProcess> manager;
+        if (compositor) manager.emplace(std::vector<std::string>{"xcompmgr"});
+        source.wheelClosed();
+        source.listWindows();  // an opening: covered windows keep their pixels
+        ASSERT_TRUE(runUntil([&] {
+            bool answered = false;
+            source.picture(*card, boardBounds->width() / 2, boardBounds->height() / 2, [&](std::optional<QImage> p) {
+                picture = std::move(p);
+                answered = true;
+            });
+            if (!runUntil([&] { return answered; }) || !picture) return false;
+            return at(*picture, heldMiddle) == QColor(255, 0, 0) && at(*picture, bare) == QColor(0x33, 0x66, 0x99);
+        })) << (compositor ? "with a compositor: " : "without one: ")
+            << (picture ? "red held window and the board's colour not found where they lie" : "no picture");
+        EXPECT_EQ(picture->size(), QSize(static_cast<int>(boardBounds->width() / 2), static_cast<int>(boardBounds->height() / 2)));
+    }
 
     // Rolled up, the board is out of view: its last picture stands for it.
     card->state = WindowState::board(Sight::rolledUp);
