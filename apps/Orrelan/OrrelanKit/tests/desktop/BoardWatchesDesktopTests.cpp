@@ -7,6 +7,7 @@
 #include "CommonCore/Notices/BoardsNotice.h"
 #include "CommonCore/Suite/Suite.h"
 #include "OrrelanKit/Desk/LiveDesk.h"
+#include "OrrelanKit/tests/desktop/BoardsApp.h"
 #include "OrrelanKit/Live/LiveWindows.h"
 #include "OrrelanKit/Watches/BoardWatches.h"
 #include "Platform/Desktop/WindowRequests.h"
@@ -36,10 +37,7 @@ using Sight = BoardsNotice::Sight;
 TEST(BoardWatches, HearTheBoardsAppAskingItOnceAndAnswerTheirWaitsFromItsLists) {
     ASSERT_TRUE(Notices::start());
     test::Sandbox sandbox("quistel-boards");
-    const std::string program = test::TemporaryBundle::make(
-        sandbox.path() + "/Apps", "Tamsory", "Gorrish", ULV_BOARDS_STAND_IN,
-        test::TemporaryBundle::suiteAppInfo(Suite::gorrish(), "Tamsory", "Gorrish"));
-    test::ChildProcess boardsApp({program, Suite::gorrish()});
+    test::ChildProcess boardsApp({boardsAppIn(sandbox), Suite::gorrish()});
     ASSERT_TRUE(boardsApp.waitFor("ready", 20, test::runPending));
 
     LiveDesk desk;
@@ -119,10 +117,7 @@ struct BesideTheBoardsApp : ::testing::Test {
     }
 
     test::Sandbox sandbox{"quistel-beside-boards"};
-    const std::string program = test::TemporaryBundle::make(
-        sandbox.path() + "/Apps", "Tamsory", "Gorrish", ULV_BOARDS_STAND_IN,
-        test::TemporaryBundle::suiteAppInfo(Suite::gorrish(), "Tamsory", "Gorrish"));
-    test::ChildProcess boardsApp{{program, Suite::gorrish()}};
+    test::ChildProcess boardsApp{{boardsAppIn(sandbox), Suite::gorrish()}};
     LiveDesk desk;
     LiveWindows source{desk};
 };
@@ -218,20 +213,24 @@ TEST_F(BesideTheBoardsApp, ABoardCardRollsUpAndDownByTheBoardsAppsNotices) {
     say("boards " + BoardsNotice::text({BoardsNotice::Board("b1", board, "Work", "336699", Sight::shown, {}, 600, 400)}));
     std::optional<Window> card;
     ASSERT_TRUE(runUntil([&] { return (card = listed(board)) && card->state.isBoard(); }));
-    std::optional<bool> up;
-    source.shade(*card, [&](bool done) { up = done; });
-    ASSERT_TRUE(runUntil([&] { return up.has_value(); }));
-    EXPECT_TRUE(*up);
-    EXPECT_TRUE(boardsApp.waitFor("rolled b1 up", 20, test::runPending));
-    EXPECT_EQ(source.boardStates().at(board), WindowState::board(Sight::rolledUp));
-
-    ASSERT_TRUE(card = listed(board));
-    std::optional<bool> down;
-    source.unshade(*card, [&](bool done) { down = done; });
-    ASSERT_TRUE(runUntil([&] { return down.has_value(); }));
-    EXPECT_TRUE(*down);
-    EXPECT_TRUE(boardsApp.waitFor("rolled b1 down", 20, test::runPending));
-    EXPECT_EQ(source.boardStates().at(board), WindowState::board(Sight::shown));
+    // Up from shown, then down again: each by a request, each done once the boards app says so.
+    const struct {
+        bool up;
+        const char* said;
+        Sight then;
+    } rolls[] = {{true, "rolled b1 up", Sight::rolledUp}, {false, "rolled b1 down", Sight::shown}};
+    for (const auto& roll : rolls) {
+        SCOPED_TRACE(roll.said);
+        ASSERT_TRUE(card = listed(board));
+        std::optional<bool> done;
+        const auto then = [&](bool ok) { done = ok; };
+        if (roll.up) source.shade(*card, then);
+        else source.unshade(*card, then);
+        ASSERT_TRUE(runUntil([&] { return done.has_value(); }));
+        EXPECT_TRUE(*done);
+        EXPECT_TRUE(boardsApp.waitFor(roll.said, 20, test::runPending));
+        EXPECT_EQ(source.boardStates().at(board), WindowState::board(roll.then));
+    }
 }
 
 }  // namespace

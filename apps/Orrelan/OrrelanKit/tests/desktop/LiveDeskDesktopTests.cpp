@@ -3,10 +3,10 @@
 // displays' bounds right after a monitor is added or removed, without the main loop turning between.
 #include "CommonCore/Suite/Suite.h"
 #include "OrrelanKit/Desk/LiveDesk.h"
+#include "OrrelanKit/tests/desktop/BoardsApp.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Sandbox.h"
-#include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
 
@@ -24,9 +24,7 @@ using ulv::test::runUntil;
 TEST(LiveDesk, FollowsTheHolderOfASuiteAppsBusNameAsItComesAndGoes) {
     ASSERT_TRUE(Notices::start());
     test::Sandbox sandbox("quistel-desk");
-    const std::string program = test::TemporaryBundle::make(
-        sandbox.path() + "/Apps", "Tamsory", "Gorrish", ULV_BOARDS_STAND_IN,
-        test::TemporaryBundle::suiteAppInfo(Suite::gorrish(), "Tamsory", "Gorrish"));
+    const std::string program = boardsAppIn(sandbox);
     LiveDesk desk;
     EXPECT_TRUE(desk.pids(Suite::gorrish()).empty()) << "no one holds it yet";
     for (int round = 0; round < 2; ++round) {
