@@ -109,7 +109,9 @@ std::vector<std::uint32_t> XClient::children(std::uint32_t window) {
     return found;
 }
 
-bool XClient::embeds(pid_t host, pid_t inner) {
+bool XClient::embeds(pid_t host, pid_t inner) { return embedded(host, inner).has_value(); }
+
+std::optional<std::uint32_t> XClient::embedded(pid_t host, pid_t inner) {
     // Every window under the root, each followed later by its own descendants.
     std::vector<std::uint32_t> all{root_};
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -118,11 +120,24 @@ bool XClient::embeds(pid_t host, pid_t inner) {
         if (pidOf(w) != host) continue;
         std::vector<std::uint32_t> below = children(w);
         for (std::size_t i = 0; i < below.size(); ++i) {
-            if (pidOf(below[i]) == inner) return true;
+            if (pidOf(below[i]) == inner) return below[i];
             for (std::uint32_t child : children(below[i])) below.push_back(child);
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<std::array<int, 4>> XClient::rootGeometry(std::uint32_t window) {
+    if (!connected()) return std::nullopt;
+    auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+    if (!g) return std::nullopt;
+    const std::array<int, 2> size{g->width, g->height};
+    std::free(g);
+    auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
+    if (!t) return std::nullopt;
+    const std::array<int, 4> geometry{t->dst_x, t->dst_y, size[0], size[1]};
+    std::free(t);
+    return geometry;
 }
 
 std::optional<std::uint32_t> XClient::frameOf(std::uint32_t window) {

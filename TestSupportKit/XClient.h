@@ -58,6 +58,10 @@ public:
     // Whether a window of the `inner` process lies inside a window of the `host` process (both by
     // _NET_WM_PID), as a tray icon stands in its tray.
     bool embeds(pid_t host, pid_t inner);
+    // That window of the `inner` process (the first found); none while there is none.
+    std::optional<std::uint32_t> embedded(pid_t host, pid_t inner);
+    // Where the window stands on the root and its size (x, y, width, height); none when it is gone.
+    std::optional<std::array<int, 4>> rootGeometry(std::uint32_t window);
     // The corner of the window's frame on the screen: where its ancestor among the root's children
     // stands (the window itself when the window manager has not framed it); none when it is gone.
     std::optional<std::pair<int, int>> frameCorner(std::uint32_t window);

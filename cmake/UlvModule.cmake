@@ -109,13 +109,16 @@ function(ulv_tests exe)
     string(REPLACE "=" "=set:" modification "${ARG_DESKTOP_SETTING}")
     set(setting ENVIRONMENT_MODIFICATION "${modification}")
   endif()
+  # A desktop test runs a whole desktop beside itself (X server, window manager, tray host, buses and
+  # often the programs under test, all under the sanitizers), so ctest counts it as two of its jobs,
+  # which keeps the desktops running at once to about half the machine's cores.
   foreach(manager openbox ${ARG_ALSO_UNDER})
     set(suffix "")
     if(NOT manager STREQUAL "openbox")
       set(suffix "@${manager}")
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${exe}." TEST_SUFFIX "${suffix}"
-      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" ${setting} TIMEOUT 600)
+      PROPERTIES LABELS live ENVIRONMENT "ULV_WINDOW_MANAGER=${manager}" ${setting} TIMEOUT 600 PROCESSORS 2)
   endforeach()
 endfunction()
 

@@ -204,7 +204,7 @@ void LiveWindows::afterWaiting(std::shared_ptr<Focusing> focusing, bool done, bo
 
 void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
     const auto screens = desk_.screens();
-    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, window, onto, screens] {
+    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, weak = self_.weak(), at = opening_, window, onto, screens] {
         auto element = desk.window(window.number, window.pid, actTimeout);
         if (element) {
             const auto kind = window.state.kind();
@@ -225,11 +225,17 @@ void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
                         element->setFrame(to->size != frame->size ? std::optional<Size>(to->size) : std::nullopt, to->origin);
             element->bringForward();
         }
-        desk.onMain(0, [&desk, window, found = element != nullptr] {
+        desk.onMain(0, [&desk, weak, at, window, found = element != nullptr] {
             if (!found) {
                 desk.log("focus: the window of " + window.app +
                          " was not found (closed since, or its app not answering); its app asked forward");
                 desk.beep();
+            }
+            // A slow desk can bring this here after the wheel has opened again and the user has acted
+            // on the window (minimized it, say): asked forward then, it would undo that.
+            if (auto* source = weak.lock(); source && source->opening() != at) {
+                desk.log("focus: the wheel has opened again since; " + window.app + " is not asked forward again");
+                return;
             }
             desk.activate(window.pid);
         });

@@ -268,7 +268,10 @@ void WheelView::dragged(QDropEvent* event) {
     }
 }
 
-void WheelView::dragEnterEvent(QDragEnterEvent* event) { dragged(event); }
+// Qt hands the moves of a drag only to the widget that took its entry, so the view takes every
+// entry, whatever lies under it, and answers at each move whether it welcomes the drag there: Qt
+// follows an entry at once with a move at the same point, which is where the wheel is asked.
+void WheelView::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
 void WheelView::dragMoveEvent(QDragMoveEvent* event) { dragged(event); }
 
 void WheelView::dragLeaveEvent(QDragLeaveEvent*) {

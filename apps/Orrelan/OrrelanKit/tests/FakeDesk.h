@@ -78,6 +78,17 @@ public:
         }
         now = until;
     }
+    // Runs the one job due first, if one is due now: what a queue does between two of its turns.
+    bool step() {
+        auto next = std::min_element(later.begin(), later.end(), [](const Later& a, const Later& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (next == later.end() || next->due > now) return false;
+        auto work = std::move(next->work);
+        later.erase(next);
+        work();
+        return true;
+    }
     void deliver(const std::string& name, const std::optional<std::string>& text) {
         auto handlers = observers[name];
         for (auto& h : handlers) h(text);

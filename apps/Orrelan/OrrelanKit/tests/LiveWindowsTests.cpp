@@ -222,6 +222,22 @@ TEST_F(Live, FocusingAWindowOffTheScreensBringsItToTheMiddleOfTheFirst) {
     EXPECT_EQ(desk.activated, (std::vector<std::int32_t>{101}));
 }
 
+// The window is raised on the asking queue and its app asked forward back on the main thread; when
+// the wheel has opened again in between, the user may already have minimized that window.
+TEST_F(Live, AWindowRaisedAfterTheWheelOpenedAgainIsNotAskedForwardOnceMore) {
+    desk.all = {window(16, 101, ordinary)};
+    auto w = std::make_shared<FakeAppWindow>();
+    desk.elements[16] = w;
+    source->focus(Window(16, 101, "xterm", "t", Size{600, 400}, WindowState::onScreen()), std::nullopt);
+    ASSERT_TRUE(desk.step());  // raised on the asking queue
+    EXPECT_EQ(w->broughtForward, 1);
+    source->listWindows();
+    desk.advance(0);  // back on the main thread
+    EXPECT_TRUE(desk.activated.empty());
+    ASSERT_FALSE(desk.lines.empty());
+    EXPECT_EQ(desk.lines.back(), "focus: the wheel has opened again since; xterm is not asked forward again");
+}
+
 TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
     desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", true}}));

@@ -5,7 +5,7 @@
 #include "OrrelanKit/Desk/LiveDesk.h"
 
 #include "TestSupport/EntriesFolders.h"
-#include "TestSupport/Files.h"
+#include "TestSupport/LaunchRecord.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/Xterm.h"
 
@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 
 namespace ulv::orrelan {
@@ -49,12 +48,7 @@ struct Dropping : ::testing::Test {
     // The arguments the program was started with, once it has written them down.
     std::optional<std::vector<std::string>> arguments() {
         if (!test::runUntil([&] { return fs::exists(record); })) return std::nullopt;
-        std::istringstream in(test::contentOf(record));
-        std::string line;
-        for (int fact = 0; fact < 4; ++fact) std::getline(in, line);
-        std::vector<std::string> out;
-        while (std::getline(in, line)) out.push_back(line);
-        return out;
+        return test::launchedArguments(record);
     }
 
     LiveDesk desk;

@@ -3,7 +3,9 @@
 // opens the wheel of this desktop's xterms (and, held by another program, is refused and said so), typing filters and Return switches to the chosen xterm,
 // Super-M minimizes the front card's window, Super-Q quits its app (a window that asks before closing
 // is brought forward instead), and beside the built Dulmere a rolled-up xterm shows rolled up and
-// rolls down from the wheel. The hub's commands get the app's answers, its status item sits in the
+// rolls down from the wheel. Files dragged from another program over the X drag-and-drop protocol
+// and dropped on a card reach that window's app through its desktop entry; held over a card they
+// switch to its window. The hub's commands get the app's answers, its status item sits in the
 // tray and its menu opens the wheel. On failure a test shows the app's log.
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Protocol/SuiteCommand.h"
@@ -15,12 +17,15 @@
 #include "CommonKit/Link/SuiteLink.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/EntriesFolders.h"
 #include "TestSupport/Files.h"
+#include "TestSupport/LaunchRecord.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/FileDrag.h"
 #include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
 #include "TestSupportKit/Xterm.h"
@@ -74,9 +79,9 @@ protected:
     }
 
     // Copied as it starts, under the identifier the test chose.
-    void start() {
+    void start(std::map<std::string, std::string> env = {}) {
         ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
-        std::map<std::string, std::string> env{{"ORRELAN_TEST_HOOK", "1"}};
+        env["ORRELAN_TEST_HOOK"] = "1";
         if (dulmere) env["ORRELAN_TEST_SHADING_APP"] = dulmereID;
         app = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle + "/Contents/MacOS/Orrelan"},
                                                    sandbox.childEnvironment(env), test::ChildProcess::Stream::inherited);
@@ -131,6 +136,31 @@ protected:
     }
     static bool minimized(std::uint32_t window) {
         return test::XTools::property(window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    }
+
+    // Starts Quistel with apps installed for the drop tests in the data home it reads: one whose
+    // entry takes files, one whose entry takes none, each knowing its windows by their class. Gives
+    // the record in which the programs they start write down their arguments.
+    std::string startWithDropApps() {
+        const std::string folder = sandbox.variables().at("XDG_DATA_HOME") + "/applications/";
+        const std::string probe = ULV_APPS_LAUNCH_PROBE;
+        test::EntriesFolders::file(folder + "org.example.Dropped.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=Dropped\nExec=" + probe + " %F\nStartupWMClass=ULVDropTerm\n");
+        test::EntriesFolders::file(folder + "org.example.Fileless.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=Fileless\nExec=" + probe + "\nStartupWMClass=ULVFilelessTerm\n");
+        const std::string record = sandbox.path() + "/launched";
+        start({{"ULV_LAUNCH_RECORD", record}});
+        return record;
+    }
+    // Brings the drag down the middle of the screen from its top, as a person looks for the card in
+    // front, until the wheel welcomes it, and on a little into the card; the height where it was
+    // first welcomed, none when it never was.
+    static std::optional<int> ontoTheFrontCard(test::FileDrag& drag) {
+        for (int y = 20; y < 1060; y += 20) {
+            if (!drag.moveTo(960, y)) return std::nullopt;
+            if (drag.welcomed()) return drag.moveTo(960, y + 40) && drag.welcomed() ? std::optional<int>(y) : std::nullopt;
+        }
+        return std::nullopt;
     }
 
     Plist::Dictionary said() const {
@@ -323,6 +353,81 @@ TEST_F(Quistel, SuperROnAnXtermsCardRollsItUpThroughDulmeresNotice) {
     EXPECT_TRUE(logged(window + ": shaded")) << "Dulmere's list named it in time";
     EXPECT_TRUE(runUntil([&] { return !inSight(notes.number()); })) << "rolled up";
     xdotool("keyup alt key Escape key Escape");
+}
+
+// A file whose name has blanks and a dollar, dragged from another program onto the card in front and
+// dropped: the window's app is started through its entry with the file's path as one argument, and
+// its window is switched to.
+TEST_F(Quistel, AFileDroppedOnACardReachesItsAppThroughItsDesktopEntry) {
+    test::Xterm dropped("dropped", "50x12+40+60", "xterm", {"-class", "ULVDropTerm"}), other("other", "50x12+520+60");
+    ASSERT_TRUE(dropped.opened() && other.opened());
+    const std::string record = startWithDropApps();
+    use({&dropped, &other});
+    const std::string file = sandbox.path() + "/a note $HOME (2).txt";
+    test::EntriesFolders::file(file, "noted\n");
+
+    openByTheShortcut();
+    test::FileDrag drag({file});
+    ASSERT_TRUE(drag.began());
+    const auto welcomed = ontoTheFrontCard(drag);
+    // It came in beside the cards, where it was not welcome, and is still heard over one.
+    ASSERT_TRUE(welcomed) << "the wheel welcomes the drag over the card in front";
+    EXPECT_GT(*welcomed, 20) << "and not beside the cards";
+    EXPECT_TRUE(drag.linking()) << "it would link the file, not copy or move it";
+    EXPECT_EQ(drag.drop(), test::FileDrag::End::taken);
+    EXPECT_GE(drag.asked(), 1) << "the wheel read the files from the drag";
+    ASSERT_TRUE(runUntil([&] { return test::launchedArguments(record).has_value(); })) << "the app's program started";
+    EXPECT_EQ(*test::launchedArguments(record), std::vector<std::string>{file});
+    EXPECT_TRUE(logged("drop: 1 file handed to Dropped"));
+    EXPECT_TRUE(runUntil([&] { return active(dropped); })) << "switched to the window of the card";
+    EXPECT_FALSE(logged("files held over")) << "the drag only passed over the card";
+    xdotool("keyup alt");
+}
+
+// A drop on the card of an app whose entry takes no files: the drag ends, told the files were not
+// taken; nothing starts and the wheel stays.
+TEST_F(Quistel, ADropOnTheCardOfAnAppThatTakesNoFilesEndsRefusedAndStartsNothing) {
+    test::Xterm fileless("fileless", "50x12+40+60", "xterm", {"-class", "ULVFilelessTerm"}), other("other", "50x12+520+60");
+    ASSERT_TRUE(fileless.opened() && other.opened());
+    const std::string record = startWithDropApps();
+    use({&fileless, &other});
+
+    openByTheShortcut();
+    const std::size_t ended = count("ended: ");
+    {
+        test::FileDrag drag({sandbox.path() + "/a.txt"});
+        ASSERT_TRUE(drag.began());
+        ASSERT_TRUE(ontoTheFrontCard(drag));
+        EXPECT_EQ(drag.drop(), test::FileDrag::End::declined);
+    }
+    EXPECT_TRUE(runUntil([&] { return logged("drop: 1 file not handed to (it is not known where it is) Fileless"); }));
+    // Anything wrongly started has its moment to write its record.
+    test::runFor(0.3);
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_EQ(count("ended: "), ended) << "the wheel still shows";
+    xdotool("key Escape keyup alt");
+}
+
+// Files held still over a card for the hold's time switch to its window while the drag goes on; the
+// wheel closes and the drag, dropped where no window takes files, ends without a drop.
+TEST_F(Quistel, FilesHeldOverACardWhileDraggingSwitchToItsWindow) {
+    test::Xterm held("held", "50x12+40+60"), other("other", "50x12+520+60");
+    ASSERT_TRUE(held.opened() && other.opened());
+    start();
+    use({&held, &other});
+
+    openByTheShortcut();
+    const std::size_t ended = count("ended: ");
+    test::FileDrag drag({sandbox.path() + "/a.txt"});
+    ASSERT_TRUE(drag.began());
+    ASSERT_TRUE(ontoTheFrontCard(drag));
+    EXPECT_TRUE(runUntil([&] { return logged("'s card: its window is switched to, the files still in hand"); }));
+    EXPECT_TRUE(runUntil([&] { return active(held); })) << "switched to while the drag goes on";
+    EXPECT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
+    // The raised xterm takes no drops.
+    ASSERT_TRUE(runUntil([&] { return drag.moveTo(200, 120) && drag.target() == 0; }));
+    EXPECT_EQ(drag.drop(), test::FileDrag::End::nowhere);
+    xdotool("keyup alt");
 }
 
 TEST_F(Quistel, TheHubsCommandsGetItsAnswersAndItsStatusItemAndMenuShowTheWheel) {

@@ -348,5 +348,46 @@ TEST_F(Brellide, TheHubsCommandsTheStatusItemAndTheSettingsWindow) {
     EXPECT_TRUE(runUntil([&] { return x.embeds(static_cast<pid_t>(std::stol(tray)), app_->pid()); })) << "the status item is in the tray";
 }
 
+// The status item as a person uses it: a click on it in the tray opens its menu there, and the
+// menu's last item, Quit, ends the app.
+TEST_F(Brellide, AClickOnTheStatusItemInTheTrayOpensItsMenuWhoseQuitEndsTheApp) {
+    start();
+    const char* tray = std::getenv("ULV_TRAY_PID");
+    ASSERT_TRUE(tray) << "the desktop has no tray host";
+    test::XClient x;
+    std::optional<std::uint32_t> icon;
+    ASSERT_TRUE(runUntil([&] { return (icon = x.embedded(static_cast<pid_t>(std::stol(tray)), app_->pid())).has_value(); }))
+        << "the status item is in the tray";
+    std::optional<std::array<int, 4>> at;
+    ASSERT_TRUE(runUntil([&] { return (at = x.rootGeometry(*icon)) && (*at)[2] > 0 && (*at)[3] > 0; }));
+    const int cx = (*at)[0] + (*at)[2] / 2, cy = (*at)[1] + (*at)[3] / 2;
+
+    // The menu: a pop-up of the app's own, mapped beside the item.
+    const auto menu = [&]() -> std::optional<std::array<int, 4>> {
+        for (std::uint32_t w : x.children(x.root())) {
+            if (x.pidOf(w) != app_->pid()) continue;
+            const std::string info = run({"xwininfo", "-id", std::to_string(w)});
+            if (info.find("IsViewable") == std::string::npos || info.find("Override Redirect State: yes") == std::string::npos)
+                continue;
+            if (auto g = x.rootGeometry(w); g && (*g)[2] > 20 && (*g)[3] > 20) return g;
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(menu()) << "no menu before the click";
+    ASSERT_TRUE(test::XTools::clickAt(cx, cy));
+    std::optional<std::array<int, 4>> shown;
+    ASSERT_TRUE(runUntil([&] { return (shown = menu()).has_value(); })) << "the menu opens on the click\n" << log();
+    EXPECT_LE(std::abs((*shown)[0] - cx), 60 + (*shown)[2]) << "beside the item";
+    EXPECT_LE(std::abs((*shown)[1] - cy), 60 + (*shown)[3]) << "beside the item";
+    ASSERT_TRUE(runUntil([&] { return x.keyboardIsTaken(); })) << "the open menu takes the keys";
+
+    // Up from no chosen item comes round to the last one, Quit.
+    xdotool("key Up");
+    xdotool("key Return");
+    const auto ended = app_->endsWithin(std::chrono::seconds(20));
+    ASSERT_TRUE(ended) << "Quit ends Brellide\n" << log();
+    EXPECT_EQ(*ended, 0);
+}
+
 }  // namespace
 }  // namespace ulv
