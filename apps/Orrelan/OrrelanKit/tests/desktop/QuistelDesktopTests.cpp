@@ -187,6 +187,8 @@ protected:
                                                                      {std::string(ControlProtocol::SetKeys::keyCode), Plist(keyCode)}}));
     }
 
+    // Held by a test that runs Quistel under its own identifier, until Quistel has ended.
+    std::optional<test::SuiteTurn> turn;
     test::Sandbox sandbox{"quistel-desktop"};
     // Identifiers of their own, so that the copies of other tests running at the same time are not
     // taken for earlier copies of them.
@@ -336,8 +338,7 @@ TEST_F(Quistel, ARolledUpXtermShowsRolledUpAndRollsDownFromTheWheel) {
 // requests only from the suite's own apps, so Quistel runs under its own identifier here, taking
 // its turn with the other tests that run one.
 TEST_F(Quistel, SuperROnAnXtermsCardRollsItUpThroughDulmeresNotice) {
-    test::SuiteTurn turn;
-    ASSERT_TRUE(turn.held());
+    ASSERT_TRUE(turn.emplace().held());
     id = Suite::orrelan();
     test::Xterm front("front", "60x15+40+300"), notes("notes", "60x15+700+150");
     ASSERT_TRUE(front.opened() && notes.opened());
