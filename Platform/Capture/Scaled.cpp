@@ -8,7 +8,9 @@
 #include <xcb/composite.h>
 #include <xcb/render.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace ulv::Capture {
 
@@ -43,10 +45,75 @@ std::optional<Format> formatOf(const xcb_render_query_pict_formats_reply_t* form
 
 std::uint32_t mask(std::uint16_t shift, std::uint16_t bits) { return static_cast<std::uint32_t>(bits) << shift; }
 
+// What a window's pixels are read from: its own pixmap when it is redirected (named here, freed by
+// the caller), else the window itself with what it includes, which needs it on screen.
+struct Drawn {
+    xcb_drawable_t from = 0;
+    xcb_pixmap_t named = 0;
+};
+
+std::optional<Drawn> drawnFrom(Connection& x, xcb_window_t window, const xcb_get_window_attributes_reply_t& attributes,
+                               Deadline deadline) {
+    Drawn d{window, 0};
+    if (x.hasWindowPixmaps() && attributes.map_state == XCB_MAP_STATE_VIEWABLE) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(x.raw());
+        auto done = x.check(xcb_composite_name_window_pixmap_checked(x.raw(), window, pixmap), deadline);
+        if (done && *done == 0) d.from = d.named = pixmap;
+    }
+    if (!d.named && attributes.map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+    return d;
+}
+
+// A picture to read `d` through: filtered bilinearly, under the transform that maps the target's
+// pixels onto the source's.
+xcb_render_picture_t sourcePicture(Connection& x, const Drawn& d, const Format& format, const xcb_render_transform_t& transform) {
+    xcb_connection_t* c = x.raw();
+    const xcb_render_picture_t source = xcb_generate_id(c);
+    const std::uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_render_create_picture(c, source, d.from, format.id, d.named ? 0 : XCB_RENDER_CP_SUBWINDOW_MODE,
+                              d.named ? nullptr : &includeInferiors);
+    xcb_render_set_picture_transform(c, source, transform);
+    static constexpr char bilinear[] = "bilinear";
+    xcb_render_set_picture_filter(c, source, sizeof bilinear - 1, bilinear, 0, nullptr);
+    return source;
+}
+
+// The small pixmap's pixels, read and converted; the pixmap is the caller's.
+std::variant<Image, std::string> readBack(Connection& x, xcb_pixmap_t small, int width, int height, const Format& format,
+                                          Deadline deadline) {
+    xcb_connection_t* c = x.raw();
+    auto image = x.reply<xcb_get_image_reply_t>(
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, small, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        deadline);
+    if (!image) return std::string("the server gave no picture in time");
+    const auto& d = format.direct;
+    const bool lsbFirst = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    auto made = converted(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
+                          width, height, mask(d.red_shift, d.red_mask), mask(d.green_shift, d.green_mask),
+                          mask(d.blue_shift, d.blue_mask), format.depth, lsbFirst);
+    if (!made) return std::string("its pixels are of a format that is not read");
+    return std::move(*made);
+}
+
+bool sizeToPicture(int width, int height) { return width >= 1 && height >= 1 && width <= 8192 && height <= 8192; }
+
+// The picture format of 8 bits each of alpha, red, green and blue, which every Render server has.
+std::optional<Format> argb32(const xcb_render_query_pict_formats_reply_t* formats) {
+    for (auto f = xcb_render_query_pict_formats_formats_iterator(formats); f.rem > 0; xcb_render_pictforminfo_next(&f)) {
+        const auto& d = f.data->direct;
+        if (f.data->type == XCB_RENDER_PICT_TYPE_DIRECT && f.data->depth == 32 && d.alpha_mask == 0xff &&
+            d.alpha_shift == 24 && d.red_mask == 0xff && d.red_shift == 16 && d.green_mask == 0xff && d.green_shift == 8 &&
+            d.blue_mask == 0xff && d.blue_shift == 0)
+            return Format{f.data->id, d, 32};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, int height, Deadline deadline) {
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) return std::string("the size asked is not one to picture");
+    if (!sizeToPicture(width, height)) return std::string("the size asked is not one to picture");
     auto x = Connection::shared();
     if (!x) return std::string("there is no display");
     xcb_connection_t* c = x->raw();
@@ -59,24 +126,11 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
     if (!format) return std::string("its visual has no picture format");
 
     // Its own pixels when it is redirected; otherwise what the screen shows of it and its children.
-    xcb_drawable_t from = window;
-    xcb_pixmap_t named = 0;
-    if (x->hasWindowPixmaps()) {
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        auto done = x->check(xcb_composite_name_window_pixmap_checked(c, window, pixmap), deadline);
-        if (done && *done == 0) from = named = pixmap;
-    }
-    if (!named && attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::string("the window is not on screen");
-
-    const xcb_render_picture_t source = xcb_generate_id(c);
-    const std::uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
-    xcb_render_create_picture(c, source, from, format->id, named ? 0 : XCB_RENDER_CP_SUBWINDOW_MODE,
-                              named ? nullptr : &includeInferiors);
+    auto drawn = drawnFrom(*x, window, *attributes, deadline);
+    if (!drawn) return std::string("the window is not on screen");
     const xcb_render_transform_t scale{fixed(double(geometry->width) / width), 0, 0, 0,
                                        fixed(double(geometry->height) / height), 0, 0, 0, fixed(1)};
-    xcb_render_set_picture_transform(c, source, scale);
-    static constexpr char bilinear[] = "bilinear";
-    xcb_render_set_picture_filter(c, source, sizeof bilinear - 1, bilinear, 0, nullptr);
+    const xcb_render_picture_t source = sourcePicture(*x, *drawn, *format, scale);
 
     const xcb_pixmap_t small = xcb_generate_id(c);
     xcb_create_pixmap(c, static_cast<std::uint8_t>(format->depth), small, x->root(), static_cast<std::uint16_t>(width),
@@ -85,24 +139,92 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
     xcb_render_create_picture(c, target, small, format->id, 0, nullptr);
     xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, target, 0, 0, 0, 0, 0, 0,
                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
-    auto image = x->reply<xcb_get_image_reply_t>(
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, small, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0u),
-        deadline);
+    auto image = readBack(*x, small, width, height, *format, deadline);
     xcb_render_free_picture(c, target);
     xcb_render_free_picture(c, source);
     xcb_free_pixmap(c, small);
-    if (named) xcb_free_pixmap(c, named);
+    if (drawn->named) xcb_free_pixmap(c, drawn->named);
     xcb_flush(c);
-    if (!image) return std::string("the server gave no picture in time");
+    return image;
+}
 
-    const auto& d = format->direct;
-    const bool lsbFirst = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    auto made = converted(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
-                          width, height, mask(d.red_shift, d.red_mask), mask(d.green_shift, d.green_mask),
-                          mask(d.blue_shift, d.blue_mask), format->depth, lsbFirst);
-    if (!made) return std::string("its pixels are of a format that is not read");
-    return std::move(*made);
+std::variant<Image, std::string> scaledWindows(const std::vector<std::uint32_t>& windows, Area region, int width,
+                                               int height, Deadline deadline) {
+    if (!sizeToPicture(width, height) || region.width < 1 || region.height < 1)
+        return std::string("the size asked is not one to picture");
+    auto x = Connection::shared();
+    if (!x) return std::string("there is no display");
+    xcb_connection_t* c = x->raw();
+    // Every question first, the answers after: one round trip for all the windows.
+    auto treeAsked = xcb_query_tree(c, x->root());
+    auto formatsAsked = xcb_render_query_pict_formats(c);
+    std::vector<xcb_get_geometry_cookie_t> geometriesAsked;
+    std::vector<xcb_get_window_attributes_cookie_t> attributesAsked;
+    for (std::uint32_t w : windows) {
+        geometriesAsked.push_back(xcb_get_geometry(c, w));
+        attributesAsked.push_back(xcb_get_window_attributes(c, w));
+    }
+    auto tree = x->reply<xcb_query_tree_reply_t>(treeAsked, deadline);
+    auto formats = x->reply<xcb_render_query_pict_formats_reply_t>(formatsAsked, deadline);
+    struct Asked {
+        X11::Reply<xcb_get_geometry_reply_t> geometry;
+        X11::Reply<xcb_get_window_attributes_reply_t> attributes;
+    };
+    std::map<std::uint32_t, Asked> asked;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        asked.emplace(windows[i], Asked{x->reply<xcb_get_geometry_reply_t>(geometriesAsked[i], deadline),
+                                        x->reply<xcb_get_window_attributes_reply_t>(attributesAsked[i], deadline)});
+    if (!tree) return std::string("the server did not say how its windows are stacked");
+    if (!formats) return std::string("the server cannot scale pictures");
+    auto target = argb32(formats.get());
+    if (!target) return std::string("the server has no picture format with alpha");
+
+    const xcb_pixmap_t small = xcb_generate_id(c);
+    xcb_create_pixmap(c, 32, small, x->root(), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    const xcb_render_picture_t picture = xcb_generate_id(c);
+    xcb_render_create_picture(c, picture, small, target->id, 0, nullptr);
+    const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
+    xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, picture, xcb_render_color_t{0, 0, 0, 0}, 1, &whole);
+
+    const double sx = double(region.width) / width, sy = double(region.height) / height;
+    std::vector<xcb_pixmap_t> named;
+    int drawnCount = 0;
+    // The root's children come bottom first: each window drawn over the ones below it.
+    const xcb_window_t* stacked = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto found = asked.find(stacked[i]);
+        if (found == asked.end() || !found->second.geometry || !found->second.attributes) continue;
+        const auto& g = *found->second.geometry;
+        auto format = formatOf(formats.get(), found->second.attributes->visual);
+        auto drawn = format ? drawnFrom(*x, stacked[i], *found->second.attributes, deadline) : std::nullopt;
+        if (!drawn) continue;
+        if (drawn->named) named.push_back(drawn->named);
+        // A window's pixmap holds its border too; the window itself begins inside it.
+        const int left = g.x + (drawn->named ? 0 : g.border_width), top = g.y + (drawn->named ? 0 : g.border_width);
+        const int across = drawn->named ? g.width + 2 * g.border_width : g.width;
+        const int down = drawn->named ? g.height + 2 * g.border_width : g.height;
+        // Where it lies in the picture, in whole pixels that its edges touch.
+        const int x0 = std::max(0, static_cast<int>(std::floor((left - region.x) / sx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor((top - region.y) / sy)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil((left + across - region.x) / sx)));
+        const int y1 = std::min(height, static_cast<int>(std::ceil((top + down - region.y) / sy)));
+        if (x0 >= x1 || y0 >= y1) continue;
+        const xcb_render_transform_t transform{fixed(sx), 0, fixed(region.x - left), 0, fixed(sy), fixed(region.y - top),
+                                               0, 0, fixed(1)};
+        const xcb_render_picture_t source = sourcePicture(*x, *drawn, *format, transform);
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, source, XCB_NONE, picture, static_cast<std::int16_t>(x0),
+                             static_cast<std::int16_t>(y0), 0, 0, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                             static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+        xcb_render_free_picture(c, source);
+        ++drawnCount;
+    }
+    auto image = drawnCount ? readBack(*x, small, width, height, *target, deadline)
+                            : std::variant<Image, std::string>(std::string("none of the windows is on screen"));
+    xcb_render_free_picture(c, picture);
+    xcb_free_pixmap(c, small);
+    for (xcb_pixmap_t p : named) xcb_free_pixmap(c, p);
+    xcb_flush(c);
+    return image;
 }
 
 }  // namespace ulv::Capture

@@ -31,6 +31,11 @@ DisplayChanges::DisplayChanges(std::function<void()> handler) : handler_(std::mo
 
 DisplayChanges::~DisplayChanges() { notifier_.reset(); }
 
+void DisplayChanges::readPending() {
+    MainThread::assertOn();
+    if (notifier_ && notifier_->isEnabled()) readEvents();
+}
+
 void DisplayChanges::readEvents() {
     bool changed = false;
     while (auto event = x_->pollEvent()) {

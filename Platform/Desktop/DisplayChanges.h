@@ -25,6 +25,9 @@ public:
 
     // False without a display or without RandR: no change will be told.
     bool isWatching() const { return notifier_ != nullptr; }
+    // Takes in the changes the server has announced by now, telling the handler as the main loop
+    // would: for a reader that must not use what a change not yet read has made stale. Main thread.
+    void readPending();
 
 private:
     void readEvents();

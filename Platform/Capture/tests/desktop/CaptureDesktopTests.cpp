@@ -1,12 +1,15 @@
 // Pictures of a window's own pixmap on a private desktop: the pixmap named for a picture is never
-// left on the server, also when the server answers too late (another client holds it meanwhile).
+// left on the server, also when the server answers too late (another client holds it meanwhile); a
+// region pictured with chosen windows shows them in their stacking order and nothing else.
 #include "Platform/Capture/Capture.h"
+#include "Platform/Capture/Scaled.h"
 
 #include "Platform/X11/Connection.h"
 #include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -79,6 +82,39 @@ TEST_F(WindowPixmapTests, AWindowThatIsNotRedirectedHasNoPixmapToRead) {
     EXPECT_TRUE(std::holds_alternative<std::string>(none));
     EXPECT_EQ(pixmapsHeld(), before);
     EXPECT_FALSE(x->broken());
+}
+
+// Three windows of one colour each, mapped one over the other; the top one, covering the two, is not
+// asked for: the picture shows the lower two's own pixels where it covers them.
+TEST_F(WindowPixmapTests, ARegionWithChosenWindowsShowsThemInTheirStackingOrderAndNothingElse) {
+    xcb_connection_t* c = other.raw();
+    const auto coloured = [&](std::uint32_t pixel, std::int16_t at, std::uint16_t side) {
+        const std::uint32_t w = xcb_generate_id(c);
+        const std::uint32_t values[] = {pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, other.root(), at, at, side, side, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_composite_redirect_window(c, w, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_map_window(c, w);
+        return w;
+    };
+    ASSERT_EQ(depth, 24) << "pixel values below are of a 24-bit true-colour screen";
+    const std::uint32_t red = coloured(0xff0000, 100, 100), blue = coloured(0x0000ff, 150, 100),
+                        green = coloured(0x00ff00, 90, 220);
+    ASSERT_TRUE(other.sync());
+
+    auto taken = scaledWindows({blue, red}, Area{100, 100, 200, 200}, 100, 100, soon());
+    ASSERT_TRUE(std::holds_alternative<Image>(taken)) << std::get<std::string>(taken);
+    const Image& image = std::get<Image>(taken);
+    ASSERT_EQ(image.width, 100);
+    const auto at = [&](int px, int py) {
+        const std::uint8_t* p = image.pixel(px, py);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(10, 10), (std::array<int, 4>{255, 0, 0, 255})) << "the lower window's own pixels under one not asked for";
+    EXPECT_EQ(at(40, 40), (std::array<int, 4>{0, 0, 255, 255})) << "the upper one over it, though given first";
+    EXPECT_EQ(at(5, 95)[3], 0) << "where none of them lies";
+    for (std::uint32_t w : {red, blue, green}) xcb_destroy_window(c, w);
+    other.sync();
 }
 
 }  // namespace

@@ -79,6 +79,13 @@ public:
     virtual std::vector<DeskWindow> windows(const std::vector<std::uint32_t>& numbers) = 0;
     // The window list front to back, desktop elements left out: the windows on screen, or all. Any thread.
     virtual std::vector<DeskWindow> list(bool onScreenOnly) = 0;
+    // The whole list (as list(false)) with the active window, asked in the same round trips: an
+    // opening reads both. `active` is none when no window is active or it could not be read.
+    struct Listing {
+        std::vector<DeskWindow> windows;
+        std::optional<std::uint32_t> active;
+    };
+    virtual Listing listing() = 0;
     // Every window the server lists, desktop elements included (the looks after a close).
     virtual std::vector<DeskWindow> wholeList() = 0;
     // The running app with that suite bundle identifier: the holder of its bus name. Any thread.
@@ -115,6 +122,13 @@ public:
     virtual Subscription keepWindowPixels() = 0;
     // A picture of the window's pixels at that size, or a problem text. Any thread but the main one.
     virtual std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) = 0;
+    // A board as the screen shows it: the part of the screen its window covers, with the windows it
+    // holds that are on screen drawn over it as they are stacked, and nothing else, at that size.
+    // None when the board's window is not on screen; else the picture or a problem text. Any thread
+    // but the main one.
+    virtual std::optional<std::variant<QImage, std::string>> captureBoard(std::uint32_t board,
+                                                                          const std::vector<std::uint32_t>& holds,
+                                                                          int width, int height) = 0;
     // Hands the files to the app of the process through its desktop entry, when that takes files or
     // URLs; false when it is not known where it is.
     virtual bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) = 0;

@@ -15,6 +15,7 @@
 #include "Platform/Desktop/WindowFacts.h"
 #include "Platform/Desktop/WindowRequests.h"
 #include "Platform/X11/Property.h"
+#include "Platform/Desktop/DisplayChanges.h"
 #include "Platform/Desktop/Displays.h"
 #include "Platform/Desktop/PropertyValues.h"
 #include "Platform/Desktop/WindowReader.h"
@@ -203,7 +204,9 @@ private:
 
 }  // namespace
 
-LiveDesk::LiveDesk() : later_(std::make_shared<Later>()) {}
+LiveDesk::LiveDesk() : later_(std::make_shared<Later>()) {
+    displayChanges_ = std::make_unique<DisplayChanges>([this] { displayBounds_.reset(); });
+}
 
 LiveDesk::~LiveDesk() {
     asking_.stop();
@@ -293,25 +296,87 @@ std::vector<DeskWindow> LiveDesk::list(bool onScreenOnly) {
         WindowServer::excludeDesktopElements | (onScreenOnly ? WindowServer::optionOnScreenOnly : 0))));
 }
 
+Desk::Listing LiveDesk::listing() {
+    auto x = X11::Connection::shared();
+    if (!x) return {};
+    // Asked first, its answer comes with the list's first ones.
+    const auto active = xcb_get_property(x->raw(), 0, x->root(), x->atom(X11::Atom::_NET_ACTIVE_WINDOW), XCB_ATOM_WINDOW, 0, 1);
+    Listing out;
+    out.windows = list(false);
+    auto reply = x->reply<xcb_get_property_reply_t>(active, X11::Deadline::after(X11::defaultTimeout()));
+    if (auto window = X11::cardinal(reply.get()); window && *window != XCB_NONE) out.active = *window;
+    return out;
+}
+
 std::vector<DeskWindow> LiveDesk::wholeList() { return DeskWindow::list(WindowServer::copyWindowInfo(WindowServer::optionAll)); }
 
-std::vector<std::int32_t> LiveDesk::pids(std::string_view bundleID) {
+std::vector<std::int32_t> LiveDesk::holdersNow(const std::string& bundleID) {
     // A suite app holds the bus name of its bundle identifier while it runs: one question to the bus
     // instead of a walk through every process, and the process is the one the bus knows.
-    auto pid = BusName::processOf(std::string(bundleID));
+    auto pid = BusName::processOf(bundleID);
     if (!pid) return {};
-    auto running = Processes::runningApp(*pid);
-    if (!running || running->terminated || running->bundleIdentifier != bundleID) return {};
+    auto running = app(*pid);
+    if (!running || running->bundleID != bundleID) return {};
     return {*pid};
 }
 
+std::vector<std::int32_t> LiveDesk::pids(std::string_view bundleID) {
+    if (!MainThread::isMain()) return holdersNow(std::string(bundleID));
+    auto it = holders_.find(bundleID);
+    if (it == holders_.end()) {
+        it = holders_.emplace(std::string(bundleID), Holder{}).first;
+        // Watching from before the first question: a change after its answer is told.
+        it->second.watcher = std::make_unique<BusName::Watcher>(it->first, [this, name = it->first](bool) {
+            if (auto held = holders_.find(name); held != holders_.end()) held->second.known = false;
+        });
+    }
+    Holder& holder = it->second;
+    if (!holder.watcher->isWatching()) return holdersNow(it->first);
+    // The holder may have ended before the bus said so: its process is looked at each time.
+    if (holder.known && holder.pid) {
+        auto running = app(*holder.pid);
+        if (running && running->bundleID == bundleID) return {*holder.pid};
+    } else if (holder.known) {
+        return {};
+    }
+    const auto now = holdersNow(it->first);
+    holder.known = true;
+    holder.pid = now.empty() ? std::nullopt : std::optional<std::int32_t>(now.front());
+    return now;
+}
+
+namespace {
+
+std::string executableOf(std::int32_t pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+}  // namespace
+
 std::optional<Desk::App> LiveDesk::app(std::int32_t pid) {
+    // Reading a process's bundle is the dear part: it is read again only for a process not seen
+    // before, one that has run another program since, or a new one under a reused pid.
+    {
+        std::lock_guard held(appsLock_);
+        auto it = apps_.find(pid);
+        if (it != apps_.end()) {
+            if (Processes::isSameProcess(it->second.identity) && executableOf(pid) == it->second.executable)
+                return it->second.app;
+            apps_.erase(it);
+        }
+    }
+    const std::string executable = executableOf(pid);
     auto running = Processes::runningApp(pid);
     if (!running || running->terminated) return std::nullopt;
     App a;
     a.pid = pid;
     a.bundleID = running->bundleIdentifier;
     a.name = a.bundleID ? Suite::name(*a.bundleID) : WindowReader::commandOf(pid);
+    std::lock_guard held(appsLock_);
+    // Bounded: processes come and go over a session.
+    if (apps_.size() > 1024) apps_.clear();
+    apps_.insert_or_assign(pid, KnownApp{running->identity, executable, a});
     return a;
 }
 
@@ -336,9 +401,16 @@ std::vector<Rect> LiveDesk::screens() {
 }
 
 std::vector<Rect> LiveDesk::displayBounds() {
-    std::vector<Rect> out;
-    for (const auto& d : Displays::active()) out.emplace_back(d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height);
-    return out;
+    const auto read = [] {
+        std::vector<Rect> out;
+        for (const auto& d : Displays::active()) out.emplace_back(d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height);
+        return out;
+    };
+    if (!MainThread::isMain() || !displayChanges_->isWatching()) return read();
+    // A change RandR announced is taken in now, not when the main loop next reads it.
+    displayChanges_->readPending();
+    if (!displayBounds_) displayBounds_ = read();
+    return *displayBounds_;
 }
 
 std::optional<std::vector<std::shared_ptr<AppWindow>>> LiveDesk::appWindows(std::int32_t pid, float timeout) {
@@ -425,33 +497,72 @@ void LiveDesk::activate(std::int32_t pid) {
         }
 }
 
-Subscription LiveDesk::keepWindowPixels() {
-    MainThread::assertOn();
-    // The redirection lasts as long as the connection that asked for it.
+namespace {
+
+// Redirects the top-level windows, front to back within the bound; the connection that asked holds
+// the redirection for as long as it is open. None where a compositing manager keeps them already.
+std::shared_ptr<X11::Connection> redirected() {
     auto x = X11::Connection::open(X11::Deadline::after(X11::defaultTimeout()));
-    if (!x || !x->hasWindowPixmaps()) return Subscription();
+    if (!x || !x->hasWindowPixmaps()) return nullptr;
     const auto deadline = X11::Deadline::after(X11::defaultTimeout());
     const std::string manager = "_NET_WM_CM_S" + std::to_string(0);
     if (auto selection = x->intern(manager, deadline)) {
         auto owner = x->reply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(x->raw(), *selection), deadline);
-        if (owner && owner->owner != XCB_NONE) return Subscription();  // the compositor keeps them already
+        if (owner && owner->owner != XCB_NONE) return nullptr;
     }
     auto listed = WindowReader::listed(*x, deadline);
-    if (!listed) return Subscription();
+    if (!listed) return nullptr;
+    // This program's own windows (the wheel, come on screen meanwhile) are not pictured.
+    const auto owners = WindowReader::pids(*x, listed->windows, deadline);
     std::uint64_t cost = 0;
-    for (xcb_window_t client : listed->windows) {
+    for (std::size_t i = 0; i < listed->windows.size(); ++i) {
+        const xcb_window_t client = listed->windows[i];
+        if (i < owners.size() && owners[i] == static_cast<std::int32_t>(getpid())) continue;
         auto frame = WindowReader::frameOf(*x, client, deadline);
         if (!frame) continue;
         auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
         if (!geometry) continue;
         const std::uint64_t bytes = std::uint64_t{geometry->width} * geometry->height * 4;
-        if (cost + bytes > pixelsBound) continue;  // keeps its icon
+        if (cost + bytes > LiveDesk::pixelsBound) continue;  // keeps its icon
         cost += bytes;
         xcb_composite_redirect_window(x->raw(), *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
     x->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x->raw()), deadline);
-    return Subscription([x]() mutable { x.reset(); });
+    return x;
 }
+
+}  // namespace
+
+Subscription LiveDesk::keepWindowPixels() {
+    MainThread::assertOn();
+    // Only pictures need the pixels, and they are taken on the picturing queue after this: the
+    // opening does not wait for it.
+    struct Kept {
+        std::mutex lock;
+        std::shared_ptr<X11::Connection> x;
+        bool letGo = false;
+    };
+    auto kept = std::make_shared<Kept>();
+    picturing_.async([kept] {
+        auto x = redirected();
+        std::lock_guard held(kept->lock);
+        if (!kept->letGo) kept->x = std::move(x);
+    });
+    return Subscription([kept] {
+        std::shared_ptr<X11::Connection> x;
+        std::lock_guard held(kept->lock);
+        kept->letGo = true;
+        x = std::move(kept->x);
+    });
+}
+
+namespace {
+
+QImage imageOf(const Capture::Image& image) {
+    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+}
+
+}  // namespace
 
 std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int width, int height) {
     auto x = X11::Connection::shared();
@@ -462,8 +573,29 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     // Made small on the server: only the card's pixels are read.
     auto taken = Capture::scaledWindow(*frame, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
-    const auto& image = std::get<Capture::Image>(taken);
-    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+    return imageOf(std::get<Capture::Image>(taken));
+}
+
+std::optional<std::variant<QImage, std::string>> LiveDesk::captureBoard(std::uint32_t board,
+                                                                        const std::vector<std::uint32_t>& holds, int width,
+                                                                        int height) {
+    auto x = X11::Connection::shared();
+    if (!x) return std::nullopt;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    auto frame = WindowReader::frameOf(*x, board, deadline);
+    if (!frame) return std::nullopt;
+    auto attributes = x->reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(x->raw(), *frame), deadline);
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x->raw(), *frame), deadline);
+    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+    // The windows as the screen stacks them: their frames, the board's own among them.
+    std::vector<std::uint32_t> frames{*frame};
+    for (std::uint32_t held : holds)
+        if (auto f = WindowReader::frameOf(*x, held, deadline)) frames.push_back(*f);
+    const Capture::Area region{geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                               geometry->height + 2 * geometry->border_width};
+    auto taken = Capture::scaledWindows(frames, region, std::max(width, 1), std::max(height, 1), deadline);
+    if (auto* problem = std::get_if<std::string>(&taken)) return std::variant<QImage, std::string>(*problem);
+    return std::variant<QImage, std::string>(imageOf(std::get<Capture::Image>(taken)));
 }
 
 bool LiveDesk::open(const std::vector<std::filesystem::path>& files, std::int32_t pid) {

@@ -5,7 +5,9 @@
 
 #include "OrrelanKit/Desk/Desk.h"
 #include "Platform/MainLoop/SerialQueue.h"
+#include "Platform/Processes/Processes.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,10 @@
 
 namespace ulv {
 class AppCatalogue;
+class DisplayChanges;
+namespace BusName {
+class Watcher;
+}
 }
 
 namespace ulv::orrelan {
@@ -29,6 +35,7 @@ public:
     void onMain(double after, std::function<void()> work) override;
     std::vector<DeskWindow> windows(const std::vector<std::uint32_t>& numbers) override;
     std::vector<DeskWindow> list(bool onScreenOnly) override;
+    Listing listing() override;
     std::vector<DeskWindow> wholeList() override;
     std::vector<std::int32_t> pids(std::string_view bundleID) override;
     std::optional<App> app(std::int32_t pid) override;
@@ -44,6 +51,8 @@ public:
     void activate(std::int32_t pid) override;
     Subscription keepWindowPixels() override;
     std::variant<QImage, std::string> capture(std::uint32_t window, int width, int height) override;
+    std::optional<std::variant<QImage, std::string>> captureBoard(std::uint32_t board, const std::vector<std::uint32_t>& holds,
+                                                                  int width, int height) override;
 
     // What redirected windows may cost the server, in bytes.
     static constexpr std::uint64_t pixelsBound = 256ull << 20;
@@ -65,6 +74,26 @@ private:
     SerialQueue picturing_{"com.quembly.orrelan.picturing"};
     // The main-thread work waiting for its time; let go with the desk.
     std::shared_ptr<Later> later_;
+
+    // Every opening asks which processes hold the shading and boards apps' bus names, what app each
+    // listed process is, and where the displays are: each is kept until it changes, as the bus, the
+    // process's start time and executable, and RandR tell it. Main thread, but for the apps.
+    struct Holder {
+        std::unique_ptr<BusName::Watcher> watcher;  // tells when the name changes hands
+        bool known = false;
+        std::optional<std::int32_t> pid;
+    };
+    std::map<std::string, Holder, std::less<>> holders_;
+    std::vector<std::int32_t> holdersNow(const std::string& bundleID);
+    struct KnownApp {
+        Processes::Identity identity;
+        std::string executable;  // as /proc names it, so that an exec is noticed
+        App app;
+    };
+    std::mutex appsLock_;
+    std::map<std::int32_t, KnownApp> apps_;
+    std::unique_ptr<DisplayChanges> displayChanges_;
+    std::optional<std::vector<Rect>> displayBounds_;
 
     // Windows of programs outside the suite under their desktop entries' names.
     std::vector<DeskWindow> namedByEntries(std::vector<DeskWindow> windows);

@@ -1,6 +1,7 @@
 // Previews of windows: taken from the X server away from the main thread, at the card's size; a
-// minimized window, which has no pixels on X11, shows the last picture taken of it in this run, and
-// a board not in view the last picture of it.
+// minimized window, which has no pixels on X11, shows the last picture taken of it in this run. A
+// board in view is pictured as the screen shows it, with the windows it holds; one not in view shows
+// the last such picture of it.
 #include "OrrelanKit/Live/LiveWindows.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -27,16 +28,55 @@ void LiveWindows::picture(const Window& of, double width, double height, std::fu
             then(kept == boardPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
             return;
         }
+        pictureBoard(of, pixels(width), pixels(height), std::move(then));
+        return;
     }
+    pictureWindow(of, pixels(width), pixels(height), std::move(then));
+}
+
+void LiveWindows::pictureBoard(const Window& board, int width, int height, std::function<void(std::optional<QImage>)> then) {
+    std::vector<std::uint32_t> holds;
+    if (const auto& said = boards_.said())
+        for (const auto& b : *said)
+            if (b.id == *board.boardID) {
+                holds = b.holds;
+                break;
+            }
+    const int at = opening_;
+    desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), board, holds, at, width, height,
+                                          then = std::move(then)]() mutable {
+        auto taken = desk.captureBoard(board.number, holds, width, height);
+        desk.onMain(0, [weak, board, at, width, height, taken = std::move(taken), then = std::move(then)]() mutable {
+            auto* source = weak.lock();
+            if (taken)
+                if (auto* image = std::get_if<QImage>(&*taken)) {
+                    if (source) source->boardPictures_.insert_or_assign(*board.boardID, *image);
+                    then(std::move(*image));
+                    return;
+                }
+            if (!source) {
+                then(std::nullopt);
+                return;
+            }
+            // Not on screen needs no word: the board's window alone is tried, as for any window.
+            if (taken && source->failuresSaid_.mayYetSay("board", at))
+                source->desk_.logPrivately("a board could not be pictured with what it holds, and is pictured alone: " +
+                                           std::get<std::string>(*taken) + " (said once an opening)");
+            source->pictureWindow(board, width, height, std::move(then));
+        });
+    });
+}
+
+void LiveWindows::pictureWindow(const Window& of, int width, int height, std::function<void(std::optional<QImage>)> then) {
     if (of.state.kind() == WindowState::Case::inDock || of.state.kind() == WindowState::Case::shaded) {
         auto kept = lastPictures_.find(of.number);
         then(kept == lastPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
         return;
     }
     const int at = opening_;
-    desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), of, at, w = pixels(width), h = pixels(height),
+    desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), of, at, width, height,
                                           then = std::move(then)]() mutable {
-        auto taken = desk.capture(of.number, w, h);
+        auto taken = desk.capture(of.number, width, height);
         desk.onMain(0, [weak, of, at, taken = std::move(taken), then = std::move(then)]() mutable {
             auto* source = weak.lock();
             if (auto* problem = std::get_if<std::string>(&taken)) {
@@ -47,10 +87,7 @@ void LiveWindows::picture(const Window& of, double width, double height, std::fu
                 return;
             }
             QImage image = std::move(std::get<QImage>(taken));
-            if (source) {
-                source->lastPictures_.insert_or_assign(of.number, image);
-                if (of.state.isBoard() && of.boardID) source->boardPictures_.insert_or_assign(*of.boardID, image);
-            }
+            if (source) source->lastPictures_.insert_or_assign(of.number, image);
             then(std::move(image));
         });
     });

@@ -65,8 +65,9 @@ std::vector<Window> LiveWindows::listWindows() {
     if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
     // One read of the whole list: on X11 the windows on screen are those of it that say so, as the
-    // window list itself tells them.
-    const std::vector<DeskWindow> whole = desk_.list(false);
+    // window list itself tells them. The active window comes with it.
+    const Desk::Listing listing = desk_.listing();
+    const std::vector<DeskWindow>& whole = listing.windows;
     std::vector<DeskWindow> onScreen;
     std::copy_if(whole.begin(), whole.end(), std::back_inserter(onScreen), [](const DeskWindow& w) { return w.onScreen; });
     const auto fennics = desk_.pids(shading_.fennic());
@@ -139,7 +140,14 @@ std::vector<Window> LiveWindows::listWindows() {
     history_.seen(order, false);
 
     inUse_.reset();
-    if (auto front = desk_.frontmost())
+    // The app in front is the active window's, which the list has read already when it lists it.
+    std::optional<std::int32_t> front;
+    if (listing.active)
+        if (auto it = std::find_if(whole.begin(), whole.end(), [&](const DeskWindow& w) { return w.number == *listing.active; });
+            it != whole.end())
+            front = it->pid;
+    if (!front) front = desk_.frontmost();
+    if (front)
         if (auto n = frontWindow(*front, onScreen)) {
             inUse_ = n;
             history_.used(*n);

@@ -71,6 +71,9 @@ public:
     int opening() const { return opening_; }
 
 private:
+    // A shown board with the windows it holds, else (said once an opening when it failed) its window alone.
+    void pictureBoard(const Window& board, int width, int height, std::function<void(std::optional<QImage>)> then);
+    void pictureWindow(const Window& of, int width, int height, std::function<void(std::optional<QImage>)> then);
     struct Look;
     void runLook(std::shared_ptr<Look> look);
     void lookEnded();

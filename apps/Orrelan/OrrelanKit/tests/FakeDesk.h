@@ -115,6 +115,8 @@ public:
             if (w.onScreen) out.push_back(w);
         return out;
     }
+    // The active window stays unknown: the source asks frontmost() for the app in front.
+    Listing listing() override { return Listing{list(false), std::nullopt}; }
     std::vector<DeskWindow> wholeList() override { return all; }
     std::vector<std::int32_t> pids(std::string_view bundleID) override {
         std::vector<std::int32_t> out;
@@ -152,7 +154,15 @@ public:
         ++keeping;
         return Subscription([this] { --keeping; });
     }
-    std::variant<QImage, std::string> capture(std::uint32_t, int, int) override { return std::string("no pixels here"); }
+    std::variant<QImage, std::string> capture(std::uint32_t window, int, int) override {
+        if (auto it = pixels.find(window); it != pixels.end()) return it->second;
+        return std::string("no pixels here");
+    }
+    std::optional<std::variant<QImage, std::string>> captureBoard(std::uint32_t board, const std::vector<std::uint32_t>& holds,
+                                                                  int, int) override {
+        boardsCaptured.emplace_back(board, holds);
+        return boardCapture;
+    }
     bool open(const std::vector<std::filesystem::path>&, std::int32_t pid) override { return takesFiles.contains(pid); }
     void waitUntilGone(std::int32_t, double seconds, std::function<void(bool)> then) override {
         onMain(seconds, [then = std::move(then)] { then(false); });
@@ -180,6 +190,9 @@ public:
     std::map<std::int32_t, std::vector<std::shared_ptr<AppWindow>>> appsWindows;  // none: the app does not answer
     std::set<std::int32_t> neverQuit, takesFiles;
     std::vector<std::uint32_t> closed;
+    std::map<std::uint32_t, QImage> pixels;  // what a window's capture finds
+    std::optional<std::variant<QImage, std::string>> boardCapture;  // what a board's capture gives
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> boardsCaptured;
     std::vector<std::int32_t> activated;
     std::vector<App> apps;
     std::optional<std::int32_t> front;

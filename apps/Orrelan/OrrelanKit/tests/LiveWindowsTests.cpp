@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 namespace ulv::orrelan {
 namespace {
@@ -333,6 +334,66 @@ TEST_F(Live, APictureFailureIsSaidOnceAnOpeningAndAMinimizedWindowHasNoneUntilPi
     EXPECT_EQ(desk.keeping, 1) << "covered windows keep their pixels from the opening on";
     source->wheelClosed();
     EXPECT_EQ(desk.keeping, 0);
+}
+
+// A board in view is pictured with what it holds; when that fails (said once) or its window is not on
+// screen (silently) its window is pictured alone. Only a picture with what it holds is kept for when
+// the board is out of view, and only while the boards app still announces the board.
+TEST(LiveBoardPictures, AShownBoardIsPicturedWithWhatItHoldsElseAloneAndKeptOnlyAsAWhole) {
+    const auto filled = [](Qt::GlobalColor c) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(c);
+        return image;
+    };
+    const auto colourOf = [](const std::optional<QImage>& p) -> std::optional<QColor> {
+        if (!p) return std::nullopt;
+        return p->pixelColor(0, 0);
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::variant<QImage, std::string>> board;
+        std::optional<QColor> shown, keptOutOfView;
+        bool said;
+    } cases[] = {
+        {"with what it holds", QImage(filled(Qt::red)), QColor(Qt::red), QColor(Qt::red), false},
+        {"failed", std::string("it broke"), QColor(Qt::blue), std::nullopt, true},
+        {"not on screen", std::nullopt, QColor(Qt::blue), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDesk desk;
+        desk.apps = {{gorrish, Suite::gorrish(), "Tamsory"}};
+        desk.boardCapture = c.board;
+        desk.pixels[70] = filled(Qt::blue);
+        LiveWindows source(desk);
+        source.start();
+        const BoardsNotice::Board b1("b1", 70, "Work", "336699", BoardsNotice::Sight::shown, {101, 102}, 800, 600);
+        desk.deliver(BoardsNotice::name(), BoardsNotice::text({b1}));
+        Window board(70, gorrish, "Board", "Work", Size{800, 600}, WindowState::board(BoardsNotice::Sight::shown), "b1");
+        std::optional<QImage> got;
+        for (int twice = 0; twice < 2; ++twice) source.picture(board, 80, 60, [&](std::optional<QImage> p) { got = std::move(p); });
+        desk.advance(0);
+        desk.advance(0);
+        desk.advance(0);
+        EXPECT_EQ(colourOf(got), c.shown);
+        ASSERT_FALSE(desk.boardsCaptured.empty());
+        EXPECT_EQ(desk.boardsCaptured.front(), (std::pair<std::uint32_t, std::vector<std::uint32_t>>{70, {101, 102}}));
+        EXPECT_EQ(std::count(desk.lines.begin(), desk.lines.end(),
+                             "<private> a board could not be pictured with what it holds, and is pictured alone: it broke "
+                             "(said once an opening)"),
+                  c.said ? 1 : 0);
+
+        board.state = WindowState::board(BoardsNotice::Sight::rolledUp);
+        const auto asked = desk.boardsCaptured.size();
+        got.reset();
+        source.picture(board, 80, 60, [&](std::optional<QImage> p) { got = std::move(p); });
+        EXPECT_EQ(colourOf(got), c.keptOutOfView) << "at once, nothing taken";
+        EXPECT_EQ(desk.boardsCaptured.size(), asked);
+        desk.deliver(BoardsNotice::name(), BoardsNotice::text({}));
+        got = QImage();
+        source.picture(board, 80, 60, [&](std::optional<QImage> p) { got = std::move(p); });
+        EXPECT_FALSE(got) << "no longer announced";
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "TestSupport/Files.h"
 #include "TestSupport/LaunchRecord.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
@@ -53,9 +54,6 @@ protected:
         fs::create_directories(sandbox.path() + "/state/Ulvastra/Logs");
         fs::create_directories(sandbox.path() + "/Applications");
         bundle = sandbox.path() + "/Applications/Quistel.app";
-        // Identifiers of their own, so that the copies of other tests running at the same time are not
-        // taken for earlier copies of them.
-        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
         ASSERT_TRUE(test::managerRuns() || runUntil(test::managerRuns));
     }
     void TearDown() override {
@@ -80,7 +78,9 @@ protected:
         return n;
     }
 
+    // Copied as it starts, under the identifier the test chose.
     void start(std::map<std::string, std::string> env = {}) {
+        ASSERT_TRUE(test::TemporaryBundle::copy(ULV_QUISTEL_BUNDLE, bundle, id));
         env["ORRELAN_TEST_HOOK"] = "1";
         if (dulmere) env["ORRELAN_TEST_SHADING_APP"] = dulmereID;
         app = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle + "/Contents/MacOS/Orrelan"},
@@ -187,7 +187,11 @@ protected:
                                                                      {std::string(ControlProtocol::SetKeys::keyCode), Plist(keyCode)}}));
     }
 
+    // Held by a test that runs Quistel under its own identifier, until Quistel has ended.
+    std::optional<test::SuiteTurn> turn;
     test::Sandbox sandbox{"quistel-desktop"};
+    // Identifiers of their own, so that the copies of other tests running at the same time are not
+    // taken for earlier copies of them.
     std::string id = "com.quembly.orrelan.dev.x" + sandbox.unique();
     std::string dulmereID = Suite::fennic() + ".x" + sandbox.unique();
     std::string bundle;
@@ -327,6 +331,29 @@ TEST_F(Quistel, ARolledUpXtermShowsRolledUpAndRollsDownFromTheWheel) {
     EXPECT_TRUE(runUntil([&] { return logged("is Unshade"); })) << "its card says it is rolled up";
     EXPECT_TRUE(runUntil([&] { return inSight(notes.number()); })) << "rolled down through its strip";
     xdotool("keyup alt");
+}
+
+// Super-R on an xterm's card is Roll Up while Dulmere takes requests: Quistel asks it by its notice,
+// Dulmere rolls the xterm up and says so, and Quistel hears it within its wait. Dulmere takes such
+// requests only from the suite's own apps, so Quistel runs under its own identifier here, taking
+// its turn with the other tests that run one.
+TEST_F(Quistel, SuperROnAnXtermsCardRollsItUpThroughDulmeresNotice) {
+    ASSERT_TRUE(turn.emplace().held());
+    id = Suite::orrelan();
+    test::Xterm front("front", "60x15+40+300"), notes("notes", "60x15+700+150");
+    ASSERT_TRUE(front.opened() && notes.opened());
+    startDulmere();
+    start();
+    ASSERT_TRUE(inSight(notes.number()));
+
+    openByTheShortcut();
+    xdotool("type notes");
+    xdotool("key super+r");
+    const std::string window = "'s window " + std::to_string(notes.number());
+    EXPECT_TRUE(runUntil([&] { return logged(window + ": shaded") || logged(window + ": not shaded"); })) << "the wait ended";
+    EXPECT_TRUE(logged(window + ": shaded")) << "Dulmere's list named it in time";
+    EXPECT_TRUE(runUntil([&] { return !inSight(notes.number()); })) << "rolled up";
+    xdotool("keyup alt key Escape key Escape");
 }
 
 // A file whose name has blanks and a dollar, dragged from another program onto the card in front and
