@@ -572,9 +572,16 @@ TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
     EXPECT_EQ(test::XTools::property(*window, "WM_WINDOW_ROLE"),
               "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path picture = outputFolder() / "dulmere-settings.png";
+    // Taken and checked in the test's own folder: the test runs under every window manager at once,
+    // and a picture in the shared output folder is open to the other runs' writing.
+    const fs::path picture = fs::path(sandbox_.path()) / "dulmere-settings.png";
     ASSERT_TRUE(test::XTools::pictureOfScreen(picture.string()));
     EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0);
+    // Left for a person to look at, one for each window manager.
+    const std::string manager = test::windowManager();
+    std::error_code ignored;
+    fs::copy_file(picture, outputFolder() / ("dulmere-settings" + (manager == "openbox" ? "" : "-" + manager) + ".png"),
+                  fs::copy_options::overwrite_existing, ignored);
 }
 
 TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {
