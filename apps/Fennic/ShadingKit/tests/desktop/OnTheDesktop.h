@@ -114,6 +114,18 @@ inline std::vector<xcb_atom_t> statesOf(std::uint32_t window) {
     return {v.begin(), v.end()};
 }
 
+// Whether the window manager has let the window go after it was hidden: it says so in WM_STATE,
+// which it removes or sets to withdrawn (0). Until then a window shown again may be taken for the one
+// it is letting go, and never come back on screen.
+inline bool withdrawn(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    const xcb_atom_t state = x->atom(X11::Atom::WM_STATE);
+    auto r = x->reply<xcb_get_property_reply_t>(xcb_get_property(x->raw(), 0, window, state, state, 0, 2),
+                                                X11::Deadline::after(1));
+    const auto v = X11::cardinals(r.get());
+    return r && (r->type == XCB_NONE || (!v.empty() && v.front() == 0));
+}
+
 inline std::string roleOf(std::uint32_t window) {
     auto x = X11::Connection::shared();
     auto r = x->reply<xcb_get_property_reply_t>(

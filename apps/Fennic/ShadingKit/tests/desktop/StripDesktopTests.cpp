@@ -74,7 +74,7 @@ TEST(StripOnTheDesktop, standsAtTheWindowsCornerAsAManagedStripAboveOrdinaryWind
 
     // Shown again after being ordered out, it is still kept out of taskbars.
     s.strip->orderOut();
-    ASSERT_TRUE(runUntil([&] { return !s.mapped(); }));
+    ASSERT_TRUE(runUntil([&] { return !s.mapped() && withdrawn(number); }));
     s.strip->orderFront();
     ASSERT_TRUE(runUntil([&] { return s.mapped(); }));
     EXPECT_TRUE(runUntil([&] { return hasState(X11::Atom::_NET_WM_STATE_SKIP_TASKBAR); }));
