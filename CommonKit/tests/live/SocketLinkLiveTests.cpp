@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,9 +95,12 @@ protected:
         for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
         return all;
     }
+    // The end of the stream; or a reset, which is how the receiver's end shows when it closes with
+    // bytes of ours still unread.
     static bool closedByPeer(int c) {
         char byte;
-        return recv(c, &byte, 1, 0) == 0;
+        const ssize_t n = recv(c, &byte, 1, 0);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
     }
 
     test::TemporaryFolder temporary_{"suite-link"};
@@ -275,7 +279,11 @@ TEST_F(SocketLinkTest, APeerDrippingItsCommandIsCutAtTheExchangesDeadline) {
     const Plist::Data command = *SuiteFrame::frame(join({r, Plist::Data(16, 0x5A), *SuiteFrame::payload(SuiteCommand("tour", {}))}));
     bool cut = false;
     for (std::size_t i = 0; i < command.size() && i < 12 && !cut; ++i) {
-        if (send(socket, &command[i], 1, MSG_NOSIGNAL) != 1) break;
+        // A byte that cannot go once the receiver has ended the connection finds it cut too.
+        if (send(socket, &command[i], 1, MSG_NOSIGNAL) != 1) {
+            cut = errno == EPIPE || errno == ECONNRESET;
+            break;
+        }
         pollfd p{socket, POLLIN, 0};
         // Anything the receiver sends now, or its end of the connection, comes within the second.
         cut = poll(&p, 1, 1000) == 1 && closedByPeer(socket);

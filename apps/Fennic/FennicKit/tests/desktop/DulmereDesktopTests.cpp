@@ -15,6 +15,7 @@
 #include "CommonKit/Desktop/WindowList.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Notices/NotificationCenter.h"
+#include "Platform/Desktop/FrameRequest.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Notices/Notices.h"
 #include "TestSupport/ChildProcess.h"
@@ -159,12 +160,29 @@ protected:
         pressStrip(*strip);
     }
     // Rolls the xterm up by a trigger click on its title band; gives where its frame was.
+    // The app waits for the window manager to carry out the move that hides the window as long as it
+    // waits for any answer under a click, a quarter of a second; when the move comes later, it puts the
+    // window back and says it could not move it. A compositing window manager still busy with the
+    // roll-up just before (xfwm4 on a loaded machine) can take a third of a second and more: then the
+    // window, once back, is clicked again, a few times at most.
     Rect rollUpByClick(const Xterm& xterm) {
         const auto frame = frameOf(xterm);
         EXPECT_TRUE(frame);
         if (!frame) return {};
-        triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
-        EXPECT_TRUE(runUntil([&] { return outOfSight(xterm) && stripAt(frame->origin); })) << "not rolled up";
+        const auto rolledUp = [&] { return outOfSight(xterm) && stripAt(frame->origin); };
+        const std::string shaded = "[Shading] shaded window of xterm from", tooLate = "could not move window of xterm";
+        for (int click = 0; click < 3; ++click) {
+            const std::size_t before = times(shaded), refused = times(tooLate);
+            triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
+            runUntil([&] { return times(shaded) > before || times(tooLate) > refused; });
+            if (times(tooLate) == refused) break;
+            // The window manager acts on requests in the order they come: once it has answered one
+            // sent now, it has carried out the late move and the app's move back, which came before.
+            EXPECT_TRUE(FrameRequest::forNewWindow(X11::Deadline::after(20))) << "the window manager does not answer";
+            EXPECT_TRUE(runUntil([&] { return inSight(xterm) && !stripAt(frame->origin); }))
+                << "the window the app could not move is not back";
+        }
+        EXPECT_TRUE(runUntil(rolledUp)) << "not rolled up";
         return *frame;
     }
 
@@ -572,9 +590,16 @@ TEST_F(Dulmere, TheSettingsWindowShowsTheFeaturePage) {
     EXPECT_EQ(test::XTools::property(*window, "WM_WINDOW_ROLE"),
               "WM_WINDOW_ROLE(STRING) = \"suite.settings\"");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path picture = outputFolder() / "dulmere-settings.png";
+    // Taken and checked in the test's own folder: the test runs under every window manager at once,
+    // and a picture in the shared output folder is open to the other runs' writing.
+    const fs::path picture = fs::path(sandbox_.path()) / "dulmere-settings.png";
     ASSERT_TRUE(test::XTools::pictureOfScreen(picture.string()));
     EXPECT_TRUE(fs::exists(picture) && fs::file_size(picture) > 0);
+    // Left for a person to look at, one for each window manager.
+    const std::string manager = test::windowManager();
+    std::error_code ignored;
+    fs::copy_file(picture, outputFolder() / ("dulmere-settings" + (manager == "openbox" ? "" : "-" + manager) + ".png"),
+                  fs::copy_options::overwrite_existing, ignored);
 }
 
 TEST_F(Dulmere, OpenedAgainWhileItsSettingsWindowIsRolledUpTheAppRollsItDown) {

@@ -1,5 +1,5 @@
 // What the desktop tests of strips and the shader share: reading back through the suite's own layer
-// where a window stands, what the screen shows over it, and its states and role.
+// where a window stands, what the screen shows over it and of its title bar, and its states and role.
 #pragma once
 
 #include "CommonKit/Desktop/WindowList.h"
@@ -7,8 +7,10 @@
 #include "Platform/Desktop/WindowReader.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
+#include "ShadingKit/Tint/TitleBarColour.h"
 #include "TestSupport/GeometryPrinting.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,42 @@ inline std::string show(std::array<int, 3> c) {
     return "rgb(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
+// The colour of a picture's title band, reduced as a strip's tint is.
+inline std::optional<std::array<int, 3>> bandOf(const std::variant<Capture::Picture, std::string>& picture) {
+    const auto* p = std::get_if<Capture::Picture>(&picture);
+    if (!p) return std::nullopt;
+    const auto colour = TitleBarColour::colour(p->image, p->image.height);
+    if (!colour) return std::nullopt;
+    return std::array<int, 3>{colour->red(), colour->green(), colour->blue()};
+}
+
+// The window's title bar as a person sees it on the screen, once the window is the active one: the
+// window manager draws the bar anew when it activates the window, and a compositing one (xfwm4)
+// puts what it drew on the screen only some time later, showing what lay there before until then.
+// So the bar is read off the screen once the screen shows what the window manager last drew in the
+// window's frame.
+inline std::optional<std::array<int, 3>> barOnScreen(std::uint32_t window) {
+    if (!test::XTools::activate(window) || !test::runUntil([&] { return test::XTools::activeWindow() == window; }))
+        return std::nullopt;
+    auto x = X11::Connection::shared();
+    std::optional<std::array<int, 3>> shown;
+    const bool caughtUp = test::runUntil([&] {
+        auto facts = WindowReader::facts(*x, {window}, X11::Deadline::after(1));
+        auto frame = WindowReader::frameOf(*x, window, X11::Deadline::after(1));
+        if (facts.empty() || !facts.front() || !frame || *frame == window) return false;
+        const auto& f = *facts.front();
+        const int width = static_cast<int>(f.client.width + f.extents.left + f.extents.right);
+        const int top = static_cast<int>(f.extents.top);
+        shown = bandOf(Capture::ofWindow(x->root(),
+                                         Capture::Area{static_cast<int>(f.client.x - f.extents.left),
+                                                       static_cast<int>(f.client.y - f.extents.top), width, top},
+                                         X11::Deadline::after(2)));
+        const auto drawn = bandOf(Capture::ofWindow(*frame, Capture::Area{0, 0, width, top}, X11::Deadline::after(2)));
+        return shown && drawn && near(*shown, *drawn);
+    });
+    return caughtUp ? shown : std::nullopt;
+}
+
 inline std::vector<xcb_atom_t> statesOf(std::uint32_t window) {
     auto x = X11::Connection::shared();
     auto r = x->reply<xcb_get_property_reply_t>(
@@ -74,6 +112,18 @@ inline std::vector<xcb_atom_t> statesOf(std::uint32_t window) {
         X11::Deadline::after(1));
     auto v = X11::cardinals(r.get());
     return {v.begin(), v.end()};
+}
+
+// Whether the window manager has let the window go after it was hidden: it says so in WM_STATE,
+// which it removes or sets to withdrawn (0). Until then a window shown again may be taken for the one
+// it is letting go, and never come back on screen.
+inline bool withdrawn(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    const xcb_atom_t state = x->atom(X11::Atom::WM_STATE);
+    auto r = x->reply<xcb_get_property_reply_t>(xcb_get_property(x->raw(), 0, window, state, state, 0, 2),
+                                                X11::Deadline::after(1));
+    const auto v = X11::cardinals(r.get());
+    return r && (r->type == XCB_NONE || (!v.empty() && v.front() == 0));
 }
 
 inline std::string roleOf(std::uint32_t window) {

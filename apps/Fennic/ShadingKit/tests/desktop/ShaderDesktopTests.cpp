@@ -105,21 +105,9 @@ TEST_F(ShaderOnTheDesktop, shadingHidesTheWindowBehindATintedStripAtItsCornerRec
     const auto corner = cornerOf(x);
     ASSERT_TRUE(corner);
     // The bar's colour as the screen shows it before the window goes.
-    auto xc = X11::Connection::shared();
-    auto facts = WindowReader::facts(*xc, {x.number()}, X11::Deadline::after(1));
-    ASSERT_TRUE(!facts.empty() && facts.front());
-    const auto& f = *facts.front();
-    auto bar = Capture::ofWindow(xc->root(),
-                                 Capture::Area{static_cast<int>(f.client.x - f.extents.left),
-                                               static_cast<int>(f.client.y - f.extents.top),
-                                               static_cast<int>(f.client.width + f.extents.left + f.extents.right),
-                                               static_cast<int>(f.extents.top)},
-                                 X11::Deadline::after(2));
-    ASSERT_TRUE(std::holds_alternative<Capture::Picture>(bar));
-    const auto& barImage = std::get<Capture::Picture>(bar).image;
-    auto expected = TitleBarColour::colour(barImage, barImage.height);
-    ASSERT_TRUE(expected);
-    const std::array<int, 3> band{expected->red(), expected->green(), expected->blue()};
+    const auto shownBar = barOnScreen(x.number());
+    ASSERT_TRUE(shownBar) << "the screen never showed the window's bar";
+    const std::array<int, 3> band = *shownBar;
     ASSERT_FALSE(near(band, {0xE6, 0xE6, 0xE6})) << "the bar must differ from an untinted strip's grey";
 
     auto entry = shade(x);

@@ -74,7 +74,7 @@ TEST(StripOnTheDesktop, standsAtTheWindowsCornerAsAManagedStripAboveOrdinaryWind
 
     // Shown again after being ordered out, it is still kept out of taskbars.
     s.strip->orderOut();
-    ASSERT_TRUE(runUntil([&] { return !s.mapped(); }));
+    ASSERT_TRUE(runUntil([&] { return !s.mapped() && withdrawn(number); }));
     s.strip->orderFront();
     ASSERT_TRUE(runUntil([&] { return s.mapped(); }));
     EXPECT_TRUE(runUntil([&] { return hasState(X11::Atom::_NET_WM_STATE_SKIP_TASKBAR); }));
@@ -103,18 +103,10 @@ TEST(StripOnTheDesktop, isTintedLikeTheTitleBandOfItsWindowOnScreen) {
     ASSERT_TRUE(!facts.empty() && facts.front());
     const int top = static_cast<int>(facts.front()->extents.top);
     ASSERT_GT(top, 6) << "the window manager gives the xterm a title bar";
-    const auto& f = *facts.front();
     // The bar as a person sees it on the screen, reduced as the strip's colour is.
-    auto bar = Capture::ofWindow(x->root(),
-                                 Capture::Area{static_cast<int>(f.client.x - f.extents.left),
-                                               static_cast<int>(f.client.y - f.extents.top),
-                                               static_cast<int>(f.client.width + f.extents.left + f.extents.right), top},
-                                 X11::Deadline::after(2));
-    ASSERT_TRUE(std::holds_alternative<Capture::Picture>(bar));
-    const Capture::Image& barImage = std::get<Capture::Picture>(bar).image;
-    auto expected = TitleBarColour::colour(barImage, barImage.height);
-    ASSERT_TRUE(expected);
-    const std::array<int, 3> band{expected->red(), expected->green(), expected->blue()};
+    const auto shownBar = barOnScreen(s.xterm.number());
+    ASSERT_TRUE(shownBar) << "the screen never showed the window's bar";
+    const std::array<int, 3> band = *shownBar;
 
     auto captured = TitleBarColour::capture(s.xterm.number());
     ASSERT_TRUE(std::holds_alternative<std::optional<QColor>>(captured)) << std::get<std::string>(captured);

@@ -137,10 +137,14 @@ TEST_F(TitleBarClicks, APlainClickAndATriggerClickOutsideTheBandReachTheWindowUn
     startTap(titleBarUnder);
     xdotool("mousemove " + at(onTerminalTop) + " click 1");
     ASSERT_TRUE(runUntil([&] { return xterm.seen() == "pr"; })) << xterm.seen();
+    // The keys stay down until the window has had the whole click: the server gives a press it holds
+    // for the tap's decision the modifiers of the moment it passes it on, not of the moment it was made.
     xdotool("mousemove " + at(belowBand) + " keydown shift+ctrl mousedown 1");
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 3; })) << xterm.seen();
     xdotool("mouseup 1");
+    ASSERT_TRUE(runUntil([&] { return xterm.seen().size() >= 4; })) << xterm.seen();
     xdotool("keyup shift+ctrl");
-    ASSERT_TRUE(runUntil([&] { return xterm.seen() == "prPR"; })) << xterm.seen();
+    EXPECT_EQ(xterm.seen(), "prPR");
     EXPECT_TRUE(actions().empty());
 }
 
