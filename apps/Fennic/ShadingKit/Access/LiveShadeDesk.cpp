@@ -137,13 +137,12 @@ std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& progra
     return found;
 }
 
-bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
-    // One of this app's windows reached through accessibility rather than as its own.
-    if (window.pid() == ownPID && !window.isOwn()) return false;
-    if (!window.position() || !window.size()) return false;
+bool LiveShadeDesk::canShade(const ShadeWindow& window, const ShadeWindow::Look& look, std::int32_t ownPID) const {
+    if (isOursByAccessibility(window, ownPID)) return false;
+    if (!look.position || !look.size) return false;
     if (!window.canMove()) return false;
-    if (window.isFullScreen()) return false;
-    return !window.isMinimized();
+    if (look.isFullScreen) return false;
+    return !look.isMinimized;
 }
 
 std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(*this); }
