@@ -29,14 +29,18 @@ std::optional<WindowFacts> factsOf(Connection& x, xcb_window_t w, Deadline d) {
 
 enum Watch : unsigned { configure = 1, windowProperty = 2, rootProperty = 4 };
 
-// Sends the request while this thread's own connection watches the window (and its frame, and the
-// root), then waits for an event of interest after which `settled` holds, read on that connection.
-// False at the deadline.
-bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void()>& send,
+// Sends the request while this thread's own connection watches the window (its frame among the
+// root's children, and the root), then waits for an event of interest after which `settled` holds,
+// read on that connection. False at the deadline. The request goes on that connection after the
+// selections, so that they are in force before the window manager can act on it without a round
+// trip to make sure; nothing is asked before it is sent, as every moment the window manager waits
+// for it is a moment its answer comes later. The frame is not looked up either: its configures reach
+// the root's watchers of its children, and `settled` tells what each event meant.
+bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(Connection&)>& send,
                   const std::function<bool(Connection&)>& settled, Deadline deadline) {
     auto watcher = Connection::ofThisThread(deadline);
     if (!watcher) {
-        send();
+        if (auto x = Connection::shared()) send(*x);
         return false;
     }
     xcb_connection_t* c = watcher->raw();
@@ -49,27 +53,21 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
     if (watch & configure) clientMask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (watch & windowProperty) clientMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
     select(client, clientMask);
-    if (watch & configure) {
-        if (auto frame = WindowReader::frameOf(*watcher, client, deadline); frame && *frame != client)
-            select(*frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    }
-    if (watch & rootProperty) select(watcher->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::uint32_t rootMask = 0;
+    if (watch & configure) rootMask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (watch & rootProperty) rootMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (rootMask) select(watcher->root(), rootMask);
     // The connection outlives this wait: nothing it hears goes on once the wait is over.
     const auto deselect = [&] {
         const std::uint32_t none = 0;
         for (xcb_window_t w : watched) xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &none);
         xcb_flush(c);
     };
-    // The selections must be in force before the window manager can act on the request.
-    if (!watcher->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c), deadline)) {
-        deselect();
-        send();
-        return false;
-    }
-    // Whatever came before the selections took (an earlier wait's last words) says nothing of this request.
+    // Whatever an earlier wait heard last says nothing of this request; what may still come of it
+    // is only read as a reason to look at the state again.
     while (watcher->pollEvent()) {
     }
-    send();
+    send(*watcher);
     bool done = false;
     while (!done) {
         auto event = watcher->waitEvent(deadline);
@@ -137,12 +135,12 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::opt
         data[4] = static_cast<std::uint32_t>(std::lround(inner.height));
     }
     data[0] = flags;
-    const auto send = [&] { x->tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data); };
+    const auto send = [&](Connection& on) { on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data); };
 
     const bool there = (!origin || (near(was.x, origin->x) && near(was.y, origin->y))) &&
                        (!size || (near(was.width, size->width) && near(was.height, size->height)));
     if (there) {
-        send();
+        send(*x);
         return true;
     }
     // Settled once the frame has changed at all: the window manager may well refuse part of it.
@@ -160,12 +158,12 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
     if (!x) return false;
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
-    const auto send = [&] {
-        if (minimized) x->tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
-        else x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto send = [&](Connection& on) {
+        if (minimized) on.tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+        else on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     };
     if (before->states.hidden == minimized) {
-        send();
+        send(*x);
         return true;
     }
     if (minimized && !mayMinimize(*x, client, deadline)) return false;
@@ -190,12 +188,12 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
     if (!x) return false;
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
-    const auto send = [&] {
-        x->tellWindowManager(client, Atom::_NET_WM_STATE,
-                   {fullScreen ? 1u : 0u, x->atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_WM_STATE,
+                   {fullScreen ? 1u : 0u, on.atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
     };
     if (before->states.fullScreen == fullScreen) {
-        send();
+        send(*x);
         return true;
     }
     sendAndWatch(client, windowProperty | configure, send,
@@ -214,11 +212,11 @@ bool raise(xcb_window_t client, Deadline deadline) {
         auto order = WindowReader::clientsFrontToBack(on, deadline);
         return !order || (!order->empty() && order->front() == client);
     };
-    const auto send = [&] {
-        x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     };
     if (leads(*x)) {
-        send();
+        send(*x);
         return true;
     }
     sendAndWatch(client, rootProperty, send, leads, deadline);
