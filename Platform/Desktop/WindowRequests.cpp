@@ -36,7 +36,8 @@ enum Watch : unsigned { configure = 1, windowProperty = 2, rootProperty = 4 };
 // trip to make sure; nothing is asked before it is sent, as every moment the window manager waits
 // for it is a moment its answer comes later. The frame is not looked up either: its configures reach
 // the root's watchers of its children, and `settled` tells what each event meant.
-bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(Connection&)>& send,
+// `send` answers whether there is anything to wait for.
+bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<bool(Connection&)>& send,
                   const std::function<bool(Connection&)>& settled, Deadline deadline) {
     auto watcher = Connection::ofThisThread(deadline);
     if (!watcher) {
@@ -67,8 +68,7 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
     // is only read as a reason to look at the state again.
     while (watcher->pollEvent()) {
     }
-    send(*watcher);
-    bool done = false;
+    bool done = !send(*watcher);
     while (!done) {
         auto event = watcher->waitEvent(deadline);
         if (!event) break;
@@ -82,6 +82,32 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 0.5; }
+
+// A window's frame as the server has it, asked without waiting and collected later: what is asked
+// before a request on the same connection is answered as it stood before the request.
+struct FrameAsked {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_property_cookie_t extents;
+};
+
+FrameAsked askFrame(Connection& x, xcb_window_t client) {
+    return FrameAsked{xcb_get_geometry(x.raw(), client), xcb_translate_coordinates(x.raw(), client, x.root(), 0, 0),
+                      xcb_get_property(x.raw(), 0, client, x.atom(Atom::_NET_FRAME_EXTENTS), XCB_ATOM_CARDINAL, 0, 4)};
+}
+
+// None when the window is gone.
+std::optional<ScreenRect> frameAsked(Connection& x, const FrameAsked& asked, Deadline deadline) {
+    auto geometry = x.reply<xcb_get_geometry_reply_t>(asked.geometry, deadline);
+    auto origin = x.reply<xcb_translate_coordinates_reply_t>(asked.origin, deadline);
+    auto extents = x.reply<xcb_get_property_reply_t>(asked.extents, deadline);
+    if (!geometry || !origin) return std::nullopt;
+    FrameExtents e;
+    if (auto v = X11::cardinals(extents.get()); v.size() >= 4) e = FrameExtents{v[0], v[1], v[2], v[3]};
+    return WindowRules::frame(ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
+                                         static_cast<double>(geometry->width), static_cast<double>(geometry->height)},
+                              e);
+}
 
 // Where the window manager lists what may be done to the window, whether minimizing is among it;
 // a manager that lists nothing refuses nothing.
@@ -112,10 +138,41 @@ ScreenSize clientSize(ScreenSize frame, std::uint32_t left, std::uint32_t right,
     return ScreenSize{std::max(1.0, frame.width - left - right), std::max(1.0, frame.height - top - bottom)};
 }
 
+namespace {
+
+// A move alone needs nothing of the window to be asked: the window manager hears of it at once,
+// and where the frame stood before is read as it goes.
+bool move(xcb_window_t client, ScreenPoint origin, Deadline deadline) {
+    const std::array<std::uint32_t, 5> data{northWestGravity | (sourcePager << 12) | (1u << 8) | (1u << 9),
+                                            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.x))),
+                                            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.y))),
+                                            0, 0};
+    std::optional<ScreenRect> was;
+    bool gone = false;
+    // Settled once the frame has changed at all: the window manager may well refuse part of it.
+    sendAndWatch(client, configure,
+                 [&](Connection& on) {
+                     const FrameAsked asked = askFrame(on, client);
+                     on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data);
+                     was = frameAsked(on, asked, deadline);
+                     gone = !was;
+                     return was && !(near(was->x, origin.x) && near(was->y, origin.y));
+                 },
+                 [&](Connection& on) {
+                     auto now = factsOf(on, client, deadline);
+                     return !now || WindowRules::frame(now->client, now->extents) != *was;
+                 },
+                 deadline);
+    return !gone;
+}
+
+}  // namespace
+
 bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::optional<ScreenSize> size,
                 Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
+    if (origin && !size) return move(client, *origin, deadline);
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
     const ScreenRect was = WindowRules::frame(before->client, before->extents);
@@ -135,7 +192,10 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::opt
         data[4] = static_cast<std::uint32_t>(std::lround(inner.height));
     }
     data[0] = flags;
-    const auto send = [&](Connection& on) { on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data); };
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data);
+        return true;
+    };
 
     const bool there = (!origin || (near(was.x, origin->x) && near(was.y, origin->y))) &&
                        (!size || (near(was.width, size->width) && near(was.height, size->height)));
@@ -161,6 +221,7 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
     const auto send = [&](Connection& on) {
         if (minimized) on.tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
         else on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        return true;
     };
     if (before->states.hidden == minimized) {
         send(*x);
@@ -191,6 +252,7 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
     const auto send = [&](Connection& on) {
         on.tellWindowManager(client, Atom::_NET_WM_STATE,
                    {fullScreen ? 1u : 0u, on.atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
+        return true;
     };
     if (before->states.fullScreen == fullScreen) {
         send(*x);
@@ -214,6 +276,7 @@ bool raise(xcb_window_t client, Deadline deadline) {
     };
     const auto send = [&](Connection& on) {
         on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        return true;
     };
     if (leads(*x)) {
         send(*x);

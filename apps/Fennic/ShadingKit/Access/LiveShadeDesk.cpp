@@ -72,13 +72,15 @@ HideLook::Parking LiveShadeDesk::park(const ShadeWindow& window, Point from, Siz
                                       const std::vector<Rect>& displays) const {
     const Point spot = OffScreen::spot(size, from, displays, OffScreen::fennicShowing);
     window.setPosition(spot);
-    const auto at = window.position();
+    // Where it went, with its title, at one look.
+    const ShadeWindow::Look there = window.look();
+    const auto& at = there.position;
     if (at && !ShadedWindows::isNear(*at, from)) {
-        if (OffScreen::isOutOfSight(Rect(*at, size), displays)) return HideLook::Parking::parked(from, *at, size, window.title());
+        if (OffScreen::isOutOfSight(Rect(*at, size), displays)) return HideLook::Parking::parked(from, *at, size, there.title);
         window.setPosition(from);
         // The window manager keeps part of the window on screen wherever it is asked to go: it is
         // hidden by minimizing it instead, from where it was.
-        if (window.setMinimized(true)) return HideLook::Parking::minimized(from, size, window.title());
+        if (window.setMinimized(true)) return HideLook::Parking::minimized(from, size, there.title);
         return HideLook::Parking::notHidden(*at);
     }
     window.setPosition(from);

@@ -316,6 +316,19 @@ TEST_F(ShaderTest, theAppsFocusIsPassedOnBeforeItsWindowIsHidden) {
     EXPECT_TRUE(*raisedWhenParked) << "the app's next window is raised before the shaded one is parked";
 }
 
+TEST_F(ShaderTest, aWindowRolledUpSinceTheProbeIsNotGivenTheFocus) {
+    auto first = std::make_shared<FakeWindow>(41);
+    auto second = std::make_shared<FakeWindow>(42, Point{500, 500});
+    desk->appWindows = {first, second};
+    shader->shade(first, false);
+    shader->shade(second, false);
+    runReads();  // each probe finds the other window in sight
+    settle();
+    ASSERT_EQ(shader->entries().size(), 2u);
+    EXPECT_EQ(std::count(second->done.begin(), second->done.end(), "raise"), 1) << "still in sight as the first went";
+    EXPECT_EQ(std::count(first->done.begin(), first->done.end(), "raise"), 0) << "rolled up before the second went";
+}
+
 TEST_F(ShaderTest, withoutThePermissionTheTickOnlyTellsIt) {
     bool granted = false;
     std::vector<bool> told;
