@@ -1,6 +1,7 @@
-// Rolling a window up: accepted once, probed on the read queue, its title-bar colour awaited for
-// half a second, its entry and strip made, then hidden on the read queue, and settled on the main
-// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+// Rolling a window up: accepted once, probed on the read queue while its title-bar colour is
+// captured and its strip made, the colour awaited for half a second, its entry made, then its
+// app's focus passed on and the window hidden in one job on the read queue, and settled on the
+// main thread. Parking where the window manager lets a window leave the screen, else minimizing it.
 #include "ShadingKit/Engine/Shader.h"
 #include "ShadingKit/Watch/ShadeWatch.h"
 
@@ -265,7 +266,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     if (late) colour = late;
     std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, std::move(strip));
     // The strip goes on screen first, so that the window manager takes it on while the record is
-    // written; the app's focus is passed on before the window goes, its job queued ahead of the
+    // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
     // before it is hidden.
     if (seams_.showsStrips) entry->strip->orderFront();
