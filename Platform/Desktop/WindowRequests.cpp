@@ -29,14 +29,19 @@ std::optional<WindowFacts> factsOf(Connection& x, xcb_window_t w, Deadline d) {
 
 enum Watch : unsigned { configure = 1, windowProperty = 2, rootProperty = 4 };
 
-// Sends the request while this thread's own connection watches the window (and its frame, and the
-// root), then waits for an event of interest after which `settled` holds, read on that connection.
-// False at the deadline.
-bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void()>& send,
+// Sends the request while this thread's own connection watches the window (its frame among the
+// root's children, and the root), then waits for an event of interest after which `settled` holds,
+// read on that connection. False at the deadline. The request goes on that connection after the
+// selections, so that they are in force before the window manager can act on it without a round
+// trip to make sure; nothing is asked before it is sent, as every moment the window manager waits
+// for it is a moment its answer comes later. The frame is not looked up either: its configures reach
+// the root's watchers of its children, and `settled` tells what each event meant.
+// `send` answers whether there is anything to wait for.
+bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<bool(Connection&)>& send,
                   const std::function<bool(Connection&)>& settled, Deadline deadline) {
     auto watcher = Connection::ofThisThread(deadline);
     if (!watcher) {
-        send();
+        if (auto x = Connection::shared()) send(*x);
         return false;
     }
     xcb_connection_t* c = watcher->raw();
@@ -49,28 +54,21 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
     if (watch & configure) clientMask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     if (watch & windowProperty) clientMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
     select(client, clientMask);
-    if (watch & configure) {
-        if (auto frame = WindowReader::frameOf(*watcher, client, deadline); frame && *frame != client)
-            select(*frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    }
-    if (watch & rootProperty) select(watcher->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::uint32_t rootMask = 0;
+    if (watch & configure) rootMask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (watch & rootProperty) rootMask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (rootMask) select(watcher->root(), rootMask);
     // The connection outlives this wait: nothing it hears goes on once the wait is over.
     const auto deselect = [&] {
         const std::uint32_t none = 0;
         for (xcb_window_t w : watched) xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &none);
         xcb_flush(c);
     };
-    // The selections must be in force before the window manager can act on the request.
-    if (!watcher->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c), deadline)) {
-        deselect();
-        send();
-        return false;
-    }
-    // Whatever came before the selections took (an earlier wait's last words) says nothing of this request.
+    // Whatever an earlier wait heard last says nothing of this request; what may still come of it
+    // is only read as a reason to look at the state again.
     while (watcher->pollEvent()) {
     }
-    send();
-    bool done = false;
+    bool done = !send(*watcher);
     while (!done) {
         auto event = watcher->waitEvent(deadline);
         if (!event) break;
@@ -84,6 +82,32 @@ bool sendAndWatch(xcb_window_t client, unsigned watch, const std::function<void(
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 0.5; }
+
+// A window's frame as the server has it, asked without waiting and collected later: what is asked
+// before a request on the same connection is answered as it stood before the request.
+struct FrameAsked {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_property_cookie_t extents;
+};
+
+FrameAsked askFrame(Connection& x, xcb_window_t client) {
+    return FrameAsked{xcb_get_geometry(x.raw(), client), xcb_translate_coordinates(x.raw(), client, x.root(), 0, 0),
+                      xcb_get_property(x.raw(), 0, client, x.atom(Atom::_NET_FRAME_EXTENTS), XCB_ATOM_CARDINAL, 0, 4)};
+}
+
+// None when the window is gone.
+std::optional<ScreenRect> frameAsked(Connection& x, const FrameAsked& asked, Deadline deadline) {
+    auto geometry = x.reply<xcb_get_geometry_reply_t>(asked.geometry, deadline);
+    auto origin = x.reply<xcb_translate_coordinates_reply_t>(asked.origin, deadline);
+    auto extents = x.reply<xcb_get_property_reply_t>(asked.extents, deadline);
+    if (!geometry || !origin) return std::nullopt;
+    FrameExtents e;
+    if (auto v = X11::cardinals(extents.get()); v.size() >= 4) e = FrameExtents{v[0], v[1], v[2], v[3]};
+    return WindowRules::frame(ScreenRect{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
+                                         static_cast<double>(geometry->width), static_cast<double>(geometry->height)},
+                              e);
+}
 
 // Where the window manager lists what may be done to the window, whether minimizing is among it;
 // a manager that lists nothing refuses nothing.
@@ -114,10 +138,41 @@ ScreenSize clientSize(ScreenSize frame, std::uint32_t left, std::uint32_t right,
     return ScreenSize{std::max(1.0, frame.width - left - right), std::max(1.0, frame.height - top - bottom)};
 }
 
+namespace {
+
+// A move alone needs nothing of the window to be asked: the window manager hears of it at once,
+// and where the frame stood before is read as it goes.
+bool move(xcb_window_t client, ScreenPoint origin, Deadline deadline) {
+    const std::array<std::uint32_t, 5> data{northWestGravity | (sourcePager << 12) | (1u << 8) | (1u << 9),
+                                            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.x))),
+                                            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.y))),
+                                            0, 0};
+    std::optional<ScreenRect> was;
+    bool gone = false;
+    // Settled once the frame has changed at all: the window manager may well refuse part of it.
+    sendAndWatch(client, configure,
+                 [&](Connection& on) {
+                     const FrameAsked asked = askFrame(on, client);
+                     on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data);
+                     was = frameAsked(on, asked, deadline);
+                     gone = !was;
+                     return was && !(near(was->x, origin.x) && near(was->y, origin.y));
+                 },
+                 [&](Connection& on) {
+                     auto now = factsOf(on, client, deadline);
+                     return !now || WindowRules::frame(now->client, now->extents) != *was;
+                 },
+                 deadline);
+    return !gone;
+}
+
+}  // namespace
+
 bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::optional<ScreenSize> size,
                 Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
+    if (origin && !size) return move(client, *origin, deadline);
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
     const ScreenRect was = WindowRules::frame(before->client, before->extents);
@@ -137,12 +192,15 @@ bool moveResize(xcb_window_t client, std::optional<ScreenPoint> origin, std::opt
         data[4] = static_cast<std::uint32_t>(std::lround(inner.height));
     }
     data[0] = flags;
-    const auto send = [&] { x->tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data); };
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_MOVERESIZE_WINDOW, data);
+        return true;
+    };
 
     const bool there = (!origin || (near(was.x, origin->x) && near(was.y, origin->y))) &&
                        (!size || (near(was.width, size->width) && near(was.height, size->height)));
     if (there) {
-        send();
+        send(*x);
         return true;
     }
     // Settled once the frame has changed at all: the window manager may well refuse part of it.
@@ -160,12 +218,13 @@ bool setMinimized(xcb_window_t client, bool minimized, Deadline deadline) {
     if (!x) return false;
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
-    const auto send = [&] {
-        if (minimized) x->tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
-        else x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto send = [&](Connection& on) {
+        if (minimized) on.tellWindowManager(client, Atom::WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+        else on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        return true;
     };
     if (before->states.hidden == minimized) {
-        send();
+        send(*x);
         return true;
     }
     if (minimized && !mayMinimize(*x, client, deadline)) return false;
@@ -190,12 +249,13 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
     if (!x) return false;
     auto before = factsOf(*x, client, deadline);
     if (!before) return false;
-    const auto send = [&] {
-        x->tellWindowManager(client, Atom::_NET_WM_STATE,
-                   {fullScreen ? 1u : 0u, x->atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_WM_STATE,
+                   {fullScreen ? 1u : 0u, on.atom(Atom::_NET_WM_STATE_FULLSCREEN), 0, sourcePager, 0});
+        return true;
     };
     if (before->states.fullScreen == fullScreen) {
-        send();
+        send(*x);
         return true;
     }
     sendAndWatch(client, windowProperty | configure, send,
@@ -214,11 +274,12 @@ bool raise(xcb_window_t client, Deadline deadline) {
         auto order = WindowReader::clientsFrontToBack(on, deadline);
         return !order || (!order->empty() && order->front() == client);
     };
-    const auto send = [&] {
-        x->tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto send = [&](Connection& on) {
+        on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        return true;
     };
     if (leads(*x)) {
-        send();
+        send(*x);
         return true;
     }
     sendAndWatch(client, rootProperty, send, leads, deadline);

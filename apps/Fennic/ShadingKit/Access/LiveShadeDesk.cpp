@@ -72,13 +72,15 @@ HideLook::Parking LiveShadeDesk::park(const ShadeWindow& window, Point from, Siz
                                       const std::vector<Rect>& displays) const {
     const Point spot = OffScreen::spot(size, from, displays, OffScreen::fennicShowing);
     window.setPosition(spot);
-    const auto at = window.position();
+    // Where it went, with its title, at one look.
+    const ShadeWindow::Look there = window.look();
+    const auto& at = there.position;
     if (at && !ShadedWindows::isNear(*at, from)) {
-        if (OffScreen::isOutOfSight(Rect(*at, size), displays)) return HideLook::Parking::parked(from, *at, size, window.title());
+        if (OffScreen::isOutOfSight(Rect(*at, size), displays)) return HideLook::Parking::parked(from, *at, size, there.title);
         window.setPosition(from);
         // The window manager keeps part of the window on screen wherever it is asked to go: it is
         // hidden by minimizing it instead, from where it was.
-        if (window.setMinimized(true)) return HideLook::Parking::minimized(from, size, window.title());
+        if (window.setMinimized(true)) return HideLook::Parking::minimized(from, size, there.title);
         return HideLook::Parking::notHidden(*at);
     }
     window.setPosition(from);
@@ -137,13 +139,12 @@ std::vector<ShadeDesk::Launch> LiveShadeDesk::launches(const std::string& progra
     return found;
 }
 
-bool LiveShadeDesk::canShade(const ShadeWindow& window, std::int32_t ownPID) const {
-    // One of this app's windows reached through accessibility rather than as its own.
-    if (window.pid() == ownPID && !window.isOwn()) return false;
-    if (!window.position() || !window.size()) return false;
+bool LiveShadeDesk::canShade(const ShadeWindow& window, const ShadeWindow::Look& look, std::int32_t ownPID) const {
+    if (isOursByAccessibility(window, ownPID)) return false;
+    if (!look.position || !look.size) return false;
     if (!window.canMove()) return false;
-    if (window.isFullScreen()) return false;
-    return !window.isMinimized();
+    if (look.isFullScreen) return false;
+    return !look.isMinimized;
 }
 
 std::unique_ptr<ShadeDesk::Running> LiveShadeDesk::runningNow() const { return std::make_unique<LookedAtOnce>(*this); }

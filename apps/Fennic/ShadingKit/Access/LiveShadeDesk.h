@@ -17,7 +17,8 @@ public:
     bool windowServerHas(std::uint32_t window) const override;
     std::optional<std::string> programOf(std::optional<std::uint32_t> window, std::int32_t pid) const override;
     std::vector<Launch> launches(const std::string& program) const override;
-    bool canShade(const ShadeWindow& window, std::int32_t ownPID) const override;
+    using ShadeDesk::canShade;
+    bool canShade(const ShadeWindow& window, const ShadeWindow::Look& look, std::int32_t ownPID) const override;
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override;
     // The apps of bundles listed once, on first need; each other process read, and each other program
     // looked for, once.

@@ -107,6 +107,23 @@ bool LiveShadeWindow::restore(Point to, Size size, const std::vector<Rect>& disp
     return moved;
 }
 
+ShadeWindow::Look LiveShadeWindow::look() const {
+    const auto values = AXRead::values(element(), {std::string(AXAttribute::position), std::string(AXAttribute::size),
+                                                   std::string(AXAttribute::fullScreen), std::string(AXAttribute::minimized),
+                                                   std::string(AXAttribute::title)});
+    Look look;
+    if (values.size() != 5) return look;
+    if (values[0]) look.position = AXRead::point(*values[0]);
+    if (values[1]) look.size = AXRead::size(*values[1]);
+    const auto isTrue = [](const std::optional<AXObject>& v) { return v && v->asBoolean() && *v->asBoolean(); };
+    look.isFullScreen = isTrue(values[2]);
+    look.isMinimized = isTrue(values[3]);
+    if (values[4]) {
+        if (const std::string* text = values[4]->asText()) look.title = *text;
+    }
+    return look;
+}
+
 void LiveShadeWindow::closeOrMinimize(Shader::AfterUnshading after) const { Shader::closeOrMinimize(after, element()); }
 
 bool LiveShadeWindow::isStandardWindow() const { return AXRead::string(element(), AXAttribute::subrole) == AXSubrole::standardWindow; }

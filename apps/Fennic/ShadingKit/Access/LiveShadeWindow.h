@@ -41,6 +41,8 @@ public:
     void closeOrMinimize(Shader::AfterUnshading after) const override;
     bool isStandardWindow() const override;
     void raise() const override;
+    // In one trip to the window manager.
+    Look look() const override;
 
 private:
     // The element to go on with once the window is out of the Dock; none when it stays in.

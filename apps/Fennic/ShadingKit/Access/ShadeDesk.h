@@ -66,7 +66,16 @@ public:
     virtual std::optional<std::string> programOf(std::optional<std::uint32_t> window, std::int32_t pid) const = 0;
     // The running copies of a program given in that form (older records' bundle identifiers among it).
     virtual std::vector<Launch> launches(const std::string& program) const = 0;
-    virtual bool canShade(const ShadeWindow& window, std::int32_t ownPID) const = 0;
+    // Over the look taken of the window.
+    virtual bool canShade(const ShadeWindow& window, const ShadeWindow::Look& look, std::int32_t ownPID) const = 0;
+    bool canShade(const ShadeWindow& window, std::int32_t ownPID) const {
+        return !isOursByAccessibility(window, ownPID) && canShade(window, window.look(), ownPID);
+    }
+    // One of this app's windows reached through accessibility rather than as its own: refused
+    // before anything is read of it.
+    static bool isOursByAccessibility(const ShadeWindow& window, std::int32_t ownPID) {
+        return window.pid() == ownPID && !window.isOwn();
+    }
     virtual std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const = 0;
     // One look at what runs, for a sweep's many questions; by default each question is the desk's own.
     virtual std::unique_ptr<Running> runningNow() const;

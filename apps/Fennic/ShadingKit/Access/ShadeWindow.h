@@ -24,6 +24,15 @@ public:
         friend bool operator==(const Reading&, const Reading&) = default;
     };
 
+    // What a roll-up asks of the window before it starts, at one look.
+    struct Look {
+        std::optional<Point> position;
+        std::optional<Size> size;
+        bool isFullScreen = false;
+        bool isMinimized = false;
+        std::optional<std::string> title;
+    };
+
     virtual ~ShadeWindow() = default;
 
     virtual std::optional<std::uint32_t> number() const = 0;
@@ -52,6 +61,8 @@ public:
     virtual void closeOrMinimize(Shader::AfterUnshading after) const = 0;
     virtual bool isStandardWindow() const = 0;
     virtual void raise() const = 0;
+    // One question each, unless the window can answer them all at once.
+    virtual Look look() const { return Look{position(), size(), isFullScreen(), isMinimized(), title()}; }
 
     // The body's result, with the window's app's enhanced interface off around it.
     template <class Body>

@@ -1,6 +1,7 @@
-// Rolling a window up: accepted once, probed on the read queue, its title-bar colour awaited for
-// half a second, its entry and strip made, then hidden on the read queue, and settled on the main
-// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+// Rolling a window up: accepted once, probed on the read queue while its title-bar colour is
+// captured and its strip made, the colour awaited for half a second, its entry made, then its
+// app's focus passed on and the window hidden in one job on the read queue, and settled on the
+// main thread. Parking where the window manager lets a window leave the screen, else minimizing it.
 #include "ShadingKit/Engine/Shader.h"
 #include "ShadingKit/Watch/ShadeWatch.h"
 
@@ -33,6 +34,17 @@ struct Shader::Probed {
     Point position;
     Size size;
     std::optional<std::string> title;
+    // The app's other windows that could take its focus when this one goes, in the app's own
+    // order, with their frames: standard, not minimized, readable.
+    std::vector<std::pair<std::shared_ptr<ShadeWindow>, Rect>> others;
+    std::optional<ShadeDesk::AppFacts> app;  // none when its process is not found
+};
+
+// A capture of a window's title-bar colour on its way, and who waits for it.
+struct Shader::ColourWait {
+    std::uint32_t window = 0;
+    std::optional<std::optional<QColor>> arrived;  // in before anyone waited
+    std::function<void(std::optional<QColor>)> then;
 };
 
 // What hiding did.
@@ -73,31 +85,40 @@ std::string tintNote(const std::optional<QColor>& colour) {
 // Read on the read queue: whether the window may be rolled up, and its numbers.
 template <class Listed>
 void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
-           bool& shadeable, std::int32_t& pid, std::optional<std::uint32_t>& own,
-           std::optional<std::uint32_t>& capture, std::optional<std::string>& program, Point& at, Size& sized,
-           std::optional<std::string>& title) {
-    pid = window.pid();
-    if (pid == 0 || !desk.canShade(window, ownPid)) return;
-    const auto position = window.position();
-    const auto size = window.size();
-    if (!position || !size) return;
-    shadeable = true;
-    at = *position;
-    sized = *size;
-    title = window.title();
-    own = window.number();
-    capture = own;
-    if (!own) {
+           Shader::Probed& probed) {
+    probed.pid = window.pid();
+    if (probed.pid == 0) return;
+    // Everything the roll-up needs of the window, asked together: the window does not move while
+    // it is rolled up, so this stands for all that follows.
+    const ShadeWindow::Look look = window.look();
+    if (!desk.canShade(window, look, ownPid)) return;
+    probed.shadeable = true;
+    probed.position = *look.position;
+    probed.size = *look.size;
+    probed.title = look.title;
+    probed.own = window.number();
+    probed.capture = probed.own;
+    if (!probed.own) {
         // An app that does not tell its window's number: the on-screen window of the same process
         // with the same frame is the one captured.
         for (const ListedWindow& w : listed())
-            if (w.layer == 0 && w.pid == pid && Recovery::isSameFrame(w.bounds, *position, *size)) {
-                capture = w.number;
+            if (w.layer == 0 && w.pid == probed.pid && Recovery::isSameFrame(w.bounds, probed.position, probed.size)) {
+                probed.capture = w.number;
                 break;
             }
     }
     // Every program, a suite app or not, so that its window is waited for when it quits.
-    program = desk.programOf(capture, pid);
+    probed.program = desk.programOf(probed.capture, probed.pid);
+    if (auto app = Processes::runningApp(probed.pid); app && !app->terminated) probed.app = desk.facts(*app);
+    // Read now, while the display is quiet, rather than between the strip's showing and the
+    // window's hiding; which of them takes the focus is decided when the entry is made.
+    if (window.isOwn()) return;
+    for (const auto& w : desk.windows(probed.pid)) {
+        if (w->isSame(window) || !w->isStandardWindow()) continue;
+        const ShadeWindow::Look other = w->look();
+        if (other.isMinimized || !other.position || !other.size) continue;
+        probed.others.emplace_back(w, Rect(*other.position, *other.size));
+    }
 }
 
 }  // namespace
@@ -112,6 +133,7 @@ bool Shader::isPending(const ShadeWindow& window) const {
 
 void Shader::leavePending(const ShadeWindow& window) {
     std::erase_if(pending_, [&](const std::shared_ptr<ShadeWindow>& p) { return p->isSame(window); });
+    std::erase_if(readyStrips_, [&](const auto& ready) { return ready.first->isSame(window); });
     if (pending_.empty()) allOnItsWay = false;
 }
 
@@ -124,6 +146,12 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
         if (e->window->isSame(*window)) return;
     pending_.push_back(window);
 
+    // While the read queue probes the window, its colour is captured (by its own number, which
+    // asks nothing of the window) and its strip is made, so that the strip can show as soon as
+    // the probe is in.
+    std::shared_ptr<ColourWait> colour;
+    if (matchTitleBarColour && seams_.mayCapture && seams_.titleBarColour && seams_.mayCapture())
+        if (auto number = window->number()) colour = captureColour(*number);
     auto weak = self_.weak();
     auto desk = seams_.desk;
     auto listed = seams_.listed;
@@ -131,15 +159,26 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     const std::int32_t ownPid = ::getpid();
     seams_.read([=] {
         Probed probed;
-        probe(*window, *desk, listed, ownPid, probed.shadeable, probed.pid, probed.own, probed.capture, probed.program,
-              probed.position, probed.size, probed.title);
-        back([weak, window, quiet, probed] {
-            if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed);
+        probe(*window, *desk, listed, ownPid, probed);
+        back([weak, window, quiet, probed, colour] {
+            if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed, colour);
         });
     });
+    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
 }
 
-void Shader::settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed) {
+std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
+    auto wait = std::make_shared<ColourWait>();
+    wait->window = window;
+    seams_.titleBarColour(window, [wait](std::optional<QColor> colour) {
+        if (wait->then) wait->then(colour);
+        else wait->arrived = colour;
+    });
+    return wait;
+}
+
+void Shader::settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed,
+                         std::shared_ptr<ColourWait> colour) {
     MainThread::assertOn();
     if (isQuitting()) return leavePending(*window);
     if (!probed.shadeable) {
@@ -150,18 +189,21 @@ void Shader::settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet,
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
     if (!matchTitleBarColour || !mayCapture || !probed.capture) return prepareHiding(window, probed, std::nullopt);
+    // A window that does not tell its number is captured by the one the probe found.
+    if (!colour || colour->window != *probed.capture) colour = captureColour(*probed.capture);
+    if (colour->arrived) return prepareHiding(window, probed, *colour->arrived);
 
     // Whichever comes first, the colour or the deadline, goes on; a colour after the deadline
     // still tints the strip.
     auto wentOn = std::make_shared<bool>(false);
     auto weak = self_.weak();
-    seams_.titleBarColour(*probed.capture, [weak, window, probed, wentOn](std::optional<QColor> colour) {
+    colour->then = [weak, window, probed, wentOn](std::optional<QColor> colour) {
         auto* s = weak.lock();
         if (!s) return;
         if (*wentOn) return s->lateTint(window, colour);
         *wentOn = true;
         s->prepareHiding(window, probed, colour);
-    });
+    };
     seams_.after(colourPatience, [weak, window, probed, wentOn] {
         auto* s = weak.lock();
         if (!s || *wentOn) return;
@@ -202,6 +244,12 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
 void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                        const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays) {
     MainThread::assertOn();
+    Entry::Strip strip{nullptr, disposeStrip};
+    for (auto& ready : readyStrips_)
+        if (ready.first->isSame(*window) && ready.second) {
+            strip = std::move(ready.second);
+            break;
+        }
     leavePending(*window);
     std::optional<QColor> late;
     std::erase_if(lateTints_, [&](const auto& t) {
@@ -216,13 +264,14 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
         return;
     }
     if (late) colour = late;
-    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock);
+    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, std::move(strip));
     // The strip goes on screen first, so that the window manager takes it on while the record is
-    // written; the app's focus is passed on before the window goes, its job queued ahead of the
+    // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
     // before it is hidden.
     if (seams_.showsStrips) entry->strip->orderFront();
-    if (!window->isOwn()) passFocusOn(entry, displays);
+    std::optional<Work> passFocus;
+    if (!window->isOwn()) passFocus = passFocusOn(entry, probed, displays);
     saveRecord();
 
     auto weak = self_.weak();
@@ -234,6 +283,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
     const Point position = before->from;
     const Size size = before->size;
     seams_.read([=] {
+        if (passFocus) (*passFocus)();
         Hidden hidden;
         hidden.dockMode = intoDock;
         if (quitting->load()) {
@@ -268,21 +318,26 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                                 const std::optional<QColor>& colour, const Before& before,
-                                                bool intoDock) {
+                                                bool intoDock, Entry::Strip strip) {
     auto entry = std::make_shared<Entry>();
     entry->id = ++lastID_;
     entry->window = window;
     entry->pid = probed.pid;
-    if (auto app = Processes::runningApp(probed.pid); app && !app->terminated) {
-        const auto facts = seams_.desk->facts(*app);
-        entry->appName = facts.name;
-        entry->appLaunchTime = facts.launchTime;
-        entry->bundleID = facts.bundleID;
+    if (probed.app) {
+        entry->appName = probed.app->name;
+        entry->appLaunchTime = probed.app->launchTime;
+        entry->bundleID = probed.app->bundleID;
     }
     // The program as the probe identified it; the bundle the process runs from where it could not.
     if (probed.program) entry->bundleID = probed.program;
     const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
-    entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
+    if (strip) {
+        strip->setTitle(title);
+        strip->place(before.from.x, before.from.y, before.size.width);
+        entry->strip = std::move(strip);
+    } else {
+        entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
+    }
     if (colour) entry->strip->tint(*colour);
     entry->tintNote = tintNote(colour);
     tellTour("shaded");
@@ -314,35 +369,33 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     return entry;
 }
 
-void Shader::passFocusOn(const std::shared_ptr<Entry>& entry, const std::vector<Rect>& displays) {
-    std::vector<std::shared_ptr<ShadeWindow>> shaded;
-    for (const auto& e : entries_)
-        if (e->pid == entry->pid) shaded.push_back(e->window);
+Shader::Work Shader::passFocusOn(const std::shared_ptr<Entry>& entry, const Probed& probed,
+                                 const std::vector<Rect>& displays) {
+    // The app's next window in sight becomes its main window, at most one: the first of those the
+    // probe found that is not rolled up by now and is in sight on today's displays.
+    std::shared_ptr<ShadeWindow> next;
+    for (const auto& [w, frame] : probed.others) {
+        bool isShaded = false;
+        for (const auto& e : entries_) isShaded = isShaded || (e->pid == entry->pid && e->window->isSame(*w));
+        if (isShaded || seams_.desk->isOutOfSight(frame, displays)) continue;
+        next = w;
+        break;
+    }
     auto weak = self_.weak();
     auto back = seams_.backOnMain;
-    auto desk = seams_.desk;
     const std::uint64_t id = entry->id;
-    const std::int32_t pid = entry->pid;
     auto frontAgain = [weak, id] {
         auto* s = weak.lock();
         if (!s || !s->seams_.showsStrips) return;
         if (auto e = s->find(id)) e->strip->orderFront();
     };
-    seams_.read([=] {
-        // The app's next window in sight becomes its main window, at most one.
-        for (const auto& w : desk->windows(pid)) {
-            bool isShaded = false;
-            for (const auto& s : shaded) isShaded = isShaded || s->isSame(*w);
-            if (isShaded || !w->isStandardWindow() || w->isMinimized()) continue;
-            const auto position = w->position();
-            const auto size = w->size();
-            if (!position || !size || desk->isOutOfSight(Rect(*position, *size), displays)) continue;
-            w->raise();
-            break;
-        }
-        back(frontAgain);
-    });
     seams_.after(frontAgainAfter, frontAgain);
+    // On the read queue, ahead of the hiding in the same job, so that the app never points at a
+    // window out of sight.
+    return [next, back, frontAgain] {
+        if (next) next->raise();
+        back(frontAgain);
+    };
 }
 
 void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {

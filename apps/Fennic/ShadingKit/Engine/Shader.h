@@ -125,7 +125,8 @@ public:
         Point originalPosition;
         Point parkedPosition;
         std::int64_t reparkAttempts = 0;
-        std::unique_ptr<StripPanel, void (*)(StripPanel*)> strip{nullptr, nullptr};
+        using Strip = std::unique_ptr<StripPanel, void (*)(StripPanel*)>;
+        Strip strip{nullptr, nullptr};
         std::optional<std::uint32_t> windowID;
         std::optional<double> appLaunchTime;  // seconds since 1970
         std::optional<std::string> bundleID;  // the program's identity, as the record keeps it
@@ -224,20 +225,27 @@ public:
     // Main thread: carries a decision out at the release.
     void perform(const ClickAction& action);
 
-private:
+    // What the read queue found of a window to be rolled up, and what hiding it did.
     struct Probed;
     struct Hidden;
+    struct ColourWait;
+
+private:
 
     // Rolling up, step by step (each on the main thread).
-    void settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed);
+    void settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed,
+                     std::shared_ptr<ColourWait> colour);
+    std::shared_ptr<ColourWait> captureColour(std::uint32_t window);
     void lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour);
     void prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                        std::optional<QColor> colour);
     void makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                    const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
     std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                                    const std::optional<QColor>& colour, const Before& before, bool intoDock);
-    void passFocusOn(const std::shared_ptr<Entry>& entry, const std::vector<Rect>& displays);
+                                    const std::optional<QColor>& colour, const Before& before, bool intoDock,
+                                    Entry::Strip strip);
+    // The passing on of the app's focus, to run on the read queue before its window is hidden.
+    Work passFocusOn(const std::shared_ptr<Entry>& entry, const Probed& probed, const std::vector<Rect>& displays);
     void finishHiding(std::uint64_t id, const Hidden& hidden);
     void buttonPressed(const std::shared_ptr<Entry>& entry, StripPanel::Button button);
 
@@ -256,6 +264,8 @@ private:
     std::int64_t tickCount_ = 0;
     std::vector<std::shared_ptr<ShadeWindow>> pending_;
     std::vector<std::pair<std::shared_ptr<ShadeWindow>, QColor>> lateTints_;
+    // Strips made while their windows are probed, until their entries take them.
+    std::vector<std::pair<std::shared_ptr<ShadeWindow>, Entry::Strip>> readyStrips_;
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;

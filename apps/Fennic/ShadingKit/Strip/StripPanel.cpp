@@ -65,14 +65,6 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
                            Qt::WindowStaysOnTopHint),
       title_(title) {
     const double h = height();
-    double w = std::max(width, narrowest);
-    // The window's corner moved a point inwards finds the screen it starts on.
-    for (const Rect& display : Screens::displayBounds()) {
-        if (!display.contains(Point{x + 1, y + 1})) continue;
-        if (display.maxX() < x + w) w = std::max(display.maxX() - x, narrowest);
-        break;
-    }
-
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
@@ -80,8 +72,7 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     setWindowRole(q(std::string(Suite::stripWindowIdentifier)));
     setMinimumSize(static_cast<int>(narrowest), static_cast<int>(h));
     setMaximumSize(QWIDGETSIZE_MAX, static_cast<int>(h));
-    setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(std::lround(w)),
-                static_cast<int>(h));
+    place(x, y, width);
 
     const QString appName = q(std::string(Suite::name(Suite::App::fennic)));
     struct Made {
@@ -129,6 +120,18 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
 }
 
 StripPanel::~StripPanel() = default;
+
+void StripPanel::place(double x, double y, double width) {
+    double w = std::max(width, narrowest);
+    // The window's corner moved a point inwards finds the screen it starts on.
+    for (const Rect& display : Screens::displayBounds()) {
+        if (!display.contains(Point{x + 1, y + 1})) continue;
+        if (display.maxX() < x + w) w = std::max(display.maxX() - x, narrowest);
+        break;
+    }
+    setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(std::lround(w)),
+                static_cast<int>(height()));
+}
 
 void StripPanel::setTitle(const std::string& title) {
     if (title == title_) return;

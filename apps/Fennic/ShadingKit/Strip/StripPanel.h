@@ -50,6 +50,8 @@ public:
     static bool tookPressAt(std::uint32_t serverTime);
 
     const std::string& title() const { return title_; }
+    // Stands at that corner with that width, by the constructor's rule.
+    void place(double x, double y, double width);
     void setTitle(const std::string& title);
 
     // Paints the strip in the colour, with dark or light title and buttons, whichever reads better.

@@ -131,7 +131,7 @@ public:
             if (app.bundleID == bundleID) out.push_back(Launch{pid, app.launchTime});
         return out;
     }
-    bool canShade(const ShadeWindow&, std::int32_t) const override { return true; }
+    bool canShade(const ShadeWindow&, const ShadeWindow::Look&, std::int32_t) const override { return true; }
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t of) const override {
         windowsAsked.push_back(of);
         if (whileListingWindows) whileListingWindows();

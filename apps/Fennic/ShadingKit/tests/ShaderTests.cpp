@@ -100,7 +100,9 @@ public:
     mutable int parkings = 0;
     std::vector<std::shared_ptr<ShadeWindow>> appWindows;
 
+    std::function<void()> parking = [] {};  // told as each parking begins
     HideLook::Parking park(const ShadeWindow& window, Point from, Size size, const std::vector<Rect>&) const override {
+        parking();
         ++parkings;
         using Kind = HideLook::Parking::Kind;
         switch (parks) {
@@ -125,8 +127,8 @@ public:
     bool windowServerHas(std::uint32_t) const override { return true; }
     std::optional<std::string> programOf(std::optional<std::uint32_t>, std::int32_t) const override { return std::nullopt; }
     std::vector<Launch> launches(const std::string&) const override { return {}; }
-    bool canShade(const ShadeWindow& w, std::int32_t) const override {
-        return w.position() && w.size() && w.canMove() && !w.isMinimized();
+    bool canShade(const ShadeWindow& w, const ShadeWindow::Look& look, std::int32_t) const override {
+        return look.position && look.size && w.canMove() && !look.isMinimized;
     }
     std::vector<std::shared_ptr<ShadeWindow>> windows(std::int32_t) const override { return appWindows; }
 };
@@ -302,20 +304,29 @@ TEST_F(ShaderTest, theAppsFocusIsPassedOnBeforeItsWindowIsHidden) {
     auto w = std::make_shared<FakeWindow>(41);
     auto next = std::make_shared<FakeWindow>(43, Point{500, 500});
     desk->appWindows = {w, next};
+    std::optional<bool> raisedWhenParked;
+    desk->parking = [&] {
+        if (!raisedWhenParked) raisedWhenParked = !next->done.empty();
+    };
     shader->shade(w, false);
-    std::optional<int> parkedWhenRaised;
-    while (!reads.empty() || !mains.empty()) {
-        while (!reads.empty()) {
-            auto job = std::move(reads.front());
-            reads.pop_front();
-            job();
-            if (!parkedWhenRaised && !next->done.empty()) parkedWhenRaised = desk->parkings;
-        }
-        runMains();
-    }
+    settle();
     ASSERT_EQ(shader->entries().size(), 1u);
-    ASSERT_TRUE(parkedWhenRaised) << "the next window was never raised";
-    EXPECT_EQ(*parkedWhenRaised, 0) << "the app's next window is raised before the shaded one is parked";
+    EXPECT_EQ(next->done, (std::vector<std::string>{"raise"})) << "the next window was never raised";
+    ASSERT_TRUE(raisedWhenParked) << "the window was never parked";
+    EXPECT_TRUE(*raisedWhenParked) << "the app's next window is raised before the shaded one is parked";
+}
+
+TEST_F(ShaderTest, aWindowRolledUpSinceTheProbeIsNotGivenTheFocus) {
+    auto first = std::make_shared<FakeWindow>(41);
+    auto second = std::make_shared<FakeWindow>(42, Point{500, 500});
+    desk->appWindows = {first, second};
+    shader->shade(first, false);
+    shader->shade(second, false);
+    runReads();  // each probe finds the other window in sight
+    settle();
+    ASSERT_EQ(shader->entries().size(), 2u);
+    EXPECT_EQ(std::count(second->done.begin(), second->done.end(), "raise"), 1) << "still in sight as the first went";
+    EXPECT_EQ(std::count(first->done.begin(), first->done.end(), "raise"), 0) << "rolled up before the second went";
 }
 
 TEST_F(ShaderTest, withoutThePermissionTheTickOnlyTellsIt) {
@@ -464,6 +475,21 @@ TEST_F(ShaderTest, waitsHalfASecondForTheColourThenGoesOnUntintedAndALateColourS
     colours.front().second(QColor(200, 100, 50));
     ASSERT_TRUE(e.strip->tintColour());
     EXPECT_EQ(e.strip->tintColour()->rgb(), QColor(200, 100, 50).rgb());
+}
+
+TEST_F(ShaderTest, aColourCapturedWhileTheWindowIsProbedTintsTheStripWithoutAWait) {
+    shader->matchTitleBarColour = true;
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    ASSERT_EQ(colours.size(), 1u) << "asked as the roll-up is taken on, beside the probe";
+    EXPECT_EQ(colours.front().first, 41u);
+    colours.front().second(QColor(200, 100, 50));
+    settle();
+    ASSERT_EQ(shader->entries().size(), 1u);
+    EXPECT_EQ(shader->entries().front()->tintNote, "tint rgb(200, 100, 50)");
+    EXPECT_EQ(colours.size(), 1u) << "captured once";
+    EXPECT_TRUE(std::none_of(laters.begin(), laters.end(), [](const auto& l) { return l.first == 0.5; }))
+        << "no deadline for a colour already in";
 }
 
 TEST_F(ShaderTest, aColourLateForTheDeadlineButBeforeTheEntryTintsTheNewStrip) {
