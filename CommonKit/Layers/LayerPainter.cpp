@@ -169,7 +169,8 @@ void drawGradient(QPainter& p, const Layer& layer, const LayerLook& look) {
     p.fillRect(QRectF(0, 0, w, h), g);
 }
 
-void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
+// The shadow as rings drawn through the painter's transform.
+void drawShadowRings(QPainter& p, const Layer& layer, const LayerLook& look) {
     const Layer::Shadow& s = layer.shadow();
     if (!(s.opacity > 0)) return;
     // A soft edge of a few rings of falling alpha stands in for a blur of the shadow's radius.
@@ -212,6 +213,8 @@ struct Kept : Layer::PainterCache {
     // A masked layer's picture and its halvings, with the rows that hold anything.
     std::pair<std::uint64_t, std::uint64_t> canvasVersion{~0ull, ~0ull};
     std::map<int, std::pair<QImage, std::pair<int, int>>> halvings;
+    std::vector<double> shadowKey;
+    QImage shadow;
 };
 
 Kept& keptOf(const Layer& l) {
@@ -254,6 +257,34 @@ void append(std::vector<double>& key, const Transform3D& t) {
 }
 
 void append(std::vector<double>& key, const QColor& c) { key.push_back(double(c.rgba64())); }
+
+// A shadow costs more than the rest of a pill (each ring is a stroke united with the shape): on a
+// plane only moved or scaled it is drawn once into a picture of the layer's and copied after.
+void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
+    const Layer::Shadow& s = layer.shadow();
+    if (!(s.opacity > 0)) return;
+    const QTransform& t = p.transform();
+    if (t.type() > QTransform::TxScale) return drawShadowRings(p, layer, look);
+    const double scale = std::max(std::abs(t.m11()), std::abs(t.m22())) * p.device()->devicePixelRatioF();
+    const double margin = s.radius + std::max(std::abs(s.offset.x), std::abs(s.offset.y)) + 1;
+    const QRectF area(-margin, -margin, look.bounds.size.width + 2 * margin, look.bounds.size.height + 2 * margin);
+    Kept& kept = keptOf(layer);
+    std::vector<double> key{look.bounds.size.width, look.bounds.size.height, look.cornerRadius, s.opacity, s.radius,
+                            s.offset.x, s.offset.y, scale};
+    append(key, s.colour);
+    if (key != kept.shadowKey || kept.shadow.isNull()) {
+        kept.shadowKey = std::move(key);
+        kept.shadow = QImage(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))),
+                             QImage::Format_ARGB32_Premultiplied);
+        kept.shadow.fill(Qt::transparent);
+        QPainter q(&kept.shadow);
+        q.setRenderHints(p.renderHints());
+        q.scale(scale, scale);
+        q.translate(margin, margin);
+        drawShadowRings(q, layer, look);
+    }
+    p.drawImage(area, kept.shadow);
+}
 
 // Mapped drawings run together on a few threads: the target's rows are dealt out in stripes, and
 // each thread takes the next stripe not yet taken and runs every drawing there in order, so that
