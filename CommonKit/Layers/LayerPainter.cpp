@@ -229,13 +229,9 @@ constexpr double largestSide = 4096;
 // How many pixels of the image a point of a layer's bounds (content coordinates) spans where the
 // layer is largest on it.
 std::optional<double> densityOn(const QTransform& toImage, Size size) {
-    std::array<QPointF, 4> c{QPointF(0, 0), QPointF(size.width, 0), QPointF(size.width, size.height), QPointF(0, size.height)};
-    for (QPointF& point : c) {
-        const double w = toImage.m13() * point.x() + toImage.m23() * point.y() + toImage.m33();
-        if (!(w > 1e-9)) return std::nullopt;
-        point = QPointF((toImage.m11() * point.x() + toImage.m21() * point.y() + toImage.m31()) / w,
-                        (toImage.m12() * point.x() + toImage.m22() * point.y() + toImage.m32()) / w);
-    }
+    const std::optional<std::array<QPointF, 4>> on = PlaneMapper::corners(QRectF(0, 0, size.width, size.height), toImage);
+    if (!on) return std::nullopt;
+    const std::array<QPointF, 4>& c = *on;
     const auto length = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
     const double across = std::max(length(c[0], c[1]), length(c[3], c[2])) / size.width;
     const double down = std::max(length(c[0], c[3]), length(c[1], c[2])) / size.height;

@@ -83,8 +83,9 @@ QRectF sampled(const Drawing& d) {
     return region;
 }
 
-// The region's corners on the target; none when one lies behind the eye.
-std::optional<std::array<QPointF, 4>> cornersOf(const QRectF& region, const QTransform& m) {
+}  // namespace
+
+std::optional<std::array<QPointF, 4>> corners(const QRectF& region, const QTransform& m) {
     std::array<QPointF, 4> corners{region.topLeft(), region.topRight(), region.bottomRight(), region.bottomLeft()};
     for (QPointF& c : corners) {
         const double w = m.m13() * c.x() + m.m23() * c.y() + m.m33();
@@ -94,13 +95,11 @@ std::optional<std::array<QPointF, 4>> cornersOf(const QRectF& region, const QTra
     return corners;
 }
 
-}  // namespace
-
 bool maps(const Drawing& d) {
     if (!d.picture || d.picture->isNull() || d.picture->format() != QImage::Format_ARGB32_Premultiplied) return false;
     bool invertible = false;
     (void)d.toTarget.inverted(&invertible);
-    return invertible && cornersOf(sampled(d), d.toTarget).has_value();
+    return invertible && corners(sampled(d), d.toTarget).has_value();
 }
 
 void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
@@ -109,9 +108,9 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
 
     const QRectF region = sampled(d);
     if (region.isEmpty()) return;
-    const std::array<QPointF, 4> corners = *cornersOf(region, d.toTarget);
-    double minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
-    for (const QPointF& c : corners) {
+    const std::array<QPointF, 4> quad = *corners(region, d.toTarget);
+    double minX = quad[0].x(), maxX = minX, minY = quad[0].y(), maxY = minY;
+    for (const QPointF& c : quad) {
         minX = std::min(minX, c.x());
         maxX = std::max(maxX, c.x());
         minY = std::min(minY, c.y());
@@ -149,8 +148,8 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
         // lies in front of the eye).
         double from = 1e300, to = -1e300;
         for (std::size_t i = 0; i < 4; ++i) {
-            const QPointF& a = corners[i];
-            const QPointF& b = corners[(i + 1) % 4];
+            const QPointF& a = quad[i];
+            const QPointF& b = quad[(i + 1) % 4];
             if ((a.y() > yc) == (b.y() > yc)) continue;
             const double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
             from = std::min(from, x);

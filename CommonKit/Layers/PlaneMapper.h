@@ -11,6 +11,9 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <array>
+#include <optional>
+
 namespace ulv::PlaneMapper {
 
 // The targets drawn into directly: opaque or premultiplied 32-bit pixels.
@@ -29,6 +32,10 @@ struct Drawing {
     // A premultiplied colour laid over the picture wherever it is drawn (a shade); 0 for none.
     unsigned tint = 0;
 };
+
+// A rectangle's corners (top left, top right, bottom right, bottom left) through a projective map;
+// none when one lies behind the eye.
+std::optional<std::array<QPointF, 4>> corners(const QRectF& rect, const QTransform& map);
 
 // Whether the drawing can be mapped: its picture is premultiplied, its map can be inverted and
 // keeps the whole part in front of the eye. Otherwise the caller draws it another way.
