@@ -379,8 +379,7 @@ struct Painter {
         // A plane only moved is copied by the engine as fast as by anything.
         if (!target || (contentMap(look) * plane).type() < QTransform::TxScale) return false;
         const Size size = look.bounds.size;
-        if (!(size.width > 0) || !(size.height > 0) || l.preserves3D() || l.shadow().opacity > 0 || look.fading)
-            return false;
+        if (!(size.width > 0) || !(size.height > 0) || l.preserves3D() || l.shadow().opacity > 0) return false;
         if (!l.sublayers().empty() && !l.masksToBounds()) return false;
         if (!bodyStill(l)) return false;
         const Layer* shade = shadeOf(l, look);
@@ -395,7 +394,9 @@ struct Painter {
 
         Kept& kept = keptOf(l);
         std::vector<double> key{double(l.drawingVersion().first), double(l.drawingVersion().second), full,
-                                size.width, size.height, look.cornerRadius};
+                                size.width, size.height, look.cornerRadius,
+                                look.fading ? look.fading->second : -1.0,
+                                look.fading ? double(look.fading->first.cacheKey()) : -1.0};
         append(key, look.background);
         for (const LayerRef& s : l.sublayers())
             if (s.get() != shade) keyOf(*s, key);
@@ -479,12 +480,12 @@ struct Painter {
         return canvas;
     }
 
-    // Whether the layer's running animations leave what it draws in its plane, its border aside,
-    // as it is.
+    // Whether the layer's running animations leave what it draws in its plane as it is, its border
+    // aside, and a fade of its picture (how far the fade is makes part of what the picture is kept by).
     bool bodyStill(const Layer& l) const {
         const std::function<bool(const LayerAnimation&)> keeps = [&](const LayerAnimation& a) {
             if (a.kind == LayerAnimation::Kind::group) return std::all_of(a.animations.begin(), a.animations.end(), keeps);
-            if (a.kind == LayerAnimation::Kind::fade) return false;
+            if (a.kind == LayerAnimation::Kind::fade) return true;
             const std::string head = a.keyPath.substr(0, a.keyPath.find('.'));
             return head == "position" || head == "transform" || head == "opacity" || head == "sublayerTransform" ||
                    head == "borderColor" || head == "borderWidth";

@@ -234,6 +234,18 @@ TEST(LayerPainterDirect, ATiltedCardDrawnStraightIntoTheImageMatchesTheEnginesDr
     EXPECT_LE(compare(direct.copy(QRect(middle.toPoint(), QSize(4, 4))), engine.copy(QRect(middle.toPoint(), QSize(4, 4))), 0).worst, 6);
     // Drawn again unchanged, from what it kept: the same picture.
     EXPECT_EQ(compare(paint(QImage::Format_RGB32), direct, 0).worst, 0);
+
+    // Halfway through a fade to another picture, both pictures show as the engine shows them.
+    card->addAnimation(LayerAnimation::fadeTransition(1), "picture");
+    QImage next(240, 150, QImage::Format_ARGB32_Premultiplied);
+    next.fill(QColor(250, 200, 0));
+    card->setContents(next);
+    now += 0.5;
+    const QImage fading = paint(QImage::Format_RGB32);
+    const Difference f = compare(fading, paint(QImage::Format_RGB888), 48);
+    EXPECT_LT(f.mean, 2.0);
+    EXPECT_LT(f.far, 500);
+    EXPECT_GT(compare(fading, direct, 0).worst, 40);
 }
 
 }  // namespace
