@@ -54,13 +54,14 @@ struct Picture {
     // Two pixels above and the two below mixed by the point's fractions.
     static __m128i mixed(__m128i top, __m128i bottom, std::int32_t x, std::int32_t y) {
         const int wx = (x >> 8) & 0xff, wy = (y >> 8) & 0xff;
-        // Down, then across: every sum stays below 2^16.
-        const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                                       _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                                         8);
-        const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wx)), _mm_set1_epi16(short(wx)));
-        const __m128i h = _mm_mullo_epi16(v, weights);
-        return _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+        // Down, then across, each channel beside its partner so that one multiply-add weighs both;
+        // every sum stays below 2^16.
+        const __m128i down = _mm_set1_epi32(int((unsigned(wy) << 16) | unsigned(256 - wy)));
+        const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), down), 8);
+        const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), down), 8);
+        const __m128i across = _mm_set1_epi32(int((unsigned(wx) << 16) | unsigned(256 - wx)));
+        const __m128i v = _mm_srli_epi32(_mm_madd_epi16(_mm_or_si128(left, _mm_slli_epi32(right, 16)), across), 8);
+        return _mm_packs_epi32(v, v);
     }
 };
 
