@@ -72,6 +72,15 @@ QPainterPath roundedBounds(const LayerLook& look, double inset = 0) {
     return p;
 }
 
+// The bounds filled: a square-cornered one as a rectangle, which the engine fills straight where a
+// path goes through its rasterizer (a full-screen dim costs half as much).
+void fillBounds(QPainter& p, const LayerLook& look, const QBrush& brush) {
+    if (look.cornerRadius > 0)
+        p.fillPath(roundedBounds(look), brush);
+    else
+        p.fillRect(QRectF(0, 0, look.bounds.size.width, look.bounds.size.height), brush);
+}
+
 // Where a picture of `pixels` lands in bounds of `size` (content coordinates) by the layer's gravity.
 QRectF placed(QSize pixels, Size size, Layer::Gravity gravity, double scale) {
     const double w = size.width, h = size.height;
@@ -562,9 +571,9 @@ struct Painter {
         const bool covered = l.contents() && !look.fading && !l.contents()->hasAlphaChannel() &&
                              l.contentsGravity() != Layer::Gravity::center;
         if (!covered && l.backgroundPattern())
-            p.fillPath(roundedBounds(look), *l.backgroundPattern());
+            fillBounds(p, look, *l.backgroundPattern());
         else if (!covered && look.background.alpha() > 0)
-            p.fillPath(roundedBounds(look), look.background);
+            fillBounds(p, look, look.background);
         if (look.fading) {
             drawPicture(p, look.fading->first, l, look, 1 - look.fading->second);
             if (l.contents()) drawPicture(p, *l.contents(), l, look, look.fading->second);
