@@ -119,6 +119,9 @@ void Layer::animatedSet(const std::string& key, const LayerValue& from, const La
 
 template <class Value>
 void Layer::set(const char* key, Value LayerLook::*field, const Value& to) {
+    // Setting what a layer already holds, with nothing to animate, changes nothing: a caller that
+    // restyles every layer on each frame costs no repainting of what stayed.
+    if (model_.*field == to && !LayerTransaction::implicit()) return;
     const LayerValue from = *presentedValue(key, MediaClock::now());
     model_.*field = to;
     animatedSet(key, from, to);

@@ -188,6 +188,14 @@ public:
     const QImage* keptPicture(std::pair<std::uint64_t, std::uint64_t> version) const;
     void keepPicture(QImage picture, std::pair<std::uint64_t, std::uint64_t> version) const;
 
+    // What a painter keeps of the layer between frames (pictures of its plane at the sizes it was
+    // drawn at); the layer only holds it, and lets it go with itself.
+    struct PainterCache {
+        virtual ~PainterCache() = default;
+    };
+    PainterCache* painterCache() const { return painterCache_.get(); }
+    void setPainterCache(std::unique_ptr<PainterCache> cache) const { painterCache_ = std::move(cache); }
+
 protected:
     explicit Layer(Kind kind) : kind_(kind) {}
 
@@ -234,6 +242,7 @@ private:
     std::vector<Keyed> animations_;
     std::uint64_t drawing_ = 0;
     mutable std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, QImage>> kept_;
+    mutable std::unique_ptr<PainterCache> painterCache_;
 };
 
 }  // namespace ulv

@@ -2,12 +2,25 @@
 // shape or gradient, its sublayers (clipped to its rounded bounds when it masks them), then its border.
 #include "CommonKit/Layers/LayerPainter.h"
 
+#include "CommonKit/Layers/PlaneMapper.h"
+#include "Platform/MainLoop/SerialQueue.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace ulv {
 
@@ -57,6 +70,15 @@ QPainterPath roundedBounds(const LayerLook& look, double inset = 0) {
     else
         p.addRect(r);
     return p;
+}
+
+// The bounds filled: a square-cornered one as a rectangle, which the engine fills straight where a
+// path goes through its rasterizer (a full-screen dim costs half as much).
+void fillBounds(QPainter& p, const LayerLook& look, const QBrush& brush) {
+    if (look.cornerRadius > 0)
+        p.fillPath(roundedBounds(look), brush);
+    else
+        p.fillRect(QRectF(0, 0, look.bounds.size.width, look.bounds.size.height), brush);
 }
 
 // Where a picture of `pixels` lands in bounds of `size` (content coordinates) by the layer's gravity.
@@ -156,7 +178,8 @@ void drawGradient(QPainter& p, const Layer& layer, const LayerLook& look) {
     p.fillRect(QRectF(0, 0, w, h), g);
 }
 
-void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
+// The shadow as rings drawn through the painter's transform.
+void drawShadowRings(QPainter& p, const Layer& layer, const LayerLook& look) {
     const Layer::Shadow& s = layer.shadow();
     if (!(s.opacity > 0)) return;
     // A soft edge of a few rings of falling alpha stands in for a blur of the shadow's radius.
@@ -178,9 +201,166 @@ void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
     p.restore();
 }
 
+// The image under the painter, drawn into directly where a plane is scaled, turned or tilted: the raster
+// engine's own way through a projective map costs many times more per pixel.
+struct Target {
+    QImage* image = nullptr;
+    // From the painter's coordinates, before any transform a layer sets, to the image's pixels.
+    QTransform device;
+    // Where the painter may draw (the region being repainted), in the image's pixels.
+    std::vector<QRect> clips;
+};
+
+// Pictures of a layer's plane kept between frames, one per level: level k is drawn at 2^-k of the
+// plane's full density, the one chosen being the smallest still as dense as the plane is on the
+// screen, so that a far card is sampled from a picture near its size.
+struct Kept : Layer::PainterCache {
+    std::vector<double> key;
+    std::map<int, QImage> levels;
+    std::vector<double> ringKey;
+    std::map<int, QImage> rings;
+    // A masked layer's picture and its halvings, with the rows that hold anything.
+    std::pair<std::uint64_t, std::uint64_t> canvasVersion{~0ull, ~0ull};
+    std::map<int, std::pair<QImage, std::pair<int, int>>> halvings;
+    std::vector<double> shadowKey;
+    QImage shadow;
+};
+
+Kept& keptOf(const Layer& l) {
+    if (auto* k = dynamic_cast<Kept*>(l.painterCache())) return *k;
+    l.setPainterCache(std::make_unique<Kept>());
+    return static_cast<Kept&>(*l.painterCache());
+}
+
+// The most pixels a plane's picture may have each way.
+constexpr double largestSide = 4096;
+
+// How many pixels of the image a point of a layer's bounds (content coordinates) spans where the
+// layer is largest on it.
+std::optional<double> densityOn(const QTransform& toImage, Size size) {
+    const std::optional<std::array<QPointF, 4>> on = PlaneMapper::corners(QRectF(0, 0, size.width, size.height), toImage);
+    if (!on) return std::nullopt;
+    const std::array<QPointF, 4>& c = *on;
+    const auto length = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    const double across = std::max(length(c[0], c[1]), length(c[3], c[2])) / size.width;
+    const double down = std::max(length(c[0], c[3]), length(c[1], c[2])) / size.height;
+    // A plane seen edge-on is squeezed one way only: the mean of the two keeps it sharp enough the
+    // other way without sampling far-apart pixels across.
+    return std::sqrt(across * down);
+}
+
+// The level whose density (full ÷ 2^level) is the smallest that is still at least `needed`.
+int levelFor(double full, double needed) {
+    int k = 0;
+    while (k < 12 && full / std::ldexp(1.0, k + 1) >= needed) ++k;
+    return k;
+}
+
+void append(std::vector<double>& key, const Transform3D& t) {
+    key.insert(key.end(), {t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41,
+                           t.m42, t.m43, t.m44});
+}
+
+void append(std::vector<double>& key, const QColor& c) { key.push_back(double(c.rgba64())); }
+
+// A shadow costs more than the rest of a pill (each ring is a stroke united with the shape): on a
+// plane only moved or scaled it is drawn once into a picture of the layer's and copied after.
+void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
+    const Layer::Shadow& s = layer.shadow();
+    if (!(s.opacity > 0)) return;
+    const QTransform& t = p.transform();
+    if (t.type() > QTransform::TxScale) return drawShadowRings(p, layer, look);
+    const double scale = std::max(std::abs(t.m11()), std::abs(t.m22())) * p.device()->devicePixelRatioF();
+    const double margin = s.radius + std::max(std::abs(s.offset.x), std::abs(s.offset.y)) + 1;
+    const QRectF area(-margin, -margin, look.bounds.size.width + 2 * margin, look.bounds.size.height + 2 * margin);
+    Kept& kept = keptOf(layer);
+    std::vector<double> key{look.bounds.size.width, look.bounds.size.height, look.cornerRadius, s.opacity, s.radius,
+                            s.offset.x, s.offset.y, scale};
+    append(key, s.colour);
+    if (key != kept.shadowKey || kept.shadow.isNull()) {
+        kept.shadowKey = std::move(key);
+        kept.shadow = QImage(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))),
+                             QImage::Format_ARGB32_Premultiplied);
+        kept.shadow.fill(Qt::transparent);
+        QPainter q(&kept.shadow);
+        q.setRenderHints(p.renderHints());
+        q.scale(scale, scale);
+        q.translate(margin, margin);
+        drawShadowRings(q, layer, look);
+    }
+    p.drawImage(area, kept.shadow);
+}
+
+// Mapped drawings run together on a few threads: the target's rows are dealt out in stripes, and
+// each thread takes the next stripe not yet taken and runs every drawing there in order, so that
+// the picture is the one drawing them one after another would give. The painting thread takes
+// stripes too: on a busy machine a helper that is not scheduled in time leaves its share to it
+// rather than holding the frame up.
+class Bands {
+public:
+    using Queued = std::vector<std::pair<QImage, PlaneMapper::Drawing>>;
+
+    static Bands& shared() {
+        static Bands bands;
+        return bands;
+    }
+
+    void run(const Target& target, Queued& drawings) {
+        for (auto& [picture, drawing] : drawings) drawing.picture = &picture;
+        constexpr int stripes = 16;
+        auto work = std::make_shared<Work>();
+        work->take = [&target, &drawings](int stripe) {
+            for (const auto& queued : drawings)
+                for (const QRect& clip : target.clips)
+                    PlaneMapper::draw(*target.image, clip, queued.second, {stripe, stripes});
+        };
+        // A helper that starts after every stripe is taken finds nothing to do and touches nothing
+        // but the shared count.
+        for (const auto& worker : workers_) worker->async([work] { work->share(stripes); });
+        work->share(stripes);
+        std::unique_lock<std::mutex> lock(work->mutex);
+        work->finished.wait(lock, [&] { return work->done == stripes; });
+    }
+
+private:
+    struct Work {
+        std::atomic<int> next{0};
+        std::function<void(int)> take;
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+
+        void share(int stripes) {
+            for (int stripe = next++; stripe < stripes; stripe = next++) {
+                take(stripe);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == stripes) finished.notify_all();
+            }
+        }
+    };
+
+    Bands() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned helpers = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        for (unsigned i = 0; i < helpers; ++i)
+            workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
+    }
+
+    std::vector<std::unique_ptr<SerialQueue>> workers_;
+};
+
 struct Painter {
     QPainter& p;
     double now;
+    const Target* target = nullptr;
+    Bands::Queued queued = {};
+
+    // Runs the mapped drawings waiting, before the painter draws over them.
+    void flush() {
+        if (queued.empty()) return;
+        Bands::shared().run(*target, queued);
+        queued.clear();
+    }
 
     // `base`: from the layer's parent space into the canvas (y up); `toDevice`: the canvas onto the
     // painter's device.
@@ -193,9 +373,174 @@ struct Painter {
         const QTransform plane = LayerPainter::planeMap(m) * toDevice;
         if (l.mask()) return masked(l, look, m, toDevice, alpha);
         const bool visible = inFront(m, look) && (l.isDoubleSided() || facesUs(plane, toDevice));
+        if (visible && mapsFlat(l, look, plane, alpha)) return;
         if (visible) own(l, look, plane, alpha);
         below(l, look, m, toDevice, plane, alpha, visible);
         if (visible) border(look, plane, alpha);
+    }
+
+    // A scaled, turned or tilted plane drawn straight into the target: its picture (background, contents and
+    // sublayers, without the border) made at the level its size on the screen asks for and kept while
+    // nothing in it changes, mapped through the plane's projective map; a last sublayer that only
+    // fills the bounds with a colour (a shade) laid over it as it is mapped; then the border, mapped
+    // along the edges alone. False when the plane is drawn the engine's way.
+    bool mapsFlat(const Layer& l, const LayerLook& look, const QTransform& plane, double alpha) {
+        // A plane only moved is copied by the engine as fast as by anything.
+        if (!target || (contentMap(look) * plane).type() < QTransform::TxScale) return false;
+        const Size size = look.bounds.size;
+        if (!(size.width > 0) || !(size.height > 0) || l.preserves3D() || l.shadow().opacity > 0) return false;
+        if (!l.sublayers().empty() && !l.masksToBounds()) return false;
+        if (!bodyStill(l)) return false;
+        const Layer* shade = shadeOf(l, look);
+        for (const LayerRef& s : l.sublayers())
+            if (s.get() != shade && !treeStill(*s)) return false;
+        const QTransform toImage = contentMap(look) * plane * target->device;
+        const std::optional<double> needed = densityOn(toImage, size);
+        if (!needed) return false;
+        const double full = std::min(fullDensity(l, look), largestSide / std::max(size.width, size.height));
+        const int level = levelFor(full, *needed);
+        const double scale = full / std::ldexp(1.0, level);
+
+        Kept& kept = keptOf(l);
+        std::vector<double> key{double(l.drawingVersion().first), double(l.drawingVersion().second), full,
+                                size.width, size.height, look.cornerRadius,
+                                look.fading ? look.fading->second : -1.0,
+                                look.fading ? double(look.fading->first.cacheKey()) : -1.0};
+        append(key, look.background);
+        for (const LayerRef& s : l.sublayers())
+            if (s.get() != shade) keyOf(*s, key);
+        if (key != kept.key) {
+            kept.key = std::move(key);
+            kept.levels.clear();
+        }
+        QImage& body = kept.levels[level];
+        if (body.isNull()) body = flatPicture(l, look, scale, shade, false);
+
+        const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale) * toImage;
+        const QRectF whole(0, 0, size.width * scale, size.height * scale);
+        unsigned tint = 0;
+        if (shade) {
+            const LayerLook sl = shade->presented(now);
+            const int a = int(std::lround(std::clamp(sl.background.alphaF() * sl.opacity, 0.0, 1.0) * 255));
+            tint = qPremultiply(qRgba(sl.background.red(), sl.background.green(), sl.background.blue(), a));
+        }
+        if (!mapped({&body, whole, whole, fromPicture, alpha, tint})) return false;
+
+        if (!(look.borderWidth > 0) || look.borderColour.alpha() == 0) return true;
+        std::vector<double> ringKey{look.borderWidth, look.cornerRadius, size.width, size.height, full};
+        append(ringKey, look.borderColour);
+        if (ringKey != kept.ringKey) {
+            kept.ringKey = std::move(ringKey);
+            kept.rings.clear();
+        }
+        QImage& ring = kept.rings[level];
+        if (ring.isNull()) ring = flatPicture(l, look, scale, shade, true);
+        // Only the bands the border lies in: the top and bottom through the corners, and the sides
+        // between them. Each target pixel belongs to one band by where it falls in the picture.
+        const double band = std::ceil((std::max(look.cornerRadius, look.borderWidth) + 1) * scale) + 1;
+        const double side = std::ceil((look.borderWidth + 1) * scale) + 1;
+        const double w = whole.width(), h = whole.height();
+        std::vector<QRectF> parts{whole};
+        if (2 * band < h && 2 * side < w)
+            parts = {QRectF(0, 0, w, band), QRectF(0, h - band, w, band), QRectF(0, band, side, h - 2 * band),
+                     QRectF(w - side, band, side, h - 2 * band)};
+        for (const QRectF& part : parts) mapped({&ring, whole, part, fromPicture, alpha, 0});
+        return true;
+    }
+
+    bool mapped(const PlaneMapper::Drawing& drawing) {
+        if (!PlaneMapper::maps(drawing)) return false;
+        queued.emplace_back(*drawing.picture, drawing);
+        return true;
+    }
+
+    // How many pixels a point of the plane's full-size picture holds: its contents scale, or more
+    // where its contents bring more.
+    static double fullDensity(const Layer& l, const LayerLook& look) {
+        double density = l.contentsScale();
+        const std::optional<QImage>& contents = l.contents();
+        if (contents && !contents->isNull() && l.contentsGravity() != Layer::Gravity::center) {
+            const QRectF at = placed(contents->size(), look.bounds.size, l.contentsGravity(), l.contentsScale());
+            if (at.width() > 0 && at.height() > 0)
+                density = std::max({density, contents->width() / at.width(), contents->height() / at.height()});
+        }
+        return density;
+    }
+
+    // The plane's picture at `scale` pixels a point: without its border and shade, or (`ring`) its border alone.
+    QImage flatPicture(const Layer& l, const LayerLook& look, double scale, const Layer* shade, bool ring) {
+        const Size size = look.bounds.size;
+        QImage canvas(std::max(1, int(std::ceil(size.width * scale))), std::max(1, int(std::ceil(size.height * scale))),
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter q(&canvas);
+        q.setRenderHints(p.renderHints());
+        Painter inner{q, now};
+        const QTransform onCanvas(scale, 0, 0, -scale, -look.bounds.origin.x * scale,
+                                  (look.bounds.origin.y + size.height) * scale);
+        LayerLook self = look;
+        self.opacity = 1;
+        if (ring) {
+            inner.border(self, onCanvas, 1);
+        } else {
+            inner.own(l, self, onCanvas, 1);
+            inner.below(l, self, Transform3D::identity(), onCanvas, onCanvas, 1, true, shade);
+        }
+        return canvas;
+    }
+
+    // Whether the layer's running animations leave what it draws in its plane as it is, its border
+    // aside, and a fade of its picture (how far the fade is makes part of what the picture is kept by).
+    bool bodyStill(const Layer& l) const {
+        const std::function<bool(const LayerAnimation&)> keeps = [&](const LayerAnimation& a) {
+            if (a.kind == LayerAnimation::Kind::group) return std::all_of(a.animations.begin(), a.animations.end(), keeps);
+            if (a.kind == LayerAnimation::Kind::fade) return true;
+            const std::string head = a.keyPath.substr(0, a.keyPath.find('.'));
+            return head == "position" || head == "transform" || head == "opacity" || head == "sublayerTransform" ||
+                   head == "borderColor" || head == "borderWidth";
+        };
+        for (const std::string& key : l.animationKeys()) {
+            const LayerAnimation* a = l.animation(key);
+            if (a && a->isRunning(now) && !keeps(*a)) return false;
+        }
+        return true;
+    }
+
+    bool treeStill(const Layer& l) const {
+        if (!l.drawsStill(now) || (l.mask() && !l.mask()->drawsStill(now))) return false;
+        return std::all_of(l.sublayers().begin(), l.sublayers().end(), [&](const LayerRef& s) { return treeStill(*s); });
+    }
+
+    // Everything of a sublayer that shows in its parent's picture.
+    void keyOf(const Layer& l, std::vector<double>& key) const {
+        const LayerLook look = l.presented(now);
+        key.insert(key.end(), {double(l.drawingVersion().first), double(l.drawingVersion().second),
+                               l.isHidden() ? 1.0 : 0.0, look.opacity, look.position.x, look.position.y,
+                               look.bounds.origin.x, look.bounds.origin.y, look.bounds.size.width,
+                               look.bounds.size.height, look.borderWidth, look.cornerRadius});
+        append(key, look.transform);
+        append(key, look.sublayerTransform);
+        append(key, look.background);
+        append(key, look.borderColour);
+        for (const LayerRef& s : l.sublayers()) keyOf(*s, key);
+        if (l.mask()) keyOf(*l.mask(), key);
+        key.push_back(-1);
+    }
+
+    // The last sublayer, when it only fills the bounds with a colour.
+    const Layer* shadeOf(const Layer& l, const LayerLook& look) const {
+        if (l.sublayers().empty()) return nullptr;
+        const Layer& s = *l.sublayers().back();
+        if (s.isHidden() || s.kind() != Layer::Kind::plain || !s.sublayers().empty() || s.mask() || s.contents() ||
+            s.backgroundPattern() || s.shadow().opacity > 0 || !s.drawsStill(now))
+            return nullptr;
+        const LayerLook sl = s.presented(now);
+        if (sl.borderWidth > 0 || sl.fading || !(sl.transform == Transform3D::identity())) return nullptr;
+        const Rect f = sl.frame(s.anchorPoint());
+        const Rect& b = look.bounds;
+        const bool fills = std::abs(f.origin.x - b.origin.x) < 1e-9 && std::abs(f.origin.y - b.origin.y) < 1e-9 &&
+                           std::abs(f.size.width - b.size.width) < 1e-9 && std::abs(f.size.height - b.size.height) < 1e-9;
+        return fills ? &s : nullptr;
     }
 
     // Every corner in front of the eye; a plane reaching behind it is not drawn.
@@ -212,6 +557,13 @@ struct Painter {
     }
 
     void own(const Layer& l, const LayerLook& look, const QTransform& plane, double alpha) {
+        // A layer that draws nothing of its own (a card's holder) keeps the mapped drawings waiting.
+        const bool draws = l.shadow().opacity > 0 || l.backgroundPattern() || look.background.alpha() > 0 ||
+                           l.contents() || look.fading || (l.kind() == Layer::Kind::text && !l.text().empty()) ||
+                           (l.kind() == Layer::Kind::gradient && !l.gradientColours().empty()) ||
+                           (l.kind() == Layer::Kind::shape && (l.fill() || l.stroke()));
+        if (!draws) return;
+        flush();
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
         drawShadow(p, l, look);
@@ -219,9 +571,9 @@ struct Painter {
         const bool covered = l.contents() && !look.fading && !l.contents()->hasAlphaChannel() &&
                              l.contentsGravity() != Layer::Gravity::center;
         if (!covered && l.backgroundPattern())
-            p.fillPath(roundedBounds(look), *l.backgroundPattern());
+            fillBounds(p, look, *l.backgroundPattern());
         else if (!covered && look.background.alpha() > 0)
-            p.fillPath(roundedBounds(look), look.background);
+            fillBounds(p, look, look.background);
         if (look.fading) {
             drawPicture(p, look.fading->first, l, look, 1 - look.fading->second);
             if (l.contents()) drawPicture(p, *l.contents(), l, look, look.fading->second);
@@ -248,6 +600,7 @@ struct Painter {
 
     void border(const LayerLook& look, const QTransform& plane, double alpha) {
         if (!(look.borderWidth > 0) || look.borderColour.alpha() == 0) return;
+        flush();
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
         // Inside the bounds, as wide as asked: a pen along the line half its width in.
@@ -256,13 +609,15 @@ struct Painter {
         p.strokePath(roundedBounds(look, look.borderWidth / 2), pen);
     }
 
+    // `skip`: a sublayer drawn another way (a shade laid over the plane's picture as it is mapped).
     void below(const Layer& l, const LayerLook& look, const Transform3D& m, const QTransform& toDevice,
-               const QTransform& plane, double alpha, bool visible) {
+               const QTransform& plane, double alpha, bool visible, const Layer* skip = nullptr) {
         if (l.sublayers().empty()) return;
         const Transform3D sub = forSublayers(l, look);
         const Transform3D childBase = sub.then(m);
         std::vector<const Layer*> order;
-        for (const LayerRef& s : l.sublayers()) order.push_back(s.get());
+        for (const LayerRef& s : l.sublayers())
+            if (s.get() != skip) order.push_back(s.get());
         if (l.preserves3D()) {
             // Back to front by the depth of each sublayer's anchor in this layer's space.
             std::vector<std::pair<double, const Layer*>> byDepth;
@@ -289,6 +644,7 @@ struct Painter {
                 if (how[i] == Inside::whole) {
                     layer(*order[i], childBase, toDevice, alpha);
                 } else {
+                    flush();
                     const LayerLook sl = order[i]->presented(now);
                     p.setTransform(contentMap(look) * plane);
                     p.setOpacity(alpha * std::clamp(sl.opacity, 0.0, 1.0));
@@ -297,11 +653,16 @@ struct Painter {
             }
             return;
         }
+        // Under the painter's clip nothing is drawn past it: not even straight into the target.
+        flush();
+        const Target* direct = target;
+        target = nullptr;
         p.save();
         p.setTransform(contentMap(look) * plane);
         p.setClipPath(shape, Qt::IntersectClip);
         for (const Layer* s : order) layer(*s, childBase, toDevice, alpha);
         p.restore();
+        target = direct;
     }
 
     enum class Inside { whole, filling, no };
@@ -357,6 +718,55 @@ struct Painter {
         return canvas;
     }
 
+    // A masked layer's picture mapped straight into the target, from the halving of it nearest its
+    // size on the screen, and only its rows that hold anything (a reflection fades out long before
+    // its end).
+    bool mapsPicture(const Layer& l, const LayerLook& look, const QTransform& plane, const QImage& canvas, bool keeps,
+                     double alpha) {
+        const QTransform toImage = contentMap(look) * plane * target->device;
+        const std::optional<double> needed = densityOn(toImage, look.bounds.size);
+        if (!needed) return false;
+        const double full = l.contentsScale();
+        int level = 0;
+        const std::pair<QImage, std::pair<int, int>>* picture = nullptr;
+        std::pair<QImage, std::pair<int, int>> once;
+        if (keeps) {
+            Kept& kept = keptOf(l);
+            if (kept.halvings.empty() || kept.halvings.begin()->second.first.cacheKey() != canvas.cacheKey()) {
+                kept.halvings.clear();
+                kept.halvings[0] = {canvas, rowsHolding(canvas)};
+            }
+            level = levelFor(full, *needed);
+            for (int k = 1; k <= level; ++k)
+                if (!kept.halvings.count(k)) {
+                    QImage half = PlaneMapper::halved(kept.halvings[k - 1].first);
+                    kept.halvings[k] = {half, rowsHolding(half)};
+                }
+            picture = &kept.halvings[level];
+        } else {
+            once = {canvas, {0, canvas.height()}};
+            picture = &once;
+        }
+        const double scale = full / std::ldexp(1.0, level);
+        const QRectF whole(0, 0, look.bounds.size.width * scale, look.bounds.size.height * scale);
+        const auto [from, to] = picture->second;
+        if (from >= to) return true;
+        const QRectF part = whole.intersected(QRectF(0, from, whole.width(), to - from));
+        return mapped({&picture->first, whole, part, QTransform::fromScale(1 / scale, 1 / scale) * toImage, alpha, 0});
+    }
+
+    // The first row holding a pixel that is not transparent, and the row after the last.
+    static std::pair<int, int> rowsHolding(const QImage& picture) {
+        const auto holds = [&](int y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+            return std::any_of(row, row + picture.width(), [](std::uint32_t px) { return (px >> 24) != 0; });
+        };
+        int from = 0, to = picture.height();
+        while (from < to && !holds(from)) ++from;
+        while (to > from && !holds(to - 1)) --to;
+        return {from, to};
+    }
+
     // A masked layer is drawn through a picture of its own.
     void masked(const Layer& l, const LayerLook& look, const Transform3D& m, const QTransform& toDevice, double alpha) {
         if (!inFront(m, look) || !(look.bounds.size.width > 0) || !(look.bounds.size.height > 0)) return;
@@ -373,6 +783,10 @@ struct Painter {
             if (keeps) l.keepPicture(made, version);
         }
         const QImage& canvas = made.isNull() ? *kept : made;
+        if (target && (contentMap(look) * plane).type() >= QTransform::TxScale &&
+            mapsPicture(l, look, plane, canvas, keeps, alpha))
+            return;
+        flush();
         p.setTransform(contentMap(look) * plane);
         p.setOpacity(alpha);
         p.drawImage(QRectF(0, 0, look.bounds.size.width, look.bounds.size.height), canvas);
@@ -408,11 +822,40 @@ std::array<Point, 4> LayerPainter::corners(const Layer& layer, double now) {
     return out;
 }
 
+namespace {
+
+// The painter's image, when it paints on one of 32-bit pixels with nothing but the region being
+// repainted to keep to.
+std::optional<Target> directTarget(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    bool invertible = false;
+    const QTransform toDevice = painter.worldTransform().inverted(&invertible) * painter.deviceTransform();
+    if (!invertible || !PlaneMapper::canDrawOn(*image) || toDevice.type() > QTransform::TxScale) return std::nullopt;
+    Target target{image, toDevice, {}};
+    const QRegion system = engine->systemClip();
+    if (system.isEmpty())
+        target.clips.push_back(image->rect());
+    else
+        for (const QRect& r : system) target.clips.push_back(r);
+    return target;
+}
+
+}  // namespace
+
 void LayerPainter::paint(QPainter& painter, const Layer& root, double height, double now) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    Painter{painter, now}.layer(root, Transform3D::identity(), QTransform(1, 0, 0, -1, 0, height), painter.opacity());
+    const std::optional<Target> target = directTarget(painter);
+    Painter drawing{painter, now, target ? &*target : nullptr};
+    drawing.layer(root, Transform3D::identity(), QTransform(1, 0, 0, -1, 0, height), painter.opacity());
+    drawing.flush();
     painter.restore();
 }
 

@@ -4,7 +4,9 @@
 
 namespace ulv::ScreenReader {
 
-// Asks the session bus once, with a short wait. Main thread.
+// The last value the session's status gave, read without waiting: the first reading starts a
+// watch that asks in the background and then follows the status's changes, so a program reads it
+// once early (as it starts) to know it by its first showing. Main thread.
 bool isOn();
 
 }  // namespace ulv::ScreenReader

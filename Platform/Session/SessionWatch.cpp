@@ -1,7 +1,10 @@
-// The watch's bus matches and the reading of each signal that reaches it.
+// The watch's bus matches and the reading of each signal that reaches it; and the watch of the
+// screen reader's status, whose signal is taken only from the owner of the launcher's name, and
+// whose launcher is asked again when it starts anew.
 // Qt 6.4's moc cannot parse the C++20 standard headers; it needs only the receiver's declaration.
 #ifndef Q_MOC_RUN
 #include "Platform/Session/SessionWatch.h"
+#include "Platform/Session/ScreenReaderStatus.h"
 
 #include "Platform/MainLoop/MainThread.h"
 
@@ -13,6 +16,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QObject>
 #include <QString>
@@ -29,6 +35,10 @@ const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session"
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString screenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString a11yLauncher = QStringLiteral("org.a11y.Bus");
+const QString a11yPath = QStringLiteral("/org/a11y/bus");
+const QString a11yStatus = QStringLiteral("org.a11y.Status");
+const QString a11yEnabled = QStringLiteral("ScreenReaderEnabled");
 // A missing or stuck login manager must not hold the main thread up.
 constexpr int callLimitMs = 500;
 
@@ -177,6 +187,63 @@ void SessionWatch::stop() {
 std::optional<bool> SessionWatch::screenIsLocked() { return sessionFlag(QStringLiteral("LockedHint")); }
 
 std::optional<bool> SessionWatch::sessionIsActive() { return sessionFlag(QStringLiteral("Active")); }
+
+// Lives on the main thread, so the bus hands it the launcher's signal and answers there.
+class ScreenReaderReceiver : public QObject {
+    Q_OBJECT
+public:
+    bool on = false;
+
+    void start() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        // Matched on the name, the signal comes only from whoever owns it now.
+        bus.connect(a11yLauncher, a11yPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        auto* owner = new QDBusServiceWatcher(a11yLauncher, bus,
+                                              QDBusServiceWatcher::WatchForRegistration |
+                                                  QDBusServiceWatcher::WatchForUnregistration,
+                                              this);
+        connect(owner, &QDBusServiceWatcher::serviceRegistered, this, [this] { ask(); });
+        connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, [this] { on = false; });
+        ask();
+    }
+
+public Q_SLOTS:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated) {
+        if (interface != a11yStatus) return;
+        if (const auto it = changed.find(a11yEnabled); it != changed.end())
+            on = it->typeId() == QMetaType::Bool && it->toBool();
+        else if (invalidated.contains(a11yEnabled))
+            ask();
+    }
+
+private:
+    void ask() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusMessage get = QDBusMessage::createMethodCall(a11yLauncher, a11yPath, propertiesInterface, QStringLiteral("Get"));
+        get << a11yStatus << a11yEnabled;
+        auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+            const QDBusPendingReply<QDBusVariant> reply = *call;
+            if (!reply.isError()) {
+                const QVariant value = reply.value().variant();
+                on = value.typeId() == QMetaType::Bool && value.toBool();
+            }
+            call->deleteLater();
+        });
+    }
+};
+
+bool ScreenReaderStatus::isOn() {
+    MainThread::assertOn();
+    static ScreenReaderReceiver* receiver = [] {
+        auto* r = new ScreenReaderReceiver;
+        r->start();
+        return r;
+    }();
+    return receiver->on;
+}
 
 }  // namespace ulv
 

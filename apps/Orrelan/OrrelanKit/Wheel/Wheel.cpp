@@ -52,8 +52,10 @@ Wheel::Wheel(WindowSource& source, Settings& settings) : source_(source), settin
         QTimer::singleShot(std::max(0, int(std::lround(seconds * 1000))), this, std::move(work));
     };
     reducesMotion = [] { return DisplayOptions::reducesMotion(); };
-    // Asked once a showing (a bus round trip), not at every turn.
-    voiceOverIsOn = [this] { return screenReaderOn_; };
+    // Kept current from the bus by its watch, which this first reading starts, so that the first
+    // showing knows it without asking.
+    voiceOverIsOn = [] { return ScreenReader::isOn(); };
+    (void)ScreenReader::isOn();
     keysNow = [] { return ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()); };
     screenToShowOn = screenUnderPointer;
     bundleIdentifier = [](std::uint32_t) { return std::optional<std::string>(); };
@@ -130,7 +132,6 @@ void Wheel::show(Session session) {
 void Wheel::present() {
     if (!session_ || panel_) return;
     screen_ = screenToShowOn ? screenToShowOn() : screenUnderPointer();
-    screenReaderOn_ = ScreenReader::isOn();
     panel_ = std::make_unique<WheelPanel>(screen_.frame, AppInfo::name());
     panel_->setObjectName(QStringLiteral("orrelan.wheel"));
     view_ = panel_->view();

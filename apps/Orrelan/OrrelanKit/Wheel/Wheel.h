@@ -194,7 +194,6 @@ private:
     std::optional<DragHeld> dragHeld_;
     int dragHolds_ = 0;
     Screen screen_;
-    bool screenReaderOn_ = false;
 };
 
 }  // namespace ulv::orrelan

@@ -3,6 +3,7 @@
 // action, each with its spoken text; a press through AT-SPI does what a click does. While the
 // session says a screen reader runs, each turn announces the front card.
 #include "OrrelanKit/Wheel/Wheel.h"
+#include "CommonKit/Ui/ScreenReader.h"
 
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/Source/StandInWindows.h"
@@ -149,6 +150,8 @@ TEST_F(Spoken, ATurnAnnouncesTheFrontCardOnlyWhileAScreenReaderRuns) {
     wheel.close("left as it was");
 
     ASSERT_TRUE(setStatus("ScreenReaderEnabled", true));
+    // The status comes to the wheel from the bus's change signal, in its own time.
+    ASSERT_TRUE(runUntil([] { return ScreenReader::isOn(); }));
     wheel.open(std::nullopt);
     wheel.turn(1);
     QAccessible::installUpdateHandler(nullptr);

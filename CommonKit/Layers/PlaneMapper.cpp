@@ -1,0 +1,234 @@
+// Scanline mapping of a picture through a projective map: per target row the span the mapped part
+// covers, per pixel its point in the picture (one division), a bilinear sample, source-over.
+#include "CommonKit/Layers/PlaneMapper.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include <emmintrin.h>
+
+namespace ulv::PlaneMapper {
+
+namespace {
+
+// Pixels as four 16-bit channels in the low half of a vector.
+inline __m128i widen(std::uint32_t px) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(px)), _mm_setzero_si128()); }
+inline std::uint32_t narrow(__m128i v) { return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+// Each channel × a / 255, rounded; `a` in every lane.
+inline __m128i scaled(__m128i v, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, a), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+struct Picture {
+    const std::uint32_t* bits;
+    qsizetype stride;  // in pixels
+    int width, height;
+
+    std::uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return bits[y * stride + x];
+    }
+
+    // The bilinear sample at (x, y) in 16.16 fixed point, pixel centres moved to the integers,
+    // transparent beyond the edges; as four 16-bit channels.
+    __m128i sample(std::int32_t x, std::int32_t y) const {
+        const int ix = x >> 16, iy = y >> 16;
+        if (unsigned(ix) < unsigned(width - 1) && unsigned(iy) < unsigned(height - 1)) return inner(x, y);
+        const __m128i zero = _mm_setzero_si128();
+        return mixed(_mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(at(ix + 1, iy)), int(at(ix, iy))), zero),
+                     _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(at(ix + 1, iy + 1)), int(at(ix, iy + 1))), zero), x, y);
+    }
+
+    // The same for a point whose four pixels all lie in the picture.
+    __m128i inner(std::int32_t x, std::int32_t y) const {
+        const std::uint32_t* row = bits + (y >> 16) * stride + (x >> 16);
+        const __m128i zero = _mm_setzero_si128();
+        return mixed(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero),
+                     _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + stride)), zero), x, y);
+    }
+
+    // Two pixels above and the two below mixed by the point's fractions.
+    static __m128i mixed(__m128i top, __m128i bottom, std::int32_t x, std::int32_t y) {
+        const int wx = (x >> 8) & 0xff, wy = (y >> 8) & 0xff;
+        // Down, then across, each channel beside its partner so that one multiply-add weighs both;
+        // every sum stays below 2^16.
+        const __m128i down = _mm_set1_epi32(int((unsigned(wy) << 16) | unsigned(256 - wy)));
+        const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), down), 8);
+        const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), down), 8);
+        const __m128i across = _mm_set1_epi32(int((unsigned(wx) << 16) | unsigned(256 - wx)));
+        const __m128i v = _mm_srli_epi32(_mm_madd_epi16(_mm_or_si128(left, _mm_slli_epi32(right, 16)), across), 8);
+        return _mm_packs_epi32(v, v);
+    }
+};
+
+}  // namespace
+
+bool canDrawOn(const QImage& target) {
+    return target.format() == QImage::Format_ARGB32_Premultiplied || target.format() == QImage::Format_RGB32;
+}
+
+namespace {
+
+// The region sampled: the part, reaching half a pixel past every edge it shares with the whole,
+// where the samples fade out.
+QRectF sampled(const Drawing& d) {
+    QRectF region = d.part;
+    if (region.left() <= d.whole.left()) region.setLeft(d.whole.left() - 0.5);
+    if (region.top() <= d.whole.top()) region.setTop(d.whole.top() - 0.5);
+    if (region.right() >= d.whole.right()) region.setRight(d.whole.right() + 0.5);
+    if (region.bottom() >= d.whole.bottom()) region.setBottom(d.whole.bottom() + 0.5);
+    return region;
+}
+
+}  // namespace
+
+std::optional<std::array<QPointF, 4>> corners(const QRectF& region, const QTransform& m) {
+    std::array<QPointF, 4> corners{region.topLeft(), region.topRight(), region.bottomRight(), region.bottomLeft()};
+    for (QPointF& c : corners) {
+        const double w = m.m13() * c.x() + m.m23() * c.y() + m.m33();
+        if (!(w > 1e-9)) return std::nullopt;
+        c = QPointF((m.m11() * c.x() + m.m21() * c.y() + m.m31()) / w, (m.m12() * c.x() + m.m22() * c.y() + m.m32()) / w);
+    }
+    return corners;
+}
+
+bool maps(const Drawing& d) {
+    if (!d.picture || d.picture->isNull() || d.picture->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    bool invertible = false;
+    (void)d.toTarget.inverted(&invertible);
+    return invertible && corners(sampled(d), d.toTarget).has_value();
+}
+
+void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
+    if (!canDrawOn(target) || !(d.opacity > 0) || !maps(d)) return;
+    const QTransform inverse = d.toTarget.inverted();
+
+    const QRectF region = sampled(d);
+    if (region.isEmpty()) return;
+    const std::array<QPointF, 4> quad = *corners(region, d.toTarget);
+    double minX = quad[0].x(), maxX = minX, minY = quad[0].y(), maxY = minY;
+    for (const QPointF& c : quad) {
+        minX = std::min(minX, c.x());
+        maxX = std::max(maxX, c.x());
+        minY = std::min(minY, c.y());
+        maxY = std::max(maxY, c.y());
+    }
+    const QRect area = clip.intersected(target.rect());
+    if (area.isEmpty()) return;
+    const int y0 = std::max(area.top(), int(std::floor(minY)) - 1);
+    const int y1 = std::min(area.bottom(), int(std::ceil(maxY)) + 1);
+
+    const Picture pic{reinterpret_cast<const std::uint32_t*>(d.picture->constBits()), d.picture->bytesPerLine() / 4,
+                      d.picture->width(), d.picture->height()};
+    const std::uint32_t alpha = std::uint32_t(std::lround(std::clamp(d.opacity, 0.0, 1.0) * 255));
+    const std::uint32_t tintAlpha = d.tint >> 24;
+    const __m128i opacity = _mm_set1_epi16(short(alpha));
+    const __m128i kept = _mm_set1_epi16(short(255 - tintAlpha));
+    const __m128i tint = widen(d.tint);
+    // The region in 16.16 fixed point, with the half pixel of the sample's centres taken off.
+    const auto fixed = [](double v) { return std::int64_t(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); };
+    const std::int64_t left = fixed(region.left() - 0.5), right = fixed(region.right() - 0.5);
+    const std::int64_t top = fixed(region.top() - 0.5), bottom = fixed(region.bottom() - 0.5);
+    const qsizetype stride = target.bytesPerLine() / 4;
+    // Written through the pixels the painter engine already draws into: asking for them writable
+    // could detach the image from the engine's buffer mid-paint.
+    auto* rows = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(target.constBits()));
+    // The picture's point under a target pixel is exact every `run` pixels and taken on a straight
+    // line in between: within so few pixels perspective bends it by far less than a sample's step.
+    constexpr int run = 16;
+
+    const int stripes = std::max(1, share.of);
+    for (int y = y0; y <= y1; ++y) {
+        if (stripes > 1 && ((y >> 3) % stripes) != share.stripe) continue;
+        const double yc = y + 0.5;
+        // Where the quadrilateral's edges cross this row's centre line (it is convex: every corner
+        // lies in front of the eye).
+        double from = 1e300, to = -1e300;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const QPointF& a = quad[i];
+            const QPointF& b = quad[(i + 1) % 4];
+            if ((a.y() > yc) == (b.y() > yc)) continue;
+            const double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        if (from > to) continue;
+        // One pixel of slack each side: the test against the region below decides.
+        const int x0 = std::max(area.left(), int(std::floor(from - 0.5)) - 1);
+        const int x1 = std::min(area.right(), int(std::ceil(to - 0.5)) + 1);
+        if (x0 > x1) continue;
+        const auto pointAt = [&](double x, double& u, double& v) {
+            const double w = inverse.m13() * x + inverse.m23() * yc + inverse.m33();
+            if (!(w > 1e-12)) return false;
+            u = (inverse.m11() * x + inverse.m21() * yc + inverse.m31()) / w;
+            v = (inverse.m12() * x + inverse.m22() * yc + inverse.m32()) / w;
+            return true;
+        };
+        std::uint32_t* out = rows + y * stride;
+        // Runs start on a fixed grid of the target, so that a pixel finds the same point of the
+        // picture whichever part of it is drawn: parts drawn apart meet without a seam.
+        int grid = x0 - (((x0 % run) + run) % run);
+        double u = 0, v = 0;
+        if (!pointAt(grid + 0.5, u, v)) continue;
+        for (int start = x0; start <= x1; grid += run, start = grid) {
+            const int n = std::min(grid + run, x1 + 1) - start;
+            double ue = 0, ve = 0;
+            if (!pointAt(grid + run + 0.5, ue, ve)) break;
+            const std::int64_t gu = fixed(u - 0.5), gv = fixed(v - 0.5);
+            const std::int64_t du = (fixed(ue - 0.5) - gu) / run, dv = (fixed(ve - 0.5) - gv) / run;
+            std::int64_t fu = gu + (start - grid) * du, fv = gv + (start - grid) * dv;
+            // A run whose ends both lie inside the region, and away from the picture's edges, lies
+            // there whole (it is straight): its pixels need no test.
+            const std::int64_t lu = fu + (n - 1) * du, lv = fv + (n - 1) * dv;
+            const auto inside = [&](std::int64_t x, std::int64_t y) {
+                return x >= left && x < right && y >= top && y < bottom && x >= 0 && y >= 0 && (x >> 16) < pic.width - 1 &&
+                       (y >> 16) < pic.height - 1;
+            };
+            const bool clear = inside(fu, fv) && inside(lu, lv);
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                if (!clear && (fu < left || fu >= right || fv < top || fv >= bottom)) continue;
+                __m128i s = clear ? pic.inner(std::int32_t(fu), std::int32_t(fv)) : pic.sample(std::int32_t(fu), std::int32_t(fv));
+                const int a = _mm_extract_epi16(s, 3);
+                if (!a) continue;
+                if (tintAlpha) s = _mm_add_epi16(scaled(s, kept), scaled(tint, _mm_set1_epi16(short(a))));
+                if (alpha < 255) s = scaled(s, opacity);
+                const int sa = _mm_extract_epi16(s, 3);
+                std::uint32_t& px = out[start + i];
+                px = sa == 255 ? narrow(s) : narrow(_mm_add_epi16(s, scaled(widen(px), _mm_set1_epi16(short(255 - sa)))));
+            }
+            u = ue;
+            v = ve;
+        }
+    }
+}
+
+QImage halved(const QImage& picture) {
+    const QImage in = picture.format() == QImage::Format_ARGB32_Premultiplied
+                          ? picture
+                          : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = (in.width() + 1) / 2, h = (in.height() + 1) / 2;
+    QImage out(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+    const Picture pic{reinterpret_cast<const std::uint32_t*>(in.constBits()), in.bytesPerLine() / 4, in.width(),
+                      in.height()};
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            // The mean of four: each quarter, rounded down, with the remainders gathered.
+            const std::array<std::uint32_t, 4> q{pic.at(2 * x, 2 * y), pic.at(2 * x + 1, 2 * y), pic.at(2 * x, 2 * y + 1),
+                                                 pic.at(2 * x + 1, 2 * y + 1)};
+            std::uint32_t high = 0, low = 0;
+            for (std::uint32_t p : q) {
+                high += (p >> 2) & 0x3f3f3f3fu;
+                low += p & 0x03030303u;
+            }
+            row[x] = high + ((low + 0x02020202u) >> 2 & 0x0f0f0f0fu);
+        }
+    }
+    return out;
+}
+
+}  // namespace ulv::PlaneMapper
