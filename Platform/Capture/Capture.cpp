@@ -45,15 +45,21 @@ std::optional<Area> clipped(const Area& a, const Area& to) {
     return Area{left, top, right - left, bottom - top};
 }
 
-// One channel moved to 8 bits, whatever the width of its mask.
-std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const std::uint32_t value = (pixel & mask) >> shift;
-    const std::uint32_t top = (1u << bits) - 1;
-    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
-}
+// One channel moved to 8 bits, whatever the width of its mask; the mask is read once, not at every
+// pixel, since a picture has a million of them.
+struct Channel {
+    explicit Channel(std::uint32_t m)
+        : mask(m), shift(m ? std::countr_zero(m) : 0), top(m ? (std::uint64_t{1} << std::popcount(m)) - 1 : 0) {}
+    std::uint8_t of(std::uint32_t pixel) const {
+        if (mask == 0) return 0;
+        const std::uint64_t value = (pixel & mask) >> shift;
+        if (top == 255) return static_cast<std::uint8_t>(value);
+        return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+    }
+    std::uint32_t mask;
+    int shift;
+    std::uint64_t top;
+};
 
 std::variant<Image, std::string> read(Connection& x, xcb_drawable_t from, const Area& area, const Masks& masks,
                                       int depth, Deadline deadline) {
@@ -80,16 +86,17 @@ std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (length < pixels * 4) return std::nullopt;
     const std::uint32_t alphaMask = depth == 32 ? ~(redMask | greenMask | blueMask) : 0;
+    const Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
     Image out{width, height, std::vector<std::uint8_t>(pixels * 4)};
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* b = data + 4 * i;
         const std::uint32_t p = lsbFirst ? (b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24)
                                          : (std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3]);
         std::uint8_t* o = out.rgba.data() + 4 * i;
-        o[0] = channel(p, redMask);
-        o[1] = channel(p, greenMask);
-        o[2] = channel(p, blueMask);
-        o[3] = alphaMask ? channel(p, alphaMask) : 255;
+        o[0] = red.of(p);
+        o[1] = green.of(p);
+        o[2] = blue.of(p);
+        o[3] = alphaMask ? alpha.of(p) : 255;
     }
     return out;
 }

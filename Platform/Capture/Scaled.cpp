@@ -117,20 +117,35 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
     auto x = Connection::shared();
     if (!x) return std::string("there is no display");
     xcb_connection_t* c = x->raw();
-    auto geometry = x->reply<xcb_get_geometry_reply_t>(xcb_get_geometry(c, window), deadline);
-    auto attributes = x->reply<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(c, window), deadline);
-    auto formats = x->reply<xcb_render_query_pict_formats_reply_t>(xcb_render_query_pict_formats(c), deadline);
-    if (!geometry || !attributes) return std::string("the window is gone");
-    if (!formats) return std::string("the server cannot scale pictures");
+    // Every question goes out at once, the naming of its own pixels with them: one round trip, not
+    // four. Named pixels that are not taken are given back.
+    const auto geometryAsked = xcb_get_geometry(c, window);
+    const auto attributesAsked = xcb_get_window_attributes(c, window);
+    const auto formatsAsked = xcb_render_query_pict_formats(c);
+    const xcb_pixmap_t pixmap = x->hasWindowPixmaps() ? xcb_generate_id(c) : 0;
+    std::optional<xcb_void_cookie_t> namingAsked;
+    if (pixmap) namingAsked = xcb_composite_name_window_pixmap_checked(c, window, pixmap);
+    auto geometry = x->reply<xcb_get_geometry_reply_t>(geometryAsked, deadline);
+    auto attributes = x->reply<xcb_get_window_attributes_reply_t>(attributesAsked, deadline);
+    auto formats = x->reply<xcb_render_query_pict_formats_reply_t>(formatsAsked, deadline);
+    const std::optional<int> naming = namingAsked ? x->check(*namingAsked, deadline) : std::nullopt;
+    const bool named = naming && *naming == 0;
+    const auto refused = [&](const char* why) {
+        if (named) xcb_free_pixmap(c, pixmap);
+        xcb_flush(c);
+        return std::variant<Image, std::string>(std::string(why));
+    };
+    if (!geometry || !attributes) return refused("the window is gone");
+    if (!formats) return refused("the server cannot scale pictures");
     auto format = formatOf(formats.get(), attributes->visual);
-    if (!format) return std::string("its visual has no picture format");
+    if (!format) return refused("its visual has no picture format");
 
     // Its own pixels when it is redirected; otherwise what the screen shows of it and its children.
-    auto drawn = drawnFrom(*x, window, *attributes, deadline);
-    if (!drawn) return std::string("the window is not on screen");
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return refused("the window is not on screen");
+    const Drawn drawn = named ? Drawn{pixmap, pixmap} : Drawn{window, 0};
     const xcb_render_transform_t scale{fixed(double(geometry->width) / width), 0, 0, 0,
                                        fixed(double(geometry->height) / height), 0, 0, 0, fixed(1)};
-    const xcb_render_picture_t source = sourcePicture(*x, *drawn, *format, scale);
+    const xcb_render_picture_t source = sourcePicture(*x, drawn, *format, scale);
 
     const xcb_pixmap_t small = xcb_generate_id(c);
     xcb_create_pixmap(c, static_cast<std::uint8_t>(format->depth), small, x->root(), static_cast<std::uint16_t>(width),
@@ -143,7 +158,7 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
     xcb_render_free_picture(c, target);
     xcb_render_free_picture(c, source);
     xcb_free_pixmap(c, small);
-    if (drawn->named) xcb_free_pixmap(c, drawn->named);
+    if (drawn.named) xcb_free_pixmap(c, drawn.named);
     xcb_flush(c);
     return image;
 }
