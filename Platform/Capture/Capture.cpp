@@ -88,6 +88,18 @@ std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int
     const std::uint32_t alphaMask = depth == 32 ? ~(redMask | greenMask | blueMask) : 0;
     const Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
     Image out{width, height, std::vector<std::uint8_t>(pixels * 4)};
+    // The usual layout, 8 bits a channel with blue in the lowest byte, is a plain reordering of bytes.
+    if (lsbFirst && redMask == 0xff0000 && greenMask == 0xff00 && blueMask == 0xff) {
+        const bool ownAlpha = alphaMask == 0xff000000u;
+        std::uint8_t* o = out.rgba.data();
+        for (std::size_t i = 0; i < pixels; ++i, o += 4, data += 4) {
+            o[0] = data[2];
+            o[1] = data[1];
+            o[2] = data[0];
+            o[3] = ownAlpha ? data[3] : 255;
+        }
+        return out;
+    }
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* b = data + 4 * i;
         const std::uint32_t p = lsbFirst ? (b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24)

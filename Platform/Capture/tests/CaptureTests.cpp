@@ -33,6 +33,7 @@ struct Case {
 TEST(CaptureConverted, readsEachChannelByItsMask) {
     const Case cases[] = {
         {"depth 24 is opaque whatever the top byte holds", 0x00336699, 0xFF0000, 0xFF00, 0xFF, 24, {0x33, 0x66, 0x99, 255}},
+        {"depth 24 leaves out a top byte that holds something", 0xAB336699, 0xFF0000, 0xFF00, 0xFF, 24, {0x33, 0x66, 0x99, 255}},
         {"depth 32 takes alpha from the bits left over", 0x80402010, 0xFF0000, 0xFF00, 0xFF, 32, {0x40, 0x20, 0x10, 0x80}},
         {"channels in another order", 0x00112233, 0xFF, 0xFF00, 0xFF0000, 24, {0x33, 0x22, 0x11, 255}},
         {"five and six bit channels are widened to eight", 0x0000F81F, 0xF800, 0x07E0, 0x001F, 24, {255, 0, 255, 255}},
