@@ -220,7 +220,6 @@ struct Kept : Layer::PainterCache {
     std::vector<double> ringKey;
     std::map<int, QImage> rings;
     // A masked layer's picture and its halvings, with the rows that hold anything.
-    std::pair<std::uint64_t, std::uint64_t> canvasVersion{~0ull, ~0ull};
     std::map<int, std::pair<QImage, std::pair<int, int>>> halvings;
     std::vector<double> shadowKey;
     QImage shadow;

@@ -76,6 +76,12 @@ const std::vector<ManagedApp>& apps() {
     return list;
 }
 
+const ManagedApp* find(const std::vector<ManagedApp>& catalogue, Suite::App app) {
+    for (const ManagedApp& entry : catalogue)
+        if (const auto read = Suite::reading(entry.bundleID); read && read->app == app) return &entry;
+    return nullptr;
+}
+
 std::vector<Suite::App> toursToTry() {
     std::vector<Suite::App> out;
     for (const auto& [app, entry] : managed())

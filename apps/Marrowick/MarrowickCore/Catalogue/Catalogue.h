@@ -36,6 +36,8 @@ const std::vector<Managed>& managed();
 const std::vector<ManagedApp>& apps();
 // The same, with identifiers in the given flavor.
 std::vector<ManagedApp> apps(Suite::Flavor flavor);
+// The managed app of `app` in `catalogue`, told by its identifier; none when it is not there.
+const ManagedApp* find(const std::vector<ManagedApp>& catalogue, Suite::App app);
 // The apps with a tour, less the board app, whose tour the hub plays apart.
 std::vector<Suite::App> toursToTry();
 // The live tests' stand-in with keys; never among `apps()`.

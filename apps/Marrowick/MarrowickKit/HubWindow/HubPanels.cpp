@@ -332,8 +332,9 @@ void HubWindowController::gatherWindows() {
 
 void HubWindowController::toggleIcons() {
     MainThread::assertOn();
-    apps_.settings().setIconsHidden(iconsCheckbox_->isChecked());
-    apps_.setIconsHidden(apps_.settings().iconsHidden());
+    const bool hidden = iconsCheckbox_->isChecked();
+    apps_.settings().setIconsHidden(hidden);
+    apps_.setIconsHidden(hidden);
 }
 
 void HubWindowController::toggleHiding() {

@@ -2,6 +2,7 @@
 // from the flow and the choices, so that nothing shown can drift from the state.
 #include "MarrowickKit/Setup/SetupWindow.h"
 
+#include "MarrowickCore/Catalogue/Catalogue.h"
 #include "CommonCore/State/SuiteStateFile.h"
 #include "CommonCore/State/SuiteStatePreferences.h"
 #include "CommonKit/Life/Log.h"
@@ -174,11 +175,7 @@ void SetupWindowController::show() {
 }
 
 std::optional<ManagedApp> SetupWindowController::managedApp(Suite::App app) const {
-    for (const auto& entry : apps_.catalogue()) {
-        const auto read = Suite::reading(entry.bundleID);
-        if (read && read->app == app)
-            return entry;
-    }
+    if (const ManagedApp* entry = Catalogue::find(apps_.catalogue(), app)) return *entry;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // leaves the newer request alone.
 #include "MarrowickKit/Tours/TourQueue.h"
 
+#include "MarrowickCore/Catalogue/Catalogue.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/MainLoop/MainThread.h"
 
@@ -28,11 +29,7 @@ const ManagedApp* HubTourQueue::app(const std::string& bundleID) const {
 }
 
 std::optional<std::string> HubTourQueue::gorrishID() const {
-    for (const auto& entry : source_.catalogue) {
-        const auto read = Suite::reading(entry.bundleID);
-        if (read && read->app == Suite::App::gorrish)
-            return entry.bundleID;
-    }
+    if (const ManagedApp* entry = Catalogue::find(source_.catalogue, Suite::App::gorrish)) return entry->bundleID;
     return std::nullopt;
 }
 

@@ -37,9 +37,7 @@ struct HubFixture : ::testing::Test {
     HubFixture() { settings.setIconsHidden(false); }
 
     static const ManagedApp& app(Suite::App which) {
-        for (const auto& app : Catalogue::apps())
-            if (Suite::reading(app.bundleID)->app == which)
-                return app;
+        if (const ManagedApp* app = Catalogue::find(Catalogue::apps(), which)) return *app;
         throw std::logic_error("not in the catalogue");
     }
     static const ManagedApp& fennic() { return app(Suite::App::fennic); }

@@ -132,7 +132,7 @@ void LiveWindows::closeLook(Desk& desk, std::shared_ptr<Closing> closing) {
 }
 
 bool LiveWindows::isCurrent(const Focusing& focusing) {
-    if (opening_ != focusing.opening) return false;
+    if (*opening_ != focusing.opening) return false;
     auto now = desk_.frontmost();
     if (!now) return !focusing.front;
     return now == focusing.front || focusing.mayBeFront.contains(*now);
@@ -148,7 +148,7 @@ void LiveWindows::focus(const Window& window, std::optional<Rect> onto) {
         return;
     }
     history_.used(window.number);
-    auto focusing = std::make_shared<Focusing>(Focusing{window, ++opening_, desk_.frontmost(), {window.pid}, onto});
+    auto focusing = std::make_shared<Focusing>(Focusing{window, ++*opening_, desk_.frontmost(), {window.pid}, onto});
     const auto first = Actions::boardFirst(window.state);
     if (first == Action::unshadeBoard || first == Action::showBoard) {
         for (auto pid : desk_.pids(Suite::gorrish())) focusing->mayBeFront.insert(pid);
@@ -204,9 +204,13 @@ void LiveWindows::afterWaiting(std::shared_ptr<Focusing> focusing, bool done, bo
 
 void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
     const auto screens = desk_.screens();
-    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, weak = self_.weak(), at = opening_, window, onto, screens] {
-        auto element = desk.window(window.number, window.pid, actTimeout);
-        if (element) {
+    // A slow desk can take so long that the wheel has opened again and the user has acted on the
+    // window (minimized it, say): brought forward then, it would undo that.
+    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, opening = opening_, at = opening_->load(), window, onto, screens] {
+        const auto wentOn = [&] { return opening->load() != at; };
+        decltype(desk.window(window.number, window.pid, actTimeout)) element;
+        if (!wentOn()) element = desk.window(window.number, window.pid, actTimeout);
+        if (element && !wentOn()) {
             const auto kind = window.state.kind();
             bool moved = false;
             if (kind == WindowState::Case::inDock) element->setMinimized(false);
@@ -225,17 +229,15 @@ void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
                         element->setFrame(to->size != frame->size ? std::optional<Size>(to->size) : std::nullopt, to->origin);
             element->bringForward();
         }
-        desk.onMain(0, [&desk, weak, at, window, found = element != nullptr] {
+        desk.onMain(0, [&desk, opening, at, window, found = element != nullptr] {
+            if (opening->load() != at) {
+                desk.log("focus: the wheel has opened again since; " + window.app + " is not asked forward again");
+                return;
+            }
             if (!found) {
                 desk.log("focus: the window of " + window.app +
                          " was not found (closed since, or its app not answering); its app asked forward");
                 desk.beep();
-            }
-            // A slow desk can bring this here after the wheel has opened again and the user has acted
-            // on the window (minimized it, say): asked forward then, it would undo that.
-            if (auto* source = weak.lock(); source && source->opening() != at) {
-                desk.log("focus: the wheel has opened again since; " + window.app + " is not asked forward again");
-                return;
             }
             desk.activate(window.pid);
         });

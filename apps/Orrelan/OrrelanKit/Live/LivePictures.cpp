@@ -42,7 +42,7 @@ void LiveWindows::pictureBoard(const Window& board, int width, int height, std::
                 holds = b.holds;
                 break;
             }
-    const int at = opening_;
+    const int at = *opening_;
     desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), board, holds, at, width, height,
                                           then = std::move(then)]() mutable {
         auto taken = desk.captureBoard(board.number, holds, width, height);
@@ -73,7 +73,7 @@ void LiveWindows::pictureWindow(const Window& of, int width, int height, std::fu
         then(kept == lastPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
         return;
     }
-    const int at = opening_;
+    const int at = *opening_;
     desk_.run(Desk::Queue::picturing, 0, [&desk = desk_, weak = self_.weak(), of, at, width, height,
                                           then = std::move(then)]() mutable {
         auto taken = desk.capture(of.number, width, height);

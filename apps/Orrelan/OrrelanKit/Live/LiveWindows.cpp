@@ -60,7 +60,7 @@ std::vector<Window> LiveWindows::inFocusOrder(std::vector<Window> windows) const
 
 std::vector<Window> LiveWindows::listWindows() {
     MainThread::assertOn();
-    ++opening_;
+    ++*opening_;
     icons_.clear();
     if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
@@ -182,7 +182,7 @@ void LiveWindows::appActivated(std::int32_t pid) {
 
 void LiveWindows::lookInDock(std::function<void(std::vector<Window>)> then) {
     MainThread::assertOn();
-    auto look = std::make_shared<Look>(Look{opening_, std::move(then)});
+    auto look = std::make_shared<Look>(Look{*opening_, std::move(then)});
     if (looking_) {
         // Showings follow each other faster than a look may take: one waits, the newest.
         lookAsked_ = std::move(look);
@@ -195,7 +195,7 @@ void LiveWindows::lookEnded() {
     looking_ = false;
     auto asked = std::exchange(lookAsked_, nullptr);
     // A look asked for an opening that is over is not worth its time.
-    if (asked && asked->opening == opening_) runLook(std::move(asked));
+    if (asked && asked->opening == *opening_) runLook(std::move(asked));
 }
 
 void LiveWindows::runLook(std::shared_ptr<Look> look) {

@@ -11,6 +11,7 @@
 #include "OrrelanKit/Watches/ShadingWatch.h"
 #include "Platform/Runtime/WeakSelf.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -68,7 +69,7 @@ public:
     const BoardsWatch& boards() const { return boards_; }
     const std::map<std::uint32_t, Window>& knownInDock() const { return knownInDock_; }
     const FocusHistory& history() const { return history_; }
-    int opening() const { return opening_; }
+    int opening() const { return *opening_; }
 
 private:
     // A shown board with the windows it holds, else (said once an opening when it failed) its window alone.
@@ -95,7 +96,8 @@ private:
     BoardsWatch boards_;
     std::set<std::uint32_t> shadedListed_;
     std::map<std::int32_t, std::optional<QImage>> icons_;
-    int opening_ = 0;
+    // Counted on the main thread; read by the asking queue's jobs too, which may outlive this.
+    const std::shared_ptr<std::atomic<int>> opening_ = std::make_shared<std::atomic<int>>(0);
     FocusHistory history_;
     std::optional<std::uint32_t> inUse_;
     std::map<std::uint32_t, Window> knownInDock_;

@@ -238,6 +238,21 @@ TEST_F(Live, AWindowRaisedAfterTheWheelOpenedAgainIsNotAskedForwardOnceMore) {
     EXPECT_EQ(desk.lines.back(), "focus: the wheel has opened again since; xterm is not asked forward again");
 }
 
+TEST_F(Live, AWindowWhoseRaiseWaitedPastTheNextOpeningIsNeitherRaisedNorAskedForward) {
+    desk.all = {window(16, 101, ordinary)};
+    auto w = std::make_shared<FakeAppWindow>();
+    w->isMinimized = true;
+    desk.elements[16] = w;
+    source->focus(Window(16, 101, "xterm", "t", Size{600, 400}, WindowState::inDock()), std::nullopt);
+    source->listWindows();  // the wheel opened again before the asking queue came to the raise
+    desk.advance(0);
+    EXPECT_TRUE(w->isMinimized) << "left in the Dock, as the user may have put it since";
+    EXPECT_EQ(w->broughtForward, 0);
+    EXPECT_TRUE(desk.activated.empty());
+    ASSERT_FALSE(desk.lines.empty());
+    EXPECT_EQ(desk.lines.back(), "focus: the wheel has opened again since; xterm is not asked forward again");
+}
+
 TEST_F(Live, ABoardIsRolledUpWhenItsWindowIsAStripHighWithinHalfAPoint) {
     desk.apps.push_back({gorrish, Suite::gorrish(), "Tamsory"});
     desk.deliver(BoardHidingNotice::name(), BoardHidingNotice::text({{10, 70, "Work", true}}));
