@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace ulv::Capture {
 
@@ -62,15 +63,26 @@ std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int
     const std::uint32_t alphaMask = depth == 32 ? ~(redMask | greenMask | blueMask) : 0;
     const Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
     Image out{width, height, std::vector<std::uint8_t>(pixels * 4)};
-    // The usual layout, 8 bits a channel with blue in the lowest byte, is a plain reordering of bytes.
+    // The usual layout, 8 bits a channel with blue in the lowest byte, is a plain reordering of bytes:
+    // done on four words at once, and on the words left one by one.
     if (lsbFirst && redMask == 0xff0000 && greenMask == 0xff00 && blueMask == 0xff) {
-        const bool ownAlpha = alphaMask == 0xff000000u;
+        const std::uint32_t opaque = alphaMask == 0xff000000u ? 0 : 0xff000000u;
         std::uint8_t* o = out.rgba.data();
-        for (std::size_t i = 0; i < pixels; ++i, o += 4, data += 4) {
-            o[0] = data[2];
-            o[1] = data[1];
-            o[2] = data[0];
-            o[3] = ownAlpha ? data[3] : 255;
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            using Words = std::uint32_t __attribute__((vector_size(16)));
+            for (; i + 4 <= pixels; i += 4) {
+                Words p;
+                std::memcpy(&p, data + 4 * i, sizeof p);
+                p = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 | opaque;
+                std::memcpy(o + 4 * i, &p, sizeof p);
+            }
+        }
+        for (; i < pixels; ++i) {
+            o[4 * i] = data[4 * i + 2];
+            o[4 * i + 1] = data[4 * i + 1];
+            o[4 * i + 2] = data[4 * i];
+            o[4 * i + 3] = opaque ? 255 : data[4 * i + 3];
         }
         return out;
     }
