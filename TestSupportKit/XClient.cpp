@@ -197,16 +197,18 @@ std::optional<int> XClient::connectionsOf(pid_t pid) {
     return static_cast<int>(clients->size());
 }
 
-std::optional<int> XClient::pixmapsOf(pid_t pid) {
+std::optional<int> XClient::pixmapsOf(pid_t pid) { return resourcesOf(pid, "PIXMAP"); }
+
+std::optional<int> XClient::resourcesOf(pid_t pid, std::string_view type) {
     auto clients = clientsOf(pid);
     if (!clients) return std::nullopt;
-    const std::uint32_t pixmap = intern("PIXMAP");
+    const std::uint32_t wanted = intern(type);
     int count = 0;
     for (std::uint32_t client : *clients) {
         auto* r = xcb_res_query_client_resources_reply(c_, xcb_res_query_client_resources(c_, client), nullptr);
         if (!r) return std::nullopt;
         for (auto it = xcb_res_query_client_resources_types_iterator(r); it.rem > 0; xcb_res_type_next(&it))
-            if (it.data->resource_type == pixmap) count += static_cast<int>(it.data->count);
+            if (it.data->resource_type == wanted) count += static_cast<int>(it.data->count);
         std::free(r);
     }
     return count;

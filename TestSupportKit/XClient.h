@@ -74,6 +74,8 @@ public:
     // How many pixmaps the process's connections hold on the server now (the resource extension);
     // none when the server cannot tell.
     std::optional<int> pixmapsOf(pid_t pid);
+    // Likewise for resources of any type, by the name the server gives the type ("ShmSeg").
+    std::optional<int> resourcesOf(pid_t pid, std::string_view type);
 
     std::optional<std::uint8_t> keycode(std::uint32_t keysym);
     void down(std::uint32_t keysym);

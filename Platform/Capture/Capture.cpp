@@ -2,12 +2,14 @@
 // the root window over it otherwise.
 #include "Platform/Capture/Capture.h"
 
+#include "Platform/Capture/PixelRead.h"
 #include "Platform/X11/Connection.h"
 
 #include <xcb/composite.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace ulv::Capture {
 
@@ -16,26 +18,15 @@ namespace {
 using X11::Connection;
 using X11::Deadline;
 
-struct Masks {
-    std::uint32_t red = 0, green = 0, blue = 0;
-};
-
-std::optional<Masks> masksOf(xcb_connection_t* c, xcb_visualid_t visual) {
+// The channels of a visual's pixels, at the depth they are drawn in.
+std::optional<Layout> layoutOf(xcb_connection_t* c, xcb_visualid_t visual, int depth) {
     for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem > 0; xcb_screen_next(&screens)) {
         for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0; xcb_depth_next(&depths)) {
             for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem > 0; xcb_visualtype_next(&v))
-                if (v.data->visual_id == visual) return Masks{v.data->red_mask, v.data->green_mask, v.data->blue_mask};
+                if (v.data->visual_id == visual) return Layout{v.data->red_mask, v.data->green_mask, v.data->blue_mask, depth};
         }
     }
     return std::nullopt;
-}
-
-// Only images of 32 bits a pixel are read: what every true-colour server of depth 24 or 32 uses.
-bool isWholeWordPixel(xcb_connection_t* c, int depth) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
-        if (f.data->depth == depth) return f.data->bits_per_pixel == 32;
-    return false;
 }
 
 std::optional<Area> clipped(const Area& a, const Area& to) {
@@ -61,22 +52,6 @@ struct Channel {
     std::uint64_t top;
 };
 
-std::variant<Image, std::string> read(Connection& x, xcb_drawable_t from, const Area& area, const Masks& masks,
-                                      int depth, Deadline deadline) {
-    if (!isWholeWordPixel(x.raw(), depth)) return std::string("its pixels are of a format that is not read");
-    auto image = x.reply<xcb_get_image_reply_t>(
-        xcb_get_image(x.raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, from, static_cast<std::int16_t>(area.x),
-                      static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
-                      static_cast<std::uint16_t>(area.height), ~0u),
-        deadline);
-    if (!image) return std::string("the server gave no picture in time");
-    const bool lsbFirst = xcb_get_setup(x.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    auto made = converted(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
-                          area.width, area.height, masks.red, masks.green, masks.blue, depth, lsbFirst);
-    if (!made) return std::string("the server's picture was short");
-    return std::move(*made);
-}
-
 }  // namespace
 
 std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int width, int height,
@@ -88,15 +63,26 @@ std::optional<Image> converted(const std::uint8_t* data, std::size_t length, int
     const std::uint32_t alphaMask = depth == 32 ? ~(redMask | greenMask | blueMask) : 0;
     const Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
     Image out{width, height, std::vector<std::uint8_t>(pixels * 4)};
-    // The usual layout, 8 bits a channel with blue in the lowest byte, is a plain reordering of bytes.
+    // The usual layout, 8 bits a channel with blue in the lowest byte, is a plain reordering of bytes:
+    // done on four words at once, and on the words left one by one.
     if (lsbFirst && redMask == 0xff0000 && greenMask == 0xff00 && blueMask == 0xff) {
-        const bool ownAlpha = alphaMask == 0xff000000u;
+        const std::uint32_t opaque = alphaMask == 0xff000000u ? 0 : 0xff000000u;
         std::uint8_t* o = out.rgba.data();
-        for (std::size_t i = 0; i < pixels; ++i, o += 4, data += 4) {
-            o[0] = data[2];
-            o[1] = data[1];
-            o[2] = data[0];
-            o[3] = ownAlpha ? data[3] : 255;
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            using Words = std::uint32_t __attribute__((vector_size(16)));
+            for (; i + 4 <= pixels; i += 4) {
+                Words p;
+                std::memcpy(&p, data + 4 * i, sizeof p);
+                p = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 | opaque;
+                std::memcpy(o + 4 * i, &p, sizeof p);
+            }
+        }
+        for (; i < pixels; ++i) {
+            o[4 * i] = data[4 * i + 2];
+            o[4 * i + 1] = data[4 * i + 1];
+            o[4 * i + 2] = data[4 * i];
+            o[4 * i + 3] = opaque ? 255 : data[4 * i + 3];
         }
         return out;
     }
@@ -122,9 +108,9 @@ std::variant<Image, std::string> ofWindowPixmap(Connection& x, std::uint32_t win
     std::variant<Image, std::string> image = std::string("the server did not name its pixmap in time");
     if (named && *named != 0) return std::string("it has no pixmap of its own");
     if (named) {
-        auto masks = masksOf(c, visual);
+        auto layout = layoutOf(c, visual, depth);
         image = std::string("its visual is unknown");
-        if (masks) image = read(x, pixmap, area, *masks, depth, deadline);
+        if (layout) image = readPixels(x, pixmap, area, *layout, deadline);
     }
     // Also when the naming did not come back in time: the server carries requests out in order, so
     // the free still follows the naming and the pixmap is not left behind. Should the naming have
@@ -163,9 +149,9 @@ std::variant<Picture, std::string> ofWindow(std::uint32_t window, Area area, Dea
     const Area wanted{origin->dst_x + inWindow->x, origin->dst_y + inWindow->y, inWindow->width, inWindow->height};
     auto onScreen = clipped(wanted, Area{0, 0, root->width, root->height});
     if (!onScreen) return std::string("the window is off the screen");
-    auto masks = masksOf(c, rootAttributes->visual);
-    if (!masks) return std::string("the screen's visual is unknown");
-    auto image = read(*x, x->root(), *onScreen, *masks, root->depth, deadline);
+    auto layout = layoutOf(c, rootAttributes->visual, root->depth);
+    if (!layout) return std::string("the screen's visual is unknown");
+    auto image = readPixels(*x, x->root(), *onScreen, *layout, deadline);
     if (auto* problem = std::get_if<std::string>(&image)) return std::move(*problem);
     return Picture{std::move(std::get<Image>(image)), Source::screen,
                    Area{onScreen->x - origin->dst_x, onScreen->y - origin->dst_y, onScreen->width, onScreen->height}};

@@ -3,6 +3,7 @@
 // then read.
 #include "Platform/Capture/Scaled.h"
 
+#include "Platform/Capture/PixelRead.h"
 #include "Platform/X11/Connection.h"
 
 #include <xcb/composite.h>
@@ -81,22 +82,12 @@ xcb_render_picture_t sourcePicture(Connection& x, const Drawn& d, const Format& 
 // The small pixmap's pixels, read and converted; the pixmap is the caller's.
 std::variant<Image, std::string> readBack(Connection& x, xcb_pixmap_t small, int width, int height, const Format& format,
                                           Deadline deadline) {
-    xcb_connection_t* c = x.raw();
-    auto image = x.reply<xcb_get_image_reply_t>(
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, small, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0u),
-        deadline);
-    if (!image) return std::string("the server gave no picture in time");
     const auto& d = format.direct;
-    const bool lsbFirst = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    auto made = converted(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
-                          width, height, mask(d.red_shift, d.red_mask), mask(d.green_shift, d.green_mask),
-                          mask(d.blue_shift, d.blue_mask), format.depth, lsbFirst);
-    if (!made) return std::string("its pixels are of a format that is not read");
-    return std::move(*made);
+    return readPixels(x, small, Area{0, 0, width, height},
+                      Layout{mask(d.red_shift, d.red_mask), mask(d.green_shift, d.green_mask), mask(d.blue_shift, d.blue_mask),
+                             format.depth},
+                      deadline);
 }
-
-bool sizeToPicture(int width, int height) { return width >= 1 && height >= 1 && width <= 8192 && height <= 8192; }
 
 // The picture format of 8 bits each of alpha, red, green and blue, which every Render server has.
 std::optional<Format> argb32(const xcb_render_query_pict_formats_reply_t* formats) {
@@ -110,6 +101,21 @@ std::optional<Format> argb32(const xcb_render_query_pict_formats_reply_t* format
     return std::nullopt;
 }
 
+// The server's picture formats, asked once a connection: they do not change while it lasts.
+struct Formats {
+    X11::Reply<xcb_render_query_pict_formats_reply_t> reply;
+};
+
+std::shared_ptr<Formats> formatsOf(Connection& x, Deadline deadline) {
+    return x.kept<Formats>([&]() -> std::shared_ptr<Formats> {
+        auto reply = x.reply<xcb_render_query_pict_formats_reply_t>(xcb_render_query_pict_formats(x.raw()), deadline);
+        if (!reply) return nullptr;
+        return std::make_shared<Formats>(Formats{std::move(reply)});
+    });
+}
+
+bool sizeToPicture(int width, int height) { return width >= 1 && height >= 1 && width <= 8192 && height <= 8192; }
+
 }  // namespace
 
 std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, int height, Deadline deadline) {
@@ -117,17 +123,18 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
     auto x = Connection::shared();
     if (!x) return std::string("there is no display");
     xcb_connection_t* c = x->raw();
+    const auto formats = formatsOf(*x, deadline);
+    if (!formats) return std::string("the server cannot scale pictures");
     // Every question goes out at once, the naming of its own pixels with them: one round trip, not
-    // four. Named pixels that are not taken are given back.
-    const auto geometryAsked = xcb_get_geometry(c, window);
-    const auto attributesAsked = xcb_get_window_attributes(c, window);
-    const auto formatsAsked = xcb_render_query_pict_formats(c);
+    // three. The naming goes first, so that the replies after it tell whether it worked. Named
+    // pixels that are not taken are given back.
     const xcb_pixmap_t pixmap = x->hasWindowPixmaps() ? xcb_generate_id(c) : 0;
     std::optional<xcb_void_cookie_t> namingAsked;
     if (pixmap) namingAsked = xcb_composite_name_window_pixmap_checked(c, window, pixmap);
+    const auto geometryAsked = xcb_get_geometry(c, window);
+    const auto attributesAsked = xcb_get_window_attributes(c, window);
     auto geometry = x->reply<xcb_get_geometry_reply_t>(geometryAsked, deadline);
     auto attributes = x->reply<xcb_get_window_attributes_reply_t>(attributesAsked, deadline);
-    auto formats = x->reply<xcb_render_query_pict_formats_reply_t>(formatsAsked, deadline);
     const std::optional<int> naming = namingAsked ? x->check(*namingAsked, deadline) : std::nullopt;
     const bool named = naming && *naming == 0;
     const auto refused = [&](const char* why) {
@@ -136,8 +143,7 @@ std::variant<Image, std::string> scaledWindow(std::uint32_t window, int width, i
         return std::variant<Image, std::string>(std::string(why));
     };
     if (!geometry || !attributes) return refused("the window is gone");
-    if (!formats) return refused("the server cannot scale pictures");
-    auto format = formatOf(formats.get(), attributes->visual);
+    auto format = formatOf(formats->reply.get(), attributes->visual);
     if (!format) return refused("its visual has no picture format");
 
     // Its own pixels when it is redirected; otherwise what the screen shows of it and its children.
@@ -171,8 +177,8 @@ std::variant<Image, std::string> scaledWindows(const std::vector<std::uint32_t>&
     if (!x) return std::string("there is no display");
     xcb_connection_t* c = x->raw();
     // Every question first, the answers after: one round trip for all the windows.
+    const auto formats = formatsOf(*x, deadline);
     auto treeAsked = xcb_query_tree(c, x->root());
-    auto formatsAsked = xcb_render_query_pict_formats(c);
     std::vector<xcb_get_geometry_cookie_t> geometriesAsked;
     std::vector<xcb_get_window_attributes_cookie_t> attributesAsked;
     for (std::uint32_t w : windows) {
@@ -180,7 +186,6 @@ std::variant<Image, std::string> scaledWindows(const std::vector<std::uint32_t>&
         attributesAsked.push_back(xcb_get_window_attributes(c, w));
     }
     auto tree = x->reply<xcb_query_tree_reply_t>(treeAsked, deadline);
-    auto formats = x->reply<xcb_render_query_pict_formats_reply_t>(formatsAsked, deadline);
     struct Asked {
         X11::Reply<xcb_get_geometry_reply_t> geometry;
         X11::Reply<xcb_get_window_attributes_reply_t> attributes;
@@ -191,7 +196,7 @@ std::variant<Image, std::string> scaledWindows(const std::vector<std::uint32_t>&
                                         x->reply<xcb_get_window_attributes_reply_t>(attributesAsked[i], deadline)});
     if (!tree) return std::string("the server did not say how its windows are stacked");
     if (!formats) return std::string("the server cannot scale pictures");
-    auto target = argb32(formats.get());
+    auto target = argb32(formats->reply.get());
     if (!target) return std::string("the server has no picture format with alpha");
 
     const xcb_pixmap_t small = xcb_generate_id(c);
@@ -210,7 +215,7 @@ std::variant<Image, std::string> scaledWindows(const std::vector<std::uint32_t>&
         auto found = asked.find(stacked[i]);
         if (found == asked.end() || !found->second.geometry || !found->second.attributes) continue;
         const auto& g = *found->second.geometry;
-        auto format = formatOf(formats.get(), found->second.attributes->visual);
+        auto format = formatOf(formats->reply.get(), found->second.attributes->visual);
         auto drawn = format ? drawnFrom(*x, stacked[i], *found->second.attributes, deadline) : std::nullopt;
         if (!drawn) continue;
         if (drawn->named) named.push_back(drawn->named);

@@ -4,6 +4,7 @@
 #include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/res.h>
+#include <xcb/shm.h>
 #include <xcb/xcbext.h>
 
 #include <algorithm>
@@ -73,19 +74,23 @@ std::shared_ptr<Connection> Connection::connect(Deadline deadline) {
     xcb_intern_atom_cookie_t cookies[atomCount];
     for (std::size_t i = 0; i < atomCount; ++i)
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(atomNames[i].size()), atomNames[i].data());
-    // The three extensions are asked for together with the atoms: one round trip rather than one each.
+    // The extensions are asked for together with the atoms: one round trip rather than one each.
     xcb_prefetch_extension_data(c, &xcb_res_id);
     xcb_prefetch_extension_data(c, &xcb_randr_id);
     xcb_prefetch_extension_data(c, &xcb_composite_id);
+    xcb_prefetch_extension_data(c, &xcb_shm_id);
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(c, &xcb_res_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     std::optional<xcb_res_query_version_cookie_t> resVersion;
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
     std::optional<xcb_randr_query_version_cookie_t> randrVersion;
     std::optional<xcb_composite_query_version_cookie_t> compositeVersion;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    std::optional<xcb_shm_query_version_cookie_t> shmVersion;
     if (res != nullptr && res->present) resVersion = xcb_res_query_version(c, 1, 2);
     if (randr != nullptr && randr->present) randrVersion = xcb_randr_query_version(c, 1, 5);
     if (composite != nullptr && composite->present) compositeVersion = xcb_composite_query_version(c, 0, 4);
+    if (shm != nullptr && shm->present) shmVersion = xcb_shm_query_version(c);
 
     bool complete = true;
     for (std::size_t i = 0; i < atomCount; ++i) {
@@ -105,6 +110,11 @@ std::shared_ptr<Connection> Connection::connect(Deadline deadline) {
         // Naming a window's pixmap came with version 0.2.
         auto r = conn->reply<xcb_composite_query_version_reply_t>(*compositeVersion, deadline);
         conn->hasWindowPixmaps_ = r && (r->major_version > 0 || r->minor_version >= 2);
+    }
+    if (shmVersion) {
+        // Handing a segment over as a descriptor came with version 1.2.
+        auto r = conn->reply<xcb_shm_query_version_reply_t>(*shmVersion, deadline);
+        conn->hasSharedMemory_ = r && (r->major_version > 1 || (r->major_version == 1 && r->minor_version >= 2));
     }
     if (!complete || conn->broken()) return nullptr;
     return conn;
@@ -126,6 +136,7 @@ std::shared_ptr<Connection> Connection::ofThisThread(Deadline deadline) {
 }
 
 Connection::~Connection() {
+    kept_.clear();
     if (c_ != nullptr) xcb_disconnect(c_);
 }
 

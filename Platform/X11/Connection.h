@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 namespace ulv::X11 {
 
@@ -75,11 +76,25 @@ public:
     // An event already read, or readable without waiting; none otherwise.
     Reply<xcb_generic_event_t> pollEvent();
 
-    // Whether the resource extension (pids of clients), RandR 1.5 (monitors) and Composite 0.2
-    // (naming the pixmap a redirected window is drawn into) are there.
+    // Whether the resource extension (pids of clients), RandR 1.5 (monitors), Composite 0.2
+    // (naming the pixmap a redirected window is drawn into) and MIT-SHM 1.2 (images in memory shared
+    // with the server, handed over as a descriptor) are there.
     bool hasResources() const { return hasResources_; }
     bool hasMonitors() const { return hasMonitors_; }
     bool hasWindowPixmaps() const { return hasWindowPixmaps_; }
+    bool hasSharedMemory() const { return hasSharedMemory_; }
+
+    // What a module keeps with this connection, one value of each type: answers it asked the server
+    // once, resources it made on it and reuses. `make` gives it at the first ask (none keeps nothing,
+    // and the next ask makes it again); it is destroyed before the connection closes, and must not
+    // hold the connection itself. Any thread; `make` runs alone.
+    template <class T, class Make>
+    std::shared_ptr<T> kept(Make&& make) {
+        std::lock_guard<std::mutex> guard(keptLock_);
+        std::shared_ptr<void>& slot = kept_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<T>(std::forward<Make>(make)());
+        return std::static_pointer_cast<T>(slot);
+    }
 
 private:
     Connection() = default;
@@ -91,8 +106,11 @@ private:
     bool hasResources_ = false;
     bool hasMonitors_ = false;
     bool hasWindowPixmaps_ = false;
+    bool hasSharedMemory_ = false;
     std::mutex internedLock_;
     std::map<std::string, xcb_atom_t, std::less<>> interned_;
+    std::mutex keptLock_;
+    std::map<std::type_index, std::shared_ptr<void>> kept_;
 };
 
 }  // namespace ulv::X11

@@ -50,6 +50,26 @@ TEST(CaptureConverted, readsEachChannelByItsMask) {
     }
 }
 
+// The usual layout is read many pixels at a time: every pixel of a row longer than that, the ones
+// left at its end included, comes out as each channel's mask says.
+TEST(CaptureConverted, readsTheUsualLayoutAtEveryPixelOfALongRow) {
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t i = 0; i < 11; ++i) pixels.push_back(0x01020304u * (i + 1) + (i << 28));
+    auto data = words(pixels, true);
+    for (int depth : {24, 32}) {
+        auto image = converted(data.data(), data.size(), 11, 1, 0xFF0000, 0xFF00, 0xFF, depth, true);
+        ASSERT_TRUE(image);
+        for (int i = 0; i < 11; ++i) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(i)];
+            const std::array<std::uint8_t, 4> wanted{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                                     static_cast<std::uint8_t>(p),
+                                                     depth == 32 ? static_cast<std::uint8_t>(p >> 24) : std::uint8_t{255}};
+            const std::uint8_t* got = image->pixel(i, 0);
+            EXPECT_EQ((std::array<std::uint8_t, 4>{got[0], got[1], got[2], got[3]}), wanted) << "pixel " << i << ", depth " << depth;
+        }
+    }
+}
+
 TEST(CaptureConverted, keepsRowsFromTheTopAndRefusesShortData) {
     auto data = words({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, true);
     auto image = converted(data.data(), data.size(), 2, 2, 0xFF0000, 0xFF00, 0xFF, 24, true);

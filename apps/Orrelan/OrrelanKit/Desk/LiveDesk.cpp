@@ -558,8 +558,12 @@ Subscription LiveDesk::keepWindowPixels() {
 
 namespace {
 
-QImage imageOf(const Capture::Image& image) {
-    return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+// The picture's own pixels become the image's, without a copy; they go with its last copy.
+QImage imageOf(Capture::Image&& image) {
+    auto* pixels = new std::vector<std::uint8_t>(std::move(image.rgba));
+    return QImage(
+        pixels->data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888_Premultiplied,
+        [](void* kept) { delete static_cast<std::vector<std::uint8_t>*>(kept); }, pixels);
 }
 
 }  // namespace
@@ -573,7 +577,7 @@ std::variant<QImage, std::string> LiveDesk::capture(std::uint32_t window, int wi
     // Made small on the server: only the card's pixels are read.
     auto taken = Capture::scaledWindow(*frame, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return *problem;
-    return imageOf(std::get<Capture::Image>(taken));
+    return imageOf(std::get<Capture::Image>(std::move(taken)));
 }
 
 std::optional<std::variant<QImage, std::string>> LiveDesk::captureBoard(std::uint32_t board,
@@ -595,7 +599,7 @@ std::optional<std::variant<QImage, std::string>> LiveDesk::captureBoard(std::uin
                                geometry->height + 2 * geometry->border_width};
     auto taken = Capture::scaledWindows(frames, region, std::max(width, 1), std::max(height, 1), deadline);
     if (auto* problem = std::get_if<std::string>(&taken)) return std::variant<QImage, std::string>(*problem);
-    return std::variant<QImage, std::string>(imageOf(std::get<Capture::Image>(taken)));
+    return std::variant<QImage, std::string>(imageOf(std::get<Capture::Image>(std::move(taken))));
 }
 
 bool LiveDesk::open(const std::vector<std::filesystem::path>& files, std::int32_t pid) {
