@@ -65,6 +65,82 @@ struct Picture {
     }
 };
 
+// How a drawing's samples are laid over the target, as vectors of four 16-bit channels repeated.
+struct Over {
+    __m128i opacity, kept, tint;
+    bool tinted, faded;
+};
+
+// Four weights (0 to 255, one a 32-bit lane) as the weights of two pixels in four lanes each: the
+// first two, and the last two.
+struct Pair {
+    __m128i first, second;
+};
+
+inline Pair spread(__m128i w) {
+    const __m128i w16 = _mm_packs_epi32(w, w);
+    const __m128i d = _mm_unpacklo_epi16(w16, w16);
+    return {_mm_unpacklo_epi32(d, d), _mm_unpackhi_epi32(d, d)};
+}
+
+// Each pixel's alpha in all four of its lanes, for two pixels.
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+
+// Two samples whose four pixels all lie in the picture, weighed exactly as `Picture::mixed` does
+// one: `a` and `b` point at the upper left pixel of each, `wx` and `wy` hold their weights.
+inline __m128i twoInner(const Picture& pic, const std::uint32_t* a, const std::uint32_t* b, __m128i wx, __m128i wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto loaded = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Upper left and right of both, then lower: the left pixels of the two beside each other.
+    const __m128i top = _mm_shuffle_epi32(_mm_unpacklo_epi64(loaded(a), loaded(b)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i bottom =
+        _mm_shuffle_epi32(_mm_unpacklo_epi64(loaded(a + pic.stride), loaded(b + pic.stride)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i up = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+    const __m128i left = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), up), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy)), 8);
+    const __m128i right = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), up), _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wy)), 8);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(_mm_set1_epi16(256), wx)), _mm_mullo_epi16(right, wx)), 8);
+}
+
+// Two samples shaded and faded as the one-pixel path does them.
+inline __m128i twoShaded(__m128i s, const Over& o) {
+    if (o.tinted) s = _mm_add_epi16(scaled(s, o.kept), scaled(o.tint, alphas(s)));
+    if (o.faded) s = scaled(s, o.opacity);
+    return s;
+}
+
+// Two samples laid over two target pixels (16-bit channels): a transparent sample leaves the
+// pixel as it was, as the one-pixel path leaves it.
+inline __m128i twoOver(__m128i s, __m128i below) {
+    return _mm_add_epi16(s, scaled(below, _mm_sub_epi16(_mm_set1_epi16(255), alphas(s))));
+}
+
+// Four pixels of a run that lies inside the picture, from the point (u, v) on in steps (du, dv).
+inline void fourInner(std::uint32_t* out, const Picture& pic, std::int32_t u, std::int32_t v, std::int32_t du,
+                      std::int32_t dv, const Over& o) {
+    const __m128i us = _mm_set_epi32(u + 3 * du, u + 2 * du, u + du, u);
+    const __m128i vs = _mm_set_epi32(v + 3 * dv, v + 2 * dv, v + dv, v);
+    const __m128i byte = _mm_set1_epi32(0xff);
+    const auto [wx01, wx23] = spread(_mm_and_si128(_mm_srli_epi32(us, 8), byte));
+    const auto [wy01, wy23] = spread(_mm_and_si128(_mm_srli_epi32(vs, 8), byte));
+    const auto at = [&](int i) {
+        return pic.bits + qsizetype((v + i * dv) >> 16) * pic.stride + ((u + i * du) >> 16);
+    };
+    const __m128i s01 = twoShaded(twoInner(pic, at(0), at(1), wx01, wy01), o);
+    const __m128i s23 = twoShaded(twoInner(pic, at(2), at(3), wx23, wy23), o);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    // Four opaque samples hide what is below: most of a picture's pixels.
+    const __m128i opaque = _mm_packus_epi16(s01, s23);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(opaque, _mm_set1_epi8(-1))) & 0x8888) == 0x8888)
+        return _mm_storeu_si128(to, opaque);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_loadu_si128(to);
+    _mm_storeu_si128(to, _mm_packus_epi16(twoOver(s01, _mm_unpacklo_epi8(below, zero)),
+                                          twoOver(s23, _mm_unpackhi_epi8(below, zero))));
+}
+
 }  // namespace
 
 bool canDrawOn(const QImage& target) {
@@ -129,6 +205,7 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
     const __m128i opacity = _mm_set1_epi16(short(alpha));
     const __m128i kept = _mm_set1_epi16(short(255 - tintAlpha));
     const __m128i tint = widen(d.tint);
+    const Over over{opacity, kept, _mm_unpacklo_epi64(tint, tint), tintAlpha != 0, alpha < 255};
     // The region in 16.16 fixed point, with the half pixel of the sample's centres taken off.
     const auto fixed = [](double v) { return std::int64_t(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); };
     const std::int64_t left = fixed(region.left() - 0.5), right = fixed(region.right() - 0.5);
@@ -189,7 +266,12 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
                        (y >> 16) < pic.height - 1;
             };
             const bool clear = inside(fu, fv) && inside(lu, lv);
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+            int i = 0;
+            // Four at a time where the run lies whole inside: every coordinate then fits 32 bits.
+            if (clear)
+                for (; i + 4 <= n; i += 4, fu += 4 * du, fv += 4 * dv)
+                    fourInner(out + start + i, pic, std::int32_t(fu), std::int32_t(fv), std::int32_t(du), std::int32_t(dv), over);
+            for (; i < n; ++i, fu += du, fv += dv) {
                 if (!clear && (fu < left || fu >= right || fv < top || fv >= bottom)) continue;
                 __m128i s = clear ? pic.inner(std::int32_t(fu), std::int32_t(fv)) : pic.sample(std::int32_t(fu), std::int32_t(fv));
                 const int a = _mm_extract_epi16(s, 3);
