@@ -309,16 +309,17 @@ public:
     void run(const Target& target, Queued& drawings) {
         for (auto& [picture, drawing] : drawings) drawing.picture = &picture;
         const std::vector<std::vector<PlaneMapper::Hidden>> hidden = hiddenFrom(drawings);
-        constexpr int stripes = 16;
+        // A few stripes a thread, so that one scheduled late or given the busier rows holds no one up.
+        const int stripes = 4 * int(workers_.size() + 1);
         auto work = std::make_shared<Work>();
-        work->take = [&target, &drawings, &hidden](int stripe) {
+        work->take = [&target, &drawings, &hidden, stripes](int stripe) {
             for (std::size_t i = 0; i < drawings.size(); ++i)
                 for (const QRect& clip : target.clips)
                     PlaneMapper::draw(*target.image, clip, drawings[i].second, {stripe, stripes}, hidden[i]);
         };
         // A helper that starts after every stripe is taken finds nothing to do and touches nothing
         // but the shared count.
-        for (const auto& worker : workers_) worker->async([work] { work->share(stripes); });
+        for (const auto& worker : workers_) worker->async([work, stripes] { work->share(stripes); });
         work->share(stripes);
         std::unique_lock<std::mutex> lock(work->mutex);
         work->finished.wait(lock, [&] { return work->done == stripes; });
@@ -360,8 +361,10 @@ private:
     };
 
     Bands() {
+        // As many as the machine has cores for, up to where the frame is bound by memory rather
+        // than by arithmetic (eight threads in all).
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned helpers = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        const unsigned helpers = cores > 1 ? std::min(7u, cores - 1) : 0u;
         for (unsigned i = 0; i < helpers; ++i)
             workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
     }
