@@ -217,6 +217,8 @@ struct Target {
 struct Kept : Layer::PainterCache {
     std::vector<double> key;
     std::map<int, QImage> levels;
+    // Each level's part known to be opaque (its corners and edges aside), or empty.
+    std::map<int, QRectF> opaque;
     std::vector<double> ringKey;
     std::map<int, QImage> rings;
     // A masked layer's picture and its halvings, with the rows that hold anything.
@@ -306,22 +308,42 @@ public:
 
     void run(const Target& target, Queued& drawings) {
         for (auto& [picture, drawing] : drawings) drawing.picture = &picture;
-        constexpr int stripes = 16;
+        const std::vector<std::vector<PlaneMapper::Hidden>> hidden = hiddenFrom(drawings);
+        // A few stripes a thread, so that one scheduled late or given the busier rows holds no one up.
+        const int stripes = 4 * int(workers_.size() + 1);
         auto work = std::make_shared<Work>();
-        work->take = [&target, &drawings](int stripe) {
-            for (const auto& queued : drawings)
+        work->take = [&target, &drawings, &hidden, stripes](int stripe) {
+            for (std::size_t i = 0; i < drawings.size(); ++i)
                 for (const QRect& clip : target.clips)
-                    PlaneMapper::draw(*target.image, clip, queued.second, {stripe, stripes});
+                    PlaneMapper::draw(*target.image, clip, drawings[i].second, {stripe, stripes}, hidden[i]);
         };
         // A helper that starts after every stripe is taken finds nothing to do and touches nothing
         // but the shared count.
-        for (const auto& worker : workers_) worker->async([work] { work->share(stripes); });
+        for (const auto& worker : workers_) worker->async([work, stripes] { work->share(stripes); });
         work->share(stripes);
         std::unique_lock<std::mutex> lock(work->mutex);
         work->finished.wait(lock, [&] { return work->done == stripes; });
     }
 
 private:
+    // For each drawing, what the opaque drawings after it cover of where it reaches: cards drawn
+    // back to front leave most of those behind unseen.
+    static std::vector<std::vector<PlaneMapper::Hidden>> hiddenFrom(const Queued& drawings) {
+        std::vector<std::optional<PlaneMapper::Hidden>> hides;
+        std::vector<std::optional<QRectF>> reaches;
+        for (const auto& queued : drawings) {
+            hides.push_back(PlaneMapper::hides(queued.second));
+            reaches.push_back(PlaneMapper::reach(queued.second));
+        }
+        std::vector<std::vector<PlaneMapper::Hidden>> hidden(drawings.size());
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
+            if (!reaches[i]) continue;
+            for (std::size_t j = i + 1; j < drawings.size(); ++j)
+                if (hides[j] && reaches[j] && reaches[i]->intersects(*reaches[j])) hidden[i].push_back(*hides[j]);
+        }
+        return hidden;
+    }
+
     struct Work {
         std::atomic<int> next{0};
         std::function<void(int)> take;
@@ -339,8 +361,10 @@ private:
     };
 
     Bands() {
+        // As many as the machine has cores for, up to where the frame is bound by memory rather
+        // than by arithmetic (eight threads in all).
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned helpers = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        const unsigned helpers = cores > 1 ? std::min(7u, cores - 1) : 0u;
         for (unsigned i = 0; i < helpers; ++i)
             workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
     }
@@ -411,9 +435,16 @@ struct Painter {
         if (key != kept.key) {
             kept.key = std::move(key);
             kept.levels.clear();
+            kept.opaque.clear();
         }
         QImage& body = kept.levels[level];
-        if (body.isNull()) body = flatPicture(l, look, scale, shade, false);
+        if (body.isNull()) {
+            body = flatPicture(l, look, scale, shade, false);
+            // Inside the rounded corners a plane with an opaque background or picture is opaque.
+            const int in = int(std::ceil(look.cornerRadius * scale)) + 1;
+            const QRect inner = body.rect().adjusted(in, in, -in, -in);
+            kept.opaque[level] = !inner.isEmpty() && PlaneMapper::opaqueWithin(body, inner) ? QRectF(inner) : QRectF();
+        }
 
         const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale) * toImage;
         const QRectF whole(0, 0, size.width * scale, size.height * scale);
@@ -423,7 +454,7 @@ struct Painter {
             const int a = int(std::lround(std::clamp(sl.background.alphaF() * sl.opacity, 0.0, 1.0) * 255));
             tint = qPremultiply(qRgba(sl.background.red(), sl.background.green(), sl.background.blue(), a));
         }
-        if (!mapped({&body, whole, whole, fromPicture, alpha, tint})) return false;
+        if (!mapped({&body, whole, whole, fromPicture, alpha, tint, kept.opaque[level]})) return false;
 
         if (!(look.borderWidth > 0) || look.borderColour.alpha() == 0) return true;
         std::vector<double> ringKey{look.borderWidth, look.cornerRadius, size.width, size.height, full};
@@ -443,7 +474,7 @@ struct Painter {
         if (2 * band < h && 2 * side < w)
             parts = {QRectF(0, 0, w, band), QRectF(0, h - band, w, band), QRectF(0, band, side, h - 2 * band),
                      QRectF(w - side, band, side, h - 2 * band)};
-        for (const QRectF& part : parts) mapped({&ring, whole, part, fromPicture, alpha, 0});
+        for (const QRectF& part : parts) mapped({&ring, whole, part, fromPicture, alpha, 0, {}});
         return true;
     }
 
@@ -751,7 +782,7 @@ struct Painter {
         const auto [from, to] = picture->second;
         if (from >= to) return true;
         const QRectF part = whole.intersected(QRectF(0, from, whole.width(), to - from));
-        return mapped({&picture->first, whole, part, QTransform::fromScale(1 / scale, 1 / scale) * toImage, alpha, 0});
+        return mapped({&picture->first, whole, part, QTransform::fromScale(1 / scale, 1 / scale) * toImage, alpha, 0, {}});
     }
 
     // The first row holding a pixel that is not transparent, and the row after the last.

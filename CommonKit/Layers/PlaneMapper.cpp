@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -65,6 +67,82 @@ struct Picture {
     }
 };
 
+// How a drawing's samples are laid over the target, as vectors of four 16-bit channels repeated.
+struct Over {
+    __m128i opacity, kept, tint;
+    bool tinted, faded;
+};
+
+// Four weights (0 to 255, one a 32-bit lane) as the weights of two pixels in four lanes each: the
+// first two, and the last two.
+struct Pair {
+    __m128i first, second;
+};
+
+inline Pair spread(__m128i w) {
+    const __m128i w16 = _mm_packs_epi32(w, w);
+    const __m128i d = _mm_unpacklo_epi16(w16, w16);
+    return {_mm_unpacklo_epi32(d, d), _mm_unpackhi_epi32(d, d)};
+}
+
+// Each pixel's alpha in all four of its lanes, for two pixels.
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+
+// Two samples whose four pixels all lie in the picture, weighed exactly as `Picture::mixed` does
+// one: `a` and `b` point at the upper left pixel of each, `wx` and `wy` hold their weights.
+inline __m128i twoInner(const Picture& pic, const std::uint32_t* a, const std::uint32_t* b, __m128i wx, __m128i wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto loaded = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Upper left and right of both, then lower: the left pixels of the two beside each other.
+    const __m128i top = _mm_shuffle_epi32(_mm_unpacklo_epi64(loaded(a), loaded(b)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i bottom =
+        _mm_shuffle_epi32(_mm_unpacklo_epi64(loaded(a + pic.stride), loaded(b + pic.stride)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i up = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+    const __m128i left = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), up), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy)), 8);
+    const __m128i right = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), up), _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wy)), 8);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(_mm_set1_epi16(256), wx)), _mm_mullo_epi16(right, wx)), 8);
+}
+
+// Two samples shaded and faded as the one-pixel path does them.
+inline __m128i twoShaded(__m128i s, const Over& o) {
+    if (o.tinted) s = _mm_add_epi16(scaled(s, o.kept), scaled(o.tint, alphas(s)));
+    if (o.faded) s = scaled(s, o.opacity);
+    return s;
+}
+
+// Two samples laid over two target pixels (16-bit channels): a transparent sample leaves the
+// pixel as it was, as the one-pixel path leaves it.
+inline __m128i twoOver(__m128i s, __m128i below) {
+    return _mm_add_epi16(s, scaled(below, _mm_sub_epi16(_mm_set1_epi16(255), alphas(s))));
+}
+
+// Four pixels of a run that lies inside the picture, from the point (u, v) on in steps (du, dv).
+inline void fourInner(std::uint32_t* out, const Picture& pic, std::int32_t u, std::int32_t v, std::int32_t du,
+                      std::int32_t dv, const Over& o) {
+    const __m128i us = _mm_set_epi32(u + 3 * du, u + 2 * du, u + du, u);
+    const __m128i vs = _mm_set_epi32(v + 3 * dv, v + 2 * dv, v + dv, v);
+    const __m128i byte = _mm_set1_epi32(0xff);
+    const auto [wx01, wx23] = spread(_mm_and_si128(_mm_srli_epi32(us, 8), byte));
+    const auto [wy01, wy23] = spread(_mm_and_si128(_mm_srli_epi32(vs, 8), byte));
+    const auto at = [&](int i) {
+        return pic.bits + qsizetype((v + i * dv) >> 16) * pic.stride + ((u + i * du) >> 16);
+    };
+    const __m128i s01 = twoShaded(twoInner(pic, at(0), at(1), wx01, wy01), o);
+    const __m128i s23 = twoShaded(twoInner(pic, at(2), at(3), wx23, wy23), o);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    // Four opaque samples hide what is below: most of a picture's pixels.
+    const __m128i opaque = _mm_packus_epi16(s01, s23);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(opaque, _mm_set1_epi8(-1))) & 0x8888) == 0x8888)
+        return _mm_storeu_si128(to, opaque);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_loadu_si128(to);
+    _mm_storeu_si128(to, _mm_packus_epi16(twoOver(s01, _mm_unpacklo_epi8(below, zero)),
+                                          twoOver(s23, _mm_unpackhi_epi8(below, zero))));
+}
+
 }  // namespace
 
 bool canDrawOn(const QImage& target) {
@@ -96,6 +174,67 @@ std::optional<std::array<QPointF, 4>> corners(const QRectF& region, const QTrans
     return corners;
 }
 
+namespace {
+
+// Where a convex quadrilateral's edges cross the line at height y: false when they do not.
+bool across(const Quad& quad, double y, double& from, double& to) {
+    from = 1e300;
+    to = -1e300;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QPointF& a = quad[i];
+        const QPointF& b = quad[(i + 1) % 4];
+        if ((a.y() > y) == (b.y() > y)) continue;
+        const double x = a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+        from = std::min(from, x);
+        to = std::max(to, x);
+    }
+    return from <= to;
+}
+
+}  // namespace
+
+std::optional<Hidden> hides(const Drawing& d) {
+    if (d.opacity < 1 || d.opaque.isEmpty() || !maps(d)) return std::nullopt;
+    // Kept two pixels in from the opaque part's edges: every sample there weighs opaque pixels
+    // alone, whatever the runs' straight steps make of its point.
+    const QRectF inner = d.opaque.intersected(d.part).adjusted(2, 2, -2, -2);
+    if (inner.isEmpty()) return std::nullopt;
+    const std::optional<Quad> quad = corners(inner, d.toTarget);
+    if (!quad) return std::nullopt;
+    Hidden h{*quad, 1e300, -1e300};
+    for (const QPointF& c : *quad) {
+        h.top = std::min(h.top, c.y());
+        h.bottom = std::max(h.bottom, c.y());
+    }
+    return h;
+}
+
+std::optional<QRectF> reach(const Drawing& d) {
+    if (!maps(d)) return std::nullopt;
+    const std::array<QPointF, 4> quad = *corners(sampled(d), d.toTarget);
+    double left = quad[0].x(), right = left, top = quad[0].y(), bottom = top;
+    for (const QPointF& c : quad) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    // With the slack the rows are drawn with.
+    return QRectF(QPointF(left - 2, top - 2), QPointF(right + 2, bottom + 2));
+}
+
+bool opaqueWithin(const QImage& picture, const QRect& rect) {
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    const QRect r = rect.intersected(picture.rect());
+    if (r.isEmpty() || r != rect) return false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
 bool maps(const Drawing& d) {
     if (!d.picture || d.picture->isNull() || d.picture->format() != QImage::Format_ARGB32_Premultiplied) return false;
     bool invertible = false;
@@ -103,7 +242,7 @@ bool maps(const Drawing& d) {
     return invertible && corners(sampled(d), d.toTarget).has_value();
 }
 
-void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
+void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share, const std::vector<Hidden>& hidden) {
     if (!canDrawOn(target) || !(d.opacity > 0) || !maps(d)) return;
     const QTransform inverse = d.toTarget.inverted();
 
@@ -129,6 +268,7 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
     const __m128i opacity = _mm_set1_epi16(short(alpha));
     const __m128i kept = _mm_set1_epi16(short(255 - tintAlpha));
     const __m128i tint = widen(d.tint);
+    const Over over{opacity, kept, _mm_unpacklo_epi64(tint, tint), tintAlpha != 0, alpha < 255};
     // The region in 16.16 fixed point, with the half pixel of the sample's centres taken off.
     const auto fixed = [](double v) { return std::int64_t(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); };
     const std::int64_t left = fixed(region.left() - 0.5), right = fixed(region.right() - 0.5);
@@ -142,25 +282,12 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
     constexpr int run = 16;
 
     const int stripes = std::max(1, share.of);
+    std::vector<std::pair<int, int>> covered;
     for (int y = y0; y <= y1; ++y) {
         if (stripes > 1 && ((y >> 3) % stripes) != share.stripe) continue;
         const double yc = y + 0.5;
-        // Where the quadrilateral's edges cross this row's centre line (it is convex: every corner
-        // lies in front of the eye).
-        double from = 1e300, to = -1e300;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const QPointF& a = quad[i];
-            const QPointF& b = quad[(i + 1) % 4];
-            if ((a.y() > yc) == (b.y() > yc)) continue;
-            const double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-            from = std::min(from, x);
-            to = std::max(to, x);
-        }
-        if (from > to) continue;
-        // One pixel of slack each side: the test against the region below decides.
-        const int x0 = std::max(area.left(), int(std::floor(from - 0.5)) - 1);
-        const int x1 = std::min(area.right(), int(std::ceil(to - 0.5)) + 1);
-        if (x0 > x1) continue;
+        double from = 0, to = 0;
+        if (!across(quad, yc, from, to)) continue;
         const auto pointAt = [&](double x, double& u, double& v) {
             const double w = inverse.m13() * x + inverse.m23() * yc + inverse.m33();
             if (!(w > 1e-12)) return false;
@@ -169,40 +296,68 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share) {
             return true;
         };
         std::uint32_t* out = rows + y * stride;
-        // Runs start on a fixed grid of the target, so that a pixel finds the same point of the
-        // picture whichever part of it is drawn: parts drawn apart meet without a seam.
-        int grid = x0 - (((x0 % run) + run) % run);
-        double u = 0, v = 0;
-        if (!pointAt(grid + 0.5, u, v)) continue;
-        for (int start = x0; start <= x1; grid += run, start = grid) {
-            const int n = std::min(grid + run, x1 + 1) - start;
-            double ue = 0, ve = 0;
-            if (!pointAt(grid + run + 0.5, ue, ve)) break;
-            const std::int64_t gu = fixed(u - 0.5), gv = fixed(v - 0.5);
-            const std::int64_t du = (fixed(ue - 0.5) - gu) / run, dv = (fixed(ve - 0.5) - gv) / run;
-            std::int64_t fu = gu + (start - grid) * du, fv = gv + (start - grid) * dv;
-            // A run whose ends both lie inside the region, and away from the picture's edges, lies
-            // there whole (it is straight): its pixels need no test.
-            const std::int64_t lu = fu + (n - 1) * du, lv = fv + (n - 1) * dv;
-            const auto inside = [&](std::int64_t x, std::int64_t y) {
-                return x >= left && x < right && y >= top && y < bottom && x >= 0 && y >= 0 && (x >> 16) < pic.width - 1 &&
-                       (y >> 16) < pic.height - 1;
-            };
-            const bool clear = inside(fu, fv) && inside(lu, lv);
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                if (!clear && (fu < left || fu >= right || fv < top || fv >= bottom)) continue;
-                __m128i s = clear ? pic.inner(std::int32_t(fu), std::int32_t(fv)) : pic.sample(std::int32_t(fu), std::int32_t(fv));
-                const int a = _mm_extract_epi16(s, 3);
-                if (!a) continue;
-                if (tintAlpha) s = _mm_add_epi16(scaled(s, kept), scaled(tint, _mm_set1_epi16(short(a))));
-                if (alpha < 255) s = scaled(s, opacity);
-                const int sa = _mm_extract_epi16(s, 3);
-                std::uint32_t& px = out[start + i];
-                px = sa == 255 ? narrow(s) : narrow(_mm_add_epi16(s, scaled(widen(px), _mm_set1_epi16(short(255 - sa)))));
+        const auto span = [&](int x0, int x1) {
+            // Runs start on a fixed grid of the target, so that a pixel finds the same point of the
+            // picture whichever part of it is drawn: parts drawn apart meet without a seam.
+            int grid = x0 - (((x0 % run) + run) % run);
+            double u = 0, v = 0;
+            if (!pointAt(grid + 0.5, u, v)) return;
+            for (int start = x0; start <= x1; grid += run, start = grid) {
+                const int n = std::min(grid + run, x1 + 1) - start;
+                double ue = 0, ve = 0;
+                if (!pointAt(grid + run + 0.5, ue, ve)) return;
+                const std::int64_t gu = fixed(u - 0.5), gv = fixed(v - 0.5);
+                const std::int64_t du = (fixed(ue - 0.5) - gu) / run, dv = (fixed(ve - 0.5) - gv) / run;
+                std::int64_t fu = gu + (start - grid) * du, fv = gv + (start - grid) * dv;
+                // A run whose ends both lie inside the region, and away from the picture's edges, lies
+                // there whole (it is straight): its pixels need no test.
+                const std::int64_t lu = fu + (n - 1) * du, lv = fv + (n - 1) * dv;
+                const auto inside = [&](std::int64_t x, std::int64_t y) {
+                    return x >= left && x < right && y >= top && y < bottom && x >= 0 && y >= 0 &&
+                           (x >> 16) < pic.width - 1 && (y >> 16) < pic.height - 1;
+                };
+                const bool clear = inside(fu, fv) && inside(lu, lv);
+                int i = 0;
+                // Four at a time where the run lies whole inside: every coordinate then fits 32 bits.
+                if (clear)
+                    for (; i + 4 <= n; i += 4, fu += 4 * du, fv += 4 * dv)
+                        fourInner(out + start + i, pic, std::int32_t(fu), std::int32_t(fv), std::int32_t(du),
+                                  std::int32_t(dv), over);
+                for (; i < n; ++i, fu += du, fv += dv) {
+                    if (!clear && (fu < left || fu >= right || fv < top || fv >= bottom)) continue;
+                    __m128i s = clear ? pic.inner(std::int32_t(fu), std::int32_t(fv))
+                                      : pic.sample(std::int32_t(fu), std::int32_t(fv));
+                    const int a = _mm_extract_epi16(s, 3);
+                    if (!a) continue;
+                    if (tintAlpha) s = _mm_add_epi16(scaled(s, kept), scaled(tint, _mm_set1_epi16(short(a))));
+                    if (alpha < 255) s = scaled(s, opacity);
+                    const int sa = _mm_extract_epi16(s, 3);
+                    std::uint32_t& px = out[start + i];
+                    px = sa == 255 ? narrow(s) : narrow(_mm_add_epi16(s, scaled(widen(px), _mm_set1_epi16(short(255 - sa)))));
+                }
+                u = ue;
+                v = ve;
             }
-            u = ue;
-            v = ve;
+        };
+        // One pixel of slack each side: the test against the region decides.
+        int x0 = std::max(area.left(), int(std::floor(from - 0.5)) - 1);
+        const int x1 = std::min(area.right(), int(std::ceil(to - 0.5)) + 1);
+        // What later drawings hide of the row (the pixels whose centres they hold), left to right;
+        // the pixels between are drawn.
+        covered.clear();
+        for (const Hidden& h : hidden) {
+            if (yc <= h.top || yc >= h.bottom) continue;
+            double a = 0, b = 0;
+            if (!across(h.quad, yc, a, b)) continue;
+            const int first = std::max(x0, int(std::floor(a - 0.5)) + 1), last = std::min(x1, int(std::ceil(b - 0.5)) - 1);
+            if (first <= last) covered.emplace_back(first, last);
         }
+        std::sort(covered.begin(), covered.end());
+        for (const auto& [first, last] : covered) {
+            if (first > x0) span(x0, first - 1);
+            x0 = std::max(x0, last + 1);
+        }
+        if (x0 <= x1) span(x0, x1);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace ulv::PlaneMapper {
 
@@ -31,6 +32,18 @@ struct Drawing {
     double opacity = 1;
     // A premultiplied colour laid over the picture wherever it is drawn (a shade); 0 for none.
     unsigned tint = 0;
+    // A part of the picture (its pixel coordinates) known to hold opaque pixels alone; empty when
+    // none is known.
+    QRectF opaque{};
+};
+
+using Quad = std::array<QPointF, 4>;
+
+// A quadrilateral of the target (corners in order) inside which a drawing overwrites every pixel
+// whose centre it holds, and the heights it spans.
+struct Hidden {
+    Quad quad;
+    double top, bottom;
 };
 
 // A rectangle's corners (top left, top right, bottom right, bottom left) through a projective map;
@@ -48,8 +61,20 @@ struct Rows {
     int of = 1;
 };
 
-// Draws within `clip` (target pixels); nothing when the drawing does not map.
-void draw(QImage& target, const QRect& clip, const Drawing& drawing, Rows rows = {});
+// Where the drawing lays opaque samples alone, whatever is below: within its opaque part, drawn at
+// full opacity. None when it has no such part or does not map.
+std::optional<Hidden> hides(const Drawing& drawing);
+
+// The target's area the drawing may touch; none when it does not map.
+std::optional<QRectF> reach(const Drawing& drawing);
+
+// Whether every pixel of `rect` in the premultiplied picture is opaque.
+bool opaqueWithin(const QImage& picture, const QRect& rect);
+
+// Draws within `clip` (target pixels); nothing when the drawing does not map. Pixels inside any of
+// `hidden` (what drawings after it will cover) may be left undrawn.
+void draw(QImage& target, const QRect& clip, const Drawing& drawing, Rows rows = {},
+          const std::vector<Hidden>& hidden = {});
 
 // The picture at half its size each way, each pixel the mean of a 2 × 2 block (an odd last row or
 // column is averaged with transparency, as the picture ends inside it).

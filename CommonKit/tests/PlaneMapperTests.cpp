@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace ulv {
@@ -167,6 +168,50 @@ TEST(PlaneMapper, AMapThatCannotBeDrawnIsRefusedAndDrawsNothing) {
         QImage image = blank();
         PlaneMapper::draw(image, image.rect(), d);
         EXPECT_EQ(compare(image, blank(), 0).worst, 0);
+    }
+}
+
+// Pixels an opaque drawing after it will cover are left out of a drawing, and the picture is the
+// one drawing both whole gives, under every kind of map; a drawing that lets anything through hides
+// nothing.
+TEST(PlaneMapper, WhatAnOpaqueDrawingAfterItCoversIsLeftOutWithoutChangingThePicture) {
+    QImage back = striped(120, 80);
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x) {
+            const QRgb p = back.pixel(x, y);
+            back.setPixel(x, y, qPremultiply(qRgba(qRed(p), qGreen(p), qBlue(p), 160)));
+        }
+    // Opaque within a transparent frame of five pixels, as a card is within its rounded corners.
+    QImage front(100, 70, QImage::Format_ARGB32_Premultiplied);
+    front.fill(Qt::transparent);
+    QPainter(&front).drawImage(5, 5, striped(90, 60).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const QRectF inner(5, 5, 90, 60);
+    ASSERT_TRUE(PlaneMapper::opaqueWithin(front, inner.toRect()));
+    EXPECT_FALSE(PlaneMapper::opaqueWithin(front, front.rect()));
+    const QTransform backMap = perspective(1.2, 0.1, 0.001, -0.05, 1.1, 0.0005, 60, 40);
+    for (const QTransform& frontMap : {perspective(1.1, 0.08, 0.0018, 0.05, 1.0, 0.0004, 90, 70),
+                                       perspective(-1.0, 0.02, -0.0015, 0.0, 1.1, 0.0, 240, 60),
+                                       QTransform().translate(150, 40).rotate(30)}) {
+        const PlaneMapper::Drawing under{&back, QRectF(0, 0, 120, 80), QRectF(0, 0, 120, 80), backMap, 1, 0, {}};
+        const PlaneMapper::Drawing over{&front, QRectF(0, 0, 100, 70), QRectF(0, 0, 100, 70), frontMap, 1, 0x40000000u, inner};
+        const std::optional<PlaneMapper::Hidden> hidden = PlaneMapper::hides(over);
+        ASSERT_TRUE(hidden.has_value());
+        QImage whole = blank(), culled = blank(), alone = blank();
+        PlaneMapper::draw(whole, whole.rect(), under);
+        PlaneMapper::draw(whole, whole.rect(), over);
+        PlaneMapper::draw(culled, culled.rect(), under, {}, {*hidden});
+        PlaneMapper::draw(culled, culled.rect(), over);
+        EXPECT_EQ(compare(culled, whole, 0).worst, 0);
+        // The covered middle was not drawn at all.
+        PlaneMapper::draw(alone, alone.rect(), under, {}, {*hidden});
+        const QPoint middle = frontMap.map(QPointF(50, 35)).toPoint();
+        EXPECT_EQ(alone.pixel(middle), blank().pixel(middle)) << middle.x() << "," << middle.y();
+        // Faded, or without a part known to be opaque, it hides nothing.
+        PlaneMapper::Drawing faded = over, unknown = over;
+        faded.opacity = 0.99;
+        unknown.opaque = QRectF();
+        EXPECT_FALSE(PlaneMapper::hides(faded).has_value());
+        EXPECT_FALSE(PlaneMapper::hides(unknown).has_value());
     }
 }
 

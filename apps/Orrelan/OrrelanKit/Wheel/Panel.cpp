@@ -176,7 +176,14 @@ WheelView::WheelView(QWidget* parent) : QWidget(parent) {
 WheelView::~WheelView() = default;
 
 void WheelView::setBackdrop(std::optional<QImage> backdrop) {
+    taking_.reset();
     backdrop_ = std::move(backdrop);
+    update();
+}
+
+void WheelView::setBackdrop(std::unique_ptr<ScreenBackdrop::Taking> backdrop) {
+    taking_ = std::move(backdrop);
+    backdrop_ = QImage();
     update();
 }
 
@@ -214,6 +221,10 @@ Point WheelView::wheelPoint(QPointF at) const { return {at.x(), height() - at.y(
 
 void WheelView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (taking_) {
+        backdrop_ = taking_->take();
+        taking_.reset();
+    }
     if (backdrop_) {
         p.drawImage(rect(), *backdrop_);
     } else {
@@ -320,15 +331,19 @@ void WheelPanel::present() {
     MainThread::assertOn();
     const bool blends = UiScreen::compositorRuns();
     setAttribute(Qt::WA_TranslucentBackground, blends);
-    if (blends) {
-        view_->setBackdrop(std::nullopt);
-    } else if (QScreen* s = QGuiApplication::screenAt(geometry().center()) ? QGuiApplication::screenAt(geometry().center())
-                                                                            : QGuiApplication::primaryScreen()) {
-        const QRect g = geometry().translated(-s->geometry().topLeft());
-        view_->setBackdrop(s->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage());
-    }
     winId();
     UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
+    if (blends) {
+        view_->setBackdrop(std::nullopt);
+    } else {
+        // Asked after the window's making and before its mapping, on the connection that maps it: the
+        // picture is of the screen without the panel, and it travels while the panel maps.
+        const qreal ratio = devicePixelRatioF();
+        const QRect g = geometry();
+        view_->setBackdrop(std::make_unique<ScreenBackdrop::Taking>(
+            QRect(QPoint(int(std::lround(g.x() * ratio)), int(std::lround(g.y() * ratio))),
+                  QSize(int(std::lround(g.width() * ratio)), int(std::lround(g.height() * ratio))))));
+    }
     show();
     UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
     grabKeyboard();

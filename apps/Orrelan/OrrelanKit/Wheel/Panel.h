@@ -7,6 +7,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonKit/Layers/Layer.h"
+#include "CommonKit/Ui/ScreenBackdrop.h"
 
 #include <QImage>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ public:
     const LayerRef& layer() const { return layer_; }
     // What the layers are drawn over (the screen's picture when translucency does not blend).
     void setBackdrop(std::optional<QImage> backdrop);
+    // The same, from a picture on its way: read at the first paint, by which time it has come.
+    void setBackdrop(std::unique_ptr<ScreenBackdrop::Taking> backdrop);
 
     // The display link: a precise 16 ms timer, handing each frame's time to `onFrame`.
     void startLink();
@@ -102,6 +106,7 @@ private:
 
     LayerRef layer_ = Layer::make();
     std::optional<QImage> backdrop_;
+    std::unique_ptr<ScreenBackdrop::Taking> taking_;
     QTimer link_;
     std::uint64_t painted_ = ~std::uint64_t(0);
     std::uint64_t paints_ = 0;

@@ -311,6 +311,7 @@ void Wheel::close(const std::string& reason) {
     stage_.tearDown();
     bars_.tearDown();
     pictures_ = PictureStore<QImage>();
+    waitingPictures_.clear();
     pointer_.reset();
     source_.wheelClosed();
 }

@@ -158,6 +158,8 @@ private:
     bool endedActing(bool done);
     void keyEvent(const QKeyEvent& event);
     void stepPictures(std::shared_ptr<PictureRequest> request);
+    // The requests made before the showing's first frame was on the screen, started once it is.
+    void startWaitingPictures();
     bool motionReduced() const { return reducesMotion && reducesMotion(); }
     void sayBeep() const {
         if (beep) beep();
@@ -173,6 +175,7 @@ private:
     std::optional<Session> session_;
     std::uint64_t generation_ = 0;
     PictureStore<QImage> pictures_;
+    std::vector<std::shared_ptr<PictureRequest>> waitingPictures_;
     bool lookingInDock_ = false;
     Interaction interaction_{std::nullopt};
     LabelEntrance labelEntrance_;

@@ -50,6 +50,10 @@ bool Wheel::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ShortcutOverride:
             event->accept();
             return true;
+        case QEvent::Paint:
+            // Once this paint is done and flushed, the first frame is on the screen.
+            if (watched == view_ && !waitingPictures_.empty()) QTimer::singleShot(0, this, [this] { startWaitingPictures(); });
+            return false;
         default:
             return false;
     }

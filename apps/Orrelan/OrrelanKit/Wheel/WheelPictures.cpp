@@ -35,6 +35,8 @@ std::vector<std::uint32_t> numbers(const std::vector<Window>& windows) {
 
 std::int64_t costOf(const QImage& image) { return PictureCap::cost(image.width(), image.height()); }
 
+constexpr int firstFrameWait = 250;  // ms
+
 }  // namespace
 
 void Wheel::askPictures(std::optional<std::uint32_t> again) {
@@ -58,9 +60,27 @@ void Wheel::askPictures(std::optional<std::uint32_t> again) {
     pictures_.began(taking);
     for (std::size_t i = 0; i < session_->shown().size() && i < stage_.cards.size(); ++i)
         request->cardSizes[session_->shown()[i].number] = stage_.cards[i]->size;
-    // The captures run as a task of their own, after the work that asked for them (the first frame
-    // shows the icons), and each capture's answer goes on from a later turn of the main loop.
+    // The first frame shows the icons: captures asked before it is on the screen wait for it, so
+    // that neither they nor the pictures they bring stand between the shortcut and that frame. A
+    // panel the server never shows lets them go a moment later all the same.
+    if (putsItsPanelOnTheScreen && view_ && view_->paints() == 0) {
+        if (waitingPictures_.empty())
+            QTimer::singleShot(firstFrameWait, this, [this, g = generation_] {
+                if (generation_ == g) startWaitingPictures();
+            });
+        waitingPictures_.push_back(std::move(request));
+        return;
+    }
+    // The captures run as a task of their own, after the work that asked for them, and each
+    // capture's answer goes on from a later turn of the main loop.
     QTimer::singleShot(0, this, [this, request = std::move(request)] { stepPictures(request); });
+}
+
+void Wheel::startWaitingPictures() {
+    std::vector<std::shared_ptr<PictureRequest>> waiting;
+    waiting.swap(waitingPictures_);
+    for (std::shared_ptr<PictureRequest>& request : waiting)
+        QTimer::singleShot(0, this, [this, request = std::move(request)] { stepPictures(request); });
 }
 
 void Wheel::stepPictures(std::shared_ptr<PictureRequest> request) {

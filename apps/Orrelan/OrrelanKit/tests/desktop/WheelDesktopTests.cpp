@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QWidget>
 
 #include <deque>
@@ -325,6 +326,28 @@ TEST_F(Shown, FilesDroppedOnACardGoToItsAppAndSwitchToItsWindow) {
     EXPECT_FALSE(wheel.isOpen());
     ASSERT_GE(said.size(), 1u);
     EXPECT_EQ(said.front(), "open 2 files with " + window.app);
+}
+
+// Counts what the source was asked for when the view's first paint began.
+struct FirstPaint : QObject {
+    const HeldBack& source;
+    std::optional<std::size_t> askedThen;
+    explicit FirstPaint(const HeldBack& s) : source(s) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !askedThen) askedThen = source.picturesAsked.size();
+        return false;
+    }
+};
+
+TEST_F(Shown, TheFirstFrameShowsTheIconsAndThePicturesComeAfterIt) {
+    wheel.open(std::nullopt);
+    ASSERT_TRUE(wheel.view());
+    FirstPaint first(source);
+    wheel.view()->installEventFilter(&first);
+    ASSERT_TRUE(runUntil([&] { return first.askedThen.has_value(); })) << "the first frame";
+    EXPECT_EQ(*first.askedThen, 0u) << "no capture before the first frame";
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 9u; })) << "the previews after it";
+    wheel.view()->removeEventFilter(&first);
 }
 
 TEST_F(Shown, AStalePictureAfterACloseIsIgnored) {
