@@ -283,8 +283,12 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share, const
 
     const int stripes = std::max(1, share.of);
     std::vector<std::pair<int, int>> covered;
-    for (int y = y0; y <= y1; ++y) {
-        if (stripes > 1 && ((y >> 3) % stripes) != share.stripe) continue;
+    if (stripes > 1 && (share.stripe < 0 || share.stripe >= stripes)) return;
+    // The stripe's rows alone, block of eight by block, from its first block at or after the top.
+    const int stripe = stripes > 1 ? share.stripe : 0;
+    const int first = (y0 >> 3) + (((stripe - (y0 >> 3)) % stripes) + stripes) % stripes;
+    const auto next = [&](int y) { return (y + 1) % 8 ? y + 1 : y + 1 + 8 * (stripes - 1); };
+    for (int y = std::max(y0, first * 8); y <= y1; y = next(y)) {
         const double yc = y + 0.5;
         double from = 0, to = 0;
         if (!across(quad, yc, from, to)) continue;
