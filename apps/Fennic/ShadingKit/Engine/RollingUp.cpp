@@ -164,7 +164,7 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
             if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed, colour);
         });
     });
-    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string()), disposeStrip});
+    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
 }
 
 std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
@@ -244,7 +244,6 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
 void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                        const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays) {
     MainThread::assertOn();
-    // Made with the window's request, and let go of with it: every window still pending has its strip.
     Entry::Strip strip{nullptr, disposeStrip};
     for (auto& ready : readyStrips_)
         if (ready.first->isSame(*window) && ready.second) {
@@ -258,14 +257,14 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
         late = t.second;  // the newest wins
         return true;
     });
-    if (isQuitting() || !strip) return;
+    if (isQuitting()) return;
     if (!before) {
         seams_.say("a window could not be read as it was to be shaded (its app did not say where it is): not shaded");
         seams_.beep();
         return;
     }
     if (late) colour = late;
-    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, displays, std::move(strip));
+    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, std::move(strip));
     // The strip goes on screen first, so that the window manager takes it on while the record is
     // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
@@ -319,8 +318,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                                 const std::optional<QColor>& colour, const Before& before,
-                                                bool intoDock, const std::vector<Rect>& displays,
-                                                Entry::Strip strip) {
+                                                bool intoDock, Entry::Strip strip) {
     auto entry = std::make_shared<Entry>();
     entry->id = ++lastID_;
     entry->window = window;
@@ -333,9 +331,13 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     // The program as the probe identified it; the bundle the process runs from where it could not.
     if (probed.program) entry->bundleID = probed.program;
     const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
-    strip->setTitle(title);
-    strip->place(before.from.x, before.from.y, before.size.width, displays);
-    entry->strip = std::move(strip);
+    if (strip) {
+        strip->setTitle(title);
+        strip->place(before.from.x, before.from.y, before.size.width);
+        entry->strip = std::move(strip);
+    } else {
+        entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
+    }
     if (colour) entry->strip->tint(*colour);
     entry->tintNote = tintNote(colour);
     tellTour("shaded");

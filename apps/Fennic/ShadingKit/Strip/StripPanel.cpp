@@ -60,11 +60,7 @@ double StripPanel::height() {
     return once;
 }
 
-StripPanel::StripPanel(const std::string& title, double x, double y, double width) : StripPanel(title) {
-    place(x, y, width);
-}
-
-StripPanel::StripPanel(const std::string& title)
+StripPanel::StripPanel(const std::string& title, double x, double y, double width)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::WindowStaysOnTopHint),
       title_(title) {
@@ -76,6 +72,7 @@ StripPanel::StripPanel(const std::string& title)
     setWindowRole(q(std::string(Suite::stripWindowIdentifier)));
     setMinimumSize(static_cast<int>(narrowest), static_cast<int>(h));
     setMaximumSize(QWIDGETSIZE_MAX, static_cast<int>(h));
+    place(x, y, width);
 
     const QString appName = q(std::string(Suite::name(Suite::App::fennic)));
     struct Made {
@@ -116,30 +113,24 @@ StripPanel::StripPanel(const std::string& title)
     button(Button::settings)->setFont(glyphs);
     layOut();
     for (StripButton* b : buttons_) b->setLabelColour(textColour());
-    // Made on the screen at once, hidden, so that it has its number before it is first shown, with
-    // the states the window manager is to take it on with: written now, they cost its showing nothing.
+    // Made on the screen at once, hidden, so that it has its number before it is first shown.
     (void)winId();
-    UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
     // Other apps roll its window down by pressing the chevron.
     PressableParts::publish(this, {std::string(ShadingNotice::expandButtonIdentifier)});
 }
 
 StripPanel::~StripPanel() = default;
 
-void StripPanel::place(double x, double y, double width) { place(x, y, width, Screens::displayBounds()); }
-
-void StripPanel::place(double x, double y, double width, const std::vector<Rect>& displays) {
+void StripPanel::place(double x, double y, double width) {
     double w = std::max(width, narrowest);
     // The window's corner moved a point inwards finds the screen it starts on.
-    for (const Rect& display : displays) {
+    for (const Rect& display : Screens::displayBounds()) {
         if (!display.contains(Point{x + 1, y + 1})) continue;
         if (display.maxX() < x + w) w = std::max(display.maxX() - x, narrowest);
         break;
     }
     setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(std::lround(w)),
                 static_cast<int>(height()));
-    // A hidden strip hears of its new size only when shown; its buttons stand where they will be now.
-    layOut();
 }
 
 void StripPanel::setTitle(const std::string& title) {
@@ -162,14 +153,10 @@ QColor StripPanel::textColour() const { return darkText_ ? QColor(0x26, 0x26, 0x
 
 void StripPanel::orderFront() {
     if (!isVisible()) {
-        // The window manager forgets these states whenever the strip is hidden, and one still letting
-        // it go drops those written before it is shown again: they are written and asked for. A strip
-        // never shown has had them written when it was made, and asking again would only keep the
-        // window manager from what comes next (the window's hiding) a while longer.
-        if (shownBefore_) UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
+        // The window manager forgets these states whenever the strip is hidden.
+        UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
-        if (shownBefore_) UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
-        shownBefore_ = true;
+        UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
     }
     raise();
 }

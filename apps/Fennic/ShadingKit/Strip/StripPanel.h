@@ -37,9 +37,6 @@ public:
     // window runs past the right edge of the screen it starts on, ending there (never narrower
     // than `narrowest`). Made hidden.
     StripPanel(const std::string& title, double x, double y, double width);
-    // Made hidden and not yet placed: for a strip made while its window is still being read, placed
-    // once it is known where the window stands.
-    explicit StripPanel(const std::string& title);
     ~StripPanel() override;
     StripPanel(const StripPanel&) = delete;
     StripPanel& operator=(const StripPanel&) = delete;
@@ -53,10 +50,8 @@ public:
     static bool tookPressAt(std::uint32_t serverTime);
 
     const std::string& title() const { return title_; }
-    // Stands at that corner with that width, by the constructor's rule: on today's displays, or on
-    // the displays given (top-left coordinates) when they have just been read.
+    // Stands at that corner with that width, by the constructor's rule.
     void place(double x, double y, double width);
-    void place(double x, double y, double width, const std::vector<Rect>& displays);
     void setTitle(const std::string& title);
 
     // Paints the strip in the colour, with dark or light title and buttons, whichever reads better.
@@ -104,7 +99,6 @@ private:
     std::optional<QColor> tint_;
     bool darkText_ = true;
     std::optional<QPointF> pressedAt_;  // a left press on the bar that has not moved yet
-    bool shownBefore_ = false;
     std::array<StripButton*, 5> buttons_{};
 };
 
