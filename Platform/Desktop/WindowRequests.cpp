@@ -158,9 +158,11 @@ bool move(xcb_window_t client, ScreenPoint origin, Deadline deadline) {
                      gone = !was;
                      return was && !(near(was->x, origin.x) && near(was->y, origin.y));
                  },
+                 // Every change among the root's children wakes this, another window's showing as much
+                 // as this one's move: the frame alone is read, not all there is to know of the window.
                  [&](Connection& on) {
-                     auto now = factsOf(on, client, deadline);
-                     return !now || WindowRules::frame(now->client, now->extents) != *was;
+                     auto now = frameAsked(on, askFrame(on, client), deadline);
+                     return !now || *now != *was;
                  },
                  deadline);
     return !gone;

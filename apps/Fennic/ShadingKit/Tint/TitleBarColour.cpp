@@ -91,12 +91,17 @@ std::variant<std::optional<QColor>, std::string> capture(std::uint32_t window) {
     auto x = X11::Connection::shared();
     if (!x) return std::string("there is no display");
     const auto deadline = X11::Deadline::after(patience);
+    // The first step towards the frame is asked with the window's facts, in the same round trip.
+    const auto treeAsked = xcb_query_tree(x->raw(), window);
     auto facts = WindowReader::facts(*x, {window}, deadline);
+    auto tree = x->reply<xcb_query_tree_reply_t>(treeAsked, deadline);
     // Only a window on screen is captured: one that is shown (a window on another desktop is not)
     // and not minimized.
     if (facts.empty() || !facts.front() || !facts.front()->viewable || facts.front()->states.hidden) return std::nullopt;
     if (facts.front()->client.width < 1 || facts.front()->client.height < 1) return std::nullopt;
-    auto frame = WindowReader::frameOf(*x, window, deadline);
+    if (!tree) return std::string("its frame could not be found");
+    std::optional<xcb_window_t> frame = window;
+    if (tree->parent != x->root() && tree->parent != XCB_NONE) frame = WindowReader::frameOf(*x, tree->parent, deadline);
     if (!frame) return std::string("its frame could not be found");
 
     const FrameExtents& e = facts.front()->extents;
