@@ -361,10 +361,9 @@ private:
     };
 
     Bands() {
-        // As many as the machine has cores for, up to where the frame is bound by memory rather
-        // than by arithmetic (eight threads in all).
+        // As many as the machine has cores for (a frame keeps gaining up to sixteen threads in all).
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned helpers = cores > 1 ? std::min(7u, cores - 1) : 0u;
+        const unsigned helpers = cores > 1 ? std::min(15u, cores - 1) : 0u;
         for (unsigned i = 0; i < helpers; ++i)
             workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
     }

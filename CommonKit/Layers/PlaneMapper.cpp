@@ -191,6 +191,18 @@ bool across(const Quad& quad, double y, double& from, double& to) {
     return from <= to;
 }
 
+// The box around a quadrilateral.
+QRectF boxOf(const Quad& quad) {
+    double left = quad[0].x(), right = left, top = quad[0].y(), bottom = top;
+    for (const QPointF& c : quad) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 }  // namespace
 
 std::optional<Hidden> hides(const Drawing& d) {
@@ -201,26 +213,14 @@ std::optional<Hidden> hides(const Drawing& d) {
     if (inner.isEmpty()) return std::nullopt;
     const std::optional<Quad> quad = corners(inner, d.toTarget);
     if (!quad) return std::nullopt;
-    Hidden h{*quad, 1e300, -1e300};
-    for (const QPointF& c : *quad) {
-        h.top = std::min(h.top, c.y());
-        h.bottom = std::max(h.bottom, c.y());
-    }
-    return h;
+    const QRectF box = boxOf(*quad);
+    return Hidden{*quad, box.top(), box.bottom()};
 }
 
 std::optional<QRectF> reach(const Drawing& d) {
     if (!maps(d)) return std::nullopt;
-    const std::array<QPointF, 4> quad = *corners(sampled(d), d.toTarget);
-    double left = quad[0].x(), right = left, top = quad[0].y(), bottom = top;
-    for (const QPointF& c : quad) {
-        left = std::min(left, c.x());
-        right = std::max(right, c.x());
-        top = std::min(top, c.y());
-        bottom = std::max(bottom, c.y());
-    }
     // With the slack the rows are drawn with.
-    return QRectF(QPointF(left - 2, top - 2), QPointF(right + 2, bottom + 2));
+    return boxOf(*corners(sampled(d), d.toTarget)).adjusted(-2, -2, 2, 2);
 }
 
 bool opaqueWithin(const QImage& picture, const QRect& rect) {
@@ -249,17 +249,11 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share, const
     const QRectF region = sampled(d);
     if (region.isEmpty()) return;
     const std::array<QPointF, 4> quad = *corners(region, d.toTarget);
-    double minX = quad[0].x(), maxX = minX, minY = quad[0].y(), maxY = minY;
-    for (const QPointF& c : quad) {
-        minX = std::min(minX, c.x());
-        maxX = std::max(maxX, c.x());
-        minY = std::min(minY, c.y());
-        maxY = std::max(maxY, c.y());
-    }
+    const QRectF box = boxOf(quad);
     const QRect area = clip.intersected(target.rect());
     if (area.isEmpty()) return;
-    const int y0 = std::max(area.top(), int(std::floor(minY)) - 1);
-    const int y1 = std::min(area.bottom(), int(std::ceil(maxY)) + 1);
+    const int y0 = std::max(area.top(), int(std::floor(box.top())) - 1);
+    const int y1 = std::min(area.bottom(), int(std::ceil(box.bottom())) + 1);
 
     const Picture pic{reinterpret_cast<const std::uint32_t*>(d.picture->constBits()), d.picture->bytesPerLine() / 4,
                       d.picture->width(), d.picture->height()};
@@ -283,8 +277,12 @@ void draw(QImage& target, const QRect& clip, const Drawing& d, Rows share, const
 
     const int stripes = std::max(1, share.of);
     std::vector<std::pair<int, int>> covered;
-    for (int y = y0; y <= y1; ++y) {
-        if (stripes > 1 && ((y >> 3) % stripes) != share.stripe) continue;
+    if (stripes > 1 && (share.stripe < 0 || share.stripe >= stripes)) return;
+    // The stripe's rows alone, block of eight by block, from its first block at or after the top.
+    const int stripe = stripes > 1 ? share.stripe : 0;
+    const int first = (y0 >> 3) + (((stripe - (y0 >> 3)) % stripes) + stripes) % stripes;
+    const auto next = [&](int y) { return (y + 1) % 8 ? y + 1 : y + 1 + 8 * (stripes - 1); };
+    for (int y = std::max(y0, first * 8); y <= y1; y = next(y)) {
         const double yc = y + 0.5;
         double from = 0, to = 0;
         if (!across(quad, yc, from, to)) continue;
