@@ -207,13 +207,19 @@ QRectF boxOf(const Quad& quad) {
 
 std::optional<Hidden> hides(const Drawing& d) {
     if (d.opacity < 1 || d.opaque.isEmpty() || !maps(d)) return std::nullopt;
-    // Kept two pixels in from the opaque part's edges: every sample there weighs opaque pixels
+    // Kept three pixels in from the opaque part's edges: every sample there weighs opaque pixels
     // alone, whatever the runs' straight steps make of its point.
-    const QRectF inner = d.opaque.intersected(d.part).adjusted(2, 2, -2, -2);
+    const QRectF inner = d.opaque.intersected(d.part).adjusted(3, 3, -3, -3);
     if (inner.isEmpty()) return std::nullopt;
     const std::optional<Quad> quad = corners(inner, d.toTarget);
     if (!quad) return std::nullopt;
     const QRectF box = boxOf(*quad);
+    // And every run that reaches a pixel there finds the picture's points at both its ends (the
+    // plane's horizon lies farther off), so that the drawing lays each of those pixels.
+    const QTransform inverse = d.toTarget.inverted();
+    const QRectF runs = box.adjusted(-20, -1, 20, 1);
+    for (const QPointF& c : {runs.topLeft(), runs.topRight(), runs.bottomLeft(), runs.bottomRight()})
+        if (!(inverse.m13() * c.x() + inverse.m23() * c.y() + inverse.m33() > 1e-12)) return std::nullopt;
     return Hidden{*quad, box.top(), box.bottom()};
 }
 
