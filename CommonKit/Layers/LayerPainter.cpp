@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -227,6 +228,79 @@ struct Kept : Layer::PainterCache {
     QImage shadow;
 };
 
+// Pictures built for one layer serve every layer that looks the same (cards of one size and look, the
+// windows of one app, the same windows at the next opening): kept by everything they are drawn from,
+// across frames, the least recently used let go past a cap. Painters on any thread share them.
+class SharedPictures {
+public:
+    struct Picture {
+        QImage image;
+        // The part known to be opaque, or empty.
+        QRectF opaque;
+        // The rows that hold anything.
+        std::pair<int, int> rows;
+    };
+
+    static SharedPictures& shared() {
+        static SharedPictures pictures;
+        return pictures;
+    }
+
+    std::optional<Picture> find(const std::vector<double>& key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto at = index_.find(key);
+        if (at == index_.end()) return std::nullopt;
+        used_.splice(used_.begin(), used_, at->second);
+        return at->second->second;
+    }
+
+    void keep(const std::vector<double>& key, const Picture& picture) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (index_.count(key) || picture.image.sizeInBytes() > cap_) return;
+        used_.emplace_front(key, picture);
+        index_.emplace(key, used_.begin());
+        bytes_ += picture.image.sizeInBytes();
+        trim();
+    }
+
+    // The picture kept by `key`, made and kept where no layer has it yet; made for the one layer where
+    // there is no key.
+    Picture get(const std::optional<std::vector<double>>& key, const std::function<Picture()>& make) {
+        if (key)
+            if (std::optional<Picture> found = find(*key)) return *found;
+        Picture made = make();
+        if (key) keep(*key, made);
+        return made;
+    }
+
+    void setCap(qsizetype bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cap_ = std::max<qsizetype>(0, bytes);
+        trim();
+    }
+
+    LayerPainter::Shared state() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return {used_.size(), bytes_, cap_};
+    }
+
+private:
+    void trim() {
+        while (bytes_ > cap_ && !used_.empty()) {
+            bytes_ -= used_.back().second.image.sizeInBytes();
+            index_.erase(used_.back().first);
+            used_.pop_back();
+        }
+    }
+
+    using Used = std::list<std::pair<std::vector<double>, Picture>>;
+    std::mutex mutex_;
+    Used used_;  // the most recently used first
+    std::map<std::vector<double>, Used::iterator> index_;
+    qsizetype bytes_ = 0;
+    qsizetype cap_ = LayerPainter::sharedPicturesCap;
+};
+
 Kept& keptOf(const Layer& l) {
     if (auto* k = dynamic_cast<Kept*>(l.painterCache())) return *k;
     l.setPainterCache(std::make_unique<Kept>());
@@ -262,7 +336,17 @@ void append(std::vector<double>& key, const Transform3D& t) {
                            t.m42, t.m43, t.m44});
 }
 
-void append(std::vector<double>& key, const QColor& c) { key.push_back(double(c.rgba64())); }
+// Each channel on its own: the 64 bits of all four are more than a double holds exactly.
+void append(std::vector<double>& key, const QColor& c) {
+    const QRgba64 v = c.rgba64();
+    key.insert(key.end(), {double(v.red()), double(v.green()), double(v.blue()), double(v.alpha())});
+}
+
+// An image's cache key, or -1 for none, in halves a double holds exactly.
+void appendImage(std::vector<double>& key, const QImage* image) {
+    const quint64 k = image ? quint64(image->cacheKey()) : ~quint64(0);
+    key.insert(key.end(), {double(k >> 32), double(k & 0xffffffffu)});
+}
 
 // A shadow costs more than the rest of a pill (each ring is a stroke united with the shape): on a
 // plane only moved or scaled it is drawn once into a picture of the layer's and copied after.
@@ -426,8 +510,8 @@ struct Painter {
         Kept& kept = keptOf(l);
         std::vector<double> key{double(l.drawingVersion().first), double(l.drawingVersion().second), full,
                                 size.width, size.height, look.cornerRadius,
-                                look.fading ? look.fading->second : -1.0,
-                                look.fading ? double(look.fading->first.cacheKey()) : -1.0};
+                                look.fading ? look.fading->second : -1.0};
+        appendImage(key, look.fading ? &look.fading->first : nullptr);
         append(key, look.background);
         for (const LayerRef& s : l.sublayers())
             if (s.get() != shade) keyOf(*s, key);
@@ -438,11 +522,16 @@ struct Painter {
         }
         QImage& body = kept.levels[level];
         if (body.isNull()) {
-            body = flatPicture(l, look, scale, shade, false);
-            // Inside the rounded corners a plane with an opaque background or picture is opaque.
-            const int in = int(std::ceil(look.cornerRadius * scale)) + 1;
-            const QRect inner = body.rect().adjusted(in, in, -in, -in);
-            kept.opaque[level] = !inner.isEmpty() && PlaneMapper::opaqueWithin(body, inner) ? QRectF(inner) : QRectF();
+            const SharedPictures::Picture made = SharedPictures::shared().get(sharedKey(1, scale, l, look, false, shade), [&] {
+                SharedPictures::Picture made{flatPicture(l, look, scale, shade, false), {}, {}};
+                // Inside the rounded corners a plane with an opaque background or picture is opaque.
+                const int in = int(std::ceil(look.cornerRadius * scale)) + 1;
+                const QRect inner = made.image.rect().adjusted(in, in, -in, -in);
+                if (!inner.isEmpty() && PlaneMapper::opaqueWithin(made.image, inner)) made.opaque = QRectF(inner);
+                return made;
+            });
+            body = made.image;
+            kept.opaque[level] = made.opaque;
         }
 
         const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale) * toImage;
@@ -463,7 +552,14 @@ struct Painter {
             kept.rings.clear();
         }
         QImage& ring = kept.rings[level];
-        if (ring.isNull()) ring = flatPicture(l, look, scale, shade, true);
+        if (ring.isNull()) {
+            // The ring's key is all it is drawn from.
+            std::vector<double> share{2, scale, double(p.renderHints())};
+            share.insert(share.end(), kept.ringKey.begin(), kept.ringKey.end());
+            ring = SharedPictures::shared()
+                       .get(share, [&] { return SharedPictures::Picture{flatPicture(l, look, scale, shade, true), {}, {}}; })
+                       .image;
+        }
         // Only the bands the border lies in: the top and bottom through the corners, and the sides
         // between them. Each target pixel belongs to one band by where it falls in the picture.
         const double band = std::ceil((std::max(look.cornerRadius, look.borderWidth) + 1) * scale) + 1;
@@ -554,6 +650,91 @@ struct Painter {
         for (const LayerRef& s : l.sublayers()) keyOf(*s, key);
         if (l.mask()) keyOf(*l.mask(), key);
         key.push_back(-1);
+    }
+
+    // Everything a layer draws in its own plane, its sublayers' (but `skip`) with where they stand,
+    // and with `placed` where it stands itself and its border: what a picture of it is shared by. False
+    // where something it draws is not told by numbers (a gradient brush for a pattern).
+    bool lookKey(const Layer& l, const LayerLook& look, std::vector<double>& key, bool placed,
+                 const Layer* skip = nullptr) const {
+        const auto point = [&](Point at) { key.insert(key.end(), {at.x, at.y}); };
+        const auto text = [&](const QString& t) {
+            key.push_back(double(t.size()));
+            for (const QChar c : t) key.push_back(c.unicode());
+        };
+        key.insert(key.end(), {double(l.kind()), double(l.masksToBounds()), double(l.isDoubleSided()),
+                               double(l.contentsGravity()), l.contentsScale(), look.bounds.origin.x, look.bounds.origin.y,
+                               look.bounds.size.width, look.bounds.size.height, look.cornerRadius});
+        append(key, look.sublayerTransform);
+        append(key, look.background);
+        if (placed) {
+            key.insert(key.end(), {l.isHidden() ? 1.0 : 0.0, look.opacity, look.borderWidth});
+            point(look.position);
+            point(l.anchorPoint());
+            append(key, look.transform);
+            append(key, look.borderColour);
+        }
+        key.push_back(look.fading ? look.fading->second : -1.0);
+        appendImage(key, look.fading ? &look.fading->first : nullptr);
+        appendImage(key, l.contents() ? &*l.contents() : nullptr);
+        if (const std::optional<QBrush>& pattern = l.backgroundPattern()) {
+            const Qt::BrushStyle style = pattern->style();
+            if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern ||
+                style == Qt::ConicalGradientPattern)
+                return false;
+            key.push_back(double(style));
+            const QImage texture = style == Qt::TexturePattern ? pattern->textureImage() : QImage();
+            appendImage(key, style == Qt::TexturePattern ? &texture : nullptr);
+            append(key, pattern->color());
+            const QTransform& t = pattern->transform();
+            key.insert(key.end(), {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()});
+        } else {
+            key.push_back(-1);
+        }
+        const Layer::Shadow& s = l.shadow();
+        key.insert(key.end(), {s.opacity, s.radius, s.offset.x, s.offset.y});
+        append(key, s.colour);
+        key.insert(key.end(), {double(l.alignment()), double(l.truncation()), double(l.text().size())});
+        for (const Layer::Run& run : l.text()) {
+            text(run.text);
+            text(run.font.key());
+            append(key, run.colour);
+        }
+        const QPainterPath& path = l.path();
+        key.insert(key.end(), {double(path.fillRule()), double(path.elementCount())});
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            key.insert(key.end(), {double(e.type), e.x, e.y});
+        }
+        key.push_back(l.fill() ? 1.0 : 0.0);
+        if (l.fill()) append(key, *l.fill());
+        key.push_back(l.stroke() ? l.stroke()->width : -1.0);
+        if (l.stroke()) {
+            append(key, l.stroke()->colour);
+            key.push_back(double(l.stroke()->cap));
+        }
+        key.insert(key.end(), {double(l.gradientColours().size()), double(l.gradientLocations().size())});
+        for (const QColor& c : l.gradientColours()) append(key, c);
+        key.insert(key.end(), l.gradientLocations().begin(), l.gradientLocations().end());
+        point(l.gradientStart());
+        point(l.gradientEnd());
+        key.push_back(double(l.sublayers().size()));
+        for (const LayerRef& sub : l.sublayers())
+            if (sub.get() != skip && !lookKey(*sub, sub->presented(now), key, true)) return false;
+        key.push_back(l.mask() ? 1.0 : 0.0);
+        if (l.mask() && !lookKey(*l.mask(), l.mask()->presented(now), key, true)) return false;
+        return true;
+    }
+
+    // What a shared picture is kept by: what it is (`what`), how it is drawn, and the look it is of;
+    // none where that look cannot be told.
+    std::optional<std::vector<double>> sharedKey(double what, double scale, const Layer& l, const LayerLook& look,
+                                                 bool placed, const Layer* skip = nullptr) const {
+        std::vector<double> key{what, scale, double(p.renderHints())};
+        if (!lookKey(l, look, key, placed, skip)) return std::nullopt;
+        // A key that is not a number would not be found again (nor ordered among the rest).
+        if (std::any_of(key.begin(), key.end(), [](double v) { return std::isnan(v); })) return std::nullopt;
+        return key;
     }
 
     // The last sublayer, when it only fills the bounds with a colour.
@@ -761,16 +942,26 @@ struct Painter {
         std::pair<QImage, std::pair<int, int>> once;
         if (keeps) {
             Kept& kept = keptOf(l);
+            std::optional<std::optional<std::vector<double>>> share;
+            const auto halving = [&](int k, const std::function<QImage()>& make) {
+                if (!share) share = aloneKey(l, look);
+                std::optional<std::vector<double>> key = *share;
+                if (key) key->push_back(k);
+                const SharedPictures::Picture made = SharedPictures::shared().get(key, [&] {
+                    QImage picture = make();
+                    return SharedPictures::Picture{picture, {}, rowsHolding(picture)};
+                });
+                // The layer's own picture stays the one its halvings are kept by (another layer's of
+                // the same look may have taken its place among the shared).
+                kept.halvings[k] = {k == 0 ? canvas : made.image, made.rows};
+            };
             if (kept.halvings.empty() || kept.halvings.begin()->second.first.cacheKey() != canvas.cacheKey()) {
                 kept.halvings.clear();
-                kept.halvings[0] = {canvas, rowsHolding(canvas)};
+                halving(0, [&] { return canvas; });
             }
             level = levelFor(full, *needed);
             for (int k = 1; k <= level; ++k)
-                if (!kept.halvings.count(k)) {
-                    QImage half = PlaneMapper::halved(kept.halvings[k - 1].first);
-                    kept.halvings[k] = {half, rowsHolding(half)};
-                }
+                if (!kept.halvings.count(k)) halving(k, [&] { return PlaneMapper::halved(kept.halvings[k - 1].first); });
             picture = &kept.halvings[level];
         } else {
             once = {canvas, {0, canvas.height()}};
@@ -782,6 +973,16 @@ struct Painter {
         if (from >= to) return true;
         const QRectF part = whole.intersected(QRectF(0, from, whole.width(), to - from));
         return mapped({&picture->first, whole, part, QTransform::fromScale(1 / scale, 1 / scale) * toImage, alpha, 0, {}});
+    }
+
+    // What a masked layer's picture alone and its halvings are shared by: its look with its border and mask.
+    std::optional<std::vector<double>> aloneKey(const Layer& l, const LayerLook& look) const {
+        std::optional<std::vector<double>> key = sharedKey(3, l.contentsScale(), l, look, false);
+        if (key) {
+            key->push_back(look.borderWidth);
+            append(*key, look.borderColour);
+        }
+        return key;
     }
 
     // The first row holding a pixel that is not transparent, and the row after the last.
@@ -808,7 +1009,14 @@ struct Painter {
         const QImage* kept = keeps ? l.keptPicture(version) : nullptr;
         QImage made;
         if (!kept || kept->size() != canvasSize(l, look)) {
-            made = drawnAlone(l, look);
+            std::optional<std::vector<double>> share = keeps ? aloneKey(l, look) : std::nullopt;
+            if (share) share->push_back(0);
+            made = SharedPictures::shared()
+                       .get(share, [&] {
+                           QImage picture = drawnAlone(l, look);
+                           return SharedPictures::Picture{picture, {}, rowsHolding(picture)};
+                       })
+                       .image;
             if (keeps) l.keepPicture(made, version);
         }
         const QImage& canvas = made.isNull() ? *kept : made;
@@ -876,6 +1084,10 @@ std::optional<Target> directTarget(QPainter& painter) {
 }
 
 }  // namespace
+
+LayerPainter::Shared LayerPainter::shared() { return SharedPictures::shared().state(); }
+
+void LayerPainter::setSharedCap(qsizetype bytes) { SharedPictures::shared().setCap(bytes); }
 
 void LayerPainter::paint(QPainter& painter, const Layer& root, double height, double now) {
     painter.save();

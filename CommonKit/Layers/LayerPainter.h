@@ -30,6 +30,17 @@ Transform3D toRoot(const Layer& layer, double now);
 // coordinates, as drawn at `now`.
 std::array<Point, 4> corners(const Layer& layer, double now);
 
+// Pictures of planes that layers of one look share, kept across frames up to a cap of bytes (the
+// least recently used let go first).
+struct Shared {
+    std::size_t pictures = 0;
+    qsizetype bytes = 0;
+    qsizetype cap = 0;
+};
+inline constexpr qsizetype sharedPicturesCap = qsizetype(48) << 20;
+Shared shared();
+void setSharedCap(qsizetype bytes);
+
 }  // namespace LayerPainter
 
 }  // namespace ulv

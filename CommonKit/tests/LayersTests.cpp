@@ -1,5 +1,6 @@
 // The layer tree without a screen: what layers present at chosen moments of the media clock, their
-// animations read by key, transactions and their completions, and where perspective puts a plane.
+// animations read by key, transactions and their completions, where perspective puts a plane, and
+// the pictures of planes layers of one look share.
 #include "CommonKit/Layers/Layer.h"
 #include "CommonKit/Layers/LayerPainter.h"
 #include "CommonKit/Layers/LayerTransaction.h"
@@ -9,6 +10,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace ulv {
 namespace {
@@ -202,6 +205,97 @@ TEST_F(Layers, PaintingDrawsCardsBackToFrontAndMasksThroughAGradient) {
     // The mask's opaque end is the bottom (y up): bright there, dark at the top.
     EXPECT_GT(qGray(image.pixel(10, 95)), 200);
     EXPECT_LT(qGray(image.pixel(10, 5)), 30);
+}
+
+// Cards drawn through pictures of their planes (scaled, so mapped straight into the target), each
+// with a reflection drawn through a mask.
+class SharedPictures : public Layers {
+protected:
+    // Starts with nothing kept.
+    void SetUp() override {
+        LayerPainter::setSharedCap(0);
+        LayerPainter::setSharedCap(LayerPainter::sharedPicturesCap);
+    }
+    void TearDown() override { LayerPainter::setSharedCap(LayerPainter::sharedPicturesCap); }
+
+    static QImage filled(QColor colour) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        return image;
+    }
+
+    static void addCard(const LayerRef& root, const QImage& contents, Size size, Point at) {
+        const auto face = [&](Point position) {
+            const LayerRef l = Layer::make();
+            l->setBounds(Rect(0, 0, size.width, size.height));
+            l->setPosition(position);
+            l->setTransform(Transform3D::scale(0.75, 0.75, 1));
+            l->setCornerRadius(6);
+            l->setMasksToBounds(true);
+            l->setBackground(Qt::darkGray);
+            l->setContents(contents);
+            l->setContentsGravity(Layer::Gravity::resizeAspectFill);
+            l->setContentsScale(2);
+            root->addSublayer(l);
+            return l;
+        };
+        face(at)->setBorder(Qt::white, 1);
+        const LayerRef fadeOut = Layer::make(Layer::Kind::gradient);
+        fadeOut->setFrame(Rect(0, 0, size.width, size.height));
+        fadeOut->setGradient({QColor(255, 255, 255, 90), QColor(255, 255, 255, 0)}, {}, {0.5, 0}, {0.5, 0.6});
+        face({at.x, at.y - size.height})->setMask(fadeOut);
+    }
+
+    QImage paint(const std::vector<std::tuple<QImage, Size, Point>>& cards) const {
+        const LayerRef root = Layer::make();
+        root->setFrame(Rect(0, 0, 300, 200));
+        for (const auto& [contents, size, at] : cards) addCard(root, contents, size, at);
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        LayerPainter::paint(p, *root, 200, clock);
+        return image;
+    }
+};
+
+TEST_F(SharedPictures, LayersOfOneLookShareWhatIsBuiltAndAnotherLookGetsItsOwn) {
+    const QImage red = filled(Qt::red);
+    const QImage one = paint({{red, {80, 40}, {60, 150}}});
+    const LayerPainter::Shared first = LayerPainter::shared();
+    ASSERT_GT(first.pictures, 0u);
+
+    // New layers of the same look, one where the first stood and one beside it: nothing more is
+    // built, and both show what the first showed.
+    const QImage two = paint({{red, {80, 40}, {60, 150}}, {red, {80, 40}, {200, 150}}});
+    EXPECT_EQ(LayerPainter::shared().pictures, first.pictures);
+    EXPECT_EQ(LayerPainter::shared().bytes, first.bytes);
+    for (const QPoint at : {QPoint(60, 50), QPoint(33, 37), QPoint(60, 85), QPoint(60, 64)}) {
+        EXPECT_EQ(two.pixel(at), one.pixel(at));
+        EXPECT_EQ(two.pixel(at + QPoint(140, 0)), one.pixel(at));
+    }
+
+    // Another picture (even of the same pixels), or another size, is another look.
+    for (const auto& [contents, size] : std::vector<std::pair<QImage, Size>>{{filled(Qt::red), {80, 40}}, {red, {70, 40}}}) {
+        const std::size_t before = LayerPainter::shared().pictures;
+        paint({{contents, size, {60, 150}}});
+        EXPECT_GT(LayerPainter::shared().pictures, before);
+    }
+}
+
+TEST_F(SharedPictures, WhatIsKeptStaysWithinItsCapLettingTheLeastRecentlyUsedGo) {
+    paint({{filled(Qt::red), {80, 40}, {60, 150}}});
+    const qsizetype cap = 3 * LayerPainter::shared().bytes;
+    LayerPainter::setSharedCap(cap);
+    QImage last;
+    for (int i = 0; i < 10; ++i) {
+        last = filled(QColor(20 * i, 100, 50));
+        paint({{last, {80, 40}, {60, 150}}});
+        EXPECT_LE(LayerPainter::shared().bytes, cap);
+    }
+    const std::size_t kept = LayerPainter::shared().pictures;
+    EXPECT_GT(kept, 0u);
+    paint({{last, {80, 40}, {60, 150}}});
+    EXPECT_EQ(LayerPainter::shared().pictures, kept);
 }
 
 }  // namespace
