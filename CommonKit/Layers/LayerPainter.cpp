@@ -513,6 +513,8 @@ struct Painter {
                                 look.fading ? look.fading->second : -1.0};
         appendImage(key, look.fading ? &look.fading->first : nullptr);
         append(key, look.background);
+        // The sublayers are drawn through it, and changing it counts as a move, not a new drawing.
+        append(key, look.sublayerTransform);
         for (const LayerRef& s : l.sublayers())
             if (s.get() != shade) keyOf(*s, key);
         if (key != kept.key) {

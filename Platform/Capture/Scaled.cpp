@@ -107,11 +107,12 @@ struct Formats {
 };
 
 std::shared_ptr<Formats> formatsOf(Connection& x, Deadline deadline) {
-    return x.kept<Formats>([&]() -> std::shared_ptr<Formats> {
-        auto reply = x.reply<xcb_render_query_pict_formats_reply_t>(xcb_render_query_pict_formats(x.raw()), deadline);
-        if (!reply) return nullptr;
-        return std::make_shared<Formats>(Formats{std::move(reply)});
-    });
+    if (auto kept = x.kept<Formats>([] { return std::shared_ptr<Formats>(); })) return kept;
+    // Asked outside the connection's kept values, which other threads' deadlines wait on.
+    auto reply = x.reply<xcb_render_query_pict_formats_reply_t>(xcb_render_query_pict_formats(x.raw()), deadline);
+    if (!reply) return nullptr;
+    auto made = std::make_shared<Formats>(Formats{std::move(reply)});
+    return x.kept<Formats>([&] { return made; });
 }
 
 bool sizeToPicture(int width, int height) { return width >= 1 && height >= 1 && width <= 8192 && height <= 8192; }
