@@ -336,8 +336,8 @@ void WheelPanel::present() {
     if (blends) {
         view_->setBackdrop(std::nullopt);
     } else {
-        // Asked after the window's making and before its mapping, on the connection that maps it: the
-        // picture is of the screen without the panel, and it travels while the panel maps.
+        // Asked before the mapping: the picture is of the screen without the panel, and it travels
+        // while the panel maps.
         const qreal ratio = devicePixelRatioF();
         const QRect g = geometry();
         view_->setBackdrop(std::make_unique<ScreenBackdrop::Taking>(
