@@ -109,7 +109,10 @@ void showWheel(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(*frame->at - start).count());
         if (wheel.view()) wheel.view()->removeEventFilter(frame);
         wheel.close("left as it was");
-        spinUntil([] { return false; }, 0.15);  // the panel unmapped and gone before the next press
+        // The panel unmapped and gone before the next press: deleted later, as the app's own loop
+        // would, which nested event processing does not.
+        spinUntil([] { return false; }, 0.15);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         current.reset();
     }
 }

@@ -1,10 +1,10 @@
 // A whole screen's picture comes from the server as a few megabytes; its deadline allows for a busy
 // machine. In the usual layout (blue in the lowest byte, 24 bits deep) the server's pixels are the
-// toolkit's opaque format once their unused byte is set, and the picture keeps the reply's memory
-// rather than a converted copy.
+// toolkit's opaque format once their unused byte is set.
 #include "CommonKit/Ui/ScreenBackdrop.h"
 
 #include "Platform/Capture/Capture.h"
+#include "Platform/Capture/PixelRead.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Reply.h"
 
@@ -14,6 +14,8 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <variant>
 
 namespace ulv::ScreenBackdrop {
@@ -58,12 +60,25 @@ QImage onScreenNow(const QRect& frame) {
     return imageOf(got->image);
 }
 
+// A picture's memory to write a new one into, with where to write it: the last one's once nobody
+// holds it any more, since a few megabytes fresh from the system cost more in first touches than the
+// copy itself. Nobody reads the memory until the picture is handed on.
+std::pair<QImage, std::uint32_t*> reusable(int width, int height) {
+    static std::mutex lock;
+    static QImage spare;
+    std::lock_guard<std::mutex> guard(lock);
+    if (spare.size() != QSize(width, height) || !spare.isDetached()) spare = QImage(width, height, QImage::Format_RGB32);
+    if (spare.isNull()) return {QImage(), nullptr};
+    auto* bits = reinterpret_cast<std::uint32_t*>(spare.bits());  // held by nobody else: written in place
+    return {spare, bits};
+}
+
 }  // namespace
 
 Taking::Taking(const QRect& frame) : frame_(frame) {
     if (frame.isEmpty()) return;
     xcb_connection_t* c = toolkitConnection();
-    const std::shared_ptr<X11::Connection> shared = c ? X11::Connection::shared() : nullptr;
+    std::shared_ptr<X11::Connection> shared = c ? X11::Connection::shared() : nullptr;
     const xcb_screen_t* screen = nullptr;
     if (c && shared && !xcb_connection_has_error(c))
         // The root's id is the same on every connection to the display.
@@ -74,33 +89,38 @@ Taking::Taking(const QRect& frame) : frame_(frame) {
         early_ = onScreenNow(frame);
         return;
     }
-    connection_ = c;
-    sequence_ = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(frame.x()),
-                              static_cast<std::int16_t>(frame.y()), static_cast<std::uint16_t>(frame.width()),
-                              static_cast<std::uint16_t>(frame.height()), ~0u)
-                    .sequence;
-    xcb_flush(c);
+    // Asked on the shared connection, whose replies nothing else on the main thread waits behind, and
+    // read on a thread of its own while a window shown next maps.
+    const auto deadline = X11::Deadline::after(backdropSeconds);
+    auto ask = std::make_shared<Capture::PixelAsk>(
+        *shared, screen->root, Capture::Area{frame.x(), frame.y(), frame.width(), frame.height()}, screen->root_depth,
+        deadline);
+    const int width = frame.width(), height = frame.height();
+    read_ = std::async(std::launch::async, [shared, ask, width, height] {
+        QImage image;
+        const std::size_t pixels = std::size_t(width) * std::size_t(height);
+        (void)ask->read([&](const std::uint8_t* data, std::size_t length) {
+            if (length < pixels * 4) return;
+            auto [made, to] = reusable(width, height);
+            if (!to) return;
+            for (std::size_t i = 0; i < pixels; ++i) {
+                std::uint32_t word;
+                std::memcpy(&word, data + 4 * i, 4);
+                to[i] = word | 0xff000000u;
+            }
+            image = std::move(made);
+        });
+        return image;
+    });
 }
 
-Taking::~Taking() {
-    if (connection_ && !taken_) xcb_discard_reply(connection_, sequence_);
-}
+Taking::~Taking() = default;
 
 QImage Taking::take() {
     if (taken_) return QImage();
     taken_ = true;
-    if (!connection_) return std::move(early_);
-    // An error (a frame reaching past the screen) comes back as no reply.
-    X11::Reply<xcb_get_image_reply_t> reply = X11::reply<xcb_get_image_reply_t>(
-        connection_, xcb_get_image_cookie_t{sequence_}, X11::Deadline::after(backdropSeconds));
-    const std::size_t pixels = static_cast<std::size_t>(frame_.width()) * static_cast<std::size_t>(frame_.height());
-    if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < pixels * 4) return QImage();
-    // A reply is one block of at least word alignment, its data a whole number of words in.
-    auto* words = reinterpret_cast<std::uint32_t*>(xcb_get_image_data(reply.get()));
-    for (std::size_t i = 0; i < pixels; ++i) words[i] |= 0xff000000u;
-    xcb_get_image_reply_t* kept = reply.release();
-    return QImage(reinterpret_cast<uchar*>(words), frame_.width(), frame_.height(), 4 * frame_.width(),
-                  QImage::Format_RGB32, [](void* block) { std::free(block); }, kept);
+    if (!read_.valid()) return std::move(early_);
+    return read_.get();
 }
 
 QImage of(const QRect& frame) { return Taking(frame).take(); }

@@ -5,13 +5,16 @@
 #include <QImage>
 #include <QRect>
 
-struct xcb_connection_t;
+#include <future>
 
 namespace ulv::ScreenBackdrop {
 
-// A picture of the screen asked for now and read later. The request goes out on the toolkit's own
-// connection, the one its windows are mapped on, so the server takes the picture before it maps a
-// window shown after the asking, while the megabytes travel as that window maps. Main thread.
+// A picture of the screen asked for now and read later, through memory shared with the server where
+// it offers it. The request leaves at the asking, so the server takes the picture before a window
+// shown after it is on the screen: the window manager maps a new window only once it has heard of
+// it and answered, and the toolkit's windows have no background of their own that the server would
+// paint before they do. The megabytes are read on a thread of their own while such a window maps,
+// so that nothing the toolkit asks meanwhile waits behind them. Main thread.
 class Taking {
 public:
     // Asks for what the screen shows over `frame` (root coordinates).
@@ -26,8 +29,7 @@ public:
 
 private:
     QRect frame_;
-    xcb_connection_t* connection_ = nullptr;  // none: the picture was read at the asking
-    unsigned sequence_ = 0;
+    std::future<QImage> read_;  // none: the picture was read at the asking, or there is none
     QImage early_;
     bool taken_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Platform/Capture/PixelRead.h"
 
 #include "Platform/X11/Connection.h"
+#include "Platform/X11/Reply.h"
 
 #include <xcb/shm.h>
 
@@ -107,50 +108,101 @@ bool isWholeWordPixel(xcb_connection_t* c, int depth) {
     return false;
 }
 
-std::variant<Image, std::string> convertedOrShort(const std::uint8_t* data, std::size_t length, const Area& area,
-                                                  const Layout& layout, bool lsbFirst) {
-    auto made = converted(data, length, area.width, area.height, layout.red, layout.green, layout.blue, layout.depth, lsbFirst);
-    if (!made) return std::string("the server's picture was short");
-    return std::move(*made);
-}
-
-// None when the shared way cannot be taken, and the reply's way is to be.
-std::optional<std::variant<Image, std::string>> sharedRead(Connection& x, xcb_drawable_t from, const Area& area,
-                                                           const Layout& layout, bool lsbFirst, Deadline deadline) {
-    const std::size_t bytes = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4;
-    if (bytes > largestSegment) return std::nullopt;
-    auto segments = x.kept<Segments>([] { return std::make_shared<Segments>(); });
-    auto segment = segments->take(x, bytes, deadline);
-    if (!segment) return std::nullopt;
-    xcb_connection_t* c = x.raw();
-    auto shown = x.reply<xcb_shm_get_image_reply_t>(
-        xcb_shm_get_image(c, from, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
-                          static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        deadline);
-    std::optional<std::variant<Image, std::string>> read;
-    if (shown) read = convertedOrShort(segment->at, std::min<std::size_t>(shown->size, segment->size), area, layout, lsbFirst);
-    else if (deadline.passed()) read = std::variant<Image, std::string>(std::string("the server gave no picture in time"));
-    segments->giveBack(x, std::move(segment));
-    return read;
-}
-
 }  // namespace
+
+struct PixelAsk::Sent {
+    Connection& x;
+    xcb_drawable_t from = 0;
+    Area area;
+    Deadline deadline;
+    std::optional<std::string> problem;  // known at the asking
+    std::shared_ptr<Segments> segments;
+    std::unique_ptr<Segment> segment;     // the shared way's, while it is asked into
+    unsigned sequence = 0;
+    bool read = false;
+
+    Sent(Connection& x, xcb_drawable_t from, const Area& area, Deadline deadline)
+        : x(x), from(from), area(area), deadline(deadline) {}
+
+    void askReply() {
+        sequence = xcb_get_image(x.raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, from, static_cast<std::int16_t>(area.x),
+                                 static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                                 static_cast<std::uint16_t>(area.height), ~0u)
+                       .sequence;
+        xcb_flush(x.raw());
+    }
+
+    void giveBack() {
+        if (segment) segments->giveBack(x, std::move(segment));
+    }
+};
+
+PixelAsk::PixelAsk(Connection& x, std::uint32_t from, const Area& area, int depth, Deadline deadline, Way way)
+    : sent_(std::make_unique<Sent>(x, from, area, deadline)) {
+    xcb_connection_t* c = x.raw();
+    if (!isWholeWordPixel(c, depth)) {
+        sent_->problem = "its pixels are of a format that is not read";
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4;
+    if (way == Way::best && x.hasSharedMemory() && bytes <= largestSegment) {
+        sent_->segments = x.kept<Segments>([] { return std::make_shared<Segments>(); });
+        sent_->segment = sent_->segments->take(x, bytes, deadline);
+    }
+    if (!sent_->segment) {
+        sent_->askReply();
+        return;
+    }
+    sent_->sequence = xcb_shm_get_image(c, from, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                                        static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height),
+                                        ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, sent_->segment->id, 0)
+                          .sequence;
+    xcb_flush(c);
+}
+
+PixelAsk::~PixelAsk() {
+    if (sent_->problem || sent_->read) return;
+    xcb_discard_reply(sent_->x.raw(), sent_->sequence);
+    // Carried out after the picture asked into it, as any later one is.
+    sent_->giveBack();
+}
+
+std::optional<std::string> PixelAsk::read(const PixelUse& use) {
+    Sent& s = *sent_;
+    if (s.problem) return s.problem;
+    if (s.read) return std::string("the picture was read already");
+    s.read = true;
+    xcb_connection_t* c = s.x.raw();
+    if (s.segment) {
+        auto shown = X11::reply<xcb_shm_get_image_reply_t>(c, xcb_shm_get_image_cookie_t{s.sequence}, s.deadline);
+        if (shown) use(s.segment->at, std::min<std::size_t>(shown->size, s.segment->size));
+        s.giveBack();
+        if (shown) return std::nullopt;
+        if (s.deadline.passed()) return std::string("the server gave no picture in time");
+        // The server would not write into the segment: the reply's way instead.
+        s.askReply();
+    }
+    auto image = X11::reply<xcb_get_image_reply_t>(c, xcb_get_image_cookie_t{s.sequence}, s.deadline);
+    if (!image) return std::string("the server gave no picture in time");
+    use(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())));
+    return std::nullopt;
+}
+
+std::optional<std::string> withPixels(Connection& x, std::uint32_t from, const Area& area, int depth,
+                                      Deadline deadline, const PixelUse& use, Way way) {
+    return PixelAsk(x, from, area, depth, deadline, way).read(use);
+}
 
 std::variant<Image, std::string> readPixels(Connection& x, std::uint32_t from, const Area& area, const Layout& layout,
                                             Deadline deadline, Way way) {
-    xcb_connection_t* c = x.raw();
-    if (!isWholeWordPixel(c, layout.depth)) return std::string("its pixels are of a format that is not read");
-    const bool lsbFirst = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    if (way == Way::best && x.hasSharedMemory())
-        if (auto read = sharedRead(x, from, area, layout, lsbFirst, deadline)) return std::move(*read);
-    auto image = x.reply<xcb_get_image_reply_t>(
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, from, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
-                      static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height), ~0u),
-        deadline);
-    if (!image) return std::string("the server gave no picture in time");
-    return convertedOrShort(xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
-                            area, layout, lsbFirst);
+    const bool lsbFirst = xcb_get_setup(x.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::optional<Image> made;
+    const auto problem = withPixels(x, from, area, layout.depth, deadline, [&](const std::uint8_t* data, std::size_t length) {
+        made = converted(data, length, area.width, area.height, layout.red, layout.green, layout.blue, layout.depth, lsbFirst);
+    }, way);
+    if (problem) return *problem;
+    if (!made) return std::string("the server's picture was short");
+    return std::move(*made);
 }
 
 }  // namespace ulv::Capture

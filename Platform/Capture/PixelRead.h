@@ -4,6 +4,11 @@
 
 #include "Platform/Capture/Capture.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace ulv::X11 {
 class Connection;
 }
@@ -25,6 +30,32 @@ enum class Way {
 // shared way reads into a segment kept with the connection and reused; any problem with it (no
 // extension, no shared memory, a segment the server would not take) takes the reply's way instead.
 // A problem text, one clause, when there is no picture. Any thread.
+// The bytes the server gives for `area` of `from` (32 bits a pixel, rows unpadded, in the server's
+// own layout and byte order), handed to `use` and valid only during that call; the ways are as
+// above. A problem text when there are none.
+using PixelUse = std::function<void(const std::uint8_t* data, std::size_t length)>;
+
+// Those bytes asked for at the making and read later, so that the server takes the picture while
+// the asker goes on. The connection outlives the asking. Any thread, one at a time.
+class PixelAsk {
+public:
+    PixelAsk(X11::Connection& x, std::uint32_t from, const Area& area, int depth, X11::Deadline deadline,
+             Way way = Way::best);
+    ~PixelAsk();
+    PixelAsk(const PixelAsk&) = delete;
+    PixelAsk& operator=(const PixelAsk&) = delete;
+
+    // Waits for the bytes until the asking's deadline and hands them to `use`; once.
+    std::optional<std::string> read(const PixelUse& use);
+
+private:
+    struct Sent;
+    std::unique_ptr<Sent> sent_;
+};
+
+std::optional<std::string> withPixels(X11::Connection& x, std::uint32_t from, const Area& area, int depth,
+                                      X11::Deadline deadline, const PixelUse& use, Way way = Way::best);
+
 std::variant<Image, std::string> readPixels(X11::Connection& x, std::uint32_t from, const Area& area, const Layout& layout,
                                             X11::Deadline deadline, Way way = Way::best);
 

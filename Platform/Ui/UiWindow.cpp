@@ -40,4 +40,19 @@ void keepAboveAndOutOfTaskbars(std::uint32_t window) {
     x->tellWindowManager(window, Atom::_NET_WM_STATE, {add, x->atom(Atom::_NET_WM_STATE_ABOVE), 0, fromAnApplication, 0});
 }
 
+bool isLetGo(std::uint32_t window) {
+    auto x = X11::Connection::shared();
+    if (!x) return false;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    const xcb_atom_t wmState = x->atom(Atom::WM_STATE);
+    const auto treeAsked = xcb_query_tree(x->raw(), window);
+    const auto stateAsked = xcb_get_property(x->raw(), 0, window, wmState, wmState, 0, 1);
+    auto tree = x->reply<xcb_query_tree_reply_t>(treeAsked, deadline);
+    auto state = x->reply<xcb_get_property_reply_t>(stateAsked, deadline);
+    if (!tree || !state || tree->parent != x->root()) return false;
+    constexpr std::uint32_t withdrawn = 0;
+    const auto states = X11::cardinals(state.get());
+    return states.empty() || states.front() == withdrawn;
+}
+
 }  // namespace ulv::UiWindow

@@ -17,4 +17,10 @@ bool skipTaskbarAndPager(std::uint32_t window);
 // showing after they were written. Keeping "above" too, which the toolkit writes the same way.
 void keepAboveAndOutOfTaskbars(std::uint32_t window);
 
+// Whether the window manager has let go of a window the program hid: the window is a child of the
+// root again and its WM_STATE is gone or says withdrawn, so that showing it again is a new mapping
+// the window manager takes on afresh rather than one it may confuse with the letting go. False
+// without a display, or without an answer in time.
+bool isLetGo(std::uint32_t window);
+
 }  // namespace ulv::UiWindow

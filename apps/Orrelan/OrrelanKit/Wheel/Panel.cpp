@@ -7,7 +7,12 @@
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Motion/Spring.h"
 #include "OrrelanCore/Spoken/Spoken.h"
+#include "Platform/Desktop/FrameRequest.h"
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
+#include "Platform/MainLoop/SerialQueue.h"
+#include "Platform/Runtime/ProcessWide.h"
+#include "Platform/X11/Reply.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
 
@@ -22,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QWheelEvent>
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cmath>
@@ -187,6 +194,15 @@ void WheelView::setBackdrop(std::unique_ptr<ScreenBackdrop::Taking> backdrop) {
     update();
 }
 
+void WheelView::beginShowing() {
+    MainThread::assertOn();
+    taking_.reset();
+    backdrop_.reset();
+    painted_ = ~std::uint64_t(0);
+    paints_ = 0;
+    animating_ = false;
+}
+
 void WheelView::startLink() {
     MainThread::assertOn();
     link_.start();
@@ -311,7 +327,7 @@ void WheelView::dropEvent(QDropEvent* event) {
 
 WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      view_(new WheelView(this)) {
+      view_(new WheelView(this)), screen_(screen) {
     setWindowRole(QStringLiteral("orrelan.wheel"));
     setAccessibleName(QString::fromStdString(name));
     setWindowTitle(QString::fromStdString(name));
@@ -329,6 +345,8 @@ WheelPanel::~WheelPanel() { dismiss(); }
 
 void WheelPanel::present() {
     MainThread::assertOn();
+    view_->beginShowing();
+    if (geometry() != screen_) setGeometry(screen_);
     const bool blends = UiScreen::compositorRuns();
     setAttribute(Qt::WA_TranslucentBackground, blends);
     winId();
@@ -336,8 +354,8 @@ void WheelPanel::present() {
     if (blends) {
         view_->setBackdrop(std::nullopt);
     } else {
-        // Asked after the window's making and before its mapping, on the connection that maps it: the
-        // picture is of the screen without the panel, and it travels while the panel maps.
+        // Asked before the mapping: the picture is of the screen without the panel, and it travels
+        // while the panel maps.
         const qreal ratio = devicePixelRatioF();
         const QRect g = geometry();
         view_->setBackdrop(std::make_unique<ScreenBackdrop::Taking>(
@@ -353,12 +371,44 @@ void WheelPanel::present() {
     view_->startLink();
 }
 
+bool WheelPanel::fits(const QRect& screen) const {
+    return letGo_ && screen_ == screen && testAttribute(Qt::WA_TranslucentBackground) == UiScreen::compositorRuns();
+}
+
 void WheelPanel::dismiss() {
     grabbing_.stop();
     view_->stopLink();
     releaseKeyboard();
     if (windowHandle()) windowHandle()->setKeyboardGrabEnabled(false);
+    const bool wasShown = isVisible();
     hide();
+    letGo_ = false;
+    const std::uint64_t dismissal = ++dismissals_;
+    auto* x11 = wasShown && qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    // Mapped again before the window manager has handled its unmapping (and the notice of it a
+    // client sends), a window can be lost to it: the panel is shown again only once the window
+    // manager has answered a question asked after both reached it. The server has them once it has
+    // answered this connection.
+    if (!X11::reply<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), X11::Deadline::after(X11::defaultTimeout())))
+        return;
+    static ProcessWide<SerialQueue> asking("com.quembly.orrelan.panel");
+    QPointer<WheelPanel> weak(this);
+    const auto window = static_cast<std::uint32_t>(internalWinId());
+    asking->async([weak, dismissal, window] {
+        // Some window managers answer before they have put the window back among the root's
+        // children: asked again, a few times.
+        constexpr int asks = 10;
+        for (int i = 0; i < asks; ++i) {
+            if (!FrameRequest::forNewWindow(X11::Deadline::after(2))) return;
+            if (!UiWindow::isLetGo(window)) continue;
+            MainQueue::post([weak, dismissal] {
+                if (weak && weak->dismissals_ == dismissal) weak->letGo_ = true;
+            });
+            return;
+        }
+    });
 }
 
 }  // namespace ulv::orrelan

@@ -85,8 +85,11 @@ public:
 
     // Points of the view (origin top left) in the wheel's (origin bottom left), and back.
     Point wheelPoint(QPointF at) const;
-    // How many paints ran (for a check that a wheel at rest costs none).
+    // How many paints ran since the showing began (for a check that a wheel at rest costs none, and
+    // to know when the first frame is on the screen).
     std::uint64_t paints() const { return paints_; }
+    // A new showing of the view: nothing painted of it yet, no backdrop.
+    void beginShowing();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -127,12 +130,22 @@ public:
     // picture taken now, so that the dim reads the same.
     void present();
     void dismiss();
+    // Whether the panel, shown before, can show again over `screen` as it is: the same frame, a
+    // compositor running or not as when its window was made, and the window manager done letting
+    // go of it.
+    bool fits(const QRect& screen) const;
+    // The window manager is done with the last dismissal: it answered after it, and the window is
+    // back among the root's children, withdrawn.
+    bool canShowAgain() const { return letGo_; }
     // The server granted the keyboard grab of the last presenting.
     bool holdsKeyboard() const { return isVisible() && !grabbing_.isActive(); }
 
 private:
     WheelView* view_;
     QTimer grabbing_;
+    QRect screen_;  // the frame it was made to cover, which a window manager may have narrowed
+    std::uint64_t dismissals_ = 0;
+    bool letGo_ = false;  // the window manager is done with the last dismissal
 };
 
 // The scroll distance the wheel reads from a scroll: the horizontal one when it is the larger, else

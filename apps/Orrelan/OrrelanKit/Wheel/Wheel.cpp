@@ -132,8 +132,13 @@ void Wheel::show(Session session) {
 void Wheel::present() {
     if (!session_ || panel_) return;
     screen_ = screenToShowOn ? screenToShowOn() : screenUnderPointer();
-    panel_ = std::make_unique<WheelPanel>(screen_.frame, AppInfo::name());
-    panel_->setObjectName(QStringLiteral("orrelan.wheel"));
+    if (idlePanel_ && idlePanel_->fits(screen_.frame)) {
+        panel_ = std::move(idlePanel_);
+    } else {
+        if (idlePanel_) idlePanel_.release()->deleteLater();
+        panel_ = std::make_unique<WheelPanel>(screen_.frame, AppInfo::name());
+        panel_->setObjectName(QStringLiteral("orrelan.wheel"));
+    }
     view_ = panel_->view();
     QPointer<Wheel> weak(this);
     view_->onClick = [weak](int count, Point at) {
@@ -297,15 +302,22 @@ void Wheel::close(const std::string& reason) {
     stopMonitors();
     spoken_.reset();
     if (view_) {
+        // Events queued for the panel may still be on their way: they reach nothing of this showing.
+        view_->onClick = nullptr;
+        view_->onScroll = nullptr;
+        view_->onMove = nullptr;
+        view_->onDragOver = nullptr;
+        view_->onDrop = nullptr;
+        view_->onFrame = nullptr;
         view_->spokenParts = nullptr;
         view_->spokenName = nullptr;
         view_->stopLink();
+        view_->removeEventFilter(this);
     }
     if (panel_) {
         panel_->removeEventFilter(this);
         panel_->dismiss();
-        // Events queued for the panel may still be on their way; it goes once they are delivered.
-        panel_.release()->deleteLater();
+        idlePanel_ = std::move(panel_);
     }
     view_ = nullptr;
     stage_.tearDown();

@@ -180,6 +180,9 @@ private:
     Interaction interaction_{std::nullopt};
     LabelEntrance labelEntrance_;
     std::unique_ptr<WheelPanel> panel_;
+    // The last showing's panel, hidden: the next showing on a screen of the same frame takes it up
+    // again rather than making the window, and its pixels' memory, anew.
+    std::unique_ptr<WheelPanel> idlePanel_;
     WheelView* view_ = nullptr;
     WheelStage stage_;
     WheelBars bars_;

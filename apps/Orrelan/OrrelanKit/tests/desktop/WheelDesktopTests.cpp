@@ -350,6 +350,24 @@ TEST_F(Shown, TheFirstFrameShowsTheIconsAndThePicturesComeAfterIt) {
     wheel.view()->removeEventFilter(&first);
 }
 
+TEST_F(Shown, APanelLetGoByTheWindowManagerShowsAgainAsANewShowing) {
+    open();
+    const WheelPanel* first = wheel.panel();
+    wheel.close("left as it was");
+    ASSERT_TRUE(runUntil([&] { return first->canShowAgain(); })) << "the window manager's answer";
+
+    const std::size_t askedBefore = source.picturesAsked.size();
+    wheel.open(std::nullopt);
+    ASSERT_EQ(wheel.panel(), first) << "the same panel taken up again";
+    FirstPaint painted(source);
+    wheel.view()->installEventFilter(&painted);
+    ASSERT_TRUE(runUntil([&] { return wheel.panel()->holdsKeyboard(); })) << "mapped again, the keyboard grab";
+    ASSERT_TRUE(runUntil([&] { return painted.askedThen.has_value(); })) << "its first frame";
+    EXPECT_EQ(*painted.askedThen, askedBefore) << "no capture before the new showing's first frame";
+    ASSERT_TRUE(runUntil([&] { return wheel.pictures().count() == 9u; })) << "the previews after it";
+    wheel.view()->removeEventFilter(&painted);
+}
+
 TEST_F(Shown, AStalePictureAfterACloseIsIgnored) {
     source.holdPictures = true;
     open();
