@@ -7,15 +7,12 @@
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Motion/Spring.h"
 #include "OrrelanCore/Spoken/Spoken.h"
-#include "Platform/Desktop/FrameRequest.h"
-#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
-#include "Platform/MainLoop/SerialQueue.h"
-#include "Platform/Runtime/ProcessWide.h"
-#include "Platform/X11/Reply.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
+#include "Platform/X11/Connection.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDropEvent>
@@ -325,6 +322,25 @@ void WheelView::dropEvent(QDropEvent* event) {
     }
 }
 
+// The window manager's answers about the panel's window, as the toolkit's connection hears them.
+class WheelPanel::LetGoWatch : public QAbstractNativeEventFilter {
+public:
+    LetGoWatch(WheelPanel& panel, std::uint32_t window, std::uint32_t extents)
+        : panel_(panel), window_(window), extents_(extents) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (changed->window == window_ && changed->atom == extents_) panel_.windowManagerAnswered();
+        return false;
+    }
+
+private:
+    WheelPanel& panel_;
+    std::uint32_t window_, extents_;
+};
+
 WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       view_(new WheelView(this)), screen_(screen) {
@@ -341,7 +357,10 @@ WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
     });
 }
 
-WheelPanel::~WheelPanel() { dismiss(); }
+WheelPanel::~WheelPanel() {
+    dismiss();
+    if (letGoWatch_ && qApp) qApp->removeNativeEventFilter(letGoWatch_.get());
+}
 
 void WheelPanel::present() {
     MainThread::assertOn();
@@ -383,32 +402,44 @@ void WheelPanel::dismiss() {
     const bool wasShown = isVisible();
     hide();
     letGo_ = false;
-    const std::uint64_t dismissal = ++dismissals_;
-    auto* x11 = wasShown && qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    asks_ = 0;
+    // Mapped again before the window manager has handled its unmapping (and the notice of it the
+    // toolkit sends), a window can be lost to it: the panel shows again only once the window manager
+    // has answered a question asked after both, on the same connection, and the window is back among
+    // the root's children.
+    if (wasShown) askWindowManager();
+}
+
+void WheelPanel::askWindowManager() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return;
-    // Mapped again before the window manager has handled its unmapping (and the notice of it a
-    // client sends), a window can be lost to it: the panel is shown again only once the window
-    // manager has answered a question asked after both reached it. The server has them once it has
-    // answered this connection.
-    if (!X11::reply<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), X11::Deadline::after(X11::defaultTimeout())))
-        return;
-    static ProcessWide<SerialQueue> asking("com.quembly.orrelan.panel");
-    QPointer<WheelPanel> weak(this);
+    const auto shared = X11::Connection::shared();
     const auto window = static_cast<std::uint32_t>(internalWinId());
-    asking->async([weak, dismissal, window] {
-        // Some window managers answer before they have put the window back among the root's
-        // children: asked again, a few times.
-        constexpr int asks = 10;
-        for (int i = 0; i < asks; ++i) {
-            if (!FrameRequest::forNewWindow(X11::Deadline::after(2))) return;
-            if (!UiWindow::isLetGo(window)) continue;
-            MainQueue::post([weak, dismissal] {
-                if (weak && weak->dismissals_ == dismissal) weak->letGo_ = true;
-            });
-            return;
-        }
-    });
+    if (!c || !shared || window == 0) return;
+    if (!letGoWatch_) {
+        letGoWatch_ = std::make_unique<LetGoWatch>(*this, window, shared->atom(X11::Atom::_NET_FRAME_EXTENTS));
+        qApp->installNativeEventFilter(letGoWatch_.get());
+    }
+    ++asks_;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = shared->atom(X11::Atom::_NET_REQUEST_FRAME_EXTENTS);
+    xcb_send_event(c, 0, shared->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+void WheelPanel::windowManagerAnswered() {
+    if (letGo_ || asks_ == 0 || isVisible()) return;
+    if (UiWindow::isLetGo(static_cast<std::uint32_t>(internalWinId()))) {
+        letGo_ = true;
+        return;
+    }
+    // Some window managers answer before they have put the window back: asked again, a few times.
+    constexpr int mostAsks = 10;
+    if (asks_ < mostAsks) askWindowManager();
 }
 
 }  // namespace ulv::orrelan

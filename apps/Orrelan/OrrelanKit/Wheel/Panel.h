@@ -141,10 +141,15 @@ public:
     bool holdsKeyboard() const { return isVisible() && !grabbing_.isActive(); }
 
 private:
+    class LetGoWatch;
+    void askWindowManager();
+    void windowManagerAnswered();
+
     WheelView* view_;
     QTimer grabbing_;
     QRect screen_;  // the frame it was made to cover, which a window manager may have narrowed
-    std::uint64_t dismissals_ = 0;
+    std::unique_ptr<LetGoWatch> letGoWatch_;
+    int asks_ = 0;        // questions asked since the last dismissal
     bool letGo_ = false;  // the window manager is done with the last dismissal
 };
 
