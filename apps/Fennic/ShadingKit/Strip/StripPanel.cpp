@@ -153,10 +153,14 @@ QColor StripPanel::textColour() const { return darkText_ ? QColor(0x26, 0x26, 0x
 
 void StripPanel::orderFront() {
     if (!isVisible()) {
-        // The window manager forgets these states whenever the strip is hidden.
+        // The window manager forgets these states whenever the strip is hidden. One still letting the
+        // strip go from its last hiding may drop them after they are written, so a strip shown again
+        // asks for them once it is shown too; one never shown has them at its first showing, and
+        // asking would only keep the window manager from what comes next (its window's hiding).
         UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
-        UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+        if (shownBefore_) UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+        shownBefore_ = true;
     }
     raise();
 }

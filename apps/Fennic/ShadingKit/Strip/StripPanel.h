@@ -99,6 +99,7 @@ private:
     std::optional<QColor> tint_;
     bool darkText_ = true;
     std::optional<QPointF> pressedAt_;  // a left press on the bar that has not moved yet
+    bool shownBefore_ = false;
     std::array<StripButton*, 5> buttons_{};
 };
 
