@@ -121,10 +121,12 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
 
 StripPanel::~StripPanel() = default;
 
-void StripPanel::place(double x, double y, double width) {
+void StripPanel::place(double x, double y, double width) { place(x, y, width, Screens::displayBounds()); }
+
+void StripPanel::place(double x, double y, double width, const std::vector<Rect>& displays) {
     double w = std::max(width, narrowest);
     // The window's corner moved a point inwards finds the screen it starts on.
-    for (const Rect& display : Screens::displayBounds()) {
+    for (const Rect& display : displays) {
         if (!display.contains(Point{x + 1, y + 1})) continue;
         if (display.maxX() < x + w) w = std::max(display.maxX() - x, narrowest);
         break;
