@@ -1,32 +1,28 @@
-// Writing _NET_WM_STATE of an unshown window on the shared connection, and checking the write; asking
+// Writing _NET_WM_STATE of an unshown window on the toolkit's connection, ahead of its mapping; asking
 // the window manager for states of a shown one.
 #include "Platform/Ui/UiWindow.h"
 
 #include "Platform/X11/Connection.h"
-#include "Platform/X11/Property.h"
 
-#include <algorithm>
-#include <vector>
+#include <QGuiApplication>
 
 namespace ulv::UiWindow {
 
 using X11::Atom;
 
 bool skipTaskbarAndPager(std::uint32_t window) {
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* toolkit = app ? app->connection() : nullptr;
     auto x = X11::Connection::shared();
-    if (!x) return false;
-    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
-    const xcb_atom_t state = x->atom(Atom::_NET_WM_STATE);
-    auto now = x->reply<xcb_get_property_reply_t>(xcb_get_property(x->raw(), 0, window, state, XCB_ATOM_ATOM, 0, 64),
-                                                  deadline);
-    auto held = X11::cardinals(now.get());
-    std::vector<xcb_atom_t> states(held.begin(), held.end());
-    for (Atom wanted : {Atom::_NET_WM_STATE_SKIP_TASKBAR, Atom::_NET_WM_STATE_SKIP_PAGER})
-        if (std::find(states.begin(), states.end(), x->atom(wanted)) == states.end()) states.push_back(x->atom(wanted));
-    auto written = x->check(xcb_change_property_checked(x->raw(), XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM,
-                                                        32, static_cast<std::uint32_t>(states.size()), states.data()),
-                            deadline);
-    return written && *written == 0;
+    if (!toolkit || !x) return false;
+    // On the connection that made the window and will map it, so the server has it in order: after the
+    // window exists, before the toolkit reads the property back to add its own states to it and maps
+    // the window. Nothing is waited for. What the property held before is left over from an earlier
+    // showing, which the window manager drops anyway.
+    const xcb_atom_t states[] = {x->atom(Atom::_NET_WM_STATE_SKIP_TASKBAR), x->atom(Atom::_NET_WM_STATE_SKIP_PAGER)};
+    xcb_change_property(toolkit, XCB_PROP_MODE_REPLACE, window, x->atom(Atom::_NET_WM_STATE), XCB_ATOM_ATOM, 32, 2,
+                        states);
+    return true;
 }
 
 void keepAboveAndOutOfTaskbars(std::uint32_t window) {

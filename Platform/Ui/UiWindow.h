@@ -6,10 +6,11 @@
 
 namespace ulv::UiWindow {
 
-// Adds "skip taskbar" and "skip pager" to the window's states, keeping the states already set.
-// For a window that is not shown yet: the window manager reads them when the window is shown, and
-// drops them when it is hidden again, so they are asked before every showing. Waits until the
-// server has carried it out; false without a display, or when it failed or did not answer in time.
+// Gives a window of the toolkit's, made (it has its number) but not shown yet, the states "skip
+// taskbar" and "skip pager"; the toolkit adds its own to them when it shows the window. The window
+// manager reads them when the window is shown, and drops them when it is hidden again, so they are
+// asked before every showing. Written on the toolkit's connection, ordered before its showing, with
+// nothing waited for; false without the toolkit's display.
 bool skipTaskbarAndPager(std::uint32_t window);
 
 // Asks the window manager to add the states to a window just shown: one hidden a moment before may

@@ -264,7 +264,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
         return;
     }
     if (late) colour = late;
-    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, std::move(strip));
+    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, displays, std::move(strip));
     // The strip goes on screen first, so that the window manager takes it on while the record is
     // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
@@ -318,7 +318,8 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                                 const std::optional<QColor>& colour, const Before& before,
-                                                bool intoDock, Entry::Strip strip) {
+                                                bool intoDock, const std::vector<Rect>& displays,
+                                                Entry::Strip strip) {
     auto entry = std::make_shared<Entry>();
     entry->id = ++lastID_;
     entry->window = window;
@@ -333,7 +334,8 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
     if (strip) {
         strip->setTitle(title);
-        strip->place(before.from.x, before.from.y, before.size.width);
+        // On the displays the window's parking spot was computed for, read a moment ago.
+        strip->place(before.from.x, before.from.y, before.size.width, displays);
         entry->strip = std::move(strip);
     } else {
         entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};

@@ -243,7 +243,7 @@ private:
                    const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
     std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                     const std::optional<QColor>& colour, const Before& before, bool intoDock,
-                                    Entry::Strip strip);
+                                    const std::vector<Rect>& displays, Entry::Strip strip);
     // The passing on of the app's focus, to run on the read queue before its window is hidden.
     Work passFocusOn(const std::shared_ptr<Entry>& entry, const Probed& probed, const std::vector<Rect>& displays);
     void finishHiding(std::uint64_t id, const Hidden& hidden);

@@ -121,10 +121,12 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
 
 StripPanel::~StripPanel() = default;
 
-void StripPanel::place(double x, double y, double width) {
+void StripPanel::place(double x, double y, double width) { place(x, y, width, Screens::displayBounds()); }
+
+void StripPanel::place(double x, double y, double width, const std::vector<Rect>& displays) {
     double w = std::max(width, narrowest);
     // The window's corner moved a point inwards finds the screen it starts on.
-    for (const Rect& display : Screens::displayBounds()) {
+    for (const Rect& display : displays) {
         if (!display.contains(Point{x + 1, y + 1})) continue;
         if (display.maxX() < x + w) w = std::max(display.maxX() - x, narrowest);
         break;
@@ -153,10 +155,14 @@ QColor StripPanel::textColour() const { return darkText_ ? QColor(0x26, 0x26, 0x
 
 void StripPanel::orderFront() {
     if (!isVisible()) {
-        // The window manager forgets these states whenever the strip is hidden.
+        // The window manager forgets these states whenever the strip is hidden. One still letting the
+        // strip go from its last hiding may drop them after they are written, so a strip shown again
+        // asks for them once it is shown too; one never shown has them at its first showing, and
+        // asking would only keep the window manager from what comes next (its window's hiding).
         UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
         show();
-        UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+        if (shownBefore_) UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+        shownBefore_ = true;
     }
     raise();
 }

@@ -50,8 +50,10 @@ public:
     static bool tookPressAt(std::uint32_t serverTime);
 
     const std::string& title() const { return title_; }
-    // Stands at that corner with that width, by the constructor's rule.
+    // Stands at that corner with that width, by the constructor's rule: on today's displays, or on
+    // those just read by the caller.
     void place(double x, double y, double width);
+    void place(double x, double y, double width, const std::vector<Rect>& displays);
     void setTitle(const std::string& title);
 
     // Paints the strip in the colour, with dark or light title and buttons, whichever reads better.
@@ -99,6 +101,7 @@ private:
     std::optional<QColor> tint_;
     bool darkText_ = true;
     std::optional<QPointF> pressedAt_;  // a left press on the bar that has not moved yet
+    bool shownBefore_ = false;
     std::array<StripButton*, 5> buttons_{};
 };
 
