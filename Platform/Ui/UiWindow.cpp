@@ -1,8 +1,9 @@
 // Writing _NET_WM_STATE of an unshown window on the toolkit's connection, ahead of its mapping; asking
-// the window manager for states of a shown one.
+// the window manager for states of a shown one; reading whether it has let go of a hidden one.
 #include "Platform/Ui/UiWindow.h"
 
 #include "Platform/X11/Connection.h"
+#include "Platform/X11/Property.h"
 
 #include <QGuiApplication>
 
