@@ -109,9 +109,12 @@ void showWheel(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(*frame->at - start).count());
         if (wheel.view()) wheel.view()->removeEventFilter(frame);
         wheel.close("left as it was");
-        // The panel unmapped and gone before the next press: deleted later, as the app's own loop
+        // The panel hidden, and the window manager done with it, before the next press, as when a
+        // person opens the wheel again; a panel let go of is deleted later, as the app's own loop
         // would, which nested event processing does not.
+        const WheelPanel* hidden = wheel.idlePanel();
         spinUntil([] { return false; }, 0.15);
+        if (hidden) spinUntil([hidden] { return hidden->canShowAgain(); }, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         current.reset();
     }

@@ -26,17 +26,18 @@ enum class Way {
     reply,  // the reply, whatever the server offers
 };
 
-// The part `area` (within it) of the pixmap or window `from`, of 32 bits a pixel, as RGBA. The
-// shared way reads into a segment kept with the connection and reused; any problem with it (no
-// extension, no shared memory, a segment the server would not take) takes the reply's way instead.
-// A problem text, one clause, when there is no picture. Any thread.
-// The bytes the server gives for `area` of `from` (32 bits a pixel, rows unpadded, in the server's
-// own layout and byte order), handed to `use` and valid only during that call; the ways are as
-// above. A problem text when there are none.
+// The bytes the server gives for the part `area` (within it) of the pixmap or window `from` (32
+// bits a pixel, rows unpadded, in the server's own layout and byte order), handed to `use` and valid
+// only during that call. The shared way reads into a segment kept with the connection and reused;
+// any problem with it (no extension, no shared memory, a segment the server would not take) takes
+// the reply's way instead. A problem text, one clause, when there are none. Any thread.
 using PixelUse = std::function<void(const std::uint8_t* data, std::size_t length)>;
+std::optional<std::string> withPixels(X11::Connection& x, std::uint32_t from, const Area& area, int depth,
+                                      X11::Deadline deadline, const PixelUse& use, Way way = Way::best);
 
 // Those bytes asked for at the making and read later, so that the server takes the picture while
-// the asker goes on. The connection outlives the asking. Any thread, one at a time.
+// the asker goes on; only where the server refuses to write into a segment it took is the reply's
+// way asked at the reading instead. The connection outlives the asking. Any thread, one at a time.
 class PixelAsk {
 public:
     PixelAsk(X11::Connection& x, std::uint32_t from, const Area& area, int depth, X11::Deadline deadline,
@@ -53,9 +54,7 @@ private:
     std::unique_ptr<Sent> sent_;
 };
 
-std::optional<std::string> withPixels(X11::Connection& x, std::uint32_t from, const Area& area, int depth,
-                                      X11::Deadline deadline, const PixelUse& use, Way way = Way::best);
-
+// The same part as RGBA, converted from the bytes.
 std::variant<Image, std::string> readPixels(X11::Connection& x, std::uint32_t from, const Area& area, const Layout& layout,
                                             X11::Deadline deadline, Way way = Way::best);
 

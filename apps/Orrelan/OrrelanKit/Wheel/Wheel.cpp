@@ -302,13 +302,8 @@ void Wheel::close(const std::string& reason) {
     stopMonitors();
     spoken_.reset();
     if (view_) {
-        // Events queued for the panel may still be on their way: they reach nothing of this showing.
-        view_->onClick = nullptr;
-        view_->onScroll = nullptr;
-        view_->onMove = nullptr;
-        view_->onDragOver = nullptr;
-        view_->onDrop = nullptr;
-        view_->onFrame = nullptr;
+        // The view's other hooks stay: events still on their way to the hidden panel find no session,
+        // and the next showing sets them again.
         view_->spokenParts = nullptr;
         view_->spokenName = nullptr;
         view_->stopLink();

@@ -126,6 +126,8 @@ public:
 
     // What a showing is drawn with, for the controller's and the tests' looks.
     WheelPanel* panel() const { return panel_.get(); }
+    // The last showing's panel while the wheel is closed, kept for the next showing; none while open.
+    const WheelPanel* idlePanel() const { return idlePanel_.get(); }
     WheelView* view() const { return view_; }
     const WheelStage& stage() const { return stage_; }
     const WheelBars& bars() const { return bars_; }
