@@ -9,6 +9,7 @@
 #include "CommonCore/State/MemoryStore.h"
 #include "Platform/Input/KeyGrab.h"
 #include "Platform/Input/Keyboard.h"
+#include "Platform/Ui/UiWindow.h"
 
 #include "DesktopBench.h"
 
@@ -39,11 +40,6 @@ constexpr std::uint32_t showKeysym = 0xffc5;  // F8: a key no window manager tak
 
 xcb_connection_t* keys = nullptr;  // the connection the key presses come from, as from a keyboard
 
-xcb_connection_t* qtConnection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Marks the widget's first frame: the paint has run, the toolkit has flushed it, and the server has
 // taken everything sent before (a round trip on the toolkit's own connection).
 class FirstFrame final : public QObject {
@@ -54,7 +50,7 @@ public:
         if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
             QTimer::singleShot(0, this, [this] {
-                if (xcb_connection_t* c = qtConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                if (xcb_connection_t* c = UiWindow::toolkitConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
                 at = Clock::now();
             });
         }

@@ -5,6 +5,7 @@
 #include "CommonKit/Desktop/StandDownWatch.h"
 #include "CommonKit/Desktop/SystemShortcuts.h"
 #include "Platform/Input/KeyboardGrab.h"
+#include "Platform/Ui/UiWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,14 +14,6 @@
 namespace ulv::KeysRecording {
 
 namespace {
-
-// The toolkit's own display connection, so that the keys still reach the recorder's window while
-// the keyboard is held; none when the toolkit does not run on X11.
-xcb_connection_t* toolkitConnection() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The app's focused window: a grab there leaves the focus in place, where a grab on the root would
 // move it away and the toolkit would take the recorder's window for deactivated. None without one.
@@ -35,7 +28,7 @@ Outside Outside::live() {
     Outside outside;
     outside.standMacOSDown = []() -> std::shared_ptr<void> {
         // A window id of the toolkit means something on the toolkit's own connection only.
-        xcb_connection_t* toolkit = toolkitConnection();
+        xcb_connection_t* toolkit = UiWindow::toolkitConnection();
         return std::shared_ptr<Input::KeyboardGrab>(Input::KeyboardGrab::take(toolkit, toolkit ? focusedWindow() : 0));
     };
     outside.restoreMacOS = [](std::shared_ptr<void> token) {

@@ -5,6 +5,7 @@
 
 #include "Platform/Capture/Capture.h"
 #include "Platform/Capture/PixelRead.h"
+#include "Platform/Ui/UiWindow.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Reply.h"
 
@@ -27,11 +28,6 @@ constexpr double backdropSeconds = 2;
 QImage imageOf(const Capture::Image& image) {
     return QImage(image.rgba.data(), image.width, image.height, 4 * image.width, QImage::Format_RGBA8888_Premultiplied)
         .copy();
-}
-
-xcb_connection_t* toolkitConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 // Whether the server's pixels of the screen are, but for their unused byte, those of the toolkit's
@@ -77,7 +73,7 @@ std::pair<QImage, std::uint32_t*> reusable(int width, int height) {
 
 Taking::Taking(const QRect& frame) : frame_(frame) {
     if (frame.isEmpty()) return;
-    xcb_connection_t* c = toolkitConnection();
+    xcb_connection_t* c = UiWindow::toolkitConnection();
     std::shared_ptr<X11::Connection> shared = c ? X11::Connection::shared() : nullptr;
     const xcb_screen_t* screen = nullptr;
     if (c && shared && !xcb_connection_has_error(c))

@@ -11,9 +11,13 @@ namespace ulv::UiWindow {
 
 using X11::Atom;
 
+xcb_connection_t* toolkitConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 bool skipTaskbarAndPager(std::uint32_t window) {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* toolkit = app ? app->connection() : nullptr;
+    xcb_connection_t* toolkit = toolkitConnection();
     auto x = X11::Connection::shared();
     if (!toolkit || !x) return false;
     // On the connection that made the window and will map it, so the server has it in order: after the

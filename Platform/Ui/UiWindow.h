@@ -4,7 +4,13 @@
 
 #include <cstdint>
 
+struct xcb_connection_t;
+
 namespace ulv::UiWindow {
+
+// The toolkit's own connection to the display, the one its windows are made and mapped on; none
+// when the toolkit does not run on X11.
+xcb_connection_t* toolkitConnection();
 
 // Gives a window of the toolkit's, made (it has its number) but not shown yet, the states "skip
 // taskbar" and "skip pager"; the toolkit adds its own to them when it shows the window. The window

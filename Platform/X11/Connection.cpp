@@ -157,15 +157,20 @@ std::optional<xcb_atom_t> Connection::intern(std::string_view name, Deadline dea
 }
 
 void Connection::tellWindowManager(xcb_window_t window, Atom type, const std::array<std::uint32_t, 5>& data) {
+    tellWindowManagerOn(c_, window, type, data);
+}
+
+void Connection::tellWindowManagerOn(xcb_connection_t* other, xcb_window_t window, Atom type,
+                                     const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = window;
     e.type = atom(type);
     std::copy(data.begin(), data.end(), e.data.data32);
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(other, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
-    xcb_flush(c_);
+    xcb_flush(other);
 }
 
 std::optional<int> Connection::check(xcb_void_cookie_t cookie, Deadline deadline) {

@@ -70,6 +70,10 @@ public:
     // Sends the window manager a request about `window` (a client message of `type` to the root, as
     // the window manager protocols have it) and flushes; the answer, if any, is the window's change.
     void tellWindowManager(xcb_window_t window, Atom type, const std::array<std::uint32_t, 5>& data);
+    // The same on another connection to this display (the toolkit's, say), to be ordered with what
+    // that connection asked before.
+    void tellWindowManagerOn(xcb_connection_t* other, xcb_window_t window, Atom type,
+                             const std::array<std::uint32_t, 5>& data);
 
     // The next event, waiting until the deadline; none when it passes.
     Reply<xcb_generic_event_t> waitEvent(Deadline deadline);

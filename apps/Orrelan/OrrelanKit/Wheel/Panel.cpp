@@ -411,8 +411,7 @@ void WheelPanel::dismiss() {
 }
 
 void WheelPanel::askWindowManager() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = UiWindow::toolkitConnection();
     const auto shared = X11::Connection::shared();
     const auto window = static_cast<std::uint32_t>(internalWinId());
     if (!c || !shared || window == 0) return;
@@ -421,14 +420,7 @@ void WheelPanel::askWindowManager() {
         qApp->installNativeEventFilter(letGoWatch_.get());
     }
     ++asks_;
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = shared->atom(X11::Atom::_NET_REQUEST_FRAME_EXTENTS);
-    xcb_send_event(c, 0, shared->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    shared->tellWindowManagerOn(c, window, X11::Atom::_NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
 }
 
 void WheelPanel::windowManagerAnswered() {

@@ -15,6 +15,7 @@
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
+#include "Platform/Ui/UiWindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -284,8 +285,7 @@ void Wheel::focus(const Window& chosen, Action action) {
     told("focused");
     // The panel's unmapping goes to the server now, before the window is raised, so that the raise
     // is not drawn under it.
-    if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        xcb_flush(x11->connection());
+    if (xcb_connection_t* toolkit = UiWindow::toolkitConnection()) xcb_flush(toolkit);
     WindowSource* source = &source_;
     after(0.04, [source, window, onto] { source->focus(window, onto); });
 }
