@@ -114,6 +114,9 @@ void shade(benchmark::State& state) {
         if (shader->entries().front()->tintNote == "no tint") return state.SkipWithError("the strip was not tinted");
         shader->unshade(shader->entries().front(), false, true, std::nullopt);
         if (!until([] { return shader->entries().empty(); })) return state.SkipWithError("the window did not come back");
+        // The strip let go of is deleted now, as the app's own loop would delete it: nested event
+        // processing never does, and it would go in the next roll-up's time.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
     }
 }

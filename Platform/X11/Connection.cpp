@@ -8,7 +8,9 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <poll.h>
 
@@ -16,23 +18,31 @@ namespace ulv::X11 {
 
 namespace {
 
-// A wait on the socket is cut into slices this long at most: another thread sharing the connection
-// may read our reply off the socket while we sleep, and we would not wake for it.
-constexpr int pollSliceMs = 5;
+// A wait on the socket is cut into slices: another thread sharing the connection may read our
+// reply off the socket just before we sleep, and we would not wake for it. The first slices are
+// short, as most answers come within a fraction of a millisecond, and each is twice the last, up to
+// a longest one, so that a long wait costs few wakings.
+constexpr auto firstSlice = std::chrono::microseconds(50);
+constexpr auto longestSlice = std::chrono::microseconds(5000);
 
 std::mutex sharedLock;
 std::shared_ptr<Connection> sharedConnection;
 
-// Sleeps until the socket has something to read, the slice ends or the deadline passes.
-void awaitSocket(xcb_connection_t* c, Deadline d) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(d.at - Clock::now()).count();
+// Sleeps until the socket has something to read, the slice ends or the deadline passes; the next
+// slice is twice as long.
+void awaitSocket(xcb_connection_t* c, Deadline d, std::chrono::microseconds& slice) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(d.at - Clock::now());
+    const auto wait = std::clamp(left, std::chrono::microseconds(1), slice);
+    slice = std::min(slice * 2, longestSlice);
     pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 1, pollSliceMs)));
+    const timespec span{static_cast<time_t>(wait.count() / 1000000), static_cast<long>(wait.count() % 1000000) * 1000};
+    ::ppoll(&p, 1, &span, nullptr);
 }
 
 }  // namespace
 
 void* waitReply(xcb_connection_t* c, unsigned sequence, Deadline deadline) {
+    auto slice = firstSlice;
     for (;;) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -53,7 +63,7 @@ void* waitReply(xcb_connection_t* c, unsigned sequence, Deadline deadline) {
         }
         // The request may still sit in the output buffer.
         xcb_flush(c);
-        awaitSocket(c, deadline);
+        awaitSocket(c, deadline, slice);
     }
 }
 
@@ -198,10 +208,11 @@ std::optional<int> Connection::check(xcb_void_cookie_t cookie, Deadline deadline
 
 Reply<xcb_generic_event_t> Connection::waitEvent(Deadline deadline) {
     xcb_flush(c_);
+    auto slice = firstSlice;
     for (;;) {
         if (auto e = pollEvent()) return e;
         if (broken() || deadline.passed()) return nullptr;
-        awaitSocket(c_, deadline);
+        awaitSocket(c_, deadline, slice);
     }
 }
 

@@ -47,6 +47,18 @@ struct Shader::ColourWait {
     std::function<void(std::optional<QColor>)> then;
 };
 
+// A roll-up on its way through its steps on the main thread: the look, the colour, then the rest
+// of the probe, which may come before the colour.
+struct Shader::Rolling {
+    std::shared_ptr<ShadeWindow> window;
+    bool quiet = false;
+    std::shared_ptr<ColourWait> colour;
+    std::optional<std::optional<QColor>> tint;  // once the colour is in or no longer waited for
+    std::vector<Rect> displays;                 // read as the strip was placed
+    std::optional<Probed> probed;               // all the probe found, once in
+    bool ended = false;                         // the window turned out not to be rolled up
+};
+
 // What hiding did.
 struct Shader::Hidden {
     bool went = false;
@@ -82,10 +94,11 @@ std::string tintNote(const std::optional<QColor>& colour) {
     return text;
 }
 
-// Read on the read queue: whether the window may be rolled up, and its numbers.
+// Read on the read queue, first: whether the window may be rolled up, where it stands, its numbers
+// and its app, which is all its strip needs to show.
 template <class Listed>
-void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
-           Shader::Probed& probed) {
+void lookAt(const ShadeWindow& window, const ShadeDesk& desk, const Listed& listed, std::int32_t ownPid,
+            Shader::Probed& probed) {
     probed.pid = window.pid();
     if (probed.pid == 0) return;
     // Everything the roll-up needs of the window, asked together: the window does not move while
@@ -107,9 +120,13 @@ void probe(const ShadeWindow& window, const ShadeDesk& desk, const Listed& liste
                 break;
             }
     }
+    if (auto app = Processes::runningApp(probed.pid); app && !app->terminated) probed.app = desk.facts(*app);
+}
+
+// Then, while the strip shows: what the entry and the hiding need besides.
+void probeRest(const ShadeWindow& window, const ShadeDesk& desk, Shader::Probed& probed) {
     // Every program, a suite app or not, so that its window is waited for when it quits.
     probed.program = desk.programOf(probed.capture, probed.pid);
-    if (auto app = Processes::runningApp(probed.pid); app && !app->terminated) probed.app = desk.facts(*app);
     // Read now, while the display is quiet, rather than between the strip's showing and the
     // window's hiding; which of them takes the focus is decided when the entry is made.
     if (window.isOwn()) return;
@@ -133,7 +150,7 @@ bool Shader::isPending(const ShadeWindow& window) const {
 
 void Shader::leavePending(const ShadeWindow& window) {
     std::erase_if(pending_, [&](const std::shared_ptr<ShadeWindow>& p) { return p->isSame(window); });
-    std::erase_if(readyStrips_, [&](const auto& ready) { return ready.first->isSame(window); });
+    std::erase_if(readyStrips_, [&](const ReadyStrip& ready) { return ready.window->isSame(window); });
     if (pending_.empty()) allOnItsWay = false;
 }
 
@@ -148,23 +165,32 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
 
     // While the read queue probes the window, its colour is captured (by its own number, which
     // asks nothing of the window) and its strip is made, so that the strip can show as soon as
-    // the probe is in.
-    std::shared_ptr<ColourWait> colour;
+    // the window's look is in; the rest of the probe comes while it shows.
+    auto rolling = std::make_shared<Rolling>();
+    rolling->window = window;
+    rolling->quiet = quiet;
     if (matchTitleBarColour && seams_.mayCapture && seams_.titleBarColour && seams_.mayCapture())
-        if (auto number = window->number()) colour = captureColour(*number);
+        if (auto number = window->number()) rolling->colour = captureColour(*number);
     auto weak = self_.weak();
     auto desk = seams_.desk;
     auto listed = seams_.listed;
     auto back = seams_.backOnMain;
     const std::int32_t ownPid = ::getpid();
+    // The second job reads on from what the first found: the queue runs them in order.
+    auto found = std::make_shared<Probed>();
     seams_.read([=] {
-        Probed probed;
-        probe(*window, *desk, listed, ownPid, probed);
-        back([weak, window, quiet, probed, colour] {
-            if (auto* s = weak.lock()) s->settleProbe(window, quiet, probed, colour);
+        lookAt(*window, *desk, listed, ownPid, *found);
+        back([weak, rolling, looked = *found] {
+            if (auto* s = weak.lock()) s->settleLook(rolling, looked);
         });
     });
-    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
+    seams_.read([=] {
+        if (found->shadeable) probeRest(*window, *desk, *found);
+        back([weak, rolling, probed = *found] {
+            if (auto* s = weak.lock()) s->settleProbe(rolling, probed);
+        });
+    });
+    readyStrips_.push_back(ReadyStrip{window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip}});
 }
 
 std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
@@ -177,40 +203,86 @@ std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) 
     return wait;
 }
 
-void Shader::settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed,
-                         std::shared_ptr<ColourWait> colour) {
+void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& looked) {
     MainThread::assertOn();
-    if (isQuitting()) return leavePending(*window);
-    if (!probed.shadeable) {
+    const auto& window = rolling->window;
+    if (isQuitting() || !looked.shadeable) {
+        rolling->ended = true;
         leavePending(*window);
-        if (!quiet) seams_.beep();
+        if (!isQuitting() && !rolling->quiet) seams_.beep();
         return;
     }
+    // Placed and made on the screen while the colour is on its way; the displays it is placed on are
+    // the ones the window is parked for.
+    rolling->displays = seams_.displays();
+    placeStrip(*window, looked, rolling->displays);
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
-    if (!matchTitleBarColour || !mayCapture || !probed.capture) return prepareHiding(window, probed, std::nullopt);
-    // A window that does not tell its number is captured by the one the probe found.
-    if (!colour || colour->window != *probed.capture) colour = captureColour(*probed.capture);
-    if (colour->arrived) return prepareHiding(window, probed, *colour->arrived);
+    if (!matchTitleBarColour || !mayCapture || !looked.capture) return colourIn(rolling, std::nullopt);
+    // A window that does not tell its number is captured by the one the look found.
+    auto& colour = rolling->colour;
+    if (!colour || colour->window != *looked.capture) colour = captureColour(*looked.capture);
+    if (colour->arrived) return colourIn(rolling, *colour->arrived);
 
     // Whichever comes first, the colour or the deadline, goes on; a colour after the deadline
     // still tints the strip.
     auto wentOn = std::make_shared<bool>(false);
     auto weak = self_.weak();
-    colour->then = [weak, window, probed, wentOn](std::optional<QColor> colour) {
+    // The colour's wait holds the roll-up only weakly, as the roll-up holds the wait; the deadline
+    // holds it until the colour has come or the deadline has passed.
+    colour->then = [weak, on = std::weak_ptr<Rolling>(rolling), window, wentOn](std::optional<QColor> colour) {
         auto* s = weak.lock();
         if (!s) return;
         if (*wentOn) return s->lateTint(window, colour);
         *wentOn = true;
-        s->prepareHiding(window, probed, colour);
+        if (auto rolling = on.lock()) s->colourIn(rolling, colour);
     };
-    seams_.after(colourPatience, [weak, window, probed, wentOn] {
+    seams_.after(colourPatience, [weak, rolling, wentOn] {
         auto* s = weak.lock();
         if (!s || *wentOn) return;
         *wentOn = true;
         s->seams_.say("title bar colour was not ready in time; shading untinted for now");
-        s->prepareHiding(window, probed, std::nullopt);
+        s->colourIn(rolling, std::nullopt);
     });
+}
+
+void Shader::colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QColor> colour) {
+    MainThread::assertOn();
+    if (rolling->ended || isQuitting()) return;
+    rolling->tint = colour;
+    showStrip(*rolling->window, colour);
+    if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour, rolling->displays);
+}
+
+void Shader::settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed) {
+    MainThread::assertOn();
+    if (rolling->ended || !probed.shadeable) return;
+    rolling->probed = probed;
+    if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint, rolling->displays);
+}
+
+void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays) {
+    for (auto& ready : readyStrips_) {
+        if (!ready.window->isSame(window) || !ready.strip) continue;
+        StripPanel& strip = *ready.strip;
+        strip.setTitle(StripTitle::text(looked.title.value_or(std::string()), looked.app ? looked.app->name : ""));
+        // Placed before it is made on the screen, so that it is made where it shows.
+        strip.place(looked.position.x, looked.position.y, looked.size.width, displays);
+        strip.makeOnScreen();
+        ready.placed = true;
+        return;
+    }
+}
+
+void Shader::showStrip(const ShadeWindow& window, const std::optional<QColor>& colour) {
+    for (auto& ready : readyStrips_) {
+        if (!ready.window->isSame(window) || !ready.strip) continue;
+        if (colour) ready.strip->tint(*colour);
+        // On screen at once, so that the window manager takes it on while the rest of the probe
+        // comes in and the record is written.
+        if (seams_.showsStrips) ready.strip->orderFront();
+        return;
+    }
 }
 
 void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour) {
@@ -222,15 +294,17 @@ void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::opt
             e->tintNote = tintNote(colour);
             return;
         }
-    if (isPending(*window)) lateTints_.emplace_back(window, *colour);
+    if (!isPending(*window)) return;
+    lateTints_.emplace_back(window, *colour);
+    for (auto& ready : readyStrips_)
+        if (ready.window->isSame(*window) && ready.strip) ready.strip->tint(*colour);
 }
 
 void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                           std::optional<QColor> colour) {
+                           std::optional<QColor> colour, const std::vector<Rect>& displays) {
     MainThread::assertOn();
     if (isQuitting()) return leavePending(*window);
     if (probed.own) withdrawFromGestures(*probed.own);
-    const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
     const bool intoDock = seams_.hidesInDock() && !window->isOwn();
     // What the probe read stands: asking the window again would only add a trip to the read queue
@@ -244,10 +318,13 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
 void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                        const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays) {
     MainThread::assertOn();
+    // A strip placed when the window's look came in has shown since its colour came in.
     Entry::Strip strip{nullptr, disposeStrip};
+    bool placed = false;
     for (auto& ready : readyStrips_)
-        if (ready.first->isSame(*window) && ready.second) {
-            strip = std::move(ready.second);
+        if (ready.window->isSame(*window) && ready.strip) {
+            strip = std::move(ready.strip);
+            placed = ready.placed;
             break;
         }
     leavePending(*window);
@@ -264,12 +341,13 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
         return;
     }
     if (late) colour = late;
-    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, displays, std::move(strip));
+    std::shared_ptr<Entry> entry =
+        newEntry(window, probed, colour, *before, intoDock, displays, std::move(strip), placed);
     // The strip goes on screen first, so that the window manager takes it on while the record is
     // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
     // before it is hidden.
-    if (seams_.showsStrips) entry->strip->orderFront();
+    if (seams_.showsStrips && !placed) entry->strip->orderFront();
     std::optional<Work> passFocus;
     if (!window->isOwn()) passFocus = passFocusOn(entry, probed, displays);
     saveRecord();
@@ -314,12 +392,16 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
             if (auto* s = weak.lock()) s->finishHiding(id, hidden);
         });
     });
+    // Watched from behind the hiding on the read queue: its asking would hold the hiding up while
+    // the window manager takes the strip on. What the window does meanwhile is judged once it is
+    // hidden.
+    watch_->startWatching(entry);
 }
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                                 const std::optional<QColor>& colour, const Before& before,
                                                 bool intoDock, const std::vector<Rect>& displays,
-                                                Entry::Strip strip) {
+                                                Entry::Strip strip, bool placed) {
     auto entry = std::make_shared<Entry>();
     entry->id = ++lastID_;
     entry->window = window;
@@ -335,11 +417,12 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     if (strip) {
         strip->setTitle(title);
         // On the displays the window's parking spot was computed for, read a moment ago.
-        strip->place(before.from.x, before.from.y, before.size.width, displays);
+        if (!placed) strip->place(before.from.x, before.from.y, before.size.width, displays);
         entry->strip = std::move(strip);
     } else {
         entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
     }
+    entry->strip->makeOnScreen();
     if (colour) entry->strip->tint(*colour);
     entry->tintNote = tintNote(colour);
     tellTour("shaded");
@@ -365,7 +448,6 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
         }
     };
     entries_.push_back(entry);
-    watch_->startWatching(entry);
     followApp(entry->pid);
     said_.update(stripsToSay());
     return entry;

@@ -229,21 +229,25 @@ public:
     struct Probed;
     struct Hidden;
     struct ColourWait;
+    struct Rolling;
 
 private:
 
     // Rolling up, step by step (each on the main thread).
-    void settleProbe(const std::shared_ptr<ShadeWindow>& window, bool quiet, const Probed& probed,
-                     std::shared_ptr<ColourWait> colour);
+    void settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& looked);
+    void colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QColor> colour);
+    void settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed);
+    void placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays);
+    void showStrip(const ShadeWindow& window, const std::optional<QColor>& colour);
     std::shared_ptr<ColourWait> captureColour(std::uint32_t window);
     void lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour);
     void prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                       std::optional<QColor> colour);
+                       std::optional<QColor> colour, const std::vector<Rect>& displays);
     void makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                    const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
     std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                     const std::optional<QColor>& colour, const Before& before, bool intoDock,
-                                    const std::vector<Rect>& displays, Entry::Strip strip);
+                                    const std::vector<Rect>& displays, Entry::Strip strip, bool placed);
     // The passing on of the app's focus, to run on the read queue before its window is hidden.
     Work passFocusOn(const std::shared_ptr<Entry>& entry, const Probed& probed, const std::vector<Rect>& displays);
     void finishHiding(std::uint64_t id, const Hidden& hidden);
@@ -264,8 +268,14 @@ private:
     std::int64_t tickCount_ = 0;
     std::vector<std::shared_ptr<ShadeWindow>> pending_;
     std::vector<std::pair<std::shared_ptr<ShadeWindow>, QColor>> lateTints_;
-    // Strips made while their windows are probed, until their entries take them.
-    std::vector<std::pair<std::shared_ptr<ShadeWindow>, Entry::Strip>> readyStrips_;
+    // Strips made while their windows are probed, until their entries take them; placed, and shown
+    // where strips show, once the window's look and colour are in.
+    struct ReadyStrip {
+        std::shared_ptr<ShadeWindow> window;
+        Entry::Strip strip;
+        bool placed = false;
+    };
+    std::vector<ReadyStrip> readyStrips_;
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;

@@ -113,10 +113,6 @@ StripPanel::StripPanel(const std::string& title, double x, double y, double widt
     button(Button::settings)->setFont(glyphs);
     layOut();
     for (StripButton* b : buttons_) b->setLabelColour(textColour());
-    // Made on the screen at once, hidden, so that it has its number before it is first shown.
-    (void)winId();
-    // Other apps roll its window down by pressing the chevron.
-    PressableParts::publish(this, {std::string(ShadingNotice::expandButtonIdentifier)});
 }
 
 StripPanel::~StripPanel() = default;
@@ -133,6 +129,13 @@ void StripPanel::place(double x, double y, double width, const std::vector<Rect>
     }
     setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(std::lround(w)),
                 static_cast<int>(height()));
+}
+
+void StripPanel::makeOnScreen() {
+    if (internalWinId() != 0) return;
+    (void)winId();
+    // Other apps roll its window down by pressing the chevron.
+    PressableParts::publish(this, {std::string(ShadingNotice::expandButtonIdentifier)});
 }
 
 void StripPanel::setTitle(const std::string& title) {
@@ -154,17 +157,21 @@ void StripPanel::tint(const QColor& colour) {
 QColor StripPanel::textColour() const { return darkText_ ? QColor(0x26, 0x26, 0x26) : QColor(0xF2, 0xF2, 0xF2); }
 
 void StripPanel::orderFront() {
-    if (!isVisible()) {
-        // The window manager forgets these states whenever the strip is hidden. One still letting the
-        // strip go from its last hiding may drop them after they are written, so a strip shown again
-        // asks for them once it is shown too; one never shown has them at its first showing, and
-        // asking would only keep the window manager from what comes next (its window's hiding).
-        UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
-        show();
-        if (shownBefore_) UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
-        shownBefore_ = true;
+    makeOnScreen();
+    if (isVisible()) return raise();
+    // The window manager forgets these states whenever the strip is hidden. One still letting the
+    // strip go from its last hiding may drop them after they are written, so a strip shown again
+    // asks for them once it is shown too; one never shown has them at its first showing, and
+    // asking would only keep the window manager from what comes next (its window's hiding).
+    UiWindow::skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
+    show();
+    // The window manager puts a window it takes on over the others of its layer: raising a strip
+    // shown for the first time would only ask it once more before it gets to the window's hiding.
+    if (shownBefore_) {
+        UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
+        raise();
     }
-    raise();
+    shownBefore_ = true;
 }
 
 void StripPanel::orderOut() { hide(); }

@@ -55,6 +55,10 @@ public:
     void place(double x, double y, double width);
     void place(double x, double y, double width, const std::vector<Rect>& displays);
     void setTitle(const std::string& title);
+    // Made on the screen, hidden, where it stands now, so that it has its number before it is first
+    // shown and the window manager first hears of it where it shows; once, and by the first showing
+    // at the latest.
+    void makeOnScreen();
 
     // Paints the strip in the colour, with dark or light title and buttons, whichever reads better.
     void tint(const QColor& colour);
@@ -62,7 +66,7 @@ public:
     // Dark text and buttons: untinted, or tinted in a light colour.
     bool hasDarkText() const { return darkText_; }
 
-    // Shows the strip without activating it and raises it over the other strips.
+    // Shows the strip without activating it, over the other strips: a strip shown again is raised.
     void orderFront();
     void orderOut();
 
