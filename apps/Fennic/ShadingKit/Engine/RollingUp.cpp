@@ -1,7 +1,8 @@
-// Rolling a window up: accepted once, probed on the read queue while its title-bar colour is
-// captured and its strip made, the colour awaited for half a second, its entry made, then its
-// app's focus passed on and the window hidden in one job on the read queue, and settled on the
-// main thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+// Rolling a window up: accepted once, looked at and then probed further on the read queue while its
+// title-bar colour is captured and its strip made; the strip placed at the look and shown once the
+// colour is in (awaited for half a second); its entry made once the probe is in too, then its app's
+// focus passed on and the window hidden in one job on the read queue, and settled on the main
+// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
 #include "ShadingKit/Engine/Shader.h"
 #include "ShadingKit/Watch/ShadeWatch.h"
 
@@ -54,7 +55,6 @@ struct Shader::Rolling {
     bool quiet = false;
     std::shared_ptr<ColourWait> colour;
     std::optional<std::optional<QColor>> tint;  // once the colour is in or no longer waited for
-    std::vector<Rect> displays;                 // read as the strip was placed
     std::optional<Probed> probed;               // all the probe found, once in
     bool ended = false;                         // the window turned out not to be rolled up
 };
@@ -164,8 +164,9 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     pending_.push_back(window);
 
     // While the read queue probes the window, its colour is captured (by its own number, which
-    // asks nothing of the window) and its strip is made, so that the strip can show as soon as
-    // the window's look is in; the rest of the probe comes while it shows.
+    // asks nothing of the window) and its strip is made, so that the strip can be placed as soon as
+    // the window's look is in and shown as soon as its colour is; the rest of the probe comes in
+    // while it shows.
     auto rolling = std::make_shared<Rolling>();
     rolling->window = window;
     rolling->quiet = quiet;
@@ -212,10 +213,8 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
         if (!isQuitting() && !rolling->quiet) seams_.beep();
         return;
     }
-    // Placed and made on the screen while the colour is on its way; the displays it is placed on are
-    // the ones the window is parked for.
-    rolling->displays = seams_.displays();
-    placeStrip(*window, looked, rolling->displays);
+    // Placed and made on the screen while the colour is on its way.
+    placeStrip(*window, looked, seams_.displays());
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
     if (!matchTitleBarColour || !mayCapture || !looked.capture) return colourIn(rolling, std::nullopt);
@@ -248,17 +247,21 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
 
 void Shader::colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QColor> colour) {
     MainThread::assertOn();
-    if (rolling->ended || isQuitting()) return;
+    if (rolling->ended) return;
+    if (isQuitting()) {
+        rolling->ended = true;
+        return leavePending(*rolling->window);
+    }
     rolling->tint = colour;
     showStrip(*rolling->window, colour);
-    if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour, rolling->displays);
+    if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour);
 }
 
 void Shader::settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed) {
     MainThread::assertOn();
     if (rolling->ended || !probed.shadeable) return;
     rolling->probed = probed;
-    if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint, rolling->displays);
+    if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint);
 }
 
 void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays) {
@@ -301,10 +304,11 @@ void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::opt
 }
 
 void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                           std::optional<QColor> colour, const std::vector<Rect>& displays) {
+                           std::optional<QColor> colour) {
     MainThread::assertOn();
     if (isQuitting()) return leavePending(*window);
     if (probed.own) withdrawFromGestures(*probed.own);
+    const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
     const bool intoDock = seams_.hidesInDock() && !window->isOwn();
     // What the probe read stands: asking the window again would only add a trip to the read queue

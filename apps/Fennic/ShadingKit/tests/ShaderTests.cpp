@@ -722,6 +722,23 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
     EXPECT_TRUE(shader->pending().empty() || reads.empty());
 }
 
+TEST_F(ShaderTest, aQuitWhileTheColourIsAwaitedLeavesNothingOnItsWay) {
+    shader->matchTitleBarColour = true;
+    auto w = std::make_shared<FakeWindow>(41);
+    shader->shade(w, false);
+    settle();  // looked at and probed: only the colour is awaited
+    ASSERT_EQ(colours.size(), 1u);
+    ASSERT_EQ(shader->pending().size(), 1u);
+    shader->bringAllBack(true);
+    colours.front().second(QColor(10, 20, 30));
+    fireLaters(0.5);
+    settle();
+    EXPECT_TRUE(shader->pending().empty()) << "the window is no longer on its way";
+    EXPECT_TRUE(shader->entries().empty());
+    EXPECT_EQ(desk->parkings, 0);
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(ShaderTest, quittingBringsBackAWindowStillBeingHidden) {
     auto w = std::make_shared<FakeWindow>(41);
     shader->shade(w, false);
