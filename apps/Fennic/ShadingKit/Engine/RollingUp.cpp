@@ -55,6 +55,7 @@ struct Shader::Rolling {
     bool quiet = false;
     std::shared_ptr<ColourWait> colour;
     std::optional<std::optional<QColor>> tint;  // once the colour is in or no longer waited for
+    std::vector<Rect> displays;                 // read as the strip was placed
     std::optional<Probed> probed;               // all the probe found, once in
     bool ended = false;                         // the window turned out not to be rolled up
 };
@@ -213,8 +214,12 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
         if (!isQuitting() && !rolling->quiet) seams_.beep();
         return;
     }
-    // Placed and made on the screen while the colour is on its way.
-    placeStrip(*window, looked, seams_.displays());
+    // Placed and made on the screen while the colour is on its way. The displays it is placed on are
+    // the ones the window is parked for: read again once the strip shows, they would be asked while
+    // the window manager holds the server to take the strip on, and the hiding would wait for it. A
+    // change of the displays meanwhile is the watcher's, as for any parked window.
+    rolling->displays = seams_.displays();
+    placeStrip(*window, looked, rolling->displays);
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
     if (!matchTitleBarColour || !mayCapture || !looked.capture) return colourIn(rolling, std::nullopt);
@@ -254,14 +259,14 @@ void Shader::colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QCo
     }
     rolling->tint = colour;
     showStrip(*rolling->window, colour);
-    if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour);
+    if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour, rolling->displays);
 }
 
 void Shader::settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed) {
     MainThread::assertOn();
     if (rolling->ended || !probed.shadeable) return;
     rolling->probed = probed;
-    if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint);
+    if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint, rolling->displays);
 }
 
 void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays) {
@@ -304,11 +309,10 @@ void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::opt
 }
 
 void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                           std::optional<QColor> colour) {
+                           std::optional<QColor> colour, const std::vector<Rect>& displays) {
     MainThread::assertOn();
     if (isQuitting()) return leavePending(*window);
     if (probed.own) withdrawFromGestures(*probed.own);
-    const std::vector<Rect> displays = seams_.displays();
     // This app's own windows are only ever parked.
     const bool intoDock = seams_.hidesInDock() && !window->isOwn();
     // What the probe read stands: asking the window again would only add a trip to the read queue

@@ -242,7 +242,7 @@ private:
     std::shared_ptr<ColourWait> captureColour(std::uint32_t window);
     void lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour);
     void prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
-                       std::optional<QColor> colour);
+                       std::optional<QColor> colour, const std::vector<Rect>& displays);
     void makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                    const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
     std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
