@@ -151,7 +151,7 @@ bool Shader::isPending(const ShadeWindow& window) const {
 
 void Shader::leavePending(const ShadeWindow& window) {
     std::erase_if(pending_, [&](const std::shared_ptr<ShadeWindow>& p) { return p->isSame(window); });
-    std::erase_if(readyStrips_, [&](const ReadyStrip& ready) { return ready.window->isSame(window); });
+    std::erase_if(readyStrips_, [&](const auto& ready) { return ready.first->isSame(window); });
     if (pending_.empty()) allOnItsWay = false;
 }
 
@@ -192,7 +192,7 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
             if (auto* s = weak.lock()) s->settleProbe(rolling, probed);
         });
     });
-    readyStrips_.push_back(ReadyStrip{window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip}});
+    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
 }
 
 std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
@@ -269,28 +269,28 @@ void Shader::settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& 
     if (rolling->tint) prepareHiding(rolling->window, probed, *rolling->tint, rolling->displays);
 }
 
+StripPanel* Shader::readyStrip(const ShadeWindow& window) const {
+    for (const auto& ready : readyStrips_)
+        if (ready.first->isSame(window) && ready.second) return ready.second.get();
+    return nullptr;
+}
+
 void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays) {
-    for (auto& ready : readyStrips_) {
-        if (!ready.window->isSame(window) || !ready.strip) continue;
-        StripPanel& strip = *ready.strip;
-        strip.setTitle(StripTitle::text(looked.title.value_or(std::string()), looked.app ? looked.app->name : ""));
-        // Placed before it is made on the screen, so that it is made where it shows.
-        strip.place(looked.position.x, looked.position.y, looked.size.width, displays);
-        strip.makeOnScreen();
-        ready.placed = true;
-        return;
-    }
+    StripPanel* strip = readyStrip(window);
+    if (!strip) return;
+    strip->setTitle(StripTitle::text(looked.title.value_or(std::string()), looked.app ? looked.app->name : ""));
+    // Placed before it is made on the screen, so that it is made where it shows.
+    strip->place(looked.position.x, looked.position.y, looked.size.width, displays);
+    strip->makeOnScreen();
 }
 
 void Shader::showStrip(const ShadeWindow& window, const std::optional<QColor>& colour) {
-    for (auto& ready : readyStrips_) {
-        if (!ready.window->isSame(window) || !ready.strip) continue;
-        if (colour) ready.strip->tint(*colour);
-        // On screen at once, so that the window manager takes it on while the rest of the probe
-        // comes in and the record is written.
-        if (seams_.showsStrips) ready.strip->orderFront();
-        return;
-    }
+    StripPanel* strip = readyStrip(window);
+    if (!strip) return;
+    if (colour) strip->tint(*colour);
+    // On screen at once, so that the window manager takes it on while the rest of the probe comes in
+    // and the record is written.
+    if (seams_.showsStrips) strip->orderFront();
 }
 
 void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour) {
@@ -304,8 +304,7 @@ void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::opt
         }
     if (!isPending(*window)) return;
     lateTints_.emplace_back(window, *colour);
-    for (auto& ready : readyStrips_)
-        if (ready.window->isSame(*window) && ready.strip) ready.strip->tint(*colour);
+    if (StripPanel* strip = readyStrip(*window)) strip->tint(*colour);
 }
 
 void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
@@ -326,13 +325,11 @@ void Shader::prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Pro
 void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed, std::optional<QColor> colour,
                        const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays) {
     MainThread::assertOn();
-    // A strip placed when the window's look came in has shown since its colour came in.
+    // The strip made at the asking, placed at the look and shown since the colour came in.
     Entry::Strip strip{nullptr, disposeStrip};
-    bool placed = false;
     for (auto& ready : readyStrips_)
-        if (ready.window->isSame(*window) && ready.strip) {
-            strip = std::move(ready.strip);
-            placed = ready.placed;
+        if (ready.first->isSame(*window) && ready.second) {
+            strip = std::move(ready.second);
             break;
         }
     leavePending(*window);
@@ -342,20 +339,18 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
         late = t.second;  // the newest wins
         return true;
     });
-    if (isQuitting()) return;
+    if (isQuitting() || !strip) return;
     if (!before) {
         seams_.say("a window could not be read as it was to be shaded (its app did not say where it is): not shaded");
         seams_.beep();
         return;
     }
     if (late) colour = late;
-    std::shared_ptr<Entry> entry =
-        newEntry(window, probed, colour, *before, intoDock, displays, std::move(strip), placed);
-    // The strip goes on screen first, so that the window manager takes it on while the record is
+    std::shared_ptr<Entry> entry = newEntry(window, probed, colour, *before, intoDock, std::move(strip));
+    // The strip is on screen already, so that the window manager takes it on while the record is
     // written; the app's focus is passed on before the window goes, in the hide job ahead of the
     // hiding, so that the app never points at a window out of sight; the record holds the window
     // before it is hidden.
-    if (seams_.showsStrips && !placed) entry->strip->orderFront();
     std::optional<Work> passFocus;
     if (!window->isOwn()) passFocus = passFocusOn(entry, probed, displays);
     saveRecord();
@@ -408,8 +403,7 @@ void Shader::makeEntry(const std::shared_ptr<ShadeWindow>& window, const Probed&
 
 std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                                 const std::optional<QColor>& colour, const Before& before,
-                                                bool intoDock, const std::vector<Rect>& displays,
-                                                Entry::Strip strip, bool placed) {
+                                                bool intoDock, Entry::Strip strip) {
     auto entry = std::make_shared<Entry>();
     entry->id = ++lastID_;
     entry->window = window;
@@ -421,17 +415,8 @@ std::shared_ptr<Shader::Entry> Shader::newEntry(const std::shared_ptr<ShadeWindo
     }
     // The program as the probe identified it; the bundle the process runs from where it could not.
     if (probed.program) entry->bundleID = probed.program;
-    const std::string title = StripTitle::text(before.title.value_or(std::string()), entry->appName);
-    if (strip) {
-        strip->setTitle(title);
-        // On the displays the window's parking spot was computed for, read a moment ago.
-        if (!placed) strip->place(before.from.x, before.from.y, before.size.width, displays);
-        entry->strip = std::move(strip);
-    } else {
-        entry->strip = {new StripPanel(title, before.from.x, before.from.y, before.size.width), disposeStrip};
-    }
-    entry->strip->makeOnScreen();
-    if (colour) entry->strip->tint(*colour);
+    // Titled, placed and tinted already, a late tint included.
+    entry->strip = std::move(strip);
     entry->tintNote = tintNote(colour);
     tellTour("shaded");
     entry->size = before.size;

@@ -237,6 +237,7 @@ private:
     void settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& looked);
     void colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QColor> colour);
     void settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed);
+    StripPanel* readyStrip(const ShadeWindow& window) const;
     void placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays);
     void showStrip(const ShadeWindow& window, const std::optional<QColor>& colour);
     std::shared_ptr<ColourWait> captureColour(std::uint32_t window);
@@ -247,7 +248,7 @@ private:
                    const std::optional<Before>& before, bool intoDock, const std::vector<Rect>& displays);
     std::shared_ptr<Entry> newEntry(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
                                     const std::optional<QColor>& colour, const Before& before, bool intoDock,
-                                    const std::vector<Rect>& displays, Entry::Strip strip, bool placed);
+                                    Entry::Strip strip);
     // The passing on of the app's focus, to run on the read queue before its window is hidden.
     Work passFocusOn(const std::shared_ptr<Entry>& entry, const Probed& probed, const std::vector<Rect>& displays);
     void finishHiding(std::uint64_t id, const Hidden& hidden);
@@ -268,14 +269,9 @@ private:
     std::int64_t tickCount_ = 0;
     std::vector<std::shared_ptr<ShadeWindow>> pending_;
     std::vector<std::pair<std::shared_ptr<ShadeWindow>, QColor>> lateTints_;
-    // Strips made while their windows are probed, until their entries take them; placed, and shown
-    // where strips show, once the window's look and colour are in.
-    struct ReadyStrip {
-        std::shared_ptr<ShadeWindow> window;
-        Entry::Strip strip;
-        bool placed = false;
-    };
-    std::vector<ReadyStrip> readyStrips_;
+    // Strips made while their windows are probed, until their entries take them: placed once the
+    // window's look is in, and shown where strips show once its colour is.
+    std::vector<std::pair<std::shared_ptr<ShadeWindow>, Entry::Strip>> readyStrips_;
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;
