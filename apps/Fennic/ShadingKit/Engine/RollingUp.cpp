@@ -1,8 +1,10 @@
 // Rolling a window up: accepted once, looked at and then probed further on the read queue while its
-// title-bar colour is captured and its strip made; the strip placed at the look and shown once the
-// colour is in (awaited for half a second); its entry made once the probe is in too, then its app's
-// focus passed on and the window hidden in one job on the read queue, and settled on the main
-// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+// title-bar colour is captured and its strip made, or the spare strip taken that waits out of sight;
+// the strip placed at the look and shown once the colour is in (awaited for half a second); its
+// entry made once the probe is in too, then its app's focus passed on and the window hidden in one
+// job on the read queue, and settled on the main thread. Parking where the window manager lets a
+// window leave the screen, else minimizing it; where it lets one wait there, the next strip is
+// readied after each roll-up.
 #include "ShadingKit/Engine/Shader.h"
 #include "ShadingKit/Watch/ShadeWatch.h"
 
@@ -56,6 +58,7 @@ struct Shader::Rolling {
     std::shared_ptr<ColourWait> colour;
     std::optional<std::optional<QColor>> tint;  // once the colour is in or no longer waited for
     std::vector<Rect> displays;                 // read as the strip was placed
+    Rect place;                                 // where the strip stands: the window's corner, its width
     std::optional<Probed> probed;               // all the probe found, once in
     bool ended = false;                         // the window turned out not to be rolled up
 };
@@ -74,6 +77,8 @@ constexpr auto dockPoll = std::chrono::milliseconds(50);
 constexpr int dockPolls = 30;
 constexpr double colourPatience = 0.5;
 constexpr double frontAgainAfter = 0.2;
+constexpr double spareReadiedAfter = 0.05;
+constexpr double spareLookedAtAfter = 1.0;
 
 // A strip leaves the screen at once; the toolkit lets it go once its events are done.
 void disposeStrip(StripPanel* strip) {
@@ -192,7 +197,8 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
             if (auto* s = weak.lock()) s->settleProbe(rolling, probed);
         });
     });
-    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
+    readyStrips_.emplace_back(window, spare_ ? std::move(spare_)
+                                             : Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
 }
 
 std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
@@ -219,6 +225,7 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
     // the window manager holds the server to take the strip on, and the hiding would wait for it. A
     // change of the displays meanwhile is the watcher's, as for any parked window.
     rolling->displays = seams_.displays();
+    rolling->place = Rect(looked.position, looked.size);
     placeStrip(*window, looked, rolling->displays);
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
@@ -258,7 +265,7 @@ void Shader::colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QCo
         return leavePending(*rolling->window);
     }
     rolling->tint = colour;
-    showStrip(*rolling->window, colour);
+    showStrip(*rolling, colour);
     if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour, rolling->displays);
 }
 
@@ -279,18 +286,57 @@ void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const s
     StripPanel* strip = readyStrip(window);
     if (!strip) return;
     strip->setTitle(StripTitle::text(looked.title.value_or(std::string()), looked.app ? looked.app->name : ""));
+    // A spare, shown out of sight already, is brought in at the showing: placing it shows it.
+    if (strip->isVisible()) return;
     // Placed before it is made on the screen, so that it is made where it shows.
     strip->place(looked.position.x, looked.position.y, looked.size.width, displays);
     strip->makeOnScreen();
 }
 
-void Shader::showStrip(const ShadeWindow& window, const std::optional<QColor>& colour) {
-    StripPanel* strip = readyStrip(window);
+void Shader::showStrip(const Rolling& rolling, const std::optional<QColor>& colour) {
+    StripPanel* strip = readyStrip(*rolling.window);
     if (!strip) return;
     if (colour) strip->tint(*colour);
+    if (!seams_.showsStrips) return;
+    if (strip->isVisible()) {
+        strip->place(rolling.place.origin.x, rolling.place.origin.y, rolling.place.width(), rolling.displays);
+        strip->setSeen(true);
+    }
     // On screen at once, so that the window manager takes it on while the rest of the probe comes in
     // and the record is written.
-    if (seams_.showsStrips) strip->orderFront();
+    strip->orderFront();
+}
+
+void Shader::keepASpareStrip() {
+    MainThread::assertOn();
+    if (!seams_.keepsASpareStrip || !seams_.showsStrips || !sparesWanted_ || sparesRefused_ || spare_ ||
+        isQuitting() || !pending_.empty())
+        return;
+    const std::vector<Rect> displays = seams_.displays();
+    if (displays.empty()) return;
+    auto* strip = new StripPanel(std::string(), 0, 0, 0);
+    spare_ = Entry::Strip{strip, disposeStrip};
+    // Beyond the main display's bottom corner, with not even the sliver a parked window leaves, and
+    // shaped to nothing, so that a window manager that brings new windows into sight shows nothing.
+    const Rect frame = strip->frame();
+    const Point spot = OffScreen::spot(frame.size, displays.front().origin, displays, 0);
+    strip->place(spot.x, spot.y, frame.width(), displays);
+    strip->setSeen(false);
+    strip->orderFront();
+    auto weak = self_.weak();
+    seams_.after(spareLookedAtAfter, [weak, strip] {
+        if (auto* s = weak.lock(); s && s->spare_.get() == strip) s->checkSpareStrip();
+    });
+}
+
+void Shader::checkSpareStrip() {
+    MainThread::assertOn();
+    if (!spare_ || OffScreen::isOutOfSight(spare_->frame(), seams_.displays())) return;
+    // A window manager that places new windows in sight wherever they ask to be would show the strip
+    // where it waits as it comes in: from now on each strip is made as its window is rolled up.
+    spare_.reset();
+    sparesRefused_ = true;
+    seams_.say("the window manager shows a strip waiting out of sight; strips are made as windows are rolled up");
 }
 
 void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour) {
@@ -496,6 +542,7 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
     }
     // Where the window manager keeps part of every window on screen, the window was minimized instead.
     if (hidden.parking.kind == Kind::minimized) entry->inDock = true;
+    if (hidden.parking.kind == Kind::parked) sparesWanted_ = true;
     entry->parkedPosition = hidden.parking.kind == Kind::parked ? hidden.parking.at : entry->originalPosition;
     const Point from = entry->originalPosition, at = entry->parkedPosition;
     if (entry->inDock)
@@ -517,6 +564,12 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
         // What the window did while it was being hidden is judged now.
         watch_->check({entry});
     }
+    // The next strip is readied while this one is looked at, once the window manager is done with
+    // this roll-up.
+    if (seams_.keepsASpareStrip && !spare_)
+        seams_.after(spareReadiedAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
 }
 
 }  // namespace ulv

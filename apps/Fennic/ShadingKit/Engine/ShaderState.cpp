@@ -57,6 +57,7 @@ Shader::Seams Shader::Seams::live() {
     s.after = [](double seconds, Work work) {
         QTimer::singleShot(static_cast<int>(seconds * 1000), QCoreApplication::instance(), std::move(work));
     };
+    s.keepsASpareStrip = true;
     s.hidesInDock = [] { return WindowHiding::minimizes(); };
     s.titleBarColour = [](std::uint32_t window, std::function<void(std::optional<QColor>)> then) {
         TitleBarColour::read(window, std::move(then));

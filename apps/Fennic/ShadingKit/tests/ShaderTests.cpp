@@ -4,6 +4,8 @@
 // still on its way, the strips said, and the triggers around the strip pressed last and dragged.
 #include "ShadingKit/Engine/Shader.h"
 
+#include "CommonCore/Geometry/OffScreen.h"
+
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Notices/NotificationCenter.h"
@@ -218,6 +220,7 @@ protected:
         };
         s.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
         addTriggers(s.triggers);
+        adjust(s);
         shader = std::make_unique<Shader>(std::move(s));
         shader->matchTitleBarColour = false;
     }
@@ -257,6 +260,8 @@ protected:
     bool logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     // What the triggers ask of the desktop, for the tests that need them.
     virtual void addTriggers(TriggerSeams&) {}
+    // Anything else a test's engine is made with.
+    virtual void adjust(Shader::Seams&) {}
 };
 
 TEST_F(ShaderTest, aWindowAskedForTwiceIsShadedOnceAndSilently) {
@@ -720,6 +725,63 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
     EXPECT_EQ(late->at(), (Point{700, 200}));
     shader->shade(std::make_shared<FakeWindow>(45), false);
     EXPECT_TRUE(shader->pending().empty() || reads.empty());
+}
+
+class ShaderSpareTest : public ShaderTest {
+protected:
+    void adjust(Shader::Seams& s) override {
+        s.showsStrips = true;
+        s.keepsASpareStrip = true;
+    }
+};
+
+TEST_F(ShaderSpareTest, aStripReadiedOutOfSightAfterAParkingStandsInForTheNextWindowUntilOneWouldShowWhereItWaits) {
+    desk->parks = HideLook::Parking::Kind::minimized;
+    shader->shade(std::make_shared<FakeWindow>(40), false);
+    settle();
+    fireLaters(0.05);
+    EXPECT_EQ(shader->spareStrip(), nullptr) << "no window has been parked out of sight yet";
+
+    desk->parks = HideLook::Parking::Kind::parked;
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    EXPECT_EQ(shader->spareStrip(), nullptr) << "readied once the window manager is done with the roll-up";
+    fireLaters(0.05);
+    const StripPanel* spare = shader->spareStrip();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_TRUE(spare->isVisible());
+    EXPECT_TRUE(OffScreen::isOutOfSight(spare->frame(), displays)) << ::testing::PrintToString(spare->frame());
+
+    shader->shade(std::make_shared<FakeWindow>(42, Point{300, 200}, Size{500, 300}), false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 3u);
+    EXPECT_EQ(shader->entries().back()->strip.get(), spare) << "the spare stands in";
+    EXPECT_EQ(spare->frame().origin, (Point{300, 200}));
+    EXPECT_EQ(spare->frame().width(), 500);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+
+    // The next, found in sight where it waits, is let go, and none is readied again.
+    fireLaters(0.05);
+    ASSERT_NE(shader->spareStrip(), nullptr);
+    const_cast<StripPanel*>(shader->spareStrip())->move(10, 10);
+    fireLaters(1.0);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_TRUE(logged(
+        "the window manager shows a strip waiting out of sight; strips are made as windows are rolled up"));
+    shader->shade(std::make_shared<FakeWindow>(43, Point{50, 60}), false);
+    settle();
+    fireLaters(0.05);
+    EXPECT_EQ(shader->entries().size(), 4u);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+}
+
+TEST_F(ShaderSpareTest, aQuitLetsTheSpareGo) {
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    fireLaters(0.05);
+    ASSERT_NE(shader->spareStrip(), nullptr);
+    shader->bringAllBack(true);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
 }
 
 TEST_F(ShaderTest, aQuitWhileTheColourIsAwaitedLeavesNothingOnItsWay) {
