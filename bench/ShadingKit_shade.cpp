@@ -44,9 +44,6 @@ using namespace ulv;
 
 pid_t xtermPid = 0;
 std::uint32_t xtermWindow = 0;
-struct {
-    int x = 0, y = 0;
-} xtermCorner;  // of its frame, where its strip stands
 std::unique_ptr<Shader> shader;
 
 // Runs the main loop, waking for its events alone, until `done` holds; false after `seconds`.
@@ -71,13 +68,16 @@ bool until(const std::function<bool()>& done, double seconds = 10) {
 std::shared_ptr<X11::Connection> watcher;
 
 // The strip is on screen once the server has shown it to the toolkit and, in the server's own word,
-// it stands where the xterm stood: a strip that waited out of sight is exposed before it comes in.
-bool isShown(const StripPanel& strip) {
+// it stands where the xterm stood as the roll-up read it: a strip that waited out of sight is
+// exposed before it comes in.
+bool isShown(const Shader::Entry& entry) {
+    const StripPanel& strip = *entry.strip;
     if (!strip.windowHandle() || !strip.windowHandle()->isExposed() || !strip.number()) return false;
     auto at = watcher->reply<xcb_translate_coordinates_reply_t>(
         xcb_translate_coordinates(watcher->raw(), *strip.number(), watcher->root(), 0, 0), X11::Deadline::after(1));
     // The window manager may give even a frameless window a border.
-    return at && std::abs(at->dst_x - xtermCorner.x) <= 2 && std::abs(at->dst_y - xtermCorner.y) <= 2;
+    const Point corner = entry.originalPosition;
+    return at && std::abs(at->dst_x - corner.x) <= 2 && std::abs(at->dst_y - corner.y) <= 2;
 }
 
 bool xtermHas(X11::Atom state) {
@@ -106,6 +106,14 @@ bool untilXterm(X11::Atom state, bool on, const std::function<bool(const xcb_gen
     return true;
 }
 
+// Mapped, and so taken on by the window manager, in the server's word.
+bool isViewable(const StripPanel* strip) {
+    if (!strip || !strip->number()) return false;
+    auto a = watcher->reply<xcb_get_window_attributes_reply_t>(
+        xcb_get_window_attributes(watcher->raw(), *strip->number()), X11::Deadline::after(1));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 bool untilWindowManagerShaded(bool shaded) { return untilXterm(X11::Atom::_NET_WM_STATE_SHADED, shaded); }
 
 // The window manager answers in order: once it has answered a question asked now, it is done with
@@ -122,15 +130,14 @@ void askWindowManagerToShade(bool shaded) {
 void shade(benchmark::State& state) {
     auto element = AXWindows::element(xtermWindow, xtermPid, 2.0f);
     if (!element) return state.SkipWithError("the xterm has no window");
-    const auto corner = AXWindows::position(*element);
-    if (!corner) return state.SkipWithError("the xterm's corner cannot be read");
-    xtermCorner = {static_cast<int>(corner->x), static_cast<int>(corner->y)};
+    int readied = 0;
     for (auto _ : state) {
+        if (shader->spareStrip()) ++readied;
         const auto started = Clock::now();
         shader->shadeLive(*element, true);
         const bool done = until([] {
             const auto& entries = shader->entries();
-            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front()->strip);
+            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front());
         });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         if (!done) return state.SkipWithError("the window was not rolled up");
@@ -141,12 +148,12 @@ void shade(benchmark::State& state) {
         // processing never does, and it would go in the next roll-up's time.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The strip that waits out of sight for the next roll-up is readied after this one, as it
-        // would be while a person looks at the strip; where the window manager keeps windows or
-        // the spare in sight, none is, and none is waited for again.
-        static bool readies = true;
-        if (readies) readies = until([] { return shader->spareStrip() != nullptr; }, 0.5);
+        // would be while a person looks at the strip, and taken on by the window manager.
+        if (shader->readiesSpareStrips()) (void)until([] { return isViewable(shader->spareStrip()); }, 2);
         if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
     }
+    // How many of the roll-ups found their strip readied.
+    state.counters["readied"] = benchmark::Counter(readied, benchmark::Counter::kAvgIterations);
 }
 
 void shade_peer_windowManager(benchmark::State& state) {

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,6 +30,7 @@ namespace ulv {
 // What the probe found.
 struct Shader::Probed {
     bool shadeable = false;
+    bool spareAway = false;  // the spare taken waits on another desktop
     std::int32_t pid = 0;
     std::optional<std::uint32_t> own;       // the window's own number
     std::optional<std::uint32_t> capture;   // the number its colour is captured by
@@ -79,6 +81,7 @@ constexpr double colourPatience = 0.5;
 constexpr double frontAgainAfter = 0.2;
 constexpr double spareReadiedAfter = 0.05;
 constexpr double spareLookedAtAfter = 1.0;
+constexpr int sparesInSightAtMost = 3;  // one after the other
 
 // A strip leaves the screen at once; the toolkit lets it go once its events are done.
 void disposeStrip(StripPanel* strip) {
@@ -89,6 +92,10 @@ void disposeStrip(StripPanel* strip) {
 }
 
 Date now() { return Date::now(); }
+
+// Whether the displays show enough of the rectangle to be seen. A window manager may keep a corner
+// of a spare in sight (openbox does); it shows nothing while it waits, shaped to nothing.
+bool showsOn(const Rect& frame, const std::vector<Rect>& displays) { return !OffScreen::isOutOfSight(frame, displays); }
 
 constexpr Date distantPast{-63113904000.0};
 
@@ -185,8 +192,18 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     const std::int32_t ownPid = ::getpid();
     // The second job reads on from what the first found: the queue runs them in order.
     auto found = std::make_shared<Probed>();
+    // A spare found in sight is let go rather than shown where it waits.
+    if (spare_) {
+        if (showsOn(spare_->frame(), seams_.displays())) checkSpareStrip();
+        else sparesInSight_ = 0;
+    }
+    // A spare made on another desktop than today's waits there.
+    std::optional<std::uint32_t> spare;
+    if (spare_ && seams_.shownHere) spare = spare_->number();
+    auto shownHere = seams_.shownHere;
     seams_.read([=] {
         lookAt(*window, *desk, listed, ownPid, *found);
+        if (spare) found->spareAway = !shownHere(*spare);
         back([weak, rolling, looked = *found] {
             if (auto* s = weak.lock()) s->settleLook(rolling, looked);
         });
@@ -226,6 +243,10 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
     // change of the displays meanwhile is the watcher's, as for any parked window.
     rolling->displays = seams_.displays();
     rolling->place = Rect(looked.position, looked.size);
+    if (looked.spareAway)
+        for (auto& ready : readyStrips_)
+            if (ready.first->isSame(*window))
+                ready.second = Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip};
     placeStrip(*window, looked, rolling->displays);
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
@@ -314,15 +335,19 @@ void Shader::keepASpareStrip() {
         return;
     const std::vector<Rect> displays = seams_.displays();
     if (displays.empty()) return;
-    auto* strip = new StripPanel(std::string(), 0, 0, 0);
-    spare_ = Entry::Strip{strip, disposeStrip};
+    Entry::Strip made{new StripPanel(std::string(), 0, 0, 0), disposeStrip};
+    StripPanel* strip = made.get();
     // Beyond the main display's bottom corner, with not even the sliver a parked window leaves, and
     // shaped to nothing, so that a window manager that brings new windows into sight shows nothing.
     const Rect frame = strip->frame();
     const Point spot = OffScreen::spot(frame.size, displays.front().origin, displays, 0);
     strip->place(spot.x, spot.y, frame.width(), displays);
+    if (showsOn(strip->frame(), displays)) return;  // no corner of these displays meets no other
     strip->setSeen(false);
     strip->orderFront();
+    // Only now the spare, so that its own first placing is not taken for the window manager's.
+    spare_ = std::move(made);
+    spareDisplays_ = displays;
     auto weak = self_.weak();
     seams_.after(spareLookedAtAfter, [weak, strip] {
         if (auto* s = weak.lock(); s && s->spare_.get() == strip) s->checkSpareStrip();
@@ -331,10 +356,28 @@ void Shader::keepASpareStrip() {
 
 void Shader::checkSpareStrip() {
     MainThread::assertOn();
-    if (!spare_ || OffScreen::isOutOfSight(spare_->frame(), seams_.displays())) return;
-    // A window manager that places new windows in sight wherever they ask to be would show the strip
-    // where it waits as it comes in: from now on each strip is made as its window is rolled up.
+    if (!spare_) return;
+    const std::vector<Rect> displays = seams_.displays();
+    if (displays != spareDisplays_) {
+        // The displays changed under it: readied anew beyond the new ones.
+        spare_.reset();
+        auto weak = self_.weak();
+        seams_.after(spareLookedAtAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
+        return;
+    }
+    if (!showsOn(spare_->frame(), displays)) return;
+    // In sight, the strip would show where it waits as it comes in. A window manager may nudge one
+    // into a corner now and then; one that brings every new window into sight gets no more.
     spare_.reset();
+    if (++sparesInSight_ < sparesInSightAtMost) {
+        auto weak = self_.weak();
+        seams_.after(spareLookedAtAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
+        return;
+    }
     sparesRefused_ = true;
     seams_.say("the window manager shows a strip waiting out of sight; strips are made as windows are rolled up");
 }

@@ -93,6 +93,8 @@ public:
         std::function<bool()> mayCapture;
         // The window server's on-screen windows, front to back, desktop elements left out.
         std::function<std::vector<ListedWindow>()> listed;
+        // Whether a window of the server's is shown on the current desktop (or on all of them).
+        std::function<bool(std::uint32_t window)> shownHere;
         // Waits until the read queue has run what is queued, or the time runs out; true when it did.
         std::function<bool(double seconds)> drainRead;
         // Observes a notice of the other apps by name, for as long as the subscription is kept.
@@ -234,8 +236,10 @@ public:
     struct ColourWait;
     struct Rolling;
 
-    // The strip waiting out of sight for the next roll-up; none while there is none.
+    // The strip waiting out of sight for the next roll-up; none while there is none. Whether one is
+    // readied after each roll-up.
     const StripPanel* spareStrip() const { return spare_.get(); }
+    bool readiesSpareStrips() const { return seams_.keepsASpareStrip && sparesWanted_ && !sparesRefused_; }
 
 private:
 
@@ -284,8 +288,10 @@ private:
     // made and shown at the roll-up would wait for the window manager to take it on. Nothing of it
     // shows wherever it waits, a change of the displays included, until it comes in.
     Entry::Strip spare_{nullptr, nullptr};
+    std::vector<Rect> spareDisplays_;  // the displays it was placed beyond
     bool sparesWanted_ = false;   // a window has been parked out of sight
-    bool sparesRefused_ = false;  // the window manager brought a spare into sight
+    int sparesInSight_ = 0;       // spares the window manager brought into sight, one after the other
+    bool sparesRefused_ = false;  // and so many that no more are readied
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;

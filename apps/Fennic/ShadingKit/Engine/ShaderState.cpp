@@ -64,6 +64,10 @@ Shader::Seams Shader::Seams::live() {
     };
     s.mayCapture = [] { return true; };
     s.listed = [] { return WindowList::onScreen(false); };
+    s.shownHere = [](std::uint32_t window) {
+        auto w = WindowList::window(window);
+        return w && w->isOnScreen;
+    };
     s.drainRead = [](double seconds) {
         auto done = std::make_shared<std::promise<void>>();
         auto drained = done->get_future();

@@ -155,7 +155,7 @@ protected:
     std::shared_ptr<ShadedRecord> store;
     bool unreadable = false;  // the record on disk cannot be opened
     bool granted = true;      // the Accessibility permission
-    const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
+    std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
     void SetUp() override {
@@ -729,9 +729,15 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
 
 class ShaderSpareTest : public ShaderTest {
 protected:
+    bool spareHere = true;  // the spare is shown on today's desktop
     void adjust(Shader::Seams& s) override {
         s.showsStrips = true;
         s.keepsASpareStrip = true;
+        s.shownHere = [this](std::uint32_t) { return spareHere; };
+    }
+    const StripPanel* readied() {
+        fireLaters(0.05);
+        return shader->spareStrip();
     }
 };
 
@@ -760,11 +766,16 @@ TEST_F(ShaderSpareTest, aStripReadiedOutOfSightAfterAParkingStandsInForTheNextWi
     EXPECT_EQ(spare->frame().width(), 500);
     EXPECT_EQ(shader->spareStrip(), nullptr);
 
-    // The next, found in sight where it waits, is let go, and none is readied again.
+    // One found in sight where it waits is let go and another readied a second later; after the
+    // third in a row, none is readied again.
     fireLaters(0.05);
-    ASSERT_NE(shader->spareStrip(), nullptr);
-    const_cast<StripPanel*>(shader->spareStrip())->move(10, 10);
-    fireLaters(1.0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(shader->spareStrip(), nullptr) << i;
+        const_cast<StripPanel*>(shader->spareStrip())->move(10, 10);
+        fireLaters(1.0);
+        EXPECT_EQ(shader->spareStrip(), nullptr) << i;
+        fireLaters(1.0);
+    }
     EXPECT_EQ(shader->spareStrip(), nullptr);
     EXPECT_TRUE(logged(
         "the window manager shows a strip waiting out of sight; strips are made as windows are rolled up"));
@@ -775,13 +786,41 @@ TEST_F(ShaderSpareTest, aStripReadiedOutOfSightAfterAParkingStandsInForTheNextWi
     EXPECT_EQ(shader->spareStrip(), nullptr);
 }
 
+TEST_F(ShaderSpareTest, aSpareOnAnotherDesktopIsLetGoForANewStripAndOneUnderChangedDisplaysIsReadiedAnew) {
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    const StripPanel* spare = readied();
+    ASSERT_NE(spare, nullptr);
+    spareHere = false;
+    shader->shade(std::make_shared<FakeWindow>(42, Point{300, 200}), false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 2u);
+    EXPECT_NE(shader->entries().back()->strip.get(), spare);
+    EXPECT_TRUE(shader->entries().back()->strip->isVisible());
+    EXPECT_EQ(shader->entries().back()->strip->frame().origin, (Point{300, 200}));
+    EXPECT_FALSE(spare->isVisible()) << "the spare is let go";
+
+    spareHere = true;
+    spare = readied();
+    ASSERT_NE(spare, nullptr);
+    displays.push_back(Rect(1920, 0, 1920, 1200));
+    fireLaters(1.0);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_FALSE(logged(
+        "the window manager shows a strip waiting out of sight; strips are made as windows are rolled up"));
+    fireLaters(1.0);
+    ASSERT_NE(shader->spareStrip(), nullptr) << "readied again beyond the new displays";
+    for (const Rect& d : displays) EXPECT_FALSE(d.intersects(shader->spareStrip()->frame()));
+}
+
 TEST_F(ShaderSpareTest, aQuitLetsTheSpareGo) {
     shader->shade(std::make_shared<FakeWindow>(41), false);
     settle();
-    fireLaters(0.05);
-    ASSERT_NE(shader->spareStrip(), nullptr);
+    const StripPanel* spare = readied();
+    ASSERT_NE(spare, nullptr);
     shader->bringAllBack(true);
     EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_FALSE(spare->isVisible());
 }
 
 TEST_F(ShaderTest, aQuitWhileTheColourIsAwaitedLeavesNothingOnItsWay) {

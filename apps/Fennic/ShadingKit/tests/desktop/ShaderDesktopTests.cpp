@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <xcb/shape.h>
+
 #include <filesystem>
 
 namespace ulv {
@@ -92,6 +94,13 @@ protected:
     static bool hidden(std::uint32_t number) {
         auto w = WindowList::window(number);
         return !w || !w->isOnScreen || OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    }
+    // How many rectangles the window's shape of that kind has: one for a whole window.
+    static int shapeOf(std::uint32_t number, xcb_shape_kind_t kind) {
+        auto x = X11::Connection::shared();
+        auto r = x->reply<xcb_shape_get_rectangles_reply_t>(xcb_shape_get_rectangles(x->raw(), number, kind),
+                                                            X11::Deadline::after(2));
+        return r ? r->rectangles_len : -1;
     }
     // Moved out of sight, not minimized.
     static bool parked(std::uint32_t number) {
@@ -204,7 +213,8 @@ TEST_F(ShaderOnTheDesktop, aStripWaitsUnseenForTheNextWindowAndComesInAtItsCorne
     const bool waits =
         runUntil([&] { return shader->spareStrip() == nullptr || hidden(spare); }) && shader->spareStrip();
     std::cerr << "the spare " << (waits ? "waits out of sight" : "was let go") << "\n";
-    if (!waits) EXPECT_FALSE(shown(spare)) << "a spare in sight is let go";
+    if (waits) EXPECT_EQ(shapeOf(spare, XCB_SHAPE_SK_BOUNDING), 0) << "nothing of it shows while it waits";
+    else EXPECT_TRUE(runUntil([&] { return !shown(spare); })) << "a spare in sight is let go";
 
     auto entry = shade(b);
     ASSERT_TRUE(entry);
@@ -214,6 +224,8 @@ TEST_F(ShaderOnTheDesktop, aStripWaitsUnseenForTheNextWindowAndComesInAtItsCorne
     ASSERT_TRUE(runUntil([&] { return shown(*strip) && listedFrame(*strip)->origin == *cornerB; }))
         << "the strip stands at the window's corner";
     EXPECT_TRUE(runUntil([&] { return hidden(b.number()); }));
+    for (const auto kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+        EXPECT_EQ(shapeOf(*strip, kind), 1) << "whole again: it shows and takes presses";
     std::array<int, 3> painted{};
     EXPECT_TRUE(runUntil([&] {
         painted = commonest(onScreen(*strip, Capture::Area{96, 1, 20, static_cast<int>(StripPanel::height()) - 2}));
