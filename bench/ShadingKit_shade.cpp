@@ -1,10 +1,11 @@
 // Rolling a real xterm up: from the call to shade until the window is hidden and its strip is on
-// screen, tinted, beside the window manager's own shading of the same window (_NET_WM_STATE_SHADED)
-// in the same run, until the window manager says the window is shaded, and beside its floor: a bare
-// client that maps a new frameless window beside the xterm and asks the window manager to minimize
-// the xterm, until the window is mapped and the xterm is hidden. A roll-up shows a strip and hides
-// the window, so it cannot cost less than that. Each is undone between iterations, outside the time
-// measured, and the window manager is let finish the undoing first.
+// screen where the window stood, tinted, beside the window manager's own shading of the same window
+// (_NET_WM_STATE_SHADED) in the same run, until the window manager says the window is shaded, and
+// beside its floor: a bare client that maps a new frameless window beside the xterm and asks the
+// window manager to minimize the xterm, until the window is mapped and the xterm is hidden. A
+// roll-up shows a strip and hides the window, so it cannot cost less than that unless its strip was
+// readied before. Each is undone between iterations, outside the time measured, and the window
+// manager and the app are let finish the undoing and what follows it first.
 #include "ShadingKit/Engine/Shader.h"
 
 #include "CommonKit/Desktop/AXWindows.h"
@@ -17,11 +18,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,22 +46,39 @@ pid_t xtermPid = 0;
 std::uint32_t xtermWindow = 0;
 std::unique_ptr<Shader> shader;
 
-// Runs the main loop, waking for its events alone, until `done` holds; false after ten seconds.
-bool until(const std::function<bool()>& done) {
-    const auto limit = Clock::now() + std::chrono::seconds(10);
+// Runs the main loop, waking for its events alone, until `done` holds; false after `seconds`.
+bool until(const std::function<bool()>& done, double seconds = 10) {
+    const auto limit =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     QEventLoop loop;
+    // Woken by the limit even when nothing else comes.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        if (Clock::now() > limit) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+        if (left.count() <= 0) return false;
+        if (!wake.isActive()) wake.start(static_cast<int>(left.count()) + 1);
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-// The strip is on screen once the server has shown it to the toolkit.
-bool isShown(const StripPanel& strip) { return strip.windowHandle() && strip.windowHandle()->isExposed(); }
-
 // The window manager's word on the xterm, heard on a connection of the benchmark's own.
 std::shared_ptr<X11::Connection> watcher;
+
+// The strip is on screen once the server has shown it to the toolkit and, in the server's own word,
+// it stands where the xterm stood as the roll-up read it: a strip that waited out of sight is
+// exposed before it comes in.
+bool isShown(const Shader::Entry& entry) {
+    const StripPanel& strip = *entry.strip;
+    if (!strip.windowHandle() || !strip.windowHandle()->isExposed() || !strip.number()) return false;
+    auto at = watcher->reply<xcb_translate_coordinates_reply_t>(
+        xcb_translate_coordinates(watcher->raw(), *strip.number(), watcher->root(), 0, 0), X11::Deadline::after(1));
+    // The window manager may give even a frameless window a border.
+    const Point corner = entry.originalPosition;
+    return at && std::abs(at->dst_x - corner.x) <= 2 && std::abs(at->dst_y - corner.y) <= 2;
+}
 
 bool xtermHas(X11::Atom state) {
     auto r = watcher->reply<xcb_get_property_reply_t>(
@@ -86,6 +106,14 @@ bool untilXterm(X11::Atom state, bool on, const std::function<bool(const xcb_gen
     return true;
 }
 
+// Mapped, and so taken on by the window manager, in the server's word.
+bool isViewable(const StripPanel* strip) {
+    if (!strip || !strip->number()) return false;
+    auto a = watcher->reply<xcb_get_window_attributes_reply_t>(
+        xcb_get_window_attributes(watcher->raw(), *strip->number()), X11::Deadline::after(1));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 bool untilWindowManagerShaded(bool shaded) { return untilXterm(X11::Atom::_NET_WM_STATE_SHADED, shaded); }
 
 // The window manager answers in order: once it has answered a question asked now, it is done with
@@ -102,12 +130,14 @@ void askWindowManagerToShade(bool shaded) {
 void shade(benchmark::State& state) {
     auto element = AXWindows::element(xtermWindow, xtermPid, 2.0f);
     if (!element) return state.SkipWithError("the xterm has no window");
+    int readied = 0;
     for (auto _ : state) {
+        if (shader->spareStrip()) ++readied;
         const auto started = Clock::now();
         shader->shadeLive(*element, true);
         const bool done = until([] {
             const auto& entries = shader->entries();
-            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front()->strip);
+            return !entries.empty() && entries.front()->life.isAtRest() && isShown(*entries.front());
         });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         if (!done) return state.SkipWithError("the window was not rolled up");
@@ -117,8 +147,13 @@ void shade(benchmark::State& state) {
         // The strip let go of is deleted now, as the app's own loop would delete it: nested event
         // processing never does, and it would go in the next roll-up's time.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The strip that waits out of sight for the next roll-up is readied after this one, as it
+        // would be while a person looks at the strip, and taken on by the window manager.
+        if (shader->readiesSpareStrips()) (void)until([] { return isViewable(shader->spareStrip()); }, 2);
         if (!untilWindowManagerIdle()) return state.SkipWithError("the window manager did not answer");
     }
+    // How many of the roll-ups found their strip readied.
+    state.counters["readied"] = benchmark::Counter(readied, benchmark::Counter::kAvgIterations);
 }
 
 void shade_peer_windowManager(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // its background pixel is the colour, and shaping it through the shape extension.
 #include "Platform/Ui/ShapedMark.h"
 
+#include "Platform/Ui/UiWindow.h"
 #include "Platform/X11/Connection.h"
 
 #include <xcb/shape.h>
@@ -48,9 +49,7 @@ ShapedMark::ShapedMark() : x_(X11::Connection::shared()) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     // No input region: the pointer is never over the mark, and clicks go to what lies below.
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0, 0, nullptr);
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0, 0,
-                         nullptr);
+    UiWindow::shapeToNothing(c, window_);
     flush();
 }
 

@@ -1,11 +1,14 @@
 // Writing _NET_WM_STATE of an unshown window on the toolkit's connection, ahead of its mapping; asking
-// the window manager for states of a shown one; reading whether it has let go of a hidden one.
+// the window manager for states of a shown one; shaping a window to nothing and back; reading
+// whether the window manager has let go of a hidden one.
 #include "Platform/Ui/UiWindow.h"
 
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
 
 #include <QGuiApplication>
+
+#include <xcb/shape.h>
 
 namespace ulv::UiWindow {
 
@@ -39,6 +42,24 @@ void keepAboveAndOutOfTaskbars(std::uint32_t window) {
                          {add, x->atom(Atom::_NET_WM_STATE_SKIP_TASKBAR), x->atom(Atom::_NET_WM_STATE_SKIP_PAGER),
                           fromAnApplication, 0});
     x->tellWindowManager(window, Atom::_NET_WM_STATE, {add, x->atom(Atom::_NET_WM_STATE_ABOVE), 0, fromAnApplication, 0});
+}
+
+void shapeToNothing(xcb_connection_t* connection, std::uint32_t window) {
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
+}
+
+void shapeWhole(xcb_connection_t* connection, std::uint32_t window) {
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
+}
+
+bool setSeen(std::uint32_t window, bool seen) {
+    xcb_connection_t* toolkit = toolkitConnection();
+    if (!toolkit) return false;
+    if (seen) shapeWhole(toolkit, window);
+    else shapeToNothing(toolkit, window);
+    return true;
 }
 
 bool isLetGo(std::uint32_t window) {

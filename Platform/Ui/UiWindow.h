@@ -24,6 +24,16 @@ bool skipTaskbarAndPager(std::uint32_t window);
 // showing after they were written. Keeping "above" too, which the toolkit writes the same way.
 void keepAboveAndOutOfTaskbars(std::uint32_t window);
 
+// Gives a window no part that shows or takes the pointer (an empty shape), or its whole rectangle
+// back, on the connection given; nothing is waited for.
+void shapeToNothing(xcb_connection_t* connection, std::uint32_t window);
+void shapeWhole(xcb_connection_t* connection, std::uint32_t window);
+
+// A window of the toolkit's, made (it has its number), shown as nothing at all while it stays
+// mapped, or whole again: on the toolkit's connection, so in order with its mapping and moves; false
+// without the toolkit's display.
+bool setSeen(std::uint32_t window, bool seen);
+
 // Whether the window manager has let go of a window the program hid: the window is a child of the
 // root again and its WM_STATE is gone or says withdrawn, so that showing it again is a new mapping
 // the window manager takes on afresh rather than one it may confuse with the letting go. False

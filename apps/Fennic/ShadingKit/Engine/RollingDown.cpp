@@ -96,6 +96,7 @@ void Shader::bringAllBack(bool quitting) {
     }
     // From here on no step of a roll-up still on its way makes an entry or parks a window.
     quitting_->store(true);
+    spare_.reset();
     if (!seams_.drainRead(drainPatience))
         seams_.say("the windows' work did not end in time at quit; bringing the windows back all the same");
     const std::vector<Rect> displays = seams_.displays();

@@ -1,8 +1,10 @@
 // Rolling a window up: accepted once, looked at and then probed further on the read queue while its
-// title-bar colour is captured and its strip made; the strip placed at the look and shown once the
-// colour is in (awaited for half a second); its entry made once the probe is in too, then its app's
-// focus passed on and the window hidden in one job on the read queue, and settled on the main
-// thread. Parking where the window manager lets a window leave the screen, else minimizing it.
+// title-bar colour is captured and its strip made, or the spare strip taken that waits out of sight;
+// the strip placed at the look and shown once the colour is in (awaited for half a second); its
+// entry made once the probe is in too, then its app's focus passed on and the window hidden in one
+// job on the read queue, and settled on the main thread. Parking where the window manager lets a
+// window leave the screen, else minimizing it; where it lets one wait there, the next strip is
+// readied after each roll-up.
 #include "ShadingKit/Engine/Shader.h"
 #include "ShadingKit/Watch/ShadeWatch.h"
 
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -27,6 +30,7 @@ namespace ulv {
 // What the probe found.
 struct Shader::Probed {
     bool shadeable = false;
+    bool spareAway = false;  // the spare taken waits on another desktop
     std::int32_t pid = 0;
     std::optional<std::uint32_t> own;       // the window's own number
     std::optional<std::uint32_t> capture;   // the number its colour is captured by
@@ -56,6 +60,7 @@ struct Shader::Rolling {
     std::shared_ptr<ColourWait> colour;
     std::optional<std::optional<QColor>> tint;  // once the colour is in or no longer waited for
     std::vector<Rect> displays;                 // read as the strip was placed
+    Rect place;                                 // where the strip stands: the window's corner, its width
     std::optional<Probed> probed;               // all the probe found, once in
     bool ended = false;                         // the window turned out not to be rolled up
 };
@@ -74,6 +79,9 @@ constexpr auto dockPoll = std::chrono::milliseconds(50);
 constexpr int dockPolls = 30;
 constexpr double colourPatience = 0.5;
 constexpr double frontAgainAfter = 0.2;
+constexpr double spareReadiedAfter = 0.05;
+constexpr double spareLookedAtAfter = 1.0;
+constexpr int sparesInSightAtMost = 3;  // one after the other
 
 // A strip leaves the screen at once; the toolkit lets it go once its events are done.
 void disposeStrip(StripPanel* strip) {
@@ -84,6 +92,10 @@ void disposeStrip(StripPanel* strip) {
 }
 
 Date now() { return Date::now(); }
+
+// Whether the displays show enough of the rectangle to be seen. A window manager may keep a corner
+// of a spare in sight (openbox does); it shows nothing while it waits, shaped to nothing.
+bool showsOn(const Rect& frame, const std::vector<Rect>& displays) { return !OffScreen::isOutOfSight(frame, displays); }
 
 constexpr Date distantPast{-63113904000.0};
 
@@ -180,8 +192,18 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
     const std::int32_t ownPid = ::getpid();
     // The second job reads on from what the first found: the queue runs them in order.
     auto found = std::make_shared<Probed>();
+    // A spare found in sight is let go rather than shown where it waits.
+    if (spare_) {
+        if (showsOn(spare_->frame(), seams_.displays())) checkSpareStrip();
+        else sparesInSight_ = 0;
+    }
+    // A spare made on another desktop than today's waits there.
+    std::optional<std::uint32_t> spare;
+    if (spare_ && seams_.shownHere) spare = spare_->number();
+    auto shownHere = seams_.shownHere;
     seams_.read([=] {
         lookAt(*window, *desk, listed, ownPid, *found);
+        if (spare) found->spareAway = !shownHere(*spare);
         back([weak, rolling, looked = *found] {
             if (auto* s = weak.lock()) s->settleLook(rolling, looked);
         });
@@ -192,7 +214,8 @@ void Shader::shade(std::shared_ptr<ShadeWindow> window, bool quiet) {
             if (auto* s = weak.lock()) s->settleProbe(rolling, probed);
         });
     });
-    readyStrips_.emplace_back(window, Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
+    readyStrips_.emplace_back(window, spare_ ? std::move(spare_)
+                                             : Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip});
 }
 
 std::shared_ptr<Shader::ColourWait> Shader::captureColour(std::uint32_t window) {
@@ -219,6 +242,11 @@ void Shader::settleLook(const std::shared_ptr<Rolling>& rolling, const Probed& l
     // the window manager holds the server to take the strip on, and the hiding would wait for it. A
     // change of the displays meanwhile is the watcher's, as for any parked window.
     rolling->displays = seams_.displays();
+    rolling->place = Rect(looked.position, looked.size);
+    if (looked.spareAway)
+        for (auto& ready : readyStrips_)
+            if (ready.first->isSame(*window))
+                ready.second = Entry::Strip{new StripPanel(std::string(), 0, 0, 0), disposeStrip};
     placeStrip(*window, looked, rolling->displays);
     const bool mayCapture = seams_.mayCapture();
     if (matchTitleBarColour && !mayCapture && onWantsScreenRecording) onWantsScreenRecording();
@@ -258,7 +286,7 @@ void Shader::colourIn(const std::shared_ptr<Rolling>& rolling, std::optional<QCo
         return leavePending(*rolling->window);
     }
     rolling->tint = colour;
-    showStrip(*rolling->window, colour);
+    showStrip(*rolling, colour);
     if (rolling->probed) prepareHiding(rolling->window, *rolling->probed, colour, rolling->displays);
 }
 
@@ -279,18 +307,79 @@ void Shader::placeStrip(const ShadeWindow& window, const Probed& looked, const s
     StripPanel* strip = readyStrip(window);
     if (!strip) return;
     strip->setTitle(StripTitle::text(looked.title.value_or(std::string()), looked.app ? looked.app->name : ""));
+    // A spare, shown out of sight already, is brought in at the showing: placing it shows it.
+    if (strip->isVisible()) return;
     // Placed before it is made on the screen, so that it is made where it shows.
     strip->place(looked.position.x, looked.position.y, looked.size.width, displays);
     strip->makeOnScreen();
 }
 
-void Shader::showStrip(const ShadeWindow& window, const std::optional<QColor>& colour) {
-    StripPanel* strip = readyStrip(window);
+void Shader::showStrip(const Rolling& rolling, const std::optional<QColor>& colour) {
+    StripPanel* strip = readyStrip(*rolling.window);
     if (!strip) return;
     if (colour) strip->tint(*colour);
+    if (!seams_.showsStrips) return;
+    if (strip->isVisible()) {
+        strip->place(rolling.place.origin.x, rolling.place.origin.y, rolling.place.width(), rolling.displays);
+        strip->setSeen(true);
+    }
     // On screen at once, so that the window manager takes it on while the rest of the probe comes in
     // and the record is written.
-    if (seams_.showsStrips) strip->orderFront();
+    strip->orderFront();
+}
+
+void Shader::keepASpareStrip() {
+    MainThread::assertOn();
+    if (!seams_.keepsASpareStrip || !seams_.showsStrips || !sparesWanted_ || sparesRefused_ || spare_ ||
+        isQuitting() || !pending_.empty())
+        return;
+    const std::vector<Rect> displays = seams_.displays();
+    if (displays.empty()) return;
+    Entry::Strip made{new StripPanel(std::string(), 0, 0, 0), disposeStrip};
+    StripPanel* strip = made.get();
+    // Beyond the main display's bottom corner, with not even the sliver a parked window leaves, and
+    // shaped to nothing, so that a window manager that brings new windows into sight shows nothing.
+    const Rect frame = strip->frame();
+    const Point spot = OffScreen::spot(frame.size, displays.front().origin, displays, 0);
+    strip->place(spot.x, spot.y, frame.width(), displays);
+    if (showsOn(strip->frame(), displays)) return;  // no corner of these displays meets no other
+    strip->setSeen(false);
+    strip->orderFront();
+    // Only now the spare, so that its own first placing is not taken for the window manager's.
+    spare_ = std::move(made);
+    spareDisplays_ = displays;
+    auto weak = self_.weak();
+    seams_.after(spareLookedAtAfter, [weak, strip] {
+        if (auto* s = weak.lock(); s && s->spare_.get() == strip) s->checkSpareStrip();
+    });
+}
+
+void Shader::checkSpareStrip() {
+    MainThread::assertOn();
+    if (!spare_) return;
+    const std::vector<Rect> displays = seams_.displays();
+    if (displays != spareDisplays_) {
+        // The displays changed under it: readied anew beyond the new ones.
+        spare_.reset();
+        auto weak = self_.weak();
+        seams_.after(spareLookedAtAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
+        return;
+    }
+    if (!showsOn(spare_->frame(), displays)) return;
+    // In sight, the strip would show where it waits as it comes in. A window manager may nudge one
+    // into a corner now and then; one that brings every new window into sight gets no more.
+    spare_.reset();
+    if (++sparesInSight_ < sparesInSightAtMost) {
+        auto weak = self_.weak();
+        seams_.after(spareLookedAtAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
+        return;
+    }
+    sparesRefused_ = true;
+    seams_.say("the window manager shows a strip waiting out of sight; strips are made as windows are rolled up");
 }
 
 void Shader::lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour) {
@@ -496,6 +585,7 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
     }
     // Where the window manager keeps part of every window on screen, the window was minimized instead.
     if (hidden.parking.kind == Kind::minimized) entry->inDock = true;
+    if (hidden.parking.kind == Kind::parked) sparesWanted_ = true;
     entry->parkedPosition = hidden.parking.kind == Kind::parked ? hidden.parking.at : entry->originalPosition;
     const Point from = entry->originalPosition, at = entry->parkedPosition;
     if (entry->inDock)
@@ -517,6 +607,12 @@ void Shader::finishHiding(std::uint64_t id, const Hidden& hidden) {
         // What the window did while it was being hidden is judged now.
         watch_->check({entry});
     }
+    // The next strip is readied while this one is looked at, once the window manager is done with
+    // this roll-up.
+    if (seams_.keepsASpareStrip && !spare_)
+        seams_.after(spareReadiedAfter, [weak] {
+            if (auto* s = weak.lock()) s->keepASpareStrip();
+        });
 }
 
 }  // namespace ulv

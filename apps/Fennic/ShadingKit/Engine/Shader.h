@@ -83,6 +83,9 @@ public:
         std::function<void()> beep;
         std::function<void(double seconds, Work)> after;  // on the main thread, later
         bool showsStrips = true;                          // strips are made either way
+        // A shown strip waits out of sight for the next window rolled up, so that the window manager
+        // has taken it on before it is needed (only where strips show).
+        bool keepsASpareStrip = false;
         std::function<bool()> hidesInDock;
         // The window's title-bar colour, given on the main thread (none when it could not be read).
         std::function<void(std::uint32_t window, std::function<void(std::optional<QColor>)>)> titleBarColour;
@@ -90,6 +93,8 @@ public:
         std::function<bool()> mayCapture;
         // The window server's on-screen windows, front to back, desktop elements left out.
         std::function<std::vector<ListedWindow>()> listed;
+        // Whether a window of the server's is shown on the current desktop (or on all of them).
+        std::function<bool(std::uint32_t window)> shownHere;
         // Waits until the read queue has run what is queued, or the time runs out; true when it did.
         std::function<bool(double seconds)> drainRead;
         // Observes a notice of the other apps by name, for as long as the subscription is kept.
@@ -231,6 +236,11 @@ public:
     struct ColourWait;
     struct Rolling;
 
+    // The strip waiting out of sight for the next roll-up; none while there is none. Whether one is
+    // readied after each roll-up.
+    const StripPanel* spareStrip() const { return spare_.get(); }
+    bool readiesSpareStrips() const { return seams_.keepsASpareStrip && sparesWanted_ && !sparesRefused_; }
+
 private:
 
     // Rolling up, step by step (each on the main thread).
@@ -239,7 +249,9 @@ private:
     void settleProbe(const std::shared_ptr<Rolling>& rolling, const Probed& probed);
     StripPanel* readyStrip(const ShadeWindow& window) const;
     void placeStrip(const ShadeWindow& window, const Probed& looked, const std::vector<Rect>& displays);
-    void showStrip(const ShadeWindow& window, const std::optional<QColor>& colour);
+    void showStrip(const Rolling& rolling, const std::optional<QColor>& colour);
+    void keepASpareStrip();
+    void checkSpareStrip();
     std::shared_ptr<ColourWait> captureColour(std::uint32_t window);
     void lateTint(const std::shared_ptr<ShadeWindow>& window, const std::optional<QColor>& colour);
     void prepareHiding(const std::shared_ptr<ShadeWindow>& window, const Probed& probed,
@@ -269,9 +281,17 @@ private:
     std::int64_t tickCount_ = 0;
     std::vector<std::shared_ptr<ShadeWindow>> pending_;
     std::vector<std::pair<std::shared_ptr<ShadeWindow>, QColor>> lateTints_;
-    // Strips made while their windows are probed, until their entries take them: placed once the
-    // window's look is in, and shown where strips show once its colour is.
+    // Strips made (or the spare taken) as their windows are asked for, until their entries take them:
+    // placed once the window's look is in, and shown where strips show once its colour is.
     std::vector<std::pair<std::shared_ptr<ShadeWindow>, Entry::Strip>> readyStrips_;
+    // Shown out of sight and shaped to nothing, once a window has been parked out of sight: a strip
+    // made and shown at the roll-up would wait for the window manager to take it on. Nothing of it
+    // shows wherever it waits, a change of the displays included, until it comes in.
+    Entry::Strip spare_{nullptr, nullptr};
+    std::vector<Rect> spareDisplays_;  // the displays it was placed beyond
+    bool sparesWanted_ = false;   // a window has been parked out of sight
+    int sparesInSight_ = 0;       // spares the window manager brought into sight, one after the other
+    bool sparesRefused_ = false;  // and so many that no more are readied
     std::unique_ptr<AwakeTimer> timer_;
     StripsSaid said_;
     Subscription shadedAsks_;

@@ -57,12 +57,17 @@ Shader::Seams Shader::Seams::live() {
     s.after = [](double seconds, Work work) {
         QTimer::singleShot(static_cast<int>(seconds * 1000), QCoreApplication::instance(), std::move(work));
     };
+    s.keepsASpareStrip = true;
     s.hidesInDock = [] { return WindowHiding::minimizes(); };
     s.titleBarColour = [](std::uint32_t window, std::function<void(std::optional<QColor>)> then) {
         TitleBarColour::read(window, std::move(then));
     };
     s.mayCapture = [] { return true; };
     s.listed = [] { return WindowList::onScreen(false); };
+    s.shownHere = [](std::uint32_t window) {
+        auto w = WindowList::window(window);
+        return w && w->isOnScreen;
+    };
     s.drainRead = [](double seconds) {
         auto done = std::make_shared<std::promise<void>>();
         auto drained = done->get_future();

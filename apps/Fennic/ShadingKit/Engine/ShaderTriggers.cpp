@@ -193,6 +193,8 @@ void Shader::shadeAsked(std::uint32_t window) {
 }
 
 void Shader::stripMoved(QWidget* window) {
+    // The window manager has put the spare where it waits: in sight, it is of no use.
+    if (spare_ && spare_.get() == window) return checkSpareStrip();
     const bool ours = std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->strip.get() == window; });
     if (!ours) return;
     said_.update(stripsToSay());

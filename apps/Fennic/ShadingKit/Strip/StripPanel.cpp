@@ -138,6 +138,11 @@ void StripPanel::makeOnScreen() {
     PressableParts::publish(this, {std::string(ShadingNotice::expandButtonIdentifier)});
 }
 
+void StripPanel::setSeen(bool seen) {
+    makeOnScreen();
+    (void)UiWindow::setSeen(static_cast<std::uint32_t>(winId()), seen);
+}
+
 void StripPanel::setTitle(const std::string& title) {
     if (title == title_) return;
     title_ = title;

@@ -59,6 +59,9 @@ public:
     // shown and the window manager first hears of it where it shows; once, and by the first showing
     // at the latest.
     void makeOnScreen();
+    // Shown as nothing at all (no part shows or takes the pointer) while it stays mapped, or whole
+    // again; made on the screen first.
+    void setSeen(bool seen);
 
     // Paints the strip in the colour, with dark or light title and buttons, whichever reads better.
     void tint(const QColor& colour);

@@ -4,6 +4,8 @@
 // still on its way, the strips said, and the triggers around the strip pressed last and dragged.
 #include "ShadingKit/Engine/Shader.h"
 
+#include "CommonCore/Geometry/OffScreen.h"
+
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonKit/Life/TestHook.h"
 #include "CommonKit/Notices/NotificationCenter.h"
@@ -153,7 +155,7 @@ protected:
     std::shared_ptr<ShadedRecord> store;
     bool unreadable = false;  // the record on disk cannot be opened
     bool granted = true;      // the Accessibility permission
-    const std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
+    std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
     std::unique_ptr<Shader> shader;
 
     void SetUp() override {
@@ -218,6 +220,7 @@ protected:
         };
         s.say = [this](const LogMessage& m) { lines.push_back(m.text()); };
         addTriggers(s.triggers);
+        adjust(s);
         shader = std::make_unique<Shader>(std::move(s));
         shader->matchTitleBarColour = false;
     }
@@ -257,6 +260,8 @@ protected:
     bool logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     // What the triggers ask of the desktop, for the tests that need them.
     virtual void addTriggers(TriggerSeams&) {}
+    // Anything else a test's engine is made with.
+    virtual void adjust(Shader::Seams&) {}
 };
 
 TEST_F(ShaderTest, aWindowAskedForTwiceIsShadedOnceAndSilently) {
@@ -720,6 +725,102 @@ TEST_F(ShaderTest, quittingBringsEveryWindowBackAtOnceAndWhatWasOnItsWayStops) {
     EXPECT_EQ(late->at(), (Point{700, 200}));
     shader->shade(std::make_shared<FakeWindow>(45), false);
     EXPECT_TRUE(shader->pending().empty() || reads.empty());
+}
+
+class ShaderSpareTest : public ShaderTest {
+protected:
+    bool spareHere = true;  // the spare is shown on today's desktop
+    void adjust(Shader::Seams& s) override {
+        s.showsStrips = true;
+        s.keepsASpareStrip = true;
+        s.shownHere = [this](std::uint32_t) { return spareHere; };
+    }
+    const StripPanel* readied() {
+        fireLaters(0.05);
+        return shader->spareStrip();
+    }
+};
+
+TEST_F(ShaderSpareTest, aStripReadiedOutOfSightAfterAParkingStandsInForTheNextWindowUntilOneWouldShowWhereItWaits) {
+    desk->parks = HideLook::Parking::Kind::minimized;
+    shader->shade(std::make_shared<FakeWindow>(40), false);
+    settle();
+    fireLaters(0.05);
+    EXPECT_EQ(shader->spareStrip(), nullptr) << "no window has been parked out of sight yet";
+
+    desk->parks = HideLook::Parking::Kind::parked;
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    EXPECT_EQ(shader->spareStrip(), nullptr) << "readied once the window manager is done with the roll-up";
+    fireLaters(0.05);
+    const StripPanel* spare = shader->spareStrip();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_TRUE(spare->isVisible());
+    EXPECT_TRUE(OffScreen::isOutOfSight(spare->frame(), displays)) << ::testing::PrintToString(spare->frame());
+
+    shader->shade(std::make_shared<FakeWindow>(42, Point{300, 200}, Size{500, 300}), false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 3u);
+    EXPECT_EQ(shader->entries().back()->strip.get(), spare) << "the spare stands in";
+    EXPECT_EQ(spare->frame().origin, (Point{300, 200}));
+    EXPECT_EQ(spare->frame().width(), 500);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+
+    // One found in sight where it waits is let go and another readied a second later; after the
+    // third in a row, none is readied again.
+    fireLaters(0.05);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(shader->spareStrip(), nullptr) << i;
+        const_cast<StripPanel*>(shader->spareStrip())->move(10, 10);
+        fireLaters(1.0);
+        EXPECT_EQ(shader->spareStrip(), nullptr) << i;
+        fireLaters(1.0);
+    }
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_TRUE(logged(
+        "the window manager shows a strip waiting out of sight; strips are made as windows are rolled up"));
+    shader->shade(std::make_shared<FakeWindow>(43, Point{50, 60}), false);
+    settle();
+    fireLaters(0.05);
+    EXPECT_EQ(shader->entries().size(), 4u);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+}
+
+TEST_F(ShaderSpareTest, aSpareOnAnotherDesktopIsLetGoForANewStripAndOneUnderChangedDisplaysIsReadiedAnew) {
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    const StripPanel* spare = readied();
+    ASSERT_NE(spare, nullptr);
+    spareHere = false;
+    shader->shade(std::make_shared<FakeWindow>(42, Point{300, 200}), false);
+    settle();
+    ASSERT_EQ(shader->entries().size(), 2u);
+    EXPECT_NE(shader->entries().back()->strip.get(), spare);
+    EXPECT_TRUE(shader->entries().back()->strip->isVisible());
+    EXPECT_EQ(shader->entries().back()->strip->frame().origin, (Point{300, 200}));
+    EXPECT_FALSE(spare->isVisible()) << "the spare is let go";
+
+    spareHere = true;
+    spare = readied();
+    ASSERT_NE(spare, nullptr);
+    displays.push_back(Rect(1920, 0, 1920, 1200));
+    fireLaters(1.0);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_FALSE(logged(
+        "the window manager shows a strip waiting out of sight; strips are made as windows are rolled up"));
+    fireLaters(1.0);
+    ASSERT_NE(shader->spareStrip(), nullptr) << "readied again beyond the new displays";
+    for (const Rect& d : displays) EXPECT_FALSE(d.intersects(shader->spareStrip()->frame()));
+}
+
+TEST_F(ShaderSpareTest, aQuitLetsTheSpareGo) {
+    shader->shade(std::make_shared<FakeWindow>(41), false);
+    settle();
+    const StripPanel* spare = readied();
+    ASSERT_NE(spare, nullptr);
+    shader->bringAllBack(true);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_FALSE(spare->isVisible());
 }
 
 TEST_F(ShaderTest, aQuitWhileTheColourIsAwaitedLeavesNothingOnItsWay) {

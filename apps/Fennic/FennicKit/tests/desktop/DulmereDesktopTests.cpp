@@ -108,10 +108,13 @@ protected:
     pid_t pid() const { return app_ ? app_->pid() : 0; }
 
     // The app's strips on screen.
+    // The strips a person sees: one more waits out of sight for the next roll-up.
     std::vector<ListedWindow> strips() const {
         std::vector<ListedWindow> found;
         for (const ListedWindow& w : WindowList::onScreen(false))
-            if (w.pid == pid() && w.bounds.height() < 40) found.push_back(w);
+            if (w.pid == pid() && w.bounds.height() < 40 &&
+                !OffScreen::isOutOfSight(w.bounds, Screens::displayBounds()))
+                found.push_back(w);
         return found;
     }
     std::optional<ListedWindow> stripAt(Point corner) const {

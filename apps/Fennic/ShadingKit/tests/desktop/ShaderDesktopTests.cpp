@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <xcb/shape.h>
+
 #include <filesystem>
 
 namespace ulv {
@@ -92,6 +94,18 @@ protected:
     static bool hidden(std::uint32_t number) {
         auto w = WindowList::window(number);
         return !w || !w->isOnScreen || OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
+    }
+    // How many rectangles the window's shape of that kind has: one for a whole window.
+    static int shapeOf(std::uint32_t number, xcb_shape_kind_t kind) {
+        auto x = X11::Connection::shared();
+        auto r = x->reply<xcb_shape_get_rectangles_reply_t>(xcb_shape_get_rectangles(x->raw(), number, kind),
+                                                            X11::Deadline::after(2));
+        return r ? r->rectangles_len : -1;
+    }
+    // Moved out of sight, not minimized.
+    static bool parked(std::uint32_t number) {
+        auto w = WindowList::window(number);
+        return w && w->isOnScreen && OffScreen::isOutOfSight(w->bounds, Screens::displayBounds());
     }
     static std::optional<Point> cornerOf(const Xterm& x) {
         auto element = AXWindows::element(x.number(), x.pid(), 2.0f);
@@ -181,6 +195,46 @@ TEST_F(ShaderOnTheDesktop, quittingBringsEveryWindowBackAndRemovesTheRecord) {
     EXPECT_EQ(cornerOf(a), cornerA);
     EXPECT_EQ(cornerOf(b), cornerB);
     EXPECT_FALSE(std::filesystem::exists(recordPath()));
+}
+
+TEST_F(ShaderOnTheDesktop, aStripWaitsUnseenForTheNextWindowAndComesInAtItsCorner) {
+    Xterm a("spare-a", "60x10+100+100");
+    Xterm b("spare-b", "70x12+600+300");
+    ASSERT_TRUE(a.opened() && b.opened());
+    const auto cornerB = cornerOf(b);
+    ASSERT_TRUE(cornerB);
+    ASSERT_TRUE(shade(a));
+    if (!parked(a.number())) GTEST_SKIP() << "this window manager keeps windows in sight: no strip waits";
+    ASSERT_TRUE(runUntil([&] { return shader->spareStrip() != nullptr; })) << "a strip is readied after a parking";
+    const std::uint32_t spare = *shader->spareStrip()->number();
+    ASSERT_TRUE(runUntil([&] { return shown(spare); })) << "the window manager takes it on while it waits";
+    // Where the window manager lets it wait out of sight it stands in for the next window; where it
+    // brings it into sight, it is let go there.
+    const bool waits =
+        runUntil([&] { return shader->spareStrip() == nullptr || hidden(spare); }) && shader->spareStrip();
+    std::cerr << "the spare " << (waits ? "waits out of sight" : "was let go") << "\n";
+    if (waits) EXPECT_EQ(shapeOf(spare, XCB_SHAPE_SK_BOUNDING), 0) << "nothing of it shows while it waits";
+    else EXPECT_TRUE(runUntil([&] { return !shown(spare); })) << "a spare in sight is let go";
+
+    auto entry = shade(b);
+    ASSERT_TRUE(entry);
+    const auto strip = entry->strip->number();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(*strip == spare, waits);
+    ASSERT_TRUE(runUntil([&] { return shown(*strip) && listedFrame(*strip)->origin == *cornerB; }))
+        << "the strip stands at the window's corner";
+    EXPECT_TRUE(runUntil([&] { return hidden(b.number()); }));
+    for (const auto kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+        EXPECT_EQ(shapeOf(*strip, kind), 1) << "whole again: it shows and takes presses";
+    std::array<int, 3> painted{};
+    EXPECT_TRUE(runUntil([&] {
+        painted = commonest(onScreen(*strip, Capture::Area{96, 1, 20, static_cast<int>(StripPanel::height()) - 2}));
+        return !near(painted, {0, 0, 0});
+    })) << "the strip is painted where it comes in, not left unseen: " << show(painted);
+
+    shader->bringAllBack(true);
+    EXPECT_EQ(shader->spareStrip(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return !shown(spare) && !shown(*strip); })) << "no strip is left at quit";
 }
 
 TEST_F(ShaderOnTheDesktop, theMinimizingPathMinimizesAndRestores) {
