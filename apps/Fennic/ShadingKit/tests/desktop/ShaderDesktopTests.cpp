@@ -13,6 +13,7 @@
 #include "ShadingKit/Record/ShadedRecord.h"
 #include "ShadingKit/Tint/TitleBarColour.h"
 #include "OnTheDesktop.h"
+#include "Platform/X11/Property.h"
 #include "ShadingKit/tests/RecordInFolder.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -101,6 +102,19 @@ protected:
         auto r = x->reply<xcb_shape_get_rectangles_reply_t>(xcb_shape_get_rectangles(x->raw(), number, kind),
                                                             X11::Deadline::after(2));
         return r ? r->rectangles_len : -1;
+    }
+    static std::optional<std::uint32_t> currentDesktop() {
+        auto x = X11::Connection::shared();
+        auto r = x->reply<xcb_get_property_reply_t>(
+            xcb_get_property(x->raw(), 0, x->root(), x->atom(X11::Atom::_NET_CURRENT_DESKTOP), XCB_ATOM_CARDINAL, 0, 1),
+            X11::Deadline::after(2));
+        const auto values = X11::cardinals(r.get());
+        if (values.empty()) return std::nullopt;
+        return values.front();
+    }
+    static void switchToDesktop(std::uint32_t desktop) {
+        auto x = X11::Connection::shared();
+        x->tellWindowManager(x->root(), X11::Atom::_NET_CURRENT_DESKTOP, {desktop, XCB_CURRENT_TIME, 0, 0, 0});
     }
     // Moved out of sight, not minimized.
     static bool parked(std::uint32_t number) {
@@ -235,6 +249,39 @@ TEST_F(ShaderOnTheDesktop, aStripWaitsUnseenForTheNextWindowAndComesInAtItsCorne
     shader->bringAllBack(true);
     EXPECT_EQ(shader->spareStrip(), nullptr);
     EXPECT_TRUE(runUntil([&] { return !shown(spare) && !shown(*strip); })) << "no strip is left at quit";
+}
+
+TEST_F(ShaderOnTheDesktop, aStripWaitingOnAnotherDesktopGivesWayToANewOneOnTodays) {
+    Xterm a("away-a", "60x10+100+100");
+    ASSERT_TRUE(a.opened());
+    ASSERT_TRUE(shade(a));
+    if (!parked(a.number())) GTEST_SKIP() << "this window manager keeps windows in sight: no strip waits";
+    ASSERT_TRUE(runUntil([&] { return shader->spareStrip() != nullptr; }));
+    const std::uint32_t spare = *shader->spareStrip()->number();
+    ASSERT_TRUE(runUntil([&] { return shown(spare); }));
+    if (!runUntil([&] { return shader->spareStrip() == nullptr || hidden(spare); }) || !shader->spareStrip())
+        GTEST_SKIP() << "this window manager brings the spare into sight: none waits";
+    const auto before = currentDesktop();
+    ASSERT_TRUE(before);
+    switchToDesktop(*before + 1);
+    if (!runUntil([&] { return currentDesktop() == *before + 1; })) GTEST_SKIP() << "a desktop of one desktop";
+    ASSERT_TRUE(runUntil([&] { return !shown(spare); })) << "the spare waits on the desktop it was made on";
+
+    Xterm b("away-b", "70x12+600+300");
+    ASSERT_TRUE(b.opened());
+    const auto cornerB = cornerOf(b);
+    ASSERT_TRUE(cornerB);
+    auto entry = shade(b);
+    ASSERT_TRUE(entry);
+    const auto strip = entry->strip->number();
+    ASSERT_TRUE(strip);
+    EXPECT_NE(*strip, spare) << "a new strip, on today's desktop";
+    EXPECT_TRUE(runUntil([&] { return shown(*strip) && listedFrame(*strip)->origin == *cornerB; }))
+        << "the strip stands at the window's corner on today's desktop";
+
+    shader->bringAllBack(true);
+    switchToDesktop(*before);
+    EXPECT_TRUE(runUntil([&] { return currentDesktop() == before; }));
 }
 
 TEST_F(ShaderOnTheDesktop, theMinimizingPathMinimizesAndRestores) {
