@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <variant>
 
@@ -181,6 +182,32 @@ TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
     moveTo(940, 300);
     EXPECT_TRUE(runUntil([&] { return !show({across[1]}, ringColour, opacity()) && show({across[0]}, ringColour, opacity()); }))
         << "the right monitor's overlay is gone";
+}
+
+// The names of the app's threads that paint layers.
+std::vector<std::string> paintingThreads(pid_t pid) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("layers.paint")) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_P(Ostravel, ARingAndItsRipplesArePaintedWithoutAPoolOfPaintingThreadsMovingOrAtRest) {
+    start();
+    moveTo(400, 300);
+    ASSERT_TRUE(runUntil([&] { return show({{400 + ringRadius, 300}}, ringColour, opacity()); }));
+    EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "at rest";
+    for (int i = 0; i < 5; ++i) {
+        xdotool("mousemove_relative 40 25 sleep 0.02 click 1 sleep 0.02 mousemove_relative 10 5 click 3");
+        EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "moving and clicking";
+    }
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({650, 450}, 45, otherColour); }, 1)) << "the last ripple";
+    test::runFor(0.6);
+    EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "after the ripples";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, Ostravel, testing::Values(false, true),
