@@ -28,14 +28,18 @@ struct Seen {
     bool hasKind(RawInput::Kind kind) const {
         return std::any_of(events.begin(), events.end(), [&](const RawInput::Event& e) { return e.kind == kind; });
     }
+    // A handler that keeps every batch's events and the state after the last.
+    RawInput::Handler keeper() {
+        return [this](const std::vector<RawInput::Event>& batch, const std::optional<RawInput::State>& after) {
+            events.insert(events.end(), batch.begin(), batch.end());
+            state = after;
+        };
+    }
 };
 
 TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
     Seen seen;
-    RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
-        seen.events.insert(seen.events.end(), events.begin(), events.end());
-        seen.state = state;
-    });
+    RawInput input(seen.keeper());
     ASSERT_TRUE(input.isAvailable());
     input.watch({RawInput::Kind::keyPress, RawInput::Kind::motion});
     const auto a = Keyboard::shared()->keycode('a');
@@ -54,10 +58,7 @@ TEST(RawInput, WatchedKindsArriveFromAnyWindowWithThePointerAfterThem) {
 
 TEST(RawInput, AMoveCarriesTheDevicesOwnDeltasAndAWheelTurnMovesNothing) {
     Seen seen;
-    RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
-        seen.events.insert(seen.events.end(), events.begin(), events.end());
-        seen.state = state;
-    });
+    RawInput input(seen.keeper());
     input.watch({RawInput::Kind::motion, RawInput::Kind::buttonPress});
     xdotool("mousemove 300 300");
     test::runFor(0.2);
@@ -97,10 +98,7 @@ TEST(RawInput, DeltasAreTheXAndYAxesOfAMoveNeverItsScrollAxes) {
 
 TEST(RawInput, ButtonsAndModifiersAreToldWhileWatchedAndNothingOnceWatchingStops) {
     Seen seen;
-    RawInput input([&](const std::vector<RawInput::Event>& events, const std::optional<RawInput::State>& state) {
-        seen.events.insert(seen.events.end(), events.begin(), events.end());
-        seen.state = state;
-    });
+    RawInput input(seen.keeper());
     input.watch({RawInput::Kind::buttonPress, RawInput::Kind::buttonRelease});
     xdotool("keydown ctrl mousedown 3");
     ASSERT_TRUE(test::runUntil([&] { return seen.has(RawInput::Kind::buttonPress, 3); }));

@@ -114,6 +114,23 @@ AppIndex& catalogue() {
     return *index;
 }
 
+// Puts the pointer at the anchor (top-left coordinates) and gives the screen's picture once it is there.
+QImage pointerPutAt(const Point& anchor) {
+    EXPECT_TRUE(XTools::movePointer(int(anchor.x), int(anchor.y)));
+    EXPECT_TRUE(runUntil([&] { return Screens::pointer() == anchor; }));
+    return screenPicture();
+}
+
+// A veil shown with its anchor there (top-left coordinates), counting the drawings begun in it.
+struct Veil {
+    explicit Veil(const Point& anchor) {
+        overlay.onDrawingBegan = [this] { ++began; };
+        overlay.show(Screens::cocoa(anchor));
+    }
+    DrawOverlay overlay;
+    int began = 0;
+};
+
 TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
     ASSERT_TRUE(runUntil([] { return !catalogue().apps().empty(); }));
     for (bool composited : {false, true}) {
@@ -121,15 +138,11 @@ TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
         Compositor compositor(composited);
         const std::string suffix = composited ? "-composited" : "";
         const Point anchor{220, 160};
-        ASSERT_TRUE(XTools::movePointer(int(anchor.x), int(anchor.y)));
-        ASSERT_TRUE(runUntil([&] { return Screens::pointer() == anchor; }));
-
         // What the screen shows before the veil (a compositor paints its own root where no picture is set).
-        const QImage before = screenPicture();
-        DrawOverlay overlay;
-        int began = 0;
-        overlay.onDrawingBegan = [&] { ++began; };
-        overlay.show(Screens::cocoa(anchor));
+        const QImage before = pointerPutAt(anchor);
+        Veil veil(anchor);
+        DrawOverlay& overlay = veil.overlay;
+        const int& began = veil.began;
         ASSERT_TRUE(overlay.showsPanels());
         EXPECT_TRUE(overlay.follows());
         ASSERT_TRUE(XTools::movePointer(720, 520));
@@ -177,13 +190,10 @@ TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
 TEST_F(OnScreen, ACompositorComingOrGoingWhileTheBoxIsDrawnRemakesTheVeilTheOtherWayAndTheBoxGoesOn) {
     Compositor none(false);
     const Point anchor{220, 160};
-    ASSERT_TRUE(XTools::movePointer(int(anchor.x), int(anchor.y)));
-    ASSERT_TRUE(runUntil([&] { return Screens::pointer() == anchor; }));
-    const QImage before = screenPicture();
-    DrawOverlay overlay;
-    int began = 0;
-    overlay.onDrawingBegan = [&] { ++began; };
-    overlay.show(Screens::cocoa(anchor));
+    const QImage before = pointerPutAt(anchor);
+    Veil veil(anchor);
+    DrawOverlay& overlay = veil.overlay;
+    const int& began = veil.began;
     ASSERT_TRUE(XTools::movePointer(720, 520));
     const Rect drawn = Box::rect(anchor, Point{720, 520}, overlay.bounds());
     ASSERT_TRUE(runUntil([&] { return overlay.box() == drawn; }));
