@@ -321,10 +321,11 @@ TEST_P(OstravelAndTheHand, AJiggleThenAClickRipplesWheelTurnsAreNoMovesAndAPoint
     moveTo(300, 600);
     ASSERT_TRUE(runUntil([&] { return show({{300 + ringRadius, 600}}, ringColour, opacity()); })) << "the ring at the pointer";
 
-    // Four moves of 3 px and back, 60 ms apart, then a click: the click is marked.
-    xdotool("mousemove_relative 3 0 sleep 0.06 mousemove_relative -- -3 0 sleep 0.06 mousemove_relative 3 0 sleep 0.06 "
-            "mousemove_relative -- -3 0 sleep 0.06 mousemove_relative 3 0 sleep 0.06 mousemove_relative -- -3 0 sleep 0.06 "
-            "mousemove_relative 3 0 sleep 0.06 mousemove_relative -- -3 0 sleep 0.06 click 1");
+    // Six moves of 3 px and straight back, 60 ms apart, then a click: each reads as a jiggle that
+    // ends where it began, and the click is marked.
+    std::string jiggle;
+    for (int i = 0; i < 6; ++i) jiggle += "mousemove_relative 3 0 mousemove_relative -- -3 0 sleep 0.06 ";
+    xdotool(jiggle + "click 1");
     EXPECT_TRUE(runUntil([&] { return somewhereNear({300, 600}, 45, leftColour); }, 1)) << "the click after the jiggle ripples";
     EXPECT_TRUE(runUntil([&] { return xterm.seen().find('p') != std::string::npos; })) << "and reaches the xterm";
     EXPECT_FALSE(saysHeld());
