@@ -11,7 +11,7 @@ pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Desktop entries of installed applications, read and launched through GIO's desktop app info.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-randr xcb-xtest xcb-xinput xcb-xkb xcb-res xcb-composite xcb-render xcb-image xcb-shm xcb-shape xkbcommon-x11)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-randr xcb-xtest xcb-xinput xcb-xfixes xcb-xkb xcb-res xcb-composite xcb-render xcb-image xcb-shm xcb-shape xkbcommon-x11)
 if(ULV_TESTS OR ULV_BENCH)
   find_package(GTest REQUIRED)
 endif()

@@ -376,14 +376,19 @@ void drawShadow(QPainter& p, const Layer& layer, const LayerLook& look) {
     p.drawImage(area, kept.shadow);
 }
 
-// Mapped drawings run together on a few threads: the target's rows are dealt out in stripes, and
-// each thread takes the next stripe not yet taken and runs every drawing there in order, so that
-// the picture is the one drawing them one after another would give. The painting thread takes
-// stripes too: on a busy machine a helper that is not scheduled in time leaves its share to it
-// rather than holding the frame up.
+// Mapped drawings of a large frame run together on a few threads: the target's rows are dealt out
+// in stripes, and each thread takes the next stripe not yet taken and runs every drawing there in
+// order, so that the picture is the one drawing them one after another would give. The painting
+// thread takes stripes too: on a busy machine a helper that is not scheduled in time leaves its
+// share to it rather than holding the frame up. A small frame (a ring, a ripple) is drawn on the
+// painting thread alone, and the helpers are started only by the first large one, so that a program
+// that never paints much holds no idle painting threads.
 class Bands {
 public:
     using Queued = std::vector<std::pair<QImage, PlaneMapper::Drawing>>;
+
+    // Target pixels, in all the drawings reach, from which helpers gain more than waking them costs.
+    static constexpr double spreadFrom = 256.0 * 256.0;
 
     static Bands& shared() {
         static Bands bands;
@@ -393,8 +398,14 @@ public:
     void run(const Target& target, Queued& drawings) {
         for (auto& [picture, drawing] : drawings) drawing.picture = &picture;
         const std::vector<std::vector<PlaneMapper::Hidden>> hidden = hiddenFrom(drawings);
+        if (area(target, drawings) < spreadFrom) {
+            for (std::size_t i = 0; i < drawings.size(); ++i)
+                for (const QRect& clip : target.clips) PlaneMapper::draw(*target.image, clip, drawings[i].second, {0, 1}, hidden[i]);
+            return;
+        }
+        const auto& workers = helpers();
         // A few stripes a thread, so that one scheduled late or given the busier rows holds no one up.
-        const int stripes = 4 * int(workers_.size() + 1);
+        const int stripes = 4 * int(workers.size() + 1);
         auto work = std::make_shared<Work>();
         work->take = [&target, &drawings, &hidden, stripes](int stripe) {
             for (std::size_t i = 0; i < drawings.size(); ++i)
@@ -403,13 +414,25 @@ public:
         };
         // A helper that starts after every stripe is taken finds nothing to do and touches nothing
         // but the shared count.
-        for (const auto& worker : workers_) worker->async([work, stripes] { work->share(stripes); });
+        for (const auto& worker : workers) worker->async([work, stripes] { work->share(stripes); });
         work->share(stripes);
         std::unique_lock<std::mutex> lock(work->mutex);
         work->finished.wait(lock, [&] { return work->done == stripes; });
     }
 
 private:
+    // The target's pixels the drawings may touch, within where the painter may draw.
+    static double area(const Target& target, const Queued& drawings) {
+        double total = 0;
+        for (const auto& queued : drawings)
+            if (const auto reach = PlaneMapper::reach(queued.second))
+                for (const QRect& clip : target.clips) {
+                    const QRectF in = reach->intersected(QRectF(clip));
+                    total += in.width() * in.height();
+                }
+        return total;
+    }
+
     // For each drawing, what the opaque drawings after it cover of where it reaches: cards drawn
     // back to front leave most of those behind unseen.
     static std::vector<std::vector<PlaneMapper::Hidden>> hiddenFrom(const Queued& drawings) {
@@ -444,14 +467,19 @@ private:
         }
     };
 
-    Bands() {
-        // As many as the machine has cores for (a frame keeps gaining up to sixteen threads in all).
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned helpers = cores > 1 ? std::min(15u, cores - 1) : 0u;
-        for (unsigned i = 0; i < helpers; ++i)
-            workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
+    // Made at the first large frame, whichever thread paints it.
+    const std::vector<std::unique_ptr<SerialQueue>>& helpers() {
+        std::call_once(started_, [this] {
+            // As many as the machine has cores for (a frame keeps gaining up to sixteen threads in all).
+            const unsigned cores = std::thread::hardware_concurrency();
+            const unsigned count = cores > 1 ? std::min(15u, cores - 1) : 0u;
+            for (unsigned i = 0; i < count; ++i)
+                workers_.push_back(std::make_unique<SerialQueue>("layers.paint." + std::to_string(i + 1)));
+        });
+        return workers_;
     }
 
+    std::once_flag started_;
     std::vector<std::unique_ptr<SerialQueue>> workers_;
 };
 

@@ -10,6 +10,10 @@
 #include <QImage>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -169,6 +173,50 @@ TEST_F(Layers, APerspectiveSublayerTransformProjectsAPlaneAboutTheHoldersMiddle)
     const QPointF p = plane.map(QPointF(200, 100));
     EXPECT_NEAR(p.x(), c[2].x, 1e-6);
     EXPECT_NEAR(p.y(), 600 - c[2].y, 1e-6);
+}
+
+// The names of this process's threads that paint layers.
+std::vector<std::string> paintingThreads() {
+    std::vector<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("layers.paint")) found.push_back(name);
+    }
+    return found;
+}
+
+// A scaled plane of `side` points filled with a colour, painted onto a target of its size.
+QImage paintScaled(double side, double now) {
+    const LayerRef root = Layer::make();
+    root->setFrame(Rect(0, 0, side, side));
+    const LayerRef plane = Layer::make();
+    plane->setBounds(Rect(0, 0, side, side));
+    plane->setPosition({side / 2, side / 2});
+    plane->setBackground(Qt::red);
+    plane->setTransform(Transform3D::scale(0.5, 0.5, 1));
+    root->addSublayer(plane);
+    QImage image{int(side), int(side), QImage::Format_ARGB32_Premultiplied};
+    image.fill(Qt::black);
+    QPainter p(&image);
+    LayerPainter::paint(p, *root, side, now);
+    return image;
+}
+
+TEST_F(Layers, ASmallTreeIsPaintedOnTheAskingThreadAndOnlyALargeFrameStartsPaintingThreads) {
+    // A ring's or a ripple's size, scaled as a ripple grows: drawn here, and no thread waits idle for more.
+    const QImage small = paintScaled(90, clock);
+    EXPECT_EQ(small.pixelColor(45, 45), QColor(Qt::red));
+    EXPECT_EQ(small.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_TRUE(paintingThreads().empty());
+
+    // A frame of a whole screen's planes is shared out where the machine has cores to share it with.
+    const QImage large = paintScaled(1200, clock);
+    EXPECT_EQ(large.pixelColor(600, 600), QColor(Qt::red));
+    EXPECT_EQ(large.pixelColor(100, 100), QColor(Qt::black));
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_FALSE(paintingThreads().empty());
+    }
 }
 
 // Painting: a nearer card covers a farther one whatever their order, and a masked layer keeps only

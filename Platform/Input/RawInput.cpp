@@ -1,6 +1,7 @@
 // Selecting the input extension's raw events on the root window and reading them in batches, with
 // one question for the pointer and modifiers after each batch rather than one per event (or none),
-// and resting between batches when the reader asks.
+// and resting between batches when the reader asks. A move's deltas are read from the device's own
+// axes, its scroll axes left out (smooth scrolling comes as raw moves too).
 #include "Platform/Input/RawInput.h"
 
 #include "Platform/MainLoop/MainThread.h"
@@ -8,7 +9,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <xcb/xinput.h>
 
@@ -41,7 +44,22 @@ std::optional<RawInput::Kind> kindOf(std::uint16_t eventType) {
     }
 }
 
+double fromFixed(const xcb_input_fp3232_t& v) { return double(v.integral) + double(v.frac) / 4294967296.0; }
+
 }  // namespace
+
+std::pair<double, double> RawInput::deltas(const std::uint32_t* mask, int maskWords, const double* values, int valueCount,
+                                           const std::set<int>& scrollAxes) {
+    double d[2] = {0, 0};
+    int value = 0;
+    for (int axis = 0; axis < 32 * maskWords && value < valueCount; ++axis) {
+        if (!(mask[axis / 32] & (1u << (axis % 32)))) continue;
+        if (axis < 2 && !scrollAxes.contains(axis)) d[axis] = values[value];
+        ++value;
+        if (axis >= 1) break;
+    }
+    return {d[0], d[1]};
+}
 
 RawInput::RawInput(Handler handler, bool asksState) : handler_(std::move(handler)), asksState_(asksState) {
     MainThread::assertOn();
@@ -78,12 +96,16 @@ void RawInput::watch(const std::set<Kind>& kinds) {
     MainThread::assertOn();
     watched_ = kinds;
     if (!isAvailable()) return;
-    struct {
+    struct Mask {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
-    for (Kind kind : kinds) mask.bits |= maskOf(kind);
-    xcb_input_xi_select_events(x_->raw(), x_->root(), 1, &mask.head);
+    };
+    Mask masks[2] = {{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0}, {{XCB_INPUT_DEVICE_ALL, 1}, 0}};
+    for (Kind kind : kinds) masks[0].bits |= maskOf(kind);
+    // Devices coming and going, which only a selection for all devices hears: the scroll axes known
+    // of a device number may then be another's.
+    if (kinds.contains(Kind::motion)) masks[1].bits = XCB_INPUT_XI_EVENT_MASK_HIERARCHY;
+    xcb_input_xi_select_events(x_->raw(), x_->root(), 2, &masks[0].head);
     xcb_flush(x_->raw());
 }
 
@@ -102,28 +124,59 @@ void RawInput::restFor(double seconds) {
     rest_->start(static_cast<int>(std::ceil(seconds * 1000)));
 }
 
-void RawInput::takeEvents() {
-    events_.clear();
-    while (auto event = x_->pollEvent()) {
+const std::set<int>& RawInput::scrollAxesOf(std::uint16_t device) {
+    const auto known = scrollAxes_.find(device);
+    if (known != scrollAxes_.end()) return known->second;
+    std::set<int>& axes = scrollAxes_[device];
+    auto reply = x_->reply<xcb_input_xi_query_device_reply_t>(xcb_input_xi_query_device(x_->raw(), device),
+                                                              X11::Deadline::after(patience));
+    if (!reply) return axes;
+    for (auto info = xcb_input_xi_query_device_infos_iterator(reply.get()); info.rem; xcb_input_xi_device_info_next(&info))
+        for (auto c = xcb_input_xi_device_info_classes_iterator(info.data); c.rem; xcb_input_device_class_next(&c))
+            if (c.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL)
+                axes.insert(int(reinterpret_cast<const xcb_input_scroll_class_t*>(c.data)->number));
+    return axes;
+}
+
+void RawInput::takeEvents(bool queuedOnly) {
+    while (auto event = queuedOnly ? x_->pollQueuedEvent() : x_->pollEvent()) {
         if ((event->response_type & 0x7F) != XCB_GE_GENERIC) continue;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
         if (generic->extension != opcode_) continue;
+        if (generic->event_type == XCB_INPUT_HIERARCHY) {
+            scrollAxes_.clear();
+            continue;
+        }
         const auto kind = kindOf(generic->event_type);
         if (!kind || !watched_.contains(*kind)) continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
-        events_.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time});
+        Event e{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time};
+        if (*kind == Kind::motion) {
+            // A raw move has the shape of a raw press, as the protocol gives them.
+            auto* motion = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event.get());
+            const int count = xcb_input_raw_button_press_axisvalues_length(motion);
+            const xcb_input_fp3232_t* fixed = xcb_input_raw_button_press_axisvalues(motion);
+            double values[2] = {0, 0};
+            for (int i = 0; i < std::min(count, 2); ++i) values[i] = fromFixed(fixed[i]);
+            std::tie(e.dx, e.dy) = deltas(xcb_input_raw_button_press_valuator_mask(motion), motion->valuators_len, values,
+                                          std::min(count, 2), scrollAxesOf(motion->sourceid));
+        }
+        events_.push_back(e);
     }
 }
 
 void RawInput::readEvents() {
     if (rest_->isActive()) return;
     for (;;) {
-        takeEvents();
+        events_.clear();
+        takeEvents(false);
         if (x_->broken()) notifier_->setEnabled(false);
         if (events_.empty()) return;
-        // Asking may read further events off the socket, which then wait in the queue: the loop
-        // takes them too, as no socket activity will announce them again.
+        // What the server sent before it answered happened before the state it gives: those
+        // events belong to this batch. Asking may also read later ones off the socket, which then
+        // wait in the queue: the loop takes them next, as no socket activity will announce them again.
         const std::optional<State> state = asksState_ ? stateNow() : std::nullopt;
+        if (state) takeEvents(true);
         // The handler may stop watching, or destroy this object: it reads its own copy of the
         // batch (moved, not copied), which comes back to be filled again.
         auto self = self_.weak();

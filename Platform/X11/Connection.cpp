@@ -218,4 +218,8 @@ Reply<xcb_generic_event_t> Connection::waitEvent(Deadline deadline) {
 
 Reply<xcb_generic_event_t> Connection::pollEvent() { return Reply<xcb_generic_event_t>(xcb_poll_for_event(c_)); }
 
+Reply<xcb_generic_event_t> Connection::pollQueuedEvent() {
+    return Reply<xcb_generic_event_t>(xcb_poll_for_queued_event(c_));
+}
+
 }  // namespace ulv::X11

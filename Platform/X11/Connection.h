@@ -79,6 +79,9 @@ public:
     Reply<xcb_generic_event_t> waitEvent(Deadline deadline);
     // An event already read, or readable without waiting; none otherwise.
     Reply<xcb_generic_event_t> pollEvent();
+    // An event already read off the socket, without reading more; none otherwise. After a reply,
+    // these are the events the server sent before it answered.
+    Reply<xcb_generic_event_t> pollQueuedEvent();
 
     // Whether the resource extension (pids of clients), RandR 1.5 (monitors), Composite 0.2
     // (naming the pixmap a redirected window is drawn into) and MIT-SHM 1.2 (images in memory shared

@@ -42,6 +42,10 @@ void Controller::start() {
     seams_.onScreensChange([weak] {
         if (auto* c = weak.lock()) c->followScreens();
     });
+    if (seams_.onCompositorChange)
+        seams_.onCompositorChange([weak] {
+            if (auto* c = weak.lock()) c->followCompositor();
+        });
     settings_.onChange = [weak] {
         if (auto* c = weak.lock()) c->followSettings();
     };
@@ -91,12 +95,15 @@ void Controller::scheduleLook() {
     });
 }
 
-void Controller::pointerMoved(bool mouseMoved) {
+void Controller::pointerMoved(ControllerSeams::Motion motion) {
     const Point p = seams_.pointer();
-    if (mouseMoved) tellTour("pointer-moved", p);
+    if (motion.mouseMoved) tellTour("pointer-moved", p);
     if (overlays_.empty()) return;
     const bool wasHeld = movement_.isHeld();
-    const bool moved = movement_.seen(p, seams_.now(), mouseMoved, [&] { return Movement::isAtEdge(p, seams_.screens()); });
+    // Held is judged against where the deltas would have taken the pointer: a jiggle that ends
+    // where it began leaves it rightly in place.
+    const bool moved =
+        movement_.seen(p, seams_.now(), motion.deltasMove, [&] { return Movement::isAtEdge(p, seams_.screens()); });
     if (movement_.isHeld() != wasHeld)
         log(movement_.isHeld() ? LogMessage("the pointer is held by an app (the mouse moves, the pointer does not): clicks are not shown")
                                : LogMessage("the pointer moves again: clicks are shown"));
@@ -134,7 +141,7 @@ void Controller::updateMenuTick() {
     if (stopMenuTick_) return;
     auto weak = self_.weak();
     stopMenuTick_ = seams_.every(menuTick, [weak] {
-        if (auto* c = weak.lock()) c->pointerMoved(false);
+        if (auto* c = weak.lock()) c->pointerMoved({});
     });
 }
 
@@ -150,6 +157,13 @@ void Controller::followSettings() {
 
 void Controller::followScreens() {
     if (seams_.screens() == builtFor_) return;
+    rebuildInPlace();
+}
+
+// The frames are the same, but every overlay was made for the other way of drawing.
+void Controller::followCompositor() { rebuildInPlace(); }
+
+void Controller::rebuildInPlace() {
     rebuildOverlays();
     if (overlays_.empty()) return;
     const Point p = seams_.pointer();
@@ -165,8 +179,8 @@ void Controller::setWatching(bool on) {
         if (stopWatching_) return;
         auto weak = self_.weak();
         stopWatching_ = seams_.watchInput(
-            [weak](bool mouseMoved) {
-                if (auto* c = weak.lock()) c->pointerMoved(mouseMoved);
+            [weak](ControllerSeams::Motion motion) {
+                if (auto* c = weak.lock()) c->pointerMoved(motion);
             },
             [weak](bool left) {
                 if (auto* c = weak.lock()) c->clicked(left);

@@ -2,7 +2,8 @@
 // highlight or the clicks; the highlight follows the pointer, fades while it rests and comes back
 // when it moves or clicks; a ripple in the button's colour marks each click, except while an app
 // holds the pointer; menus of our own keep it following; screens and settings changes rebuild or
-// restyle the overlays.
+// restyle the overlays, and a compositing manager that comes or goes rebuilds them as a screen
+// change does, since they draw another way with one.
 #pragma once
 
 #include "PivveryKit/Controller/ControllerSeams.h"
@@ -63,10 +64,12 @@ private:
     void showAtPointer();
     void applyHighlightShown();
     void scheduleLook();
-    void pointerMoved(bool mouseMoved);
+    void pointerMoved(ControllerSeams::Motion motion);
     void clicked(bool left);
     void menusChanged(bool open);
     void followScreens();
+    void followCompositor();
+    void rebuildInPlace();
     void followSettings();
     void setWatching(bool on);
     void updateMenuTick();

@@ -1,7 +1,7 @@
 // The controller's seams on the desktop. Input comes raw from the X server's input extension on a
 // connection of its own, so the pointer is seen over every program without taking anything from
-// them; the pointer's place is the one the server reports for those events, asked once a display
-// frame at most.
+// them; the pointer's place is the one the server reports after those events, asked once a display
+// frame at most, and the movement is what the device's own deltas say.
 #include "PivveryKit/Controller/ControllerSeams.h"
 
 #include "CommonCore/Geometry/Flip.h"
@@ -10,6 +10,7 @@
 #include "Platform/Input/RawInput.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
+#include "Platform/Ui/Screen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,7 +51,8 @@ private:
 };
 
 // What the live seams share: the main display's height for turning root coordinates over, the
-// pointer's last reported place, the one pending look, and the screens' change watch.
+// pointer's last reported place, the one pending look, and the screens' and the compositing
+// manager's change watches.
 struct Live {
     double mainHeight = Screens::mainDisplayHeight();
     std::optional<Point> reported;
@@ -58,26 +60,29 @@ struct Live {
     std::function<void()> lookAction;
     std::unique_ptr<DisplayChanges> displayChanges;
     std::vector<std::function<void()>> screensChanged;
+    std::vector<Subscription> compositorChanges;
 };
 
 // One watch of the input: raw events in, at most one movement a display frame out. After each
 // batch the reading rests for a frame, so that however fast the mouse reports, the program wakes
-// once a frame and asks the server for the pointer's place once for the whole batch. A click first
-// delivers the movement that came before it, at the place the click happened.
+// once a frame and the server is asked for the pointer's place once for the whole batch, a place
+// that reflects every event of it. The batch's deltas are judged together against that place, so
+// a jiggle read as one batch is no movement without the pointer. A click first delivers the
+// movement of the batch, at the place it brought the pointer.
 class InputWatch : public std::enable_shared_from_this<InputWatch> {
 public:
-    InputWatch(std::shared_ptr<Live> live, std::function<void(bool)> moved, std::function<void(bool)> clicked)
+    InputWatch(std::shared_ptr<Live> live, std::function<void(ControllerSeams::Motion)> moved,
+               std::function<void(bool)> clicked)
         : live_(std::move(live)), moved_(std::move(moved)), clicked_(std::move(clicked)) {}
 
     void start() {
         input_ = std::make_unique<Input::RawInput>(
             [weak = weak_from_this()](const std::vector<Input::RawInput::Event>& events,
-                                      const std::optional<Input::RawInput::State>&) {
-                if (auto self = weak.lock()) self->read(events);
-            },
-            false);
+                                      const std::optional<Input::RawInput::State>& state) {
+                if (auto self = weak.lock()) self->read(events, state);
+            });
         input_->watch({Kind::motion, Kind::buttonPress});
-        place();
+        if (auto state = input_->stateNow()) live_->reported = Point{state->x, state->y};
     }
 
     void stop() {
@@ -86,34 +91,31 @@ public:
     }
 
 private:
-    void read(const std::vector<Input::RawInput::Event>& events) {
-        bool moved = false;
-        bool placed = false;
+    void read(const std::vector<Input::RawInput::Event>& events, const std::optional<Input::RawInput::State>& state) {
+        if (state) live_->reported = Point{state->x, state->y};
+        ControllerSeams::Motion motion;
+        double dx = 0, dy = 0;
+        for (const auto& event : events)
+            if (event.kind == Kind::motion) {
+                motion.mouseMoved = motion.mouseMoved || event.dx != 0 || event.dy != 0;
+                dx += event.dx;
+                dy += event.dy;
+            }
+        motion.deltasMove = dx != 0 || dy != 0;
+        bool told = !motion.mouseMoved;
         for (const auto& event : events) {
             if (stopped_) return;
-            if (event.kind == Kind::motion) {
-                moved = true;
-            } else if (event.kind == Kind::buttonPress && !isScroll(event.detail)) {
-                if (!placed) place();
-                placed = true;
-                if (std::exchange(moved, false)) moved_(true);
-                if (!stopped_) clicked_(event.detail == 1);
-            }
+            if (event.kind != Kind::buttonPress || isScroll(event.detail)) continue;
+            if (!std::exchange(told, true)) moved_(motion);
+            if (!stopped_) clicked_(event.detail == 1);
         }
         if (stopped_) return;
-        if (moved) {
-            if (!placed) place();
-            moved_(true);
-        }
+        if (!told) moved_(motion);
         if (!stopped_) input_->restFor(frameTime);
     }
 
-    void place() {
-        if (auto state = input_->stateNow()) live_->reported = Point{state->x, state->y};
-    }
-
     std::shared_ptr<Live> live_;
-    std::function<void(bool)> moved_;
+    std::function<void(ControllerSeams::Motion)> moved_;
     std::function<void(bool)> clicked_;
     std::unique_ptr<Input::RawInput> input_;
     bool stopped_ = false;
@@ -145,7 +147,7 @@ ControllerSeams ControllerSeams::live(std::function<Overlays()> makeOverlays) {
         return frames;
     };
     s.makeOverlays = std::move(makeOverlays);
-    s.watchInput = [live](std::function<void(bool)> moved, std::function<void(bool)> clicked,
+    s.watchInput = [live](std::function<void(Motion)> moved, std::function<void(bool)> clicked,
                           std::function<void(bool)> menus) -> Stop {
         auto watch = std::make_shared<InputWatch>(live, std::move(moved), std::move(clicked));
         watch->start();
@@ -179,6 +181,9 @@ ControllerSeams ControllerSeams::live(std::function<Overlays()> makeOverlays) {
                 raw->mainHeight = Screens::mainDisplayHeight();
                 for (const auto& changed : raw->screensChanged) changed();
             });
+    };
+    s.onCompositorChange = [live](std::function<void()> action) {
+        live->compositorChanges.push_back(UiScreen::onCompositorChange([action = std::move(action)](bool) { action(); }));
     };
     return s;
 }

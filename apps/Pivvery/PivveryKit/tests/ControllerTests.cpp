@@ -50,7 +50,8 @@ public:
                 ++builds;
                 return made;
             };
-            s.watchInput = [this](std::function<void(bool)> m, std::function<void(bool)> c, std::function<void(bool)> n) {
+            s.watchInput = [this](std::function<void(ControllerSeams::Motion)> m, std::function<void(bool)> c,
+                                  std::function<void(bool)> n) {
                 moved = m;
                 clicked = c;
                 menus = n;
@@ -71,16 +72,17 @@ public:
                 return [this] { tick = nullptr; };
             };
             s.onScreensChange = [this](std::function<void()> action) { screensChanged = std::move(action); };
+            s.onCompositorChange = [this](std::function<void()> action) { compositorChanged = std::move(action); };
             return s;
         });
         controller->tellTour = [this](const std::string& what, Point) { told.push_back(what); };
         controller->start();
         return *controller;
     }
-    // Moves the pointer (or leaves it) and reports one mouse movement.
+    // Moves the pointer (or leaves it) and reports one mouse movement whose deltas would move it.
     void move(Point to) {
         pointer = to;
-        moved(true);
+        moved({true, true});
     }
 
     MemoryStore store;
@@ -91,12 +93,14 @@ public:
     std::vector<std::string> told;
     int builds = 0;
     int watches = 0;
-    std::function<void(bool)> moved, clicked, menus;
+    std::function<void(ControllerSeams::Motion)> moved;
+    std::function<void(bool)> clicked, menus;
     std::optional<double> look;
     std::function<void()> lookAction;
     std::function<void()> tick;
     double tickEvery = 0;
     std::function<void()> screensChanged;
+    std::function<void()> compositorChanged;
     std::unique_ptr<Controller> controller;
 };
 
@@ -213,6 +217,56 @@ TEST(Controller, ThreeMovesInPlaceHoldThePointerOnceAndTheNextRealMoveLetsItGoOn
     for (int i = 0; i < 5; ++i) stage.move({0, 500});
     EXPECT_EQ(times(held), 1u);
     EXPECT_EQ(std::count(stage.told.begin(), stage.told.end(), "pointer-moved"), 13) << "every mouse movement";
+}
+
+// What a batch of the mouse's reports says, and where the pointer is after it.
+struct BatchCase {
+    const char* what;
+    ControllerSeams::Motion motion;
+    bool held;         // after three such batches in a row with the pointer where it was
+    int toldMoved;     // how often the tour heard of a movement
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.what; }
+
+class ControllerBatches : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(ControllerBatches, APointerIsHeldOnlyWhenItStaysWhileTheDeltasWouldMoveIt) {
+    Stage stage;
+    stage.make();
+    stage.move({700, 500});
+    stage.told.clear();
+    for (int i = 0; i < 3; ++i) stage.moved(GetParam().motion);
+    EXPECT_EQ(stage.controller->movement().isHeld(), GetParam().held);
+    EXPECT_EQ(int(stage.told.size()), GetParam().toldMoved);
+    stage.calls.clear();
+    stage.clicked(true);
+    EXPECT_EQ(!stage.calls.empty() && stage.calls.back() == "0: ripple 0A84FF", !GetParam().held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControllerBatches,
+                         testing::Values(BatchCase{"a jiggle that ends where it began", {true, false}, false, 3},
+                                         BatchCase{"deltas that would move it", {true, true}, true, 3},
+                                         BatchCase{"no delta on x or y (a smooth scroll)", {false, false}, false, 0}));
+
+TEST(Controller, ACompositorComingOrGoingRebuildsTheOverlaysAsANewScreenDoesThoughTheFramesAreTheSame) {
+    Stage stage;
+    stage.make();
+    ASSERT_EQ(stage.builds, 1);
+    ASSERT_TRUE(stage.compositorChanged);
+    stage.calls.clear();
+    stage.pointer = {300, 200};
+    stage.compositorChanged();
+    EXPECT_EQ(stage.builds, 2);
+    EXPECT_EQ(stage.calls, (std::vector<std::string>{"0: close", "0: apply", "0: move 300,200", "0: shown at once"}));
+    EXPECT_TRUE(stage.look) << "the fade looked for again";
+    EXPECT_EQ(stage.watches, 1) << "the watch goes on as it was";
+
+    stage.controller->setOn(false);
+    stage.calls.clear();
+    stage.compositorChanged();
+    EXPECT_EQ(stage.builds, 2) << "nothing made while off";
+    EXPECT_TRUE(stage.calls.empty());
 }
 
 TEST(Controller, WithTheHighlightOffMovesOnlyTellWhetherThePointerIsHeld) {

@@ -13,6 +13,7 @@
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
+#include "Platform/X11/Reply.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelKit/Veil/Beneath.h"
 #include "ZentrelKit/Veil/StartDot.h"
@@ -227,12 +228,33 @@ void DrawOverlay::show(Point at) {
     timer_ = Timer::onMain(1.0 / 60, true, std::nullopt, [weak](Timer&) {
         if (DrawOverlay* o = weak.lock()) o->tick();
     });
+    compositor_ = UiScreen::onCompositorChange([weak](bool) {
+        if (DrawOverlay* o = weak.lock()) o->followCompositor();
+    });
     update(true);
+}
+
+void DrawOverlay::followCompositor() {
+    // Every panel was made for the other way of drawing. They go first, and only once the server
+    // has taken them off the screen is the veil made again from its anchor, so that a picture of the
+    // screen taken where nothing blends any more does not show them; the box goes on as drawn.
+    const bool began = drawingBegan_;
+    const Point anchor = anchorPoint_;
+    hide();
+    if (xcb_connection_t* c = UiWindow::toolkitConnection())
+        (void)X11::reply<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), X11::Deadline::after(X11::defaultTimeout()));
+    // A drawing already begun is not begun again.
+    std::function<void()> tell = began ? std::exchange(onDrawingBegan, nullptr) : nullptr;
+    show(anchor);
+    if (!began) return;
+    onDrawingBegan = std::move(tell);
+    drawingBegan_ = true;
 }
 
 void DrawOverlay::hide() {
     MainThread::assertOn();
     timer_.reset();
+    compositor_.cancel();
     // A click on a panel hides the veil from within that panel's own event: each goes once the event
     // is over.
     for (auto& p : panels_) p.release()->retire();

@@ -1,11 +1,13 @@
 // The veil over every screen while a box is drawn, and the box itself: one window per monitor above
 // every other, which takes the clicks that land on it (a click ends the box and never reaches the
 // window below), tinted where a compositing manager blends and drawn over the screen's picture taken
-// as the box begins where none does. While it shows, the box follows the pointer from the anchor
-// sixty times a second, within the usable area of the anchor's screen. Main thread only.
+// as the box begins where none does; a compositing manager that comes or goes while it shows has
+// it made again the other way, the box going on. While it shows, the box follows the pointer from
+// the anchor sixty times a second, within the usable area of the anchor's screen. Main thread only.
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
+#include "Platform/Runtime/Subscription.h"
 #include "Platform/Runtime/WeakSelf.h"
 
 #include <functional>
@@ -72,9 +74,11 @@ public:
 private:
     void tick();
     void clicked();
+    void followCompositor();
 
     std::vector<std::unique_ptr<VeilPanel>> panels_;
     std::unique_ptr<Timer> timer_;
+    Subscription compositor_;
     Point anchor_;
     Point anchorPoint_;
     Rect bounds_;

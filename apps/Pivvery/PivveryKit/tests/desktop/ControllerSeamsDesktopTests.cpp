@@ -33,7 +33,7 @@ TEST_F(Seams, RawInputTellsMovesAtTheServersPlaceAndClicksByButtonLeavingTheWhee
     int moves = 0;
     std::vector<bool> clicks;
     std::vector<bool> menus;
-    auto stop = seams.watchInput([&](bool mouseMoved) { moves += mouseMoved ? 1 : 0; },
+    auto stop = seams.watchInput([&](ControllerSeams::Motion m) { moves += m.mouseMoved ? 1 : 0; },
                                  [&](bool left) { clicks.push_back(left); }, [&](bool open) { menus.push_back(open); });
     // An absolute move warps the pointer, which no device reports; a relative one comes as the mouse's.
     xdotool("mousemove 295 195 mousemove_relative 5 5");
@@ -65,7 +65,7 @@ TEST_F(Seams, RawInputTellsMovesAtTheServersPlaceAndClicksByButtonLeavingTheWhee
 
 TEST_F(Seams, ABurstOfMotionIsToldAtMostOnceADisplayFrameAndEndsAtTheServersPlace) {
     int moves = 0;
-    auto stop = seams.watchInput([&](bool) { ++moves; }, [](bool) {}, [](bool) {});
+    auto stop = seams.watchInput([&](ControllerSeams::Motion) { ++moves; }, [](bool) {}, [](bool) {});
     xdotool("mousemove 100 100");
     // As a mouse reports, every 4 ms, from another program while this one runs its loop.
     std::vector<std::string> burst{"xdotool"};

@@ -27,6 +27,7 @@
 #include "TestSupportKit/XTools.h"
 
 #include <QColor>
+#include <xcb/xcb.h>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <variant>
 
@@ -182,8 +184,185 @@ TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
         << "the right monitor's overlay is gone";
 }
 
+// The names of the app's threads that paint layers.
+std::vector<std::string> paintingThreads(pid_t pid) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("layers.paint")) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_P(Ostravel, ARingAndItsRipplesArePaintedWithoutAPoolOfPaintingThreadsMovingOrAtRest) {
+    start();
+    moveTo(400, 300);
+    ASSERT_TRUE(runUntil([&] { return show({{400 + ringRadius, 300}}, ringColour, opacity()); }));
+    EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "at rest";
+    for (int i = 0; i < 5; ++i) {
+        xdotool("mousemove_relative 40 25 sleep 0.02 click 1 sleep 0.02 mousemove_relative 10 5 click 3");
+        EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "moving and clicking";
+    }
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({650, 450}, 45, otherColour); }, 1)) << "the last ripple";
+    test::runFor(0.6);
+    EXPECT_EQ(paintingThreads(app_->pid()), std::vector<std::string>{}) << "after the ripples";
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, Ostravel, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "composited" : "plain"; });
+
+// A compositing manager that comes and goes under a running Ostravel, as a person starts and kills
+// one: after each change the screen away from the ring reads as it did without Ostravel under the
+// same desktop, and the ring is blended while a compositor runs and opaque in its shape while none
+// does.
+class OstravelAndAComingCompositor : public Ostravel {
+protected:
+    std::unique_ptr<test::ChildProcess> compositor() {
+        return std::make_unique<test::ChildProcess>(std::vector<std::string>{"xcompmgr"}, sandbox_.childEnvironment({}),
+                                                    test::ChildProcess::Stream::discarded);
+    }
+    // Two pictures in a row alike: the screen has settled.
+    QImage settled() {
+        QImage before = screen(), now;
+        const bool same = runUntil([&] {
+            now = screen();
+            return !now.isNull() && now == std::exchange(before, now);
+        });
+        return same ? now : QImage();
+    }
+};
+
+// The part of the screen compared: all but the tray host's corner.
+const QRect compared(0, 40, 1400, 1040);
+
+// Whether `image` reads as `reference` everywhere compared but on the ring round `centre`.
+bool asWithoutTheRing(const QImage& image, const QImage& reference, QPoint centre) {
+    if (image.isNull() || reference.isNull() || image.size() != reference.size()) return false;
+    for (int y = compared.top(); y <= compared.bottom(); ++y)
+        for (int x = compared.left(); x <= compared.right(); ++x) {
+            const int dx = x - centre.x(), dy = y - centre.y();
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > (ringRadius - 8) * (ringRadius - 8) && d2 < (ringRadius + 8) * (ringRadius + 8)) continue;
+            const QColor a = image.pixelColor(x, y), b = reference.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 6 || std::abs(a.green() - b.green()) > 6 || std::abs(a.blue() - b.blue()) > 6)
+                return false;
+        }
+    return true;
+}
+
+bool near(const QColor& a, const QColor& b, int by) {
+    return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by && std::abs(a.blue() - b.blue()) <= by;
+}
+
+TEST_P(OstravelAndAComingCompositor, ACompositorStartedAndKilledMidRunLeavesTheScreenAsItWasAwayFromTheRing) {
+    {
+        UserDefaultsStore defaults(id_);
+        defaults.set(Plist(false), "hideWhenStill");
+    }
+    test::ClickRecordingXterm xterm(sandbox_.path(), "60x20+100+200");
+    ASSERT_TRUE(xterm.opened());
+    const QPoint centre(400, 300);
+    moveTo(centre.x(), centre.y());
+    // The desktop without Ostravel, without a compositor and with one.
+    const QImage plain = settled();
+    auto running = compositor();
+    ASSERT_TRUE(runUntil(UiScreen::compositorRuns));
+    QImage composited;
+    ASSERT_TRUE(runUntil([&] { return !(composited = settled()).isNull() && desktop(composited) != desktop(plain); }))
+        << "the compositor paints the desktop";
+    running->kill();
+    ASSERT_TRUE(runUntil([&] { return !UiScreen::compositorRuns() && asWithoutTheRing(screen(), plain, centre); }));
+
+    start();
+    moveTo(centre.x(), centre.y());
+    const QPoint onRing = centre + QPoint(ringRadius, 0);
+    // Opaque in its shape, and nothing else of the screen covered.
+    const auto shaped = [&] {
+        const QImage image = screen();
+        return !image.isNull() && near(image.pixelColor(onRing), ringColour, 12) && asWithoutTheRing(image, plain, centre);
+    };
+    // At the ring's opacity over what lies beneath, and nothing else of the screen changed.
+    const auto blended = [&] {
+        const QImage image = screen();
+        if (image.isNull()) return false;
+        const QColor pixel = image.pixelColor(onRing);
+        return !near(pixel, ringColour, 40) && blendOf(pixel, ringColour, {composited.pixelColor(onRing)}, 0.3) &&
+               asWithoutTheRing(image, composited, centre);
+    };
+    EXPECT_TRUE(runUntil(shaped)) << "the ring before any compositor";
+    for (int round = 0; round < 3; ++round) {
+        running = compositor();
+        ASSERT_TRUE(runUntil(UiScreen::compositorRuns));
+        EXPECT_TRUE(runUntil(blended)) << "blended once a compositor came, round " << round;
+        running->kill();
+        ASSERT_TRUE(runUntil([] { return !UiScreen::compositorRuns(); }));
+        EXPECT_TRUE(runUntil(shaped)) << "shaped once it went, round " << round;
+    }
+    const fs::path folder = fs::path(ULV_BINARY_DIR) / "test-output" / "PivveryKit";
+    fs::create_directories(folder);
+    test::XTools::pictureOfScreen((folder / "ostravel-compositor-gone.png").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OstravelAndAComingCompositor, testing::Values(false));
+
+// The pointer as a hand moves it: a quick jiggle that ends where it began, wheel turns, and a
+// pointer another program really holds.
+class OstravelAndTheHand : public Ostravel {
+protected:
+    bool saysHeld() const { return log().find("the pointer is held by an app") != std::string::npos; }
+};
+
+TEST_P(OstravelAndTheHand, AJiggleThenAClickRipplesWheelTurnsAreNoMovesAndAPointerHeldByAGrabMarksNoClick) {
+    test::ClickRecordingXterm xterm(sandbox_.path(), "60x20+100+500");
+    ASSERT_TRUE(xterm.opened());
+    start();
+    moveTo(300, 600);
+    ASSERT_TRUE(runUntil([&] { return show({{300 + ringRadius, 600}}, ringColour, opacity()); })) << "the ring at the pointer";
+
+    // Six moves of 3 px and straight back, 60 ms apart, then a click: each reads as a jiggle that
+    // ends where it began, and the click is marked.
+    std::string jiggle;
+    for (int i = 0; i < 6; ++i) jiggle += "mousemove_relative 3 0 mousemove_relative -- -3 0 sleep 0.06 ";
+    xdotool(jiggle + "click 1");
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({300, 600}, 45, leftColour); }, 1)) << "the click after the jiggle ripples";
+    EXPECT_TRUE(runUntil([&] { return xterm.seen().find('p') != std::string::npos; })) << "and reaches the xterm";
+    EXPECT_FALSE(saysHeld());
+
+    // The wheel turned, as the hand scrolls, with the pointer still: never a movement without the pointer.
+    test::runFor(0.6);
+    for (int i = 0; i < 4; ++i) xdotool("click 4 sleep 0.06 click 5 sleep 0.06 click 6 sleep 0.06");
+    moveTo(320, 620);
+    xdotool("click 3");
+    EXPECT_TRUE(runUntil([&] { return somewhereNear({320, 620}, 45, otherColour); }, 1)) << "the click after the wheel ripples";
+    EXPECT_FALSE(saysHeld());
+
+    // Another program grabs the pointer confined to a window of one pixel: the mouse moves, the
+    // pointer does not, and its clicks are that program's, unmarked.
+    test::runFor(0.6);
+    test::XClient holder;
+    const std::uint32_t pin = xcb_generate_id(holder.raw());
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(holder.raw(), 0, pin, holder.root(), 600, 400, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(holder.raw(), pin);
+    ASSERT_TRUE(holder.sync());
+    auto* grabbed = xcb_grab_pointer_reply(holder.raw(),
+                                           xcb_grab_pointer(holder.raw(), 0, pin, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                                            XCB_GRAB_MODE_ASYNC, pin, XCB_NONE, XCB_CURRENT_TIME),
+                                           nullptr);
+    ASSERT_TRUE(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grabbed);
+    for (int i = 0; i < 6; ++i) xdotool("mousemove_relative 4 3 sleep 0.06");
+    EXPECT_TRUE(runUntil([&] { return saysHeld(); })) << "found held";
+    xdotool("click 1");
+    EXPECT_FALSE(runUntil([&] { return somewhereNear({600, 400}, 45, leftColour); }, 0.6)) << "no ripple while held";
+    xcb_ungrab_pointer(holder.raw(), XCB_CURRENT_TIME);
+    ASSERT_TRUE(holder.sync());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OstravelAndTheHand, testing::Values(false));
 
 class OstravelAndTheHub : public Ostravel {};
 

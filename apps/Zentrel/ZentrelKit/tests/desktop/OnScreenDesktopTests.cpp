@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <csignal>
 
@@ -112,6 +114,23 @@ AppIndex& catalogue() {
     return *index;
 }
 
+// Puts the pointer at the anchor (top-left coordinates) and gives the screen's picture once it is there.
+QImage pointerPutAt(const Point& anchor) {
+    EXPECT_TRUE(XTools::movePointer(int(anchor.x), int(anchor.y)));
+    EXPECT_TRUE(runUntil([&] { return Screens::pointer() == anchor; }));
+    return screenPicture();
+}
+
+// A veil shown with its anchor there (top-left coordinates), counting the drawings begun in it.
+struct Veil {
+    explicit Veil(const Point& anchor) {
+        overlay.onDrawingBegan = [this] { ++began; };
+        overlay.show(Screens::cocoa(anchor));
+    }
+    DrawOverlay overlay;
+    int began = 0;
+};
+
 TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
     ASSERT_TRUE(runUntil([] { return !catalogue().apps().empty(); }));
     for (bool composited : {false, true}) {
@@ -119,15 +138,11 @@ TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
         Compositor compositor(composited);
         const std::string suffix = composited ? "-composited" : "";
         const Point anchor{220, 160};
-        ASSERT_TRUE(XTools::movePointer(int(anchor.x), int(anchor.y)));
-        ASSERT_TRUE(runUntil([&] { return Screens::pointer() == anchor; }));
-
         // What the screen shows before the veil (a compositor paints its own root where no picture is set).
-        const QImage before = screenPicture();
-        DrawOverlay overlay;
-        int began = 0;
-        overlay.onDrawingBegan = [&] { ++began; };
-        overlay.show(Screens::cocoa(anchor));
+        const QImage before = pointerPutAt(anchor);
+        Veil veil(anchor);
+        DrawOverlay& overlay = veil.overlay;
+        const int& began = veil.began;
         ASSERT_TRUE(overlay.showsPanels());
         EXPECT_TRUE(overlay.follows());
         ASSERT_TRUE(XTools::movePointer(720, 520));
@@ -170,6 +185,48 @@ TEST_F(OnScreen, TheBoxStandsWhereItWasDrawnOverTheTintAndTheLauncherOverIt) {
         EXPECT_EQ(launcher.panel()->geometry(), QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), 56));
         launcher.close();
     }
+}
+
+TEST_F(OnScreen, ACompositorComingOrGoingWhileTheBoxIsDrawnRemakesTheVeilTheOtherWayAndTheBoxGoesOn) {
+    Compositor none(false);
+    const Point anchor{220, 160};
+    const QImage before = pointerPutAt(anchor);
+    Veil veil(anchor);
+    DrawOverlay& overlay = veil.overlay;
+    const int& began = veil.began;
+    ASSERT_TRUE(XTools::movePointer(720, 520));
+    const Rect drawn = Box::rect(anchor, Point{720, 520}, overlay.bounds());
+    ASSERT_TRUE(runUntil([&] { return overlay.box() == drawn; }));
+    const auto translucent = [&] {
+        const auto panels = overlay.panels();
+        return !panels.empty() && std::all_of(panels.begin(), panels.end(), [](QWidget* w) {
+            return w->testAttribute(Qt::WA_TranslucentBackground);
+        });
+    };
+    const QPoint outside(int(drawn.minX()) - 30, int(drawn.minY() + drawn.height() / 2));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto manager = std::make_unique<ulv::test::ChildProcess>(std::vector<std::string>{"xcompmgr"});
+        ASSERT_TRUE(runUntil(UiScreen::compositorRuns));
+        QImage picture;
+        // Blended: the tint over what the compositor paints, never the black of an unblended window.
+        EXPECT_TRUE(runUntil([&] {
+            picture = screenPicture();
+            return translucent() && onOutline(picture, drawn, accent()) >= 40 && qGray(picture.pixel(outside)) > 20;
+        })) << QColor(picture.pixel(outside)).name().toStdString();
+        manager->kill();
+        ASSERT_TRUE(runUntil([] { return !UiScreen::compositorRuns(); }));
+        // Where nothing blends: the tint over the screen's own picture again.
+        EXPECT_TRUE(runUntil([&] {
+            picture = screenPicture();
+            return !translucent() && onOutline(picture, drawn, accent()) >= 40 &&
+                   near(picture.pixel(outside), tinted(QColor(before.pixel(outside))), 6);
+        })) << QColor(picture.pixel(outside)).name().toStdString();
+    }
+    EXPECT_EQ(overlay.box(), drawn) << "the box went on";
+    EXPECT_EQ(began, 1) << "drawing began once";
+    EXPECT_TRUE(overlay.follows());
+    overlay.hide();
 }
 
 TEST_F(OnScreen, AClickOnTheVeilEndsTheBoxAndNeverReachesTheWindowBelowWhileTheDotAndGhostLetClicksThrough) {
