@@ -2,7 +2,9 @@
 // fresh home: each built program, opened a second time so that its window shows, is announced over the
 // accessibility bus by its display name, and its window's WM_CLASS has that name as its class (the
 // code name stays the instance's, the executable's), which is the StartupWMClass of the desktop entry
-// the hub writes for its bundle. On failure the program's log is shown.
+// the hub writes for its bundle. An alert's title bar names the program too: the offer of a release hub
+// started from Downloads to move to Applications reads "Ulvastra". On failure the program's log is
+// shown.
 #include "MarrowickKit/Install/DesktopRegistration.h"
 
 #include "CommonCore/Suite/Suite.h"
@@ -13,6 +15,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
+#include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/Accessible.h"
 #include "TestSupportKit/EventLoop.h"
@@ -141,6 +144,35 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramNames,
                                          Program{"Pivvery", "Ostravel", "Ostravel.app"},
                                          Program{"Halvane", "Pellinor", "Pellinor.app"}),
                          [](const auto& info) { return std::string(info.param.codeName); });
+
+
+TEST(ProgramNamesOfAlerts, theMoveOfferOfAReleaseHubInDownloadsNamesTheSuiteInItsTitleBar) {
+    test::Sandbox sandbox("move-offer");
+    sandbox.enter();
+    // A release hub takes any other copy of a release hub for its own: the tests that start one take turns.
+    test::SuiteTurn turn;
+    ASSERT_TRUE(turn.held());
+    test::ensureApplication();
+    const std::string downloads = sandbox.variables().at("HOME") + "/Downloads";
+    fs::create_directories(downloads);
+    ASSERT_TRUE(test::TemporaryBundle::link(ULV_ULVASTRA_BUNDLE, downloads + "/Ulvastra.app",
+                                            Suite::identifier(Suite::App::hub, Suite::Flavor::release)));
+    test::ChildProcess hub({downloads + "/Ulvastra.app/Contents/MacOS/Marrowick"},
+                           sandbox.childEnvironment({{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}),
+                           test::ChildProcess::Stream::discarded, test::ChildProcess::Stream::inherited);
+    ASSERT_GT(hub.pid(), 0);
+
+    std::vector<std::uint32_t> offers;
+    ASSERT_TRUE(runUntil([&] { return !(offers = test::XTools::visibleWindowsTitled("Ulvastra", hub.pid())).empty(); }, 40))
+        << test::contentOf(sandbox.variables().at("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log");
+    // The window manager's title bar reads the EWMH name; older readers read WM_NAME, found above.
+    EXPECT_NE(test::XTools::property(offers.front(), "_NET_WM_NAME").find("= \"Ulvastra\""), std::string::npos);
+    test::Accessible accessible(hub.pid());
+    EXPECT_TRUE(runUntil([&] { return accessible.shows("label", "Install Ulvastra in Applications?"); }, 40))
+        << accessible.described();
+    EXPECT_TRUE(test::XTools::visibleWindowsTitled("Marrowick", hub.pid()).empty());
+    hub.kill();
+}
 
 }  // namespace
 }  // namespace ulv::marrowick
