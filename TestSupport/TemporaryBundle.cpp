@@ -24,9 +24,11 @@ std::string TemporaryBundle::make(const std::string& folder, const std::string& 
     return executable;
 }
 
-bool TemporaryBundle::copy(const std::string& bundle, const std::string& to, const std::string& identifier) {
-    namespace fs = std::filesystem;
-    fs::copy(bundle, to, fs::copy_options::recursive);
+namespace {
+
+// The Info.plist of the laid-out bundle under `identifier`, written as a file of its own: the one it
+// replaces may be a link to the built bundle's.
+bool identify(const std::string& to, const std::string& identifier) {
     const std::string infoFile = to + "/Contents/Info.plist";
     std::ifstream in(infoFile, std::ios::binary);
     auto info = PropertyList::read(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -35,8 +37,22 @@ bool TemporaryBundle::copy(const std::string& bundle, const std::string& to, con
     changed["CFBundleIdentifier"] = Plist(identifier);
     auto xml = PropertyList::writeXml(Plist(changed));
     if (!xml) return false;
+    std::filesystem::remove(infoFile);
     std::ofstream(infoFile, std::ios::trunc) << *xml;
     return true;
+}
+
+}  // namespace
+
+bool TemporaryBundle::copy(const std::string& bundle, const std::string& to, const std::string& identifier) {
+    std::filesystem::copy(bundle, to, std::filesystem::copy_options::recursive);
+    return identify(to, identifier);
+}
+
+bool TemporaryBundle::link(const std::string& bundle, const std::string& to, const std::string& identifier) {
+    namespace fs = std::filesystem;
+    fs::copy(bundle, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    return identify(to, identifier);
 }
 
 Plist::Dictionary TemporaryBundle::suiteAppInfo(const std::string& bundleID, const std::string& displayName,

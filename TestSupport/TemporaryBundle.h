@@ -16,6 +16,9 @@ struct TemporaryBundle {
     // so that what a test starts from the copy meets no program of another test; false when its Info.plist
     // holds no dictionary.
     static bool copy(const std::string& bundle, const std::string& to, const std::string& identifier);
+    // As copy(), with every file but the Info.plist a hard link to the built one (`to` must be on the
+    // same file system): a whole program's bundle laid out at the cost of its folders.
+    static bool link(const std::string& bundle, const std::string& to, const std::string& identifier);
     // The description of a suite app: its identifier, executable, names and code name.
     static Plist::Dictionary suiteAppInfo(const std::string& bundleID, const std::string& displayName,
                                           const std::string& codeName);

@@ -78,8 +78,12 @@ std::uint32_t activeWindow() {
     return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
 }
 
-std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title) {
-    std::istringstream ids(outputOf({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title, std::optional<pid_t> pid) {
+    std::vector<std::string> search{"xdotool", "search", "--onlyvisible"};
+    // Without --all, xdotool takes a window that meets either condition.
+    if (pid) search.insert(search.end(), {"--all", "--pid", std::to_string(*pid)});
+    search.insert(search.end(), {"--name", "^" + title + "$"});
+    std::istringstream ids(outputOf(search));
     std::vector<std::uint32_t> found;
     for (std::uint32_t window; ids >> window;) found.push_back(window);
     return found;

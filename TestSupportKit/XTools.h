@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace ulv::test::XTools {
@@ -39,7 +41,7 @@ std::string property(std::uint32_t window, const std::string& name);
 std::string activeWindowName();
 // The window the window manager has made active; 0 for none.
 std::uint32_t activeWindow();
-// The visible windows titled exactly so.
-std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title);
+// The visible windows titled exactly so; with `pid`, only that process's.
+std::vector<std::uint32_t> visibleWindowsTitled(const std::string& title, std::optional<pid_t> pid = std::nullopt);
 
 }  // namespace ulv::test::XTools

@@ -35,6 +35,12 @@ void beforeTheApplication(int argc, char** argv, QuitRestoringCommand::Asking as
 }
 
 void startTheApplication(QApplication& app) {
+    // The name a person knows the program by, as screen readers and window lists read it: the
+    // toolkit gives it as the accessible application's name and as the class of every window's
+    // WM_CLASS (read once, at the first window, so it is set before any), and it stands in the title
+    // bar of a window without a title of its own, such as an alert. WM_CLASS's instance stays the
+    // executable's code name.
+    QCoreApplication::setApplicationName(QString::fromStdString(AppInfo::name()));
     app.setQuitOnLastWindowClosed(false);
     Notices::start();
 }

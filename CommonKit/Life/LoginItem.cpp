@@ -136,6 +136,7 @@ std::string entryText(std::string_view name, std::string_view executable) {
            "Type=Application\n"
            "Name=" + escapedValue(name) + "\n"
            "Exec=" + execArgument(executable) + "\n"
+           "StartupWMClass=" + escapedValue(name) + "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

@@ -30,7 +30,8 @@ std::optional<std::string> noteFor(Status status, std::string_view name, std::st
 // <autostart folder>/<bundle id>.desktop; none outside a bundle or for an identifier that is no
 // single file name.
 std::optional<std::string> entryFile();
-// The entry's text, starting `executable` with no arguments.
+// The entry's text, starting `executable` with no arguments; `name` is also the class the program's
+// windows carry, by which the desktop ties them to the entry.
 std::string entryText(std::string_view name, std::string_view executable);
 // One argument of an Exec key: quoted, with the characters the quoting reserves escaped, "%"
 // doubled, then escaped as a string value, so that any path reads back as itself.

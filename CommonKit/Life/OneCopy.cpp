@@ -107,7 +107,8 @@ void quitIfAnotherIsRunning(std::optional<std::int32_t> except) {
     for (int signalNumber : quitSignals) sigaddset(&quitting, signalNumber);
     pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
     auto words = otherFlavorWords(name, iAmDevelopment);
-    QMessageBox alert(QMessageBox::Warning, QString::fromStdString(words.title), QString::fromStdString(words.title),
+    // The title bar names the program speaking, as every alert of the suite does; the words say why.
+    QMessageBox alert(QMessageBox::Warning, QString::fromStdString(name), QString::fromStdString(words.title),
                       QMessageBox::Ok);
     alert.setInformativeText(QString::fromStdString(words.text));
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -62,12 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ExecCase{"LineBreakAndTab", "/a\nb\tc", R"("/a\nb\tc")"}),
     [](const testing::TestParamInfo<ExecCase>& info) { return std::string{info.param.name}; });
 
-TEST(LoginItemEntry, IsAnApplicationEntryStartingTheExecutableAtLogin) {
+TEST(LoginItemEntry, IsAnApplicationEntryStartingTheExecutableAtLoginWhoseWindowsCarryTheProgramsName) {
     EXPECT_EQ(LoginItem::entryText(" Dulmere\\", "/opt/D.app/Contents/MacOS/Fennic"),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=\\sDulmere\\\\\n"
               "Exec=\"/opt/D.app/Contents/MacOS/Fennic\"\n"
+              "StartupWMClass=\\sDulmere\\\\\n"
               "Terminal=false\n"
               "X-GNOME-Autostart-enabled=true\n");
 }

@@ -1,5 +1,6 @@
 // The crash export as the running hub shows it: Qt's alerts and file dialog, the user's names from the
 // user database, the file manager, the ZIP writer and the system log.
+#include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/Log.h"
 #include "MarrowickKit/Export/ExportCrashReports.h"
@@ -46,13 +47,13 @@ CrashExport::Person thisPerson() {
 
 void showAlert(const std::string& message, const std::string& informative) {
     Activation::bringForward();
-    QMessageBox alert(QMessageBox::Warning, q(message), q(message), QMessageBox::Ok);
+    QMessageBox alert(QMessageBox::Warning, q(std::string(Suite::hubName)), q(message), QMessageBox::Ok);
     alert.setInformativeText(q(informative));
     alert.exec();
 }
 
 bool confirmExport(const std::vector<std::string>& contents) {
-    QMessageBox alert(QMessageBox::Question, "Export crash reports?", "Export crash reports?");
+    QMessageBox alert(QMessageBox::Question, q(std::string(Suite::hubName)), "Export crash reports?");
     alert.setInformativeText(
         "Save a ZIP file with crash reports and each app's logs from the hour before each crash. Your name and "
         "the names of files, folders, boards and windows are removed. Nothing is sent automatically.");

@@ -312,7 +312,7 @@ void HubWindowController::installPressed(QObject* sender) {
     apps_.install(*app, [weak, app = *app](std::optional<std::string> problem) {
         if (!problem) return;
         if (weak) return weak->installEnded(app, problem);
-        QMessageBox box(QMessageBox::Warning, {}, qs("Couldn't install " + app.name), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, qs(std::string(Suite::hubName)), qs("Couldn't install " + app.name), QMessageBox::Ok);
         box.setInformativeText(qs(*problem));
         box.exec();
     });
@@ -320,7 +320,7 @@ void HubWindowController::installPressed(QObject* sender) {
 
 void HubWindowController::installEnded(const ManagedApp& app, const std::optional<std::string>& problem) {
     if (!problem) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, {}, qs("Couldn't install " + app.name), QMessageBox::Ok,
+    auto* box = new QMessageBox(QMessageBox::Warning, qs(std::string(Suite::hubName)), qs("Couldn't install " + app.name), QMessageBox::Ok,
                                 window_ ? window_.get() : nullptr);
     box->setInformativeText(qs(*problem));
     box->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 // Desktop entries for installed bundles, written whole with one rename.
 #include "MarrowickKit/Install/DesktopRegistration.h"
 
+#include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/LoginItem.h"
 #include "Platform/Bundle/BundleInfo.h"
@@ -48,6 +49,9 @@ std::string entryText(const std::string& name, const std::string& executable, co
                        "Type=Application\n"
                        "Name=" + LoginItem::escapedValue(name) + "\n"
                        "Exec=" + LoginItem::execArgument(executable) + "\n";
+    // Every program of the suite gives its display name as its windows' WM_CLASS class, by which
+    // the desktop ties a window to this entry.
+    text += "StartupWMClass=" + LoginItem::escapedValue(name) + "\n";
     if (icon) text += "Icon=" + LoginItem::escapedValue(*icon) + "\n";
     text += "Terminal=false\n";
     return text;
@@ -66,12 +70,13 @@ std::optional<std::string> registerBundle(const std::string& bundle) {
     if (!executable) return "its Info.plist names no executable";
     const auto file = entryFile(*info->identifier());
     if (!file) return "its bundle identifier is no file name";
-    auto name = info->stringForKey("CFBundleName");
-    if (!name || name->empty()) name = fs::path(bundle).stem().string();
+    // The name the program itself goes by when it runs, so that its windows' class matches.
+    std::string name = AppInfo::nameIn(&info->infoDictionary(), fs::path(bundle).stem().string());
+    if (name.empty()) name = fs::path(bundle).stem().string();
     std::optional<std::string> icon = info->resourcePath("AppIcon", "svg");
     if (!icon) icon = info->resourcePath("MenuBarIcon", "svg");
     if (auto problem = Files::makeFolders(fs::path(*file).parent_path().string())) return problem;
-    return Files::replaceDurably(*file, entryText(*name, *executable, icon));
+    return Files::replaceDurably(*file, entryText(name, *executable, icon));
 }
 
 std::vector<std::string> unregisterInside(const std::vector<std::string>& bundles) {

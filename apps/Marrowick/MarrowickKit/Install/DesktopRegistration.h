@@ -9,7 +9,8 @@
 
 namespace ulv::marrowick::DesktopRegistration {
 
-// The entry's text for a bundle: its display name, its executable and, when the bundle has one, its icon.
+// The entry's text for a bundle: its display name, also as the window class its program's windows
+// carry, its executable and, when the bundle has one, its icon.
 std::string entryText(const std::string& name, const std::string& executable, const std::optional<std::string>& icon);
 // <user's applications folder>/<bundle id>.desktop; none for an identifier that is no single file name.
 std::optional<std::string> entryFile(const std::string& bundleID);

@@ -85,6 +85,7 @@ std::string destinationIn(const std::string& folder) { return Placement::joined(
 int alert(const std::string& message, const std::string& text, const std::vector<std::string>& buttons) {
     Activation::bringForward();
     QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(hub));
     box.setText(QString::fromStdString(message));
     box.setInformativeText(QString::fromStdString(text));
     std::vector<QPushButton*> made;

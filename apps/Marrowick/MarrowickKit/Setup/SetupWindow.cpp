@@ -453,7 +453,7 @@ void SetupWindowController::installFinished(const std::vector<std::string>& prob
         std::string joined;
         for (const auto& problem : problems)
             joined += (joined.empty() ? "" : "\n\n") + problem;
-        auto* sheet = new QMessageBox(QMessageBox::Warning, q(std::string(notEverything)), q(std::string(notEverything)),
+        auto* sheet = new QMessageBox(QMessageBox::Warning, q(std::string(Suite::hubName)), q(std::string(notEverything)),
                                       QMessageBox::Ok, window_.get());
         sheet->setInformativeText(q(joined));
         sheet->setWindowModality(Qt::WindowModal);

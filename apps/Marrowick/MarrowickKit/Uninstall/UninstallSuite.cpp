@@ -262,6 +262,7 @@ Effects Effects::live() {
     e.tell = [](const std::string& title, const std::string& text) {
         log(LogMessage("uninstall: ", title, ": ", privately(text)));
         QMessageBox box;
+        box.setWindowTitle(QString::fromStdString(std::string(Suite::hubName)));
         box.setText(QString::fromStdString(title));
         box.setInformativeText(QString::fromStdString(text));
         box.exec();

@@ -77,6 +77,7 @@ UpdateRun::Effects UpdateRun::Effects::live(
         for (const auto& problem : problems) text += (text.empty() ? "" : "\n\n") + problem;
         Activation::bringForward();
         QMessageBox box;
+        box.setWindowTitle(QString::fromStdString(std::string(Suite::hubName)));
         box.setText("Some updates failed");
         box.setInformativeText(QString::fromStdString(text));
         box.exec();

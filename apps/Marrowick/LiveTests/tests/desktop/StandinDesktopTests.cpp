@@ -357,8 +357,9 @@ TEST_F(Standin, besideTheOtherFlavorACopyAlertsPostsItsQuittingNoticeAndQuits) {
     ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
 
     auto& later = launch({}, development);
+    // The alert's title bar names the program, as the program names itself.
     std::vector<std::uint32_t> alerts;
-    ASSERT_TRUE(runUntil([&] { return !(alerts = visibleWindowsTitled("Standin is already running.")).empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !(alerts = visibleWindowsTitled("Standin", later.processId())).empty(); }));
     EXPECT_NE(logText().find("the installed copy of Standin is running, which keeps the same content; this one is "
                              "quitting. Quit that one first."),
               std::string::npos);
@@ -380,7 +381,7 @@ TEST_F(Standin, aQuitSignalEndsACopyWhileItsOtherFlavorAlertWaits) {
     launch({}, release);
     ASSERT_TRUE(runUntil([&] { return releaseStatus.count > 0; }));
     auto& later = launch({}, development);
-    ASSERT_TRUE(runUntil([&] { return !visibleWindowsTitled("Standin is already running.").empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindowsTitled("Standin", later.processId()).empty(); }));
     ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
     EXPECT_TRUE(runUntil([&] { return ended(later); }));
 }

@@ -12,14 +12,9 @@
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
+#include "TestSupportKit/Accessible.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
-
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 
 #include <gtest/gtest.h>
 
@@ -36,135 +31,11 @@ namespace ulv::marrowick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Accessible;
 using test::runUntil;
 
 const std::vector<Suite::App> carriedApps{Suite::App::zentrel, Suite::App::orrelan, Suite::App::fennic,
                                           Suite::App::pivvery, Suite::App::halvane};
-
-// One process's accessible tree as an assistive tool reads it over the desktop's accessibility bus.
-class Accessible {
-public:
-    explicit Accessible(pid_t pid) : pid_(pid) {}
-
-    // Whether an element of that role and name (or, with `prefix`, whose name begins so) shows; the
-    // tree is read afresh on every call.
-    bool shows(const QString& role, const QString& name, bool prefix = false) { return element(role, name, prefix).has_value(); }
-    // Does the first action of the first such element, once: a second press would undo a toggle.
-    bool press(const QString& role, const QString& name, bool prefix = false) {
-        const auto found = element(role, name, prefix);
-        if (!found) return false;
-        // A busy program may answer late.
-        call(*found, "org.a11y.atspi.Action", "DoAction", {QVariant::fromValue(qint32(0))}, 20000);
-        return true;
-    }
-
-    // Every element as "role | name", indented by depth, for a failure's message.
-    std::string described() {
-        std::string out;
-        if (!connect()) return "no accessibility bus";
-        for (const Ref& root : roots()) describe(root, 0, out);
-        return out;
-    }
-
-private:
-    struct Ref {
-        QString service;
-        QString path;
-    };
-
-    std::optional<Ref> element(const QString& role, const QString& name, bool prefix) {
-        if (!connect()) return std::nullopt;
-        for (const Ref& root : roots())
-            if (auto found = find(root, role, name, prefix, 0)) return found;
-        return std::nullopt;
-    }
-
-    bool connect() {
-        if (bus_) return bus_->isConnected();
-        QDBusMessage ask = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
-        QDBusMessage address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
-        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) return false;
-        bus_ = QDBusConnection::connectToBus(address.arguments().front().toString(), "hub-release-atspi");
-        return bus_->isConnected();
-    }
-    QDBusMessage call(const Ref& at, const char* interface, const char* method, const QVariantList& arguments = {},
-                      int milliseconds = 5000) {
-        QDBusMessage message = QDBusMessage::createMethodCall(at.service, at.path, interface, method);
-        message.setArguments(arguments);
-        return bus_->call(message, QDBus::Block, milliseconds);
-    }
-    std::vector<Ref> children(const Ref& of) {
-        std::vector<Ref> out;
-        QDBusMessage reply = call(of, "org.a11y.atspi.Accessible", "GetChildren");
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
-        const QDBusArgument argument = reply.arguments().front().value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            QString service;
-            QDBusObjectPath path;
-            argument.beginStructure();
-            argument >> service >> path;
-            argument.endStructure();
-            out.push_back({service, path.path()});
-        }
-        argument.endArray();
-        return out;
-    }
-    std::vector<Ref> roots() {
-        std::vector<Ref> out;
-        for (const Ref& app : children({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"})) {
-            QDBusMessage owner = call({"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
-                                      "GetConnectionUnixProcessID", {app.service});
-            if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
-                owner.arguments().front().toUInt() == static_cast<uint>(pid_))
-                out.push_back(app);
-        }
-        return out;
-    }
-    QString text(const QDBusMessage& reply) {
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-        const QVariant first = reply.arguments().front();
-        return first.canConvert<QDBusVariant>() ? first.value<QDBusVariant>().variant().toString() : first.toString();
-    }
-    bool showing(const Ref& at) {
-        QDBusMessage reply = call(at, "org.a11y.atspi.Accessible", "GetState");
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-        const QDBusArgument argument = reply.arguments().front().value<QDBusArgument>();
-        std::vector<uint> words;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            uint word = 0;
-            argument >> word;
-            words.push_back(word);
-        }
-        argument.endArray();
-        constexpr uint showingBit = 25;  // ATSPI_STATE_SHOWING
-        return !words.empty() && (words[0] & (1u << showingBit)) != 0;
-    }
-    std::optional<Ref> find(const Ref& at, const QString& role, const QString& name, bool prefix, int depth) {
-        const QString own = text(call(at, "org.freedesktop.DBus.Properties", "Get",
-                                      {QString("org.a11y.atspi.Accessible"), QString("Name")}));
-        if ((prefix ? own.startsWith(name) : own == name) && text(call(at, "org.a11y.atspi.Accessible", "GetRoleName")) == role && showing(at))
-            return at;
-        if (depth >= 24) return std::nullopt;
-        for (const Ref& child : children(at))
-            if (auto found = find(child, role, name, prefix, depth + 1)) return found;
-        return std::nullopt;
-    }
-
-    void describe(const Ref& at, int depth, std::string& out) {
-        out += std::string(std::size_t(depth) * 2, ' ') + text(call(at, "org.a11y.atspi.Accessible", "GetRoleName")).toStdString() +
-               " | " +
-               text(call(at, "org.freedesktop.DBus.Properties", "Get", {QString("org.a11y.atspi.Accessible"), QString("Name")}))
-                   .toStdString() +
-               (showing(at) ? "" : " (hidden)") + "\n";
-        if (depth >= 24) return;
-        for (const Ref& child : children(at)) describe(child, depth + 1, out);
-    }
-
-    pid_t pid_;
-    std::optional<QDBusConnection> bus_;
-};
 
 class HubReleaseDesktopTest : public ::testing::Test {
 protected:
