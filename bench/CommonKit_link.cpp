@@ -1,5 +1,5 @@
-// One linked command's round trip between sealed bundles, every check on, beside a bare Unix-socket
-// ping-pong of the same bytes.
+// One linked command's round trip between sealed bundles, every check on, beside the protocol's own
+// floor: a bare connect, the exchange's three frames of the same sizes and the close, on a plain socket.
 //
 // The program seals two bundles with a fresh key, a hub and a tool app that each hold a copy of it,
 // and runs again from the hub's bundle: then both ends read their own seal and check the other's, the
@@ -32,9 +32,21 @@ namespace {
 using namespace ulv;
 namespace fs = std::filesystem;
 
-const std::string hubID = Suite::identifier(Suite::App::hub, Suite::Flavor::development);
-const std::string fennicID = "com.quembly.fennic.dev";
+// The flavor of this build: its bundles are sealed with that flavor's identifiers, so that each end
+// runs as a program of that flavor and checks its peer as such.
+#if defined(ULV_FLAVOR_RELEASE)
+constexpr Suite::Flavor flavor = Suite::Flavor::release;
+#else
+constexpr Suite::Flavor flavor = Suite::Flavor::development;
+#endif
+const std::string hubID = Suite::identifier(Suite::App::hub, flavor);
+const std::string fennicID = Suite::identifier(Suite::App::fennic, flavor);
 const SuiteCommand tour("tour", {});
+// The answer the tool app gives, and the sizes of the exchange's three frames on the wire.
+SuiteReply answerTo(const SuiteCommand& command) { return SuiteReply(Plist::Dictionary{{"echo", Plist(command.word)}}); }
+const std::size_t frame1Bytes = SuiteFrame::headerLength + SuiteSocket::challengeLength;
+const std::size_t frame2Bytes = SuiteFrame::headerLength + 2 * SuiteSocket::challengeLength + SuiteFrame::payload(tour)->size();
+const std::size_t frame3Bytes = SuiteFrame::headerLength + SuiteSocket::challengeLength + SuiteFrame::payload(answerTo(tour)).size();
 constexpr const char* folderVariable = "ULV_BENCH_LINK_FOLDER";
 std::string folder;
 
@@ -71,7 +83,7 @@ int runReceiver(const std::string& path) {
         path, [](const SuitePeer::Token& token) { return SuiteLink::check(token, SuiteLink::expectedSenders()); },
         [](const std::string& text) { std::fprintf(stderr, "refused: %s\n", text.c_str()); }, [](const std::string&) {},
         [](int s) { return SuitePeer::token(s); }, true);
-    receiver.start([](const SuiteCommand& c) { return SuiteReply(Plist::Dictionary{{"echo", Plist(c.word)}}); });
+    receiver.start(answerTo);
     std::printf("r\n");
     std::fflush(stdout);
     return app.exec();
@@ -99,8 +111,10 @@ pid_t startReceiver(const std::string& path) {
     return child;
 }
 
-// A bare echo: each connection's one frame comes straight back.
-pid_t startEcho(const std::string& path) {
+// The protocol's own floor on a plain socket: on each connection the listener writes frame 1, reads
+// frame 2, writes frame 3 and waits for the close, as the receiver does, with bytes of the same sizes
+// and nothing else: no check, no challenge made or compared, no property list, no main thread.
+pid_t startFloor(const std::string& path) {
     auto address = SuiteSocket::address(path);
     ::unlink(path.c_str());  // left by the previous run of this figure
     int listening = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -109,13 +123,12 @@ pid_t startEcho(const std::string& path) {
         std::exit(1);
     pid_t child = fork();
     if (child == 0) {
+        const Plist::Data frame1(frame1Bytes, 1), frame3(frame3Bytes, 3);
         for (;;) {
             int c = accept(listening, nullptr, nullptr);
             if (c < 0) continue;
-            auto header = SuiteSocket::read(4, c);
-            auto length = header ? SuiteFrame::length(*header) : std::nullopt;
-            auto body = length ? SuiteSocket::read(*length, c) : std::nullopt;
-            if (body) SuiteSocket::write(*SuiteFrame::frame(*body), c);
+            if (SuiteSocket::write(frame1, c) && SuiteSocket::read(frame2Bytes, c) && SuiteSocket::write(frame3, c))
+                (void)SuiteSocket::read(1, c);
             close(c);
         }
     }
@@ -128,7 +141,7 @@ void linkedCommand(benchmark::State& state) {
         state.SkipWithError("the hub cannot read its own seal");
         return;
     }
-    const std::string path = folder + "/fennic.dev.sock";
+    const std::string path = SuiteSocket::path(fennicID, folder);
     pid_t receiver = startReceiver(path);
     SocketSender sender(
         std::nullopt, [](const SuitePeer::Token& token, const std::string& id) { return SuiteLink::check(token, {id}); },
@@ -145,23 +158,23 @@ void linkedCommand(benchmark::State& state) {
     waitpid(receiver, nullptr, 0);
 }
 
-// One connection per ping-pong, as the link has one per command: the difference is what the link adds
-// (challenges, peer checks, property lists and the hand-over to the receiver's main thread).
+// One connection per command, as the link has: the sender's side of the floor, reading frame 1,
+// writing frame 2, reading frame 3 and closing. The difference is what the link adds (challenges, peer
+// checks, property lists and the hand-over to the receiver's main thread).
 void linkedCommand_peer(benchmark::State& state) {
-    const std::string path = folder + "/echo.sock";
-    pid_t echo = startEcho(path);
+    const std::string path = folder + "/floor.sock";
+    pid_t listener = startFloor(path);
     auto address = SuiteSocket::address(path);
-    // As many bytes as frame 2 of the linked command carries.
-    Plist::Data frame = *SuiteFrame::frame(Plist::Data(32 + SuiteFrame::payload(tour)->size(), 1));
+    const Plist::Data frame2(frame2Bytes, 2);
     for (auto _ : state) {
         int c = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(c, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-            !SuiteSocket::write(frame, c) || !SuiteSocket::read(frame.size(), c))
-            state.SkipWithError("the echo gave no answer");
+            !SuiteSocket::read(frame1Bytes, c) || !SuiteSocket::write(frame2, c) || !SuiteSocket::read(frame3Bytes, c))
+            state.SkipWithError("the floor gave no answer");
         close(c);
     }
-    kill(echo, SIGKILL);
-    waitpid(echo, nullptr, 0);
+    kill(listener, SIGKILL);
+    waitpid(listener, nullptr, 0);
 }
 
 BENCHMARK(linkedCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -18,6 +18,8 @@ if(EXISTS "${RESOURCES}")
   file(GLOB items "${RESOURCES}/*")
   file(COPY ${items} DESTINATION "${stage}/Contents/Resources")
 endif()
+# Which build tree this bundle is of; signed with the rest where the bundle is sealed.
+file(WRITE "${stage}/Contents/BuildTree" "${BUILD_TREE}\n")
 string(REPLACE "|" ";" info_args "${INFO_ARGS}")
 execute_process(COMMAND "${INFO_TOOL}" "${stage}/Contents/Info.plist" ${info_args} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -43,3 +45,6 @@ endif()
 # Swap the finished bundle in whole, so a running copy never sees half a bundle.
 file(REMOVE_RECURSE "${BUNDLE}")
 file(RENAME "${stage}" "${BUNDLE}")
+# Noted after the record is written: never older than the record of this very assembly, and older
+# than the record any other tree writes later.
+file(TOUCH "${ASSEMBLED}")

@@ -43,6 +43,13 @@ struct Listener {
     }
 };
 
+// Has the kernel attach its writer's credentials to every piece written to the socket from now on; set
+// on the listening socket, every connection accepted from it has it from the start.
+void passCredentials(int socket) {
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+}
+
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(std::floor(seconds))); }
 
 void setPatience(int socket) {
@@ -91,10 +98,9 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused(*problem);
         return;
     }
-    // From here on the kernel tells who wrote each piece read, so the command's writer can be held
-    // to be the process that connected and was checked: not, say, a child it left the connection to.
-    const int passCredentials = 1;
-    setsockopt(connection, SOL_SOCKET, SO_PASSCRED, &passCredentials, sizeof passCredentials);
+    // The connection has passed credentials since it was accepted, so the kernel tells who wrote each
+    // piece read and the command's writer can be held to be the process that connected and was checked:
+    // not, say, a child it left the connection to.
     std::vector<pid_t> writers;
     const auto asked = SuiteSocket::challenge();
     if (!SuiteSocket::write(*SuiteFrame::frame(asked), connection)) return;
@@ -270,6 +276,7 @@ bool SocketReceiver::isListening() const {
 
 void SocketReceiver::serve(int connection, const Handler& handler) const {
     MainQueue::Handover handover;
+    passCredentials(connection);
     serveOn(*shared_, connection, handler, handover);
 }
 
@@ -324,7 +331,7 @@ void SocketReceiver::start(Handler handler) {
     int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) throw fail(Failure::couldNotListen(errno));
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0 || ::listen(socket, 8) != 0) {
+        ::chmod(path.c_str(), 0600) != 0 || (passCredentials(socket), ::listen(socket, 8) != 0)) {
         const int error = errno;
         ::close(socket);
         throw fail(Failure::couldNotListen(error));

@@ -51,6 +51,18 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return LinkFailure::notReachable;
 
+    // Who listens is asked as soon as the connection is made, while the receiver checks us in turn:
+    // the kernel names the process that listened when we connected, whenever it is asked, and the second
+    // asking below still comes after the answer. What the check found counts only once frame 1 has come,
+    // so that a listener that never sends it gave no answer, whatever it is.
+    errno = 0;
+    auto first = s.whoIsThere(socket);
+    const int unnamed = errno;
+    std::optional<std::string> problem;
+    if (first) problem = s.check(*first, to);
+    // Made while the receiver still checks us, so that frame 2 goes as soon as frame 1 is in.
+    const auto mine = SuiteSocket::challenge();
+
     // Each wait has a deadline as a whole, so that a listener that drips its bytes holds no worker.
     auto until = SuiteSocket::deadlineFromNow();
     auto header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
@@ -59,25 +71,22 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     auto asked = SuiteSocket::readRest(n, socket, until);
     if (!asked) return LinkFailure::noAnswer;
 
-    errno = 0;
-    auto first = s.whoIsThere(socket);
     if (!first) {
-        s.onRefused(to, "Linux did not say who it is (" + std::to_string(errno) + ")");
+        s.onRefused(to, "Linux did not say who it is (" + std::to_string(unnamed) + ")");
         return LinkFailure::refused;
     }
-    if (auto problem = s.check(*first, to)) {
+    if (problem) {
         s.onRefused(to, *problem);
         return LinkFailure::refused;
     }
 
-    const auto mine = SuiteSocket::challenge();
     Plist::Data body = *asked;
     body.insert(body.end(), mine.begin(), mine.end());
     body.insert(body.end(), payload->begin(), payload->end());
     auto frame = SuiteFrame::frame(body);
     if (!frame) return LinkFailure::tooLarge;
-    // With the credentials the kernel vouches for, by which the receiver knows its writer.
-    if (!SuiteSocket::writeWithCredentials(*frame, socket)) return LinkFailure::noAnswer;
+    // The receiver takes in the credentials of every writer, which the kernel itself attaches.
+    if (!SuiteSocket::write(*frame, socket)) return LinkFailure::noAnswer;
 
     until = SuiteSocket::deadlineFromNow();
     header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);

@@ -289,6 +289,74 @@ std::optional<std::string> userProblem(const Token& token) {
     return std::nullopt;
 }
 
+namespace {
+
+// What a seal says of how its program may run, checked once the running image is known to be its
+// main executable.
+std::optional<std::string> runtimeProblem(const Signing::Signature& seal) {
+    if (!seal.runtime) return "it runs without the hardened runtime";
+    for (const char* name : refusedEntitlements) {
+        auto it = seal.entitlements.find(name);
+        if (it != seal.entitlements.end() && it->second.asBoolean() && *it->second.asBoolean())
+            return "it is signed with " + std::string(name);
+    }
+    return std::nullopt;
+}
+
+// Where the latest peers were found to run the very sealed main executable of a bundle: the process,
+// the file of its running image, the bundle, the executable's place in it and the digest of the sealed
+// Info.plist that named it. A later check of the same process still running that very file, in a
+// bundle found sealed as before with that file at that place, reads neither the image's path nor the
+// bundle's information again: a file removed, renamed or replaced in the bundle shows in its seal's
+// verdict, and one the process now runs instead is another file.
+struct Placement {
+    Processes::Identity process;
+    Signing::FileIdentity image;
+    std::string root;
+    std::string mainPath;
+    Signing::Digest information{};
+};
+
+class Placements {
+public:
+    std::optional<Placement> find(const Processes::Identity& process, const Signing::FileIdentity& image) {
+        std::lock_guard guard(lock_);
+        for (const auto& p : placements_)
+            if (p.process.pid == process.pid && p.process.startTicks == process.startTicks && p.image == image) return p;
+        return std::nullopt;
+    }
+    void keep(Placement placement) {
+        std::lock_guard guard(lock_);
+        std::erase_if(placements_, [&](const Placement& p) {
+            return p.process.pid == placement.process.pid && p.process.startTicks == placement.process.startTicks;
+        });
+        if (placements_.size() >= most) placements_.erase(placements_.begin());
+        placements_.push_back(std::move(placement));
+    }
+
+private:
+    static constexpr std::size_t most = 8;
+    std::mutex lock_;
+    std::vector<Placement> placements_;  // the oldest first
+};
+
+Placements& placements() {
+    static Placements table;
+    return table;
+}
+
+// Whether the reading still finds the placement's file sealed where it was, named by the same sealed
+// Info.plist.
+bool stillPlaced(const Signing::Reading& reading, const Placement& placement) {
+    if (reading.check != Signing::Check::valid || !reading.signature) return false;
+    auto information = reading.signature->files.find("Contents/Info.plist");
+    auto sealedFile = reading.sealedFiles.find(placement.mainPath);
+    return information != reading.signature->files.end() && information->second == placement.information &&
+           sealedFile != reading.sealedFiles.end() && sealedFile->second == placement.image;
+}
+
+}  // namespace
+
 std::optional<std::string> problem(const Token& with, const Expected& expected) {
     if (!requirement(expected)) return "who it must be could not be written as a requirement";
 
@@ -296,15 +364,31 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
     const Processes::Identity identity = holder ? Processes::Identity{holder->pid, holder->startTicks} : Processes::Identity{};
     if (!holder || !stillRuns(identity)) return "its code could not be found";
     const std::string exeLink = "/proc/" + std::to_string(holder->pid) + "/exe";
+    // No key matches the zero key: without one, no peer is taken as ours.
+    const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
+                                           expected.developerID};
+
+    // The same process running the same sealed file as at its last check.
+    struct stat image {};
+    if (::stat(exeLink.c_str(), &image) == 0) {
+        const Signing::FileIdentity running{image.st_dev, image.st_ino};
+        if (auto placed = placements().find(identity, running)) {
+            auto reading = Signing::verifyKept(placed->root, expectation);
+            if (stillPlaced(*reading, *placed)) {
+                if (auto problem = runtimeProblem(*reading->signature)) return problem;
+                if (!stillRuns(identity)) return "its code could not be found";
+                return std::nullopt;
+            }
+            // Whatever changed, the whole check below says what is wrong, or finds the peer anew.
+        }
+    }
+
     auto exe = linkTarget(exeLink);
     // A running image whose file was replaced or removed has no sealed bundle to be checked against.
     if (!exe || exe->ends_with(deletedEnding)) return "its code could not be found";
 
     auto root = Bundle::bundleRootOf(*exe);
     if (!root) return invalid(Signing::Check::unsignedCode);
-    // No key matches the zero key: without one, no peer is taken as ours.
-    const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
-                                           expected.developerID};
     auto reading = Signing::verify(*root, expectation);
     if (reading.check == Signing::Check::unexpected) return "it is not " + expected.identifier + ", signed by this suite's maker";
     if (reading.check != Signing::Check::valid || !reading.signature) return invalid(reading.check);
@@ -317,22 +401,20 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
     const std::string mainPath = "Contents/MacOS/" + *mainName;
     auto sealedFile = reading.sealedFiles.find(mainPath);
     if (sealedFile == reading.sealedFiles.end()) return invalid(Signing::Check::modified);
-    struct stat image {};
     if (::stat(exeLink.c_str(), &image) != 0) return "how it runs could not be read";
-    if (Signing::FileIdentity{image.st_dev, image.st_ino} != sealedFile->second) {
-        auto running = Signing::hashFile(exeLink);
-        if (!running) return "how it runs could not be read";
-        if (*running != seal.files.at(mainPath)) return invalid(Signing::Check::modified);
+    const Signing::FileIdentity running{image.st_dev, image.st_ino};
+    const bool theSealedFile = running == sealedFile->second;
+    if (!theSealedFile) {
+        auto hashed = Signing::hashFile(exeLink);
+        if (!hashed) return "how it runs could not be read";
+        if (*hashed != seal.files.at(mainPath)) return invalid(Signing::Check::modified);
     }
 
-    if (!seal.runtime) return "it runs without the hardened runtime";
-    for (const char* name : refusedEntitlements) {
-        auto it = seal.entitlements.find(name);
-        if (it != seal.entitlements.end() && it->second.asBoolean() && *it->second.asBoolean())
-            return "it is signed with " + std::string(name);
-    }
+    if (auto problem = runtimeProblem(seal)) return problem;
     // The checks read /proc by pid: the process must still be the one that connected.
     if (!stillRuns(identity)) return "its code could not be found";
+    if (theSealedFile)
+        placements().keep(Placement{identity, running, *root, mainPath, seal.files.at("Contents/Info.plist")});
     return std::nullopt;
 }
 

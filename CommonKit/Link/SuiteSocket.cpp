@@ -56,29 +56,10 @@ Deadline deadlineFromNow() {
 
 namespace {
 
-// One sendmsg, with this process's credentials when asked.
-ssize_t sendSome(int socket, const std::uint8_t* bytes, std::size_t count, bool credentials) {
-    if (!credentials) return ::send(socket, bytes, count, MSG_NOSIGNAL);
-    iovec part{const_cast<std::uint8_t*>(bytes), count};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_CREDENTIALS;
-    header->cmsg_len = CMSG_LEN(sizeof(ucred));
-    const ucred own{::getpid(), ::getuid(), ::getgid()};
-    std::memcpy(CMSG_DATA(header), &own, sizeof own);
-    return ::sendmsg(socket, &message, MSG_NOSIGNAL);
-}
-
-bool writeAll(std::span<const std::uint8_t> bytes, int socket, bool credentials) {
+bool writeAll(std::span<const std::uint8_t> bytes, int socket) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = sendSome(socket, bytes.data() + sent, bytes.size() - sent, credentials);
+        ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
@@ -155,9 +136,7 @@ std::optional<Bytes> readSome(std::size_t count, int socket, std::optional<Deadl
 
 }  // namespace
 
-bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, false); }
-
-bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket, true); }
+bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket); }
 
 std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until, std::vector<pid_t>* writers) {
     return readSome(count, socket, until, writers, false);

@@ -45,11 +45,10 @@ Deadline deadlineFromNow();
 
 // True when every byte was written; never raises SIGPIPE.
 bool write(std::span<const std::uint8_t> bytes, int socket);
-// The same, with this process's credentials attached for the kernel to vouch for to the reader.
-bool writeWithCredentials(std::span<const std::uint8_t> bytes, int socket);
 // Exactly `count` bytes; none at end of stream, time-out or error, and once `until` has passed.
-// With `writers`, the socket must pass credentials (SO_PASSCRED): the process id of the writer of
-// each piece read is added to it, 0 for a piece that came without; descriptors passed along are closed.
+// With `writers`, the socket must pass credentials (SO_PASSCRED), so that the kernel attaches to each
+// piece the process id of its writer: it is added to `writers`, 0 for a piece that came without (one
+// written before the option was set); descriptors passed along are closed.
 std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until = std::nullopt,
                           std::vector<pid_t>* writers = nullptr);
 // The same for the rest of a frame whose header was read, which has mostly come with it: what has

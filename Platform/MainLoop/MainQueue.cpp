@@ -127,13 +127,16 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
     }
     auto progress = std::make_shared<Shared::Progress>();
     auto ending = std::make_shared<Shared::Ending>(shared_, progress);
-    const bool queued = post([shared = shared_, ending, progress, &job] {
+    // Only a worker that gives up when the job has not begun in time waits to hear that it began; the
+    // others are woken once, when it is over, so that the main thread goes straight to the job.
+    const bool toldOfTheBeginning = patience != nullptr;
+    const bool queued = post([shared = shared_, ending, progress, &job, toldOfTheBeginning] {
         {
             std::lock_guard guard(shared->lock);
             if (shared->calledOff || progress->givenUp) return;
             progress->begun = true;
         }
-        shared->changed.notify_all();
+        if (toldOfTheBeginning) shared->changed.notify_all();
         ++shared->runningOnMain;
         job();
         --shared->runningOnMain;

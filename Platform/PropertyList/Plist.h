@@ -75,6 +75,14 @@ public:
     Plist(bool b) : value_(b) {}
     Plist(Data d) : value_(std::move(d)) {}
     Plist(Date d) : value_(d) {}
+    // Out of line, so that ending a value never inlines the variant's switch over every kind: GCC
+    // would otherwise warn, wherever a value of a known kind ends (a temporary in a dictionary's
+    // braces, say), that the members of the other kinds "may be used uninitialized".
+    ~Plist();
+    Plist(const Plist&);
+    Plist(Plist&&) noexcept;
+    Plist& operator=(const Plist&);
+    Plist& operator=(Plist&&) noexcept;
 
     static Plist dictionary(Dictionary d = {}) { return Plist(std::move(d)); }
     static Plist array(Array a = {}) { return Plist(std::move(a)); }

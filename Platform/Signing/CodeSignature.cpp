@@ -522,7 +522,7 @@ Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vec
 struct Kept {
     std::optional<SealReading> seal;
     std::string stamp;
-    std::optional<Reading> files;
+    std::shared_ptr<const Reading> files;
     std::shared_ptr<ChangeWatch> watch;  // none: the verdict is kept under the stamp
     std::vector<Entry> entries;          // as walked when the verdict was found
 };
@@ -683,11 +683,11 @@ SealReading keptSeal(const fs::path& bundle, const std::string& key) {
     return seal;
 }
 
-Reading unexpected() {
+std::shared_ptr<const Reading> unexpected() {
     Reading r;
     r.check = Check::unexpected;
     r.detail = "it is sealed as another app or by another maker";
-    return r;
+    return std::make_shared<const Reading>(std::move(r));
 }
 
 // Watches the seal file that was read, and tells whether it still holds what was read.
@@ -720,8 +720,9 @@ std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vec
     return watch;
 }
 
-Reading verify(const fs::path& bundle, const Expectation& expected) {
+std::shared_ptr<const Reading> verifyKept(const fs::path& bundle, const Expectation& expected) {
     Reading r;
+    auto made = [&] { return std::make_shared<const Reading>(std::move(r)); };
     const std::string key = bundle.lexically_normal().string();
     for (bool again = false;; again = true) {
         std::unique_lock guard(keptLock);
@@ -730,7 +731,7 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
         const auto seen = found->second.watch->look(bundle);
         if (seen == ChangeWatch::Seen::nothing) {
             if (!meets(*found->second.seal->signature, expected)) return unexpected();
-            return *found->second.files;
+            return found->second.files;
         }
         if (seen == ChangeWatch::Seen::changed || again) break;
         auto old = found->second.watch;
@@ -748,7 +749,7 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
     if (seal.check != Check::valid) {
         r.check = seal.check;
         r.detail = seal.detail;
-        return r;
+        return made();
     }
     // Another app's or maker's seal is refused before anything else in the bundle is even listed.
     if (!meets(*seal.signature, expected)) return unexpected();
@@ -756,30 +757,31 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
     auto entries = walk(bundle, r.detail, watch.get());
     if (!entries) {
         r.check = Check::modified;
-        return r;
+        return made();
     }
     // The seal that was read must be the one walked, so that the verdict kept is that seal's.
     auto sealEntry = std::find_if(entries->begin(), entries->end(), [](const Entry& e) { return e.path == sealPath; });
     if (sealEntry == entries->end() || !sameFile(sealEntry->info, seal.file)) {
         r.check = Check::modified;
         r.detail = "its seal was changed while it was checked";
-        return r;
+        return made();
     }
     std::string now = stampOf(*entries);
     {
         std::lock_guard guard(keptLock);
         auto found = kept().find(key);
         if (found != kept().end() && found->second.files && !found->second.watch && found->second.stamp == now)
-            return *found->second.files;
+            return found->second.files;
     }
     r = checkFiles(bundle, *seal.signature, *entries, watch.get());
     if (!watchSeal(bundle, seal, *watch) && r.check == Check::valid) {
         r = Reading{};
         r.check = Check::modified;
         r.detail = "its seal was changed while it was checked";
-        return r;
+        return made();
     }
     const bool quiet = watch->look(bundle) == ChangeWatch::Seen::nothing;
+    auto verdict = made();
     std::lock_guard guard(keptLock);
     auto& entry = kept()[key];
     entry.seal = seal;
@@ -790,14 +792,16 @@ Reading verify(const fs::path& bundle, const Expectation& expected) {
     // A verdict the watch saw something happen to while it was found is kept by neither: the next
     // check looks again.
     if (quiet) {
-        entry.files = r;
+        entry.files = verdict;
         entry.watch = std::move(watch);
         entry.entries = std::move(*entries);
     } else if (watch->state() == ChangeWatch::State::unavailable) {
-        entry.files = r;
+        entry.files = verdict;
     }
-    return r;
+    return verdict;
 }
+
+Reading verify(const fs::path& bundle, const Expectation& expected) { return *verifyKept(bundle, expected); }
 
 std::string stamp(const fs::path& bundle) {
     std::string detail;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,6 +109,8 @@ Reading verify(const std::filesystem::path& bundle);
 // for writing when it was checked; where the kernel cannot watch the bundle or tell its files' writers,
 // for as long as its stamp stays the same.
 Reading verify(const std::filesystem::path& bundle, const Expectation& expected);
+// The same verdict as it is kept, shared rather than copied, for checks that run often.
+std::shared_ptr<const Reading> verifyKept(const std::filesystem::path& bundle, const Expectation& expected);
 
 // What changes with any change to the bundle: the identity, size and modification and change times
 // of every file, link and folder in it, the bundle's own folder included. A change time cannot be set
