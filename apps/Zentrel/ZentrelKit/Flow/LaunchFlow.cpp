@@ -52,7 +52,7 @@ void LaunchFlow::start(Request request) {
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     if (!app) {
         if (request.fromLauncher) seams_.closeLauncher();
-        seams_.open(request.url, true, [weak, request](std::optional<App> opened, std::optional<std::string> error) {
+        seams_.open(request.url, true, request.box, [weak, request](std::optional<App> opened, std::optional<std::string> error) {
             if (auto flow = weak.lock()) flow->opened(request, std::move(opened), error, {}, true, {});
         });
         return;
@@ -92,7 +92,7 @@ void LaunchFlow::windowsRead(const Request& request, const App& app, int openCou
     }
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     const auto openShown = [&] {
-        seams_.open(request.url, false, [weak, request, existing = *listedByApp, listed](std::optional<App> opened,
+        seams_.open(request.url, false, request.box, [weak, request, existing = *listedByApp, listed](std::optional<App> opened,
                                                                                           std::optional<std::string> error) {
             if (auto flow = weak.lock()) flow->opened(request, std::move(opened), error, existing, false, listed);
         });
@@ -127,7 +127,8 @@ void LaunchFlow::opened(const Request& request, std::optional<App> app, const st
 void LaunchFlow::ask(Asking asking) {
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     const App app = asking.app;
-    seams_.askForNewWindow(app, [weak, asking = std::move(asking)](NewWindowRequest answer) {
+    const Rect box = asking.request.box;
+    seams_.askForNewWindow(app, box, [weak, asking = std::move(asking)](NewWindowRequest answer) {
         if (auto flow = weak.lock()) flow->asked(asking, answer);
     });
 }

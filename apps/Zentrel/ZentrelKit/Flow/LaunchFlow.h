@@ -81,8 +81,9 @@ public:
         std::function<void(const App&, WindowsRead)> readWindows;
         // The opened app, or none and the error's text.
         using Opened = std::function<void(std::optional<App>, std::optional<std::string> error)>;
-        std::function<void(const std::string& url, bool hidden, Opened)> open;
-        std::function<void(const App&, std::function<void(NewWindowRequest)>)> askForNewWindow;
+        // The box is where the app's new window is to stand from its first frame.
+        std::function<void(const std::string& url, bool hidden, const Rect& box, Opened)> open;
+        std::function<void(const App&, const Rect& box, std::function<void(NewWindowRequest)>)> askForNewWindow;
         std::function<void(double seconds, std::function<void()>)> after;
         // Starts a placing; the answer ends it early.
         std::function<std::function<void()>(const Placing&, std::function<void(PlacerOutcome)>)> place;

@@ -13,6 +13,7 @@
 #include "CommonKit/Life/Log.h"
 #include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Apps/ProgramOf.h"
+#include "Platform/X11/Connection.h"
 #include "TestSupport/EntriesFolders.h"
 #include "TestSupport/LogFile.h"
 #include "TestSupportKit/EventLoop.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 namespace ulv::zentrel {
@@ -111,6 +113,64 @@ bool inBoxBySteps(const Rect& frame, const Rect& box, Size steps) {
            std::abs(frame.size.width - box.size.width) < steps.width + slack &&
            std::abs(frame.size.height - box.size.height) < steps.height + slack;
 }
+
+// Where each new top-level window stood when it first mapped, read from the root's events in the
+// order the server sent them: the frames the window manager makes, their moves, the clients it puts
+// into them, and the maps.
+class FirstMaps {
+public:
+    FirstMaps() : x_(X11::Connection::open(X11::Deadline::after(2))) {
+        if (!x_) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        (void)x_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_->raw()), X11::Deadline::after(2));
+    }
+    bool listening() const { return x_ != nullptr; }
+
+    // The frame the client's window (or the frame it stands in) first mapped with.
+    std::optional<Rect> of(std::uint32_t client) {
+        while (auto event = x_->pollEvent()) hear(*event);
+        const auto frame = frameOf_.find(client);
+        const auto first = firstMap_.find(frame == frameOf_.end() ? client : frame->second);
+        if (first == firstMap_.end()) return std::nullopt;
+        return first->second;
+    }
+
+private:
+    void hear(const xcb_generic_event_t& event) {
+        const auto outer = [](auto& e) {
+            return Rect(e.x, e.y, e.width + 2.0 * e.border_width, e.height + 2.0 * e.border_width);
+        };
+        switch (event.response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+            standing_[e.window] = outer(e);
+            return;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.event == x_->root()) standing_[e.window] = outer(e);
+            return;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (e.parent != x_->root()) frameOf_[e.window] = e.parent;
+            return;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (e.event == x_->root() && standing_.contains(e.window)) firstMap_.emplace(e.window, standing_[e.window]);
+            return;
+        }
+        default: return;
+        }
+    }
+
+    std::shared_ptr<X11::Connection> x_;
+    std::map<std::uint32_t, Rect> standing_;
+    std::map<std::uint32_t, std::uint32_t> frameOf_;
+    std::map<std::uint32_t, Rect> firstMap_;
+};
 
 struct Placed {
     std::uint32_t number = 0;
@@ -235,6 +295,29 @@ INSTANTIATE_TEST_SUITE_P(LaunchToBox, ARunningProgram,
                          [](const auto& info) {
                              return std::string(info.index == 0 ? "ThroughItsMenusFourLevelsDown" : "ThroughItsEntrysAction");
                          });
+
+// A launched program's window shows in the box from its first frame: the window manager maps it there.
+TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
+    const struct {
+        const char* program;
+        Rect box;
+    } cases[] = {{"debian-xterm.desktop", Rect(700, 420, 560, 380)}, {"org.xfce.mousepad.desktop", Rect(240, 180, 620, 440)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_FALSE(entryOf(c.program).empty()) << c.program << " is not installed";
+        FirstMaps maps;
+        ASSERT_TRUE(maps.listening());
+        Launcher launcher;
+        ASSERT_TRUE(launcher.launch(c.program, c.box)) << ::testing::PrintToString(launcher.failures) << log.text();
+        std::vector<Placed> windows;
+        ASSERT_TRUE(runUntil([&] { return (windows = windowsOf(c.program)).size() == 1; }));
+        std::optional<Rect> first;
+        ASSERT_TRUE(runUntil([&] { return (first = maps.of(windows.front().number)).has_value(); }));
+        const Size steps = sizeStepsOf(windows.front().number);
+        EXPECT_TRUE(inBoxBySteps(*first, c.box, Size(steps.width + 2, steps.height + 2)))
+            << "first mapped at " << describe(*first) << "\n" << log.text();
+    }
+}
 
 // A terminal without menus on the bus or a new-window action: the box says so, naming it as its
 // entry does, and neither a second terminal starts nor does the first move.
