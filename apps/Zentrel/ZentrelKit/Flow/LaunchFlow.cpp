@@ -37,9 +37,9 @@ void LaunchFlow::launch(const std::string& url, const Rect& box, const Rect& bou
     if (readingFor_ && *readingFor_ == seams_.openCount()) return;
     if (!seams_.mayOpen(url)) return;
     ++launchCount_;
-    Request request{url, seams_.bundleID(url), box, bounds, launchCount_, true};
+    Request request{url, seams_.bundleID(url), seams_.nameOf ? seams_.nameOf(url) : stemOf(url), box, bounds, launchCount_, true};
     if (request.bundleID && !queue_.ask(*request.bundleID, request)) {
-        say(LogMessage(stemOf(url), " is still being opened for an earlier box; this box waits for that"));
+        say(LogMessage(request.name, " is still being opened for an earlier box; this box waits for that"));
         seams_.closeLauncher();
         return;
     }
@@ -68,7 +68,7 @@ void LaunchFlow::start(Request request) {
 void LaunchFlow::windowsRead(const Request& request, const App& app, int openCount,
                              std::optional<WindowNumbers> listedByApp, const WindowNumbers& listed,
                              const WindowNumbers& onAnotherDesktop) {
-    const std::string name = nameOr(app, stemOf(request.url));
+    const std::string name = nameOr(app, request.name);
     if (request.fromLauncher) {
         if (readingFor_ == openCount) readingFor_.reset();
         if (!seams_.launcherIsOpen() || seams_.openCount() != openCount) {
@@ -112,7 +112,7 @@ void LaunchFlow::opened(const Request& request, std::optional<App> app, const st
     if (!app) {
         const std::string file = fileNameOf(request.url), why = error.value_or("unknown error");
         say(LogMessage("could not open ", privately(file), ": ", privately(why)));
-        seams_.couldNot(BoxFailure::couldNotOpen, stemOf(request.url), request.box, true);
+        seams_.couldNot(BoxFailure::couldNotOpen, request.name, request.box, true);
         finish(request, false, true);
         return;
     }
@@ -216,7 +216,7 @@ void LaunchFlow::finish(const Request& request, bool placed, bool alreadySaid) {
         say(LogMessage(count, " box(es) that waited for it dropped: its window was not placed for the box before"));
         bool first = true;
         for (const Request& dropped : next.requests) {
-            seams_.couldNot(BoxFailure::waitedForAnother, stemOf(dropped.url), dropped.box, first && !alreadySaid);
+            seams_.couldNot(BoxFailure::waitedForAnother, dropped.name, dropped.box, first && !alreadySaid);
             first = false;
         }
         return;

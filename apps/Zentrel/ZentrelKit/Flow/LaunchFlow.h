@@ -39,6 +39,7 @@ public:
     struct Request {
         std::string url;                      // the app chosen in the launcher: a bundle or a desktop entry
         std::optional<std::string> bundleID;  // its identifier; none when it cannot be read
+        std::string name;                     // the name a person reads for it
         Rect box;
         Rect bounds;                          // the usable area of the box's screen
         std::int64_t number = 0;
@@ -73,6 +74,8 @@ public:
         std::function<void()> placed;
         std::function<bool(const std::string& url)> mayOpen;
         std::function<std::optional<std::string>(const std::string& url)> bundleID;
+        // The name a person reads for the app at `url` (an entry's localized Name, never its ID).
+        std::function<std::string(const std::string& url)> nameOf;
         std::function<std::optional<App>(const std::string& bundleID)> running;
         // The app's ordinary windows here (none when it did not answer), its listed windows, and those
         // of them on another desktop.

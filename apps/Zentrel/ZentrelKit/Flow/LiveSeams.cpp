@@ -157,6 +157,13 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
     };
     s.bundleID = identifierAt;
+    s.nameOf = [](const std::string& url) {
+        if (isEntry(url)) {
+            const auto read = DesktopEntries::at(url);
+            if (const auto* entry = std::get_if<DesktopEntry>(&read); entry && !entry->name.empty()) return entry->name;
+        }
+        return stemOf(url);
+    };
     s.mayOpen = [bundleID = s.bundleID, beep = s.beep](const std::string& url) {
         if (!TestHook::isTestBuild()) return true;
         if (const auto id = bundleID(url)) {

@@ -84,6 +84,7 @@ struct EarlyPlacement::State {
     std::map<xcb_window_t, bool> unmapped;   // new top-level windows not yet mapped: whether ours
 
     void run();
+    bool isTheLaunchs(xcb_window_t window);
     void look(xcb_window_t window);
     void readExtents();
     bool handle(const xcb_generic_event_t& event);
@@ -134,26 +135,38 @@ void EarlyPlacement::State::readExtents() {
         if (read(client)) return;
 }
 
-void EarlyPlacement::State::look(xcb_window_t window) {
+bool EarlyPlacement::State::isTheLaunchs(xcb_window_t window) {
     Launch known;
     {
         std::lock_guard held(lock);
         known = launch;
     }
     const auto deadline = X11::Deadline::after(lookPatience);
-    ServerGrab grab(*x);
     auto* c = x->raw();
-    const auto attributes = xcb_get_window_attributes(c, window);
-    const auto tree = xcb_query_tree(c, window);
     const auto pid = xcb_get_property(c, 0, window, x->atom(X11::Atom::_NET_WM_PID), XCB_ATOM_CARDINAL, 0, 1);
     const auto startup = xcb_get_property(c, 0, window, startupAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    auto p = x->reply<xcb_get_property_reply_t>(pid, deadline);
+    auto s = x->reply<xcb_get_property_reply_t>(startup, deadline);
+    const auto owner = X11::cardinal(p.get());
+    std::optional<std::string> startupID;
+    if (const auto bytes = X11::bytes(s.get()); bytes && !bytes->empty()) startupID = std::string(*bytes);
+    return (owner && descendsFrom(static_cast<std::int32_t>(*owner), known.pids)) ||
+           (startupID && known.startupID && *startupID == *known.startupID);
+}
+
+void EarlyPlacement::State::look(xcb_window_t window) {
+    auto* c = x->raw();
+    // Whose it is is asked without the grab, so that other programs' new windows stall nobody.
+    if (!unmapped[window] && !isTheLaunchs(window)) return;
+    const auto deadline = X11::Deadline::after(lookPatience);
+    ServerGrab grab(*x);
+    const auto attributes = xcb_get_window_attributes(c, window);
+    const auto tree = xcb_query_tree(c, window);
     const auto transient = xcb_get_property(c, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
     const auto hints = xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, hintsLength);
     const auto geometry = xcb_get_geometry(c, window);
     auto a = x->reply<xcb_get_window_attributes_reply_t>(attributes, deadline);
     auto t = x->reply<xcb_query_tree_reply_t>(tree, deadline);
-    auto p = x->reply<xcb_get_property_reply_t>(pid, deadline);
-    auto s = x->reply<xcb_get_property_reply_t>(startup, deadline);
     auto tr = x->reply<xcb_get_property_reply_t>(transient, deadline);
     auto h = x->reply<xcb_get_property_reply_t>(hints, deadline);
     auto g = x->reply<xcb_get_geometry_reply_t>(geometry, deadline);
@@ -164,12 +177,6 @@ void EarlyPlacement::State::look(xcb_window_t window) {
         unmapped.erase(window);
         return;
     }
-    const auto owner = X11::cardinal(p.get());
-    std::optional<std::string> startupID;
-    if (const auto bytes = X11::bytes(s.get()); bytes && !bytes->empty()) startupID = std::string(*bytes);
-    const bool ours = (owner && descendsFrom(static_cast<std::int32_t>(*owner), known.pids)) ||
-                      (startupID && known.startupID && *startupID == *known.startupID);
-    if (!ours) return;
     std::array<std::uint32_t, hintsLength> values{};
     const auto given = X11::cardinals(h.get());
     std::copy_n(given.begin(), std::min(given.size(), hintsLength), values.begin());

@@ -61,6 +61,11 @@ void writeEntries(const std::string& home, const std::string& system) {
                                "[Desktop Entry]\nType=Application\nName=Test Quoted\nExec=" + app +
                                    " quoted \"a; touch " + home + "/ran\" \"\\\\$HOME x\" \"it's\" $(true)\n"
                                    "StartupWMClass=com.quembly.livetests.Quoted\n");
+    // Entries whose IDs read nothing like their names.
+    test::EntriesFolders::file(home + "/org.example.Gone.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Gone Tool\nExec=/nonexistent/gone-tool\n");
+    test::EntriesFolders::file(home + "/org.example.Quitter.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Quick Quitter\nExec=true\n");
     entriesFolder = home;
     for (std::string program : programs)
         std::filesystem::copy_file("/usr/share/applications/" + program, system + "/" + program);
@@ -84,14 +89,25 @@ RunningApp appOf(const std::string& kind) {
 // Every process of the tests' apps seen, ended when the tests are over.
 std::set<std::int32_t> seen;
 
-std::vector<Rect> framesOf(const std::string& kind) {
-    std::vector<Rect> frames;
+struct Placed {
+    std::uint32_t number = 0;
+    Rect frame;
+};
+
+std::vector<Placed> windowsOf(const std::string& kind) {
+    std::vector<Placed> found;
     for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
         seen.insert(w.element.pid());
         const auto position = AXWindows::position(w.element);
         const auto size = AXWindows::size(w.element);
-        if (position && size) frames.push_back(Rect(*position, *size));
+        if (position && size) found.push_back(Placed{w.facts.number, Rect(*position, *size)});
     }
+    return found;
+}
+
+std::vector<Rect> framesOf(const std::string& kind) {
+    std::vector<Rect> frames;
+    for (const Placed& w : windowsOf(kind)) frames.push_back(w.frame);
     return frames;
 }
 
@@ -171,22 +187,6 @@ private:
     std::map<std::uint32_t, std::uint32_t> frameOf_;
     std::map<std::uint32_t, Rect> firstMap_;
 };
-
-struct Placed {
-    std::uint32_t number = 0;
-    Rect frame;
-};
-
-std::vector<Placed> windowsOf(const std::string& kind) {
-    std::vector<Placed> found;
-    for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
-        seen.insert(w.element.pid());
-        const auto position = AXWindows::position(w.element);
-        const auto size = AXWindows::size(w.element);
-        if (position && size) found.push_back(Placed{w.facts.number, Rect(*position, *size)});
-    }
-    return found;
-}
 
 // The launcher's side of the flow: open until the flow closes it, failures written down.
 struct Launcher {
@@ -316,6 +316,33 @@ TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
         const Size steps = sizeStepsOf(windows.front().number);
         EXPECT_TRUE(inBoxBySteps(*first, c.box, Size(steps.width + 2, steps.height + 2)))
             << "first mapped at " << describe(*first) << "\n" << log.text();
+    }
+}
+
+// Every notice names the app as its entry does, never by the entry's ID: one that cannot be started,
+// one that quits without a window, and a box that waited behind that one.
+TEST_F(LaunchToBox, NoticesNameAppsByTheirEntrysNames) {
+    const struct {
+        const char* entry;
+        int boxes;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"org.example.Gone", 1, {BoxNoticeText::title("Gone Tool", BoxFailure::couldNotOpen)}},
+        {"org.example.Quitter", 2,
+         {BoxNoticeText::title("Quick Quitter", BoxFailure::appQuit),
+          BoxNoticeText::title("Quick Quitter", BoxFailure::waitedForAnother)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Launcher launcher;
+        for (int i = 0; i < c.boxes; ++i) {
+            launcher.open = true;
+            ++launcher.opens;
+            launcher.flow->launch(entriesFolder + "/" + c.entry + ".desktop", Rect(100 + 500 * i, 100, 400, 300),
+                                  Launcher::bounds());
+        }
+        ASSERT_TRUE(runUntil([&] { return launcher.failures.size() == c.said.size(); })) << log.text();
+        EXPECT_EQ(launcher.failures, c.said) << log.text();
     }
 }
 
