@@ -98,7 +98,7 @@ Launcher::Launcher(AppIndex& index, std::function<bool()> emptyReturnMovesWindow
         Launcher* l = weak.lock();
         if (!l || !l->isOpen_) return;
         const bool pressed = std::any_of(events.begin(), events.end(), [](const Input::RawInput::Event& e) {
-            return e.kind == Input::RawInput::Kind::buttonPress;
+            return e.kind == Input::RawInput::Kind::buttonPress && !Input::RawInput::isScrollNotch(e.detail);
         });
         if (pressed && state && !l->onOurWindows(QPoint(int(state->x), int(state->y))))
             l->abandon("box abandoned by a click");

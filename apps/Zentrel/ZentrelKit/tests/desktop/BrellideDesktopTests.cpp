@@ -29,6 +29,7 @@
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
 #include <QImage>
 
@@ -127,6 +128,7 @@ protected:
             }
         test::XTools::deleteMonitor("right");
         test::XTools::deleteMonitor("left");
+        run({"setxkbmap", "-layout", "us"});
     }
 
     std::string log() const { return test::contentOf(sandbox_.path() + "/state/Ulvastra/Logs/Zentrel.log"); }
@@ -265,6 +267,38 @@ TEST_F(Brellide, EscapeCtrlWAClickElsewhereAndADisplayChangeGiveTheBoxUp) {
     ASSERT_TRUE(drawBox(1100, 200, 400, 300));
     ASSERT_TRUE(test::XTools::deleteMonitor("right"));
     EXPECT_TRUE(runUntil([&] { return logged("box abandoned: the displays changed", from); })) << log().substr(from);
+}
+
+// The wheel's notches are no clicks: scrolled elsewhere while the launcher shows, they leave the box
+// as it was. With the trigger keys held, any key ends the box, also one the suite's key table lacks
+// (Menu) and a letter of a layout whose first group is not Latin.
+TEST_F(Brellide, ScrollNotchesLeaveTheBoxAndAnyKeyWithTheTriggerHeldEndsIt) {
+    ASSERT_EQ(run({"setxkbmap", "-layout", "ru,us"}), "");
+    // The notches go to another program's window (over the bare desktop the window manager turns
+    // them into a change of desktop).
+    test::Xterm other("scrolled over", "60x15+1300+650");
+    ASSERT_TRUE(other.opened());
+    start();
+    ASSERT_TRUE(drawBox(250, 200, 450, 320));
+    std::size_t from = log().size();
+    xdotool("mousemove 1500 800");
+    for (const char* notch : {"4", "5", "6", "7"}) xdotool(std::string("click ") + notch);
+    key("Escape");
+    ASSERT_TRUE(runUntil([&] { return logged("box abandoned by Esc in the launcher", from); })) << log().substr(from);
+    EXPECT_FALSE(logged("box abandoned by a click", from)) << log().substr(from);
+
+    for (const char* other : {"Menu", "Cyrillic_ef"}) {
+        SCOPED_TRACE(other);
+        from = log().size();
+        xdotool("mousemove 400 300");
+        xdotool("keydown ctrl+alt+super");
+        ASSERT_TRUE(runUntil([] { return shows("zentrel.veil"); })) << "the veil";
+        key(other);
+        EXPECT_TRUE(runUntil([&] { return logged("box abandoned: a key was pressed with the trigger keys held", from); }))
+            << log().substr(from);
+        xdotool("keyup ctrl+alt+super");
+        EXPECT_TRUE(runUntil([] { return !shows("zentrel.veil"); }));
+    }
 }
 
 TEST_F(Brellide, AnEmptyReturnMovesTheWindowInFrontWhenTheSettingSaysSo) {
