@@ -9,6 +9,9 @@
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/Timer.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -83,6 +86,14 @@ void AppIndex::startWatching() {
     watch(existing);
 }
 
+AppScan::NameOrder AppIndex::localizedOrder(const QLocale& locale) {
+    auto collator = std::make_shared<QCollator>(locale);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    return [collator](const std::string& a, const std::string& b) {
+        return collator->compare(QString::fromStdString(a), QString::fromStdString(b));
+    };
+}
+
 void AppIndex::rescan() {
     MainThread::assertOn();
     if (scanning_) {
@@ -105,7 +116,7 @@ void AppIndex::rescan() {
                 }
             return folders->list(folder);
         };
-        scanned.apps = AppScan::scan(roots, seen, singles);
+        scanned.apps = AppScan::scan(roots, seen, singles, localizedOrder());
         MainQueue::post([this, alive, scanned = std::move(scanned)]() mutable {
             if (auto live = alive.lock(); live && *live) finishScan(std::move(scanned));
         });

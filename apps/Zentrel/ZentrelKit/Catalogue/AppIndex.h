@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <QLocale>
+
 namespace ulv::zentrel {
 
 class AppIndex {
@@ -27,6 +29,9 @@ public:
     ~AppIndex();
     AppIndex(const AppIndex&) = delete;
     AppIndex& operator=(const AppIndex&) = delete;
+
+    // Names as the user's language orders them, case aside (the locale's collation).
+    static AppScan::NameOrder localizedOrder(const QLocale& locale = QLocale());
 
     const std::vector<AppEntry>& apps() const { return apps_; }
     std::function<void()> onChange;
