@@ -94,6 +94,12 @@ AppScan::NameOrder AppIndex::localizedOrder(const QLocale& locale) {
     };
 }
 
+std::vector<AppEntry> AppIndex::ranked(std::string_view typed, std::size_t limit) const {
+    std::vector<AppEntry> found;
+    for (std::size_t at : Matcher::best(typed, folded_, limit)) found.push_back(apps_[at]);
+    return found;
+}
+
 void AppIndex::rescan() {
     MainThread::assertOn();
     if (scanning_) {
@@ -117,6 +123,10 @@ void AppIndex::rescan() {
             return folders->list(folder);
         };
         scanned.apps = AppScan::scan(roots, seen, singles, localizedOrder());
+        std::vector<std::string> names;
+        names.reserve(scanned.apps.size());
+        for (const AppEntry& app : scanned.apps) names.push_back(app.name);
+        scanned.folded = Matcher::names(names);
         MainQueue::post([this, alive, scanned = std::move(scanned)]() mutable {
             if (auto live = alive.lock(); live && *live) finishScan(std::move(scanned));
         });
@@ -130,6 +140,7 @@ void AppIndex::finishScan(Scanned scanned) {
     if (scanned.apps != apps_) {
         const bool wasEmpty = apps_.empty();
         apps_ = std::move(scanned.apps);
+        folded_ = std::move(scanned.folded);
         if (wasEmpty) Log::write(LogMessage("apps found: ", apps_.size()));
         if (onChange) onChange();
     }

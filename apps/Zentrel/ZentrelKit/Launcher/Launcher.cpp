@@ -18,7 +18,6 @@
 #include "Platform/Ui/UiWindow.h"
 #include "Platform/X11/Connection.h"
 #include "ZentrelCore/Box/Box.h"
-#include "ZentrelCore/Catalogue/Matcher.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 #include "ZentrelKit/Catalogue/AppIndex.h"
 #include "ZentrelKit/Launcher/LauncherViews.h"
@@ -147,12 +146,7 @@ void Launcher::fillFromFrontApp() {
 }
 
 void Launcher::refresh() {
-    std::vector<std::string> names;
-    names.reserve(index_.apps().size());
-    for (const AppEntry& e : index_.apps()) names.push_back(e.name);
-    std::vector<AppEntry> found;
-    for (std::size_t at : Matcher::best(text(), names, LauncherField::rows)) found.push_back(index_.apps()[at]);
-    show(std::move(found));
+    show(index_.ranked(text(), LauncherField::rows));
 }
 
 void Launcher::refreshIfTyping() {
