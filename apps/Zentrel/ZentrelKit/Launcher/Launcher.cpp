@@ -219,6 +219,10 @@ void Launcher::launch(const AppEntry& entry) {
                           " with no box drawn; ignored"));
 }
 
+void Launcher::endPlacings() {
+    if (flow_) flow_->endAll();
+}
+
 LaunchFlow& Launcher::flow() {
     if (flow_) return *flow_;
     LaunchFlow::Seams seams = flowSeams_ ? *flowSeams_ : LaunchFlow::Seams::live();

@@ -31,6 +31,9 @@
 #include "TestSupportKit/XTools.h"
 #include "TestSupportKit/Xterm.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -299,6 +302,29 @@ TEST_F(Brellide, ScrollNotchesLeaveTheBoxAndAnyKeyWithTheTriggerHeldEndsIt) {
         xdotool("keyup ctrl+alt+super");
         EXPECT_TRUE(runUntil([] { return !shows("zentrel.veil"); }));
     }
+}
+
+// The desktop's accessibility switch, as the accessibility bus holds it.
+std::optional<bool> accessibilityOn() {
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.a11y.Status") << QString("IsEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().front().value<QDBusVariant>().variant().toBool();
+}
+
+// Accessibility is switched on for a box's launch; a Brellide that quits without having launched
+// anything leaves the switch as it found it.
+TEST_F(Brellide, AQuitThatNeverLaunchedAnythingLeavesTheAccessibilitySwitchAsItWas) {
+    QDBusMessage set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    set << QString("org.a11y.Status") << QString("IsEnabled") << QVariant::fromValue(QDBusVariant(false));
+    ASSERT_EQ(QDBusConnection::sessionBus().call(set).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(accessibilityOn(), false);
+    start();
+    const std::size_t from = log().size();
+    ASSERT_TRUE(app_->endBy(SIGTERM)) << log();
+    EXPECT_FALSE(logged("accessibility switched on", from)) << log().substr(from);
+    EXPECT_EQ(accessibilityOn(), false);
 }
 
 TEST_F(Brellide, AnEmptyReturnMovesTheWindowInFrontWhenTheSettingSaysSo) {
