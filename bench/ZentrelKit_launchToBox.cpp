@@ -1,13 +1,13 @@
-// Opening an app into a box: from the launch flow's start until the app's first window lands in the
-// box, beside the floor of the same app spawned bare and its first window moved once into the box by
-// the window manager, in the same run. The app is xterm, through a desktop entry in a data folder of
-// the benchmark's own; it is ended between iterations, outside the time measured.
+// Opening an app into a box: from the launch flow's start (Return in the launcher) until the app's
+// first window first maps, inside the box, beside the same app spawned bare until its first window
+// first maps wherever the window manager puts it, in the same run. The app is xterm, through a desktop
+// entry in a data folder of the benchmark's own; it is ended between iterations, outside the time
+// measured. The maps are read from the root's events in the order the server sent them.
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
 
 #include "CommonKit/Desktop/AXWindows.h"
 #include "Platform/Apps/ProgramOf.h"
-#include "Platform/Desktop/WindowRequests.h"
 #include "DesktopBench.h"
 
 #include <QApplication>
@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -61,24 +63,73 @@ std::optional<AppWindows::Window> firstWindow() {
     return windows->front();
 }
 
-bool landed() {
-    const auto w = firstWindow();
-    if (!w) return false;
-    const auto position = AXWindows::position(w->element);
-    const auto size = AXWindows::size(w->element);
-    if (!position || !size) return false;
-    // A terminal sizes itself in whole character cells: it lands at the box's corner, within a cell of its size.
-    const auto near = [](double a, double b, double give) { return std::abs(a - b) <= give; };
-    return near(position->x, box.minX(), Landings::placeGive) && near(position->y, box.minY(), Landings::placeGive) &&
-           near(size->width, box.width(), cell) && near(size->height, box.height(), cell);
-}
-
 // Ends every copy and waits until its windows are gone.
 bool endAll() {
     for (const auto& running : AppIdentities::runningAs(bench().identity)) ::kill(running.pid, SIGTERM);
     while (::waitpid(-1, nullptr, WNOHANG) > 0) {
     }
     return until([] { return !firstWindow(); });
+}
+
+// The first map of a window manager's frame (a root child a client was put into) since the watch
+// began, with the frame it mapped with.
+class FirstFrameMap {
+public:
+    FirstFrameMap() : x_(X11::Connection::open(X11::Deadline::after(2))) {
+        if (!x_) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        (void)x_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_->raw()), X11::Deadline::after(2));
+    }
+    // The frame at the first map, once it came.
+    std::optional<Rect> mapped() {
+        if (!x_) return std::nullopt;
+        while (!first_) {
+            auto event = x_->pollEvent();
+            if (!event) break;
+            hear(*event);
+        }
+        return first_;
+    }
+
+private:
+    void hear(const xcb_generic_event_t& event) {
+        switch (event.response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+            standing_[e.window] = Rect(e.x, e.y, e.width + 2.0 * e.border_width, e.height + 2.0 * e.border_width);
+            return;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.event == x_->root())
+                standing_[e.window] = Rect(e.x, e.y, e.width + 2.0 * e.border_width, e.height + 2.0 * e.border_width);
+            return;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (e.parent != x_->root()) frames_.insert(e.parent);
+            return;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (e.event == x_->root() && frames_.contains(e.window) && standing_.contains(e.window)) first_ = standing_[e.window];
+            return;
+        }
+        default: return;
+        }
+    }
+
+    std::shared_ptr<X11::Connection> x_;
+    std::map<std::uint32_t, Rect> standing_;
+    std::set<std::uint32_t> frames_;
+    std::optional<Rect> first_;
+};
+
+bool insideTheBox(const Rect& frame) {
+    const auto near = [](double a, double b, double give) { return std::abs(a - b) <= give; };
+    return near(frame.minX(), box.minX(), Landings::placeGive + 1) && near(frame.minY(), box.minY(), Landings::placeGive + 1) &&
+           near(frame.width(), box.width(), cell) && near(frame.height(), box.height(), cell);
 }
 
 void launchToBox(benchmark::State& state) {
@@ -93,32 +144,30 @@ void launchToBox(benchmark::State& state) {
         std::optional<BoxFailure> failed;
         seams.couldNot = [&](BoxFailure f, const std::string&, const Rect&, bool) { failed = f; };
         auto flow = LaunchFlow::make(std::move(seams), [](const LogMessage&) {});
+        FirstFrameMap map;
+        std::optional<Rect> first;
         const auto started = Clock::now();
         flow->launch(entryPath, box, bounds);
-        const bool done = until([&] { return failed || landed(); });
+        const bool done = until([&] { return failed || (first = map.mapped()).has_value(); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-        if (!done || failed) return state.SkipWithError("the window did not land in the box");
+        if (!done || failed) return state.SkipWithError("the window did not map");
+        if (!insideTheBox(*first)) return state.SkipWithError("the window first mapped outside the box");
         if (!until([&] { return placed || failed; })) return state.SkipWithError("the placing did not end");
         if (!endAll()) return state.SkipWithError("the app did not end");
     }
 }
 
-void launchToBox_peer_bareSpawnAndOneMove(benchmark::State& state) {
+void launchToBox_peer_bareSpawn(benchmark::State& state) {
     for (auto _ : state) {
+        FirstFrameMap map;
         const auto started = Clock::now();
         pid_t pid = 0;
         char xterm[] = "xterm", classFlag[] = "-class", cls[] = "ULVBoxBench";
         char* args[] = {xterm, classFlag, cls, nullptr};
         if (::posix_spawnp(&pid, "xterm", nullptr, nullptr, args, environ) != 0) return state.SkipWithError("no xterm");
-        std::optional<AppWindows::Window> window;
-        bool done = until([&] { return (window = firstWindow()).has_value(); });
-        if (done) {
-            WindowRequests::moveResize(window->facts.number, ScreenPoint{box.minX(), box.minY()},
-                                       ScreenSize{box.width(), box.height()}, X11::Deadline::after(2));
-            done = until(landed);
-        }
+        const bool done = until([&] { return map.mapped().has_value(); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-        if (!done) return state.SkipWithError("the window did not land in the box");
+        if (!done) return state.SkipWithError("the window did not map");
         if (!endAll()) return state.SkipWithError("the app did not end");
     }
 }
@@ -127,7 +176,7 @@ void measured(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(5)->ReportAggregatesOnly();
 }
 
-BENCHMARK(launchToBox_peer_bareSpawnAndOneMove)->Apply(measured);
+BENCHMARK(launchToBox_peer_bareSpawn)->Apply(measured);
 BENCHMARK(launchToBox)->Apply(measured);
 
 }  // namespace

@@ -27,6 +27,27 @@ std::string entryIDIn(std::string hint) {
     return hint;
 }
 
+// Whether the entry runs the program of that name as it stands: its Exec is the program alone, or
+// with field codes only ("xterm", "editor %U"), so that an entry that opens one of its windows
+// ("editor --preferences") never names the program's windows.
+bool runsAlone(const DesktopEntry& e, std::string_view program) {
+    if (!e.shown || e.executable.empty()) return false;
+    std::string_view base = e.executable;
+    if (const auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    if (base != program) return false;
+    std::string_view rest = e.exec;
+    bool first = true;
+    while (!rest.empty()) {
+        const auto blank = rest.find(' ');
+        const std::string_view word = rest.substr(0, blank);
+        if (!first && !word.empty() && word.front() != '%') return false;
+        first = false;
+        if (blank == std::string_view::npos) break;
+        rest.remove_prefix(blank + 1);
+    }
+    return true;
+}
+
 const std::optional<std::string>& nonEmpty(const std::optional<std::string>& value) {
     static const std::optional<std::string> none;
     return value && !value->empty() ? value : none;
@@ -70,7 +91,13 @@ const DesktopEntry* AppCatalogue::byWMClass(const std::string& wmClass) const {
     for (const DesktopEntry& e : entries_)
         if (e.startupWMClass == wmClass) return &e;
     if (const DesktopEntry* e = byID(wmClass + std::string(entrySuffix))) return e;
-    return byID(lowered(wmClass) + std::string(entrySuffix));
+    if (const DesktopEntry* e = byID(lowered(wmClass) + std::string(entrySuffix))) return e;
+    // Programs that name their windows after themselves ("XTerm" of xterm) and whose entry has
+    // another ID.
+    for (const std::string& program : {wmClass, lowered(wmClass)})
+        for (const DesktopEntry& e : entries_)
+            if (runsAlone(e, program)) return &e;
+    return nullptr;
 }
 
 namespace AppIdentities {

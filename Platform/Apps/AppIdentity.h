@@ -51,7 +51,8 @@ public:
     const std::vector<DesktopEntry>& entries() const { return entries_; }
     const DesktopEntry* byID(const std::string& id) const;
     // The first entry (in the folders' precedence) whose StartupWMClass is `wmClass`, else whose ID
-    // is the name with ".desktop" (as written, then lower-cased).
+    // is the name with ".desktop" (as written, then lower-cased), else a shown entry whose Exec runs
+    // the program of that name (as written, then lower-cased) with no arguments but field codes.
     const DesktopEntry* byWMClass(const std::string& wmClass) const;
 
     // The installed entries now: one snapshot, read again once an applications folder has changed.

@@ -108,6 +108,10 @@ std::optional<AppIdentity> of(std::optional<std::uint32_t> window, std::int32_t 
 }
 
 std::vector<Running> runningAs(const AppIdentity& identity, double timeout) {
+    return runningAsRead(identity, timeout).value_or(std::vector<Running>{});
+}
+
+std::optional<std::vector<Running>> runningAsRead(const AppIdentity& identity, double timeout) {
     std::vector<Running> found;
     if (identity.kind == AppIdentity::Kind::bundle) {
         for (const Processes::RunningApp& app : Processes::runningApps())
@@ -119,12 +123,13 @@ std::vector<Running> runningAs(const AppIdentity& identity, double timeout) {
     if (!x) return found;
     const auto deadline = X11::Deadline::after(timeout);
     const auto clients = WindowReader::clientsFrontToBack(*x, deadline);
-    if (!clients) return found;
+    if (!clients) return std::nullopt;
     const auto pids = WindowReader::pids(*x, *clients, deadline);
     std::vector<WindowOf> windows;
     for (std::size_t i = 0; i < clients->size(); ++i)
         if (pids[i]) windows.push_back(WindowOf{(*clients)[i], *pids[i]});
     const auto identities = of(*x, windows, deadline);
+    if (deadline.passed()) return std::nullopt;
     const uid_t me = ::getuid();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (identities[i] != identity) continue;

@@ -40,5 +40,8 @@ struct Running {
 // This user's running copies of the program, in pid order: for a bundle, every process run from it;
 // for another program, the processes whose windows it names.
 std::vector<Running> runningAs(const AppIdentity& identity, double timeout = 0.5);
+// The same, none when the X server did not answer in time (a busy or grabbed server says nothing
+// of whether the program still runs).
+std::optional<std::vector<Running>> runningAsRead(const AppIdentity& identity, double timeout = 0.5);
 
 }  // namespace ulv::AppIdentities

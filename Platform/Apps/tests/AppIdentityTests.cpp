@@ -14,6 +14,14 @@ DesktopEntry entry(std::string id, std::optional<std::string> wmClass = std::nul
     return e;
 }
 
+DesktopEntry running(std::string id, std::string exec, std::string executable, bool shown = true) {
+    DesktopEntry e = entry(std::move(id));
+    e.exec = std::move(exec);
+    e.executable = std::move(executable);
+    e.shown = shown;
+    return e;
+}
+
 const AppCatalogue catalogue({
     entry("org.gnome.Editor.desktop"),
     entry("org.kde.konsole.desktop"),
@@ -22,6 +30,10 @@ const AppCatalogue catalogue({
     entry("gimp.desktop"),
     entry("Scribe.desktop"),
     entry("viewer.desktop", "ViewerMain"),
+    running("editor-settings.desktop", "writer --preferences", "writer"),
+    running("hidden-writer.desktop", "writer", "writer", false),
+    running("distro-writer.desktop", "writer %U", "/usr/bin/writer"),
+    running("distro-term.desktop", "vt", "vt"),
 });
 
 struct Case {
@@ -56,6 +68,10 @@ const Case cases[] = {
      {.wmInstance = "gimp-2.10", .wmClass = "Gimp", .executable = exe}, AppIdentity::desktopEntry("gimp.desktop")},
     {"WM_CLASS's class matches an entry's file name as written",
      {.wmClass = "Scribe", .executable = exe}, AppIdentity::desktopEntry("Scribe.desktop")},
+    {"WM_CLASS's class names the program a shown entry runs alone, whatever the entry's ID",
+     {.wmInstance = "writer", .wmClass = "Writer", .executable = exe}, AppIdentity::desktopEntry("distro-writer.desktop")},
+    {"WM_CLASS's class names the program as written",
+     {.wmInstance = "other", .wmClass = "vt", .executable = exe}, AppIdentity::desktopEntry("distro-term.desktop")},
     {"a window naming no entry: the executable",
      {.gtkApplicationID = "org.none", .kdeDesktopFile = "none", .wmInstance = "tool", .wmClass = "Tool", .executable = exe},
      AppIdentity::executable(exe)},

@@ -162,7 +162,8 @@ std::vector<Root> usualRoots(const Places::Environment& env) {
     return roots;
 }
 
-std::vector<AppEntry> scan(const std::vector<Root>& roots, const Folders& folders, const std::vector<std::string>& singles) {
+std::vector<AppEntry> scan(const std::vector<Root>& roots, const Folders& folders, const std::vector<std::string>& singles,
+                           const NameOrder& order) {
     Walk walk(folders);
     for (const auto& root : roots) walk.root(root);
     for (const auto& single : singles)
@@ -174,8 +175,9 @@ std::vector<AppEntry> scan(const std::vector<Root>& roots, const Folders& folder
     };
     std::vector<Keyed> keyed;
     for (auto& entry : walk.entries()) keyed.push_back({UnicodeText::folded(entry.name), std::move(entry)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.folded != b.folded) return a.folded < b.folded;
+    std::sort(keyed.begin(), keyed.end(), [&order](const Keyed& a, const Keyed& b) {
+        const int names = order ? order(a.entry.name, b.entry.name) : a.folded.compare(b.folded);
+        if (names != 0) return names < 0;
         return a.entry.url < b.entry.url;
     });
     std::vector<AppEntry> sorted;

@@ -72,12 +72,16 @@ std::vector<Root> usualRoots(const Places::Environment& env = Places::Environmen
 // manager belongs to every session. Main thread only.
 inline std::vector<std::string> singles;
 
-// Every app found in the roots and then the singles, sorted by name ignoring case and then by path.
+// How two names stand in the user's order: below 0, 0 (equal) or above 0. The platform's localized,
+// case-insensitive comparison; without one, names compare by their folded bytes.
+using NameOrder = std::function<int(const std::string&, const std::string&)>;
+
+// Every app found in the roots and then the singles, sorted by name in `order` and then by path.
 // Of several paths that lead to one bundle, and of several entries with one desktop-file ID, the one
 // found last stands; an entry the desktop does not show takes out the one it stands for. Whatever
 // cannot be read contributes nothing.
 std::vector<AppEntry> scan(const std::vector<Root>& roots, const Folders& folders,
-                           const std::vector<std::string>& singles = {});
+                           const std::vector<std::string>& singles = {}, const NameOrder& order = {});
 
 // Whether a change at `path` may alter the catalogue: a change inside a bundle does not.
 bool changeMatters(std::string_view path);

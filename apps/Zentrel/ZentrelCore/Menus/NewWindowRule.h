@@ -14,7 +14,7 @@ namespace ulv::zentrel {
 // One menu item as the rules see it.
 struct MenuCommand {
     std::string menu;   // the title of the menu-bar item whose menu holds it ("File", "Edit", …)
-    int menuIndex = 0;  // that item's place in the menu bar: 1 is the application menu
+    int menuIndex = 0;  // that item's place in the menu bar: 1 is its first menu here
     std::string title;
     bool enabled = true;
     std::optional<std::string> key;   // the key-equivalent character ("N" for Command-N)

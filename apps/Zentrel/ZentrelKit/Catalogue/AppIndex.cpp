@@ -9,6 +9,9 @@
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/Timer.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -83,6 +86,20 @@ void AppIndex::startWatching() {
     watch(existing);
 }
 
+AppScan::NameOrder AppIndex::localizedOrder(const QLocale& locale) {
+    auto collator = std::make_shared<QCollator>(locale);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    return [collator](const std::string& a, const std::string& b) {
+        return collator->compare(QString::fromStdString(a), QString::fromStdString(b));
+    };
+}
+
+std::vector<AppEntry> AppIndex::ranked(std::string_view typed, std::size_t limit) const {
+    std::vector<AppEntry> found;
+    for (std::size_t at : Matcher::best(typed, folded_, limit)) found.push_back(apps_[at]);
+    return found;
+}
+
 void AppIndex::rescan() {
     MainThread::assertOn();
     if (scanning_) {
@@ -105,7 +122,11 @@ void AppIndex::rescan() {
                 }
             return folders->list(folder);
         };
-        scanned.apps = AppScan::scan(roots, seen, singles);
+        scanned.apps = AppScan::scan(roots, seen, singles, localizedOrder());
+        std::vector<std::string> names;
+        names.reserve(scanned.apps.size());
+        for (const AppEntry& app : scanned.apps) names.push_back(app.name);
+        scanned.folded = Matcher::names(names);
         MainQueue::post([this, alive, scanned = std::move(scanned)]() mutable {
             if (auto live = alive.lock(); live && *live) finishScan(std::move(scanned));
         });
@@ -119,6 +140,7 @@ void AppIndex::finishScan(Scanned scanned) {
     if (scanned.apps != apps_) {
         const bool wasEmpty = apps_.empty();
         apps_ = std::move(scanned.apps);
+        folded_ = std::move(scanned.folded);
         if (wasEmpty) Log::write(LogMessage("apps found: ", apps_.size()));
         if (onChange) onChange();
     }

@@ -6,6 +6,7 @@
 #include "Platform/MainLoop/FileSystemSource.h"
 #include "Platform/Runtime/Subscription.h"
 #include "ZentrelCore/Catalogue/AppScan.h"
+#include "ZentrelCore/Catalogue/Matcher.h"
 
 #include <functional>
 #include <map>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QLocale>
 
 namespace ulv::zentrel {
 
@@ -28,7 +31,13 @@ public:
     AppIndex(const AppIndex&) = delete;
     AppIndex& operator=(const AppIndex&) = delete;
 
+    // Names as the user's language orders them, case aside (the locale's collation).
+    static AppScan::NameOrder localizedOrder(const QLocale& locale = QLocale());
+
     const std::vector<AppEntry>& apps() const { return apps_; }
+    // Up to `limit` apps for the typed text, best first, as the launcher lists them. The names are
+    // folded once per change of the catalogue; a keystroke folds only the typed text.
+    std::vector<AppEntry> ranked(std::string_view typed, std::size_t limit) const;
     std::function<void()> onChange;
     // Roots walked after the usual ones at every scan; never watched.
     std::vector<AppScan::Root> testFolders;
@@ -43,7 +52,8 @@ public:
 private:
     struct Scanned {
         std::vector<AppEntry> apps;
-        std::vector<std::string> walked;  // every folder the scan listed
+        std::vector<Matcher::Name> folded;  // their names, folded on the scan's queue
+        std::vector<std::string> walked;    // every folder the scan listed
     };
 
     void finishScan(Scanned scanned);
@@ -52,6 +62,7 @@ private:
 
     std::shared_ptr<AppScan::Folders> folders_;
     std::vector<AppEntry> apps_;
+    std::vector<Matcher::Name> folded_;  // the names of `apps_`, in their order
     bool scanning_ = false;
     bool again_ = false;
     bool watching_ = false;

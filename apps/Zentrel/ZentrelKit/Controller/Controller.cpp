@@ -121,7 +121,7 @@ void Controller::standDown(bool on) {
     handle(Hold::Event::keysStoodDown(on));
 }
 
-void Controller::shutDown() { launcher_.flow().endAll(); }
+void Controller::shutDown() { launcher_.endPlacings(); }
 
 void Controller::listenToTests() {
     if (TestHook::isOn()) log(LogMessage("test hook enabled"));

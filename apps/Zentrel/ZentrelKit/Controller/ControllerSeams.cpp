@@ -89,10 +89,11 @@ private:
                 tellModifiers(suiteBits(held_));
             } else if (e.kind == Raw::Kind::keyPress) {
                 const std::int64_t suiteCode = KeyLabel::keyCode(code);
-                // A key the suite's table does not know has no code to tell.
-                if (suiteCode < 0 || suiteCode > 0xFFFF) continue;
+                // A key the suite's table does not know is a key pressed all the same.
+                const bool known = suiteCode >= 0 && suiteCode < ControllerSeams::noSuiteCode;
+                const auto told = known ? static_cast<std::uint16_t>(suiteCode) : ControllerSeams::noSuiteCode;
                 for (const auto& [id, watcher] : copy())
-                    if (watcher.second) watcher.second(static_cast<std::uint16_t>(suiteCode));
+                    if (watcher.second) watcher.second(told);
             }
         }
         if (!modifierSeen || !keyboard) return;

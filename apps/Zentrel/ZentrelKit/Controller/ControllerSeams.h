@@ -22,8 +22,11 @@ struct ControllerSeams {
     // Every change of the modifier keys anywhere on the desktop, with the modifiers after it; for as
     // long as the subscription lives.
     std::function<Subscription(std::function<void(int modifiers)>)> watchModifiers;
-    // Every press of a key that is no modifier, anywhere, by its suite key code; while the subscription lives.
+    // Every press of a key that is no modifier, anywhere, by its suite key code (`noSuiteCode` for a
+    // key the suite's table does not know: Menu, media keys, a letter of a layout that is not Latin);
+    // while the subscription lives.
     std::function<Subscription(std::function<void(std::uint16_t keyCode)>)> watchKeyDowns;
+    static constexpr std::uint16_t noSuiteCode = 0xFFFF;
     // A global hot key for the keys, its action on press; null when it could not be registered (the
     // hot key has logged why). Unregistered when the last holder lets it go.
     std::function<std::shared_ptr<void>(const SuiteKeys::Keys&, std::function<void()>)> hotKey;

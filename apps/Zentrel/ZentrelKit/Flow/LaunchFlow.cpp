@@ -37,9 +37,9 @@ void LaunchFlow::launch(const std::string& url, const Rect& box, const Rect& bou
     if (readingFor_ && *readingFor_ == seams_.openCount()) return;
     if (!seams_.mayOpen(url)) return;
     ++launchCount_;
-    Request request{url, seams_.bundleID(url), box, bounds, launchCount_, true};
+    Request request{url, seams_.bundleID(url), seams_.nameOf ? seams_.nameOf(url) : stemOf(url), box, bounds, launchCount_, true};
     if (request.bundleID && !queue_.ask(*request.bundleID, request)) {
-        say(LogMessage(stemOf(url), " is still being opened for an earlier box; this box waits for that"));
+        say(LogMessage(request.name, " is still being opened for an earlier box; this box waits for that"));
         seams_.closeLauncher();
         return;
     }
@@ -52,7 +52,7 @@ void LaunchFlow::start(Request request) {
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     if (!app) {
         if (request.fromLauncher) seams_.closeLauncher();
-        seams_.open(request.url, true, [weak, request](std::optional<App> opened, std::optional<std::string> error) {
+        seams_.open(request.url, true, request.box, [weak, request](std::optional<App> opened, std::optional<std::string> error) {
             if (auto flow = weak.lock()) flow->opened(request, std::move(opened), error, {}, true, {});
         });
         return;
@@ -68,7 +68,7 @@ void LaunchFlow::start(Request request) {
 void LaunchFlow::windowsRead(const Request& request, const App& app, int openCount,
                              std::optional<WindowNumbers> listedByApp, const WindowNumbers& listed,
                              const WindowNumbers& onAnotherDesktop) {
-    const std::string name = nameOr(app, stemOf(request.url));
+    const std::string name = nameOr(app, request.name);
     if (request.fromLauncher) {
         if (readingFor_ == openCount) readingFor_.reset();
         if (!seams_.launcherIsOpen() || seams_.openCount() != openCount) {
@@ -92,7 +92,7 @@ void LaunchFlow::windowsRead(const Request& request, const App& app, int openCou
     }
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     const auto openShown = [&] {
-        seams_.open(request.url, false, [weak, request, existing = *listedByApp, listed](std::optional<App> opened,
+        seams_.open(request.url, false, request.box, [weak, request, existing = *listedByApp, listed](std::optional<App> opened,
                                                                                           std::optional<std::string> error) {
             if (auto flow = weak.lock()) flow->opened(request, std::move(opened), error, existing, false, listed);
         });
@@ -112,7 +112,7 @@ void LaunchFlow::opened(const Request& request, std::optional<App> app, const st
     if (!app) {
         const std::string file = fileNameOf(request.url), why = error.value_or("unknown error");
         say(LogMessage("could not open ", privately(file), ": ", privately(why)));
-        seams_.couldNot(BoxFailure::couldNotOpen, stemOf(request.url), request.box, true);
+        seams_.couldNot(BoxFailure::couldNotOpen, request.name, request.box, true);
         finish(request, false, true);
         return;
     }
@@ -127,7 +127,8 @@ void LaunchFlow::opened(const Request& request, std::optional<App> app, const st
 void LaunchFlow::ask(Asking asking) {
     std::weak_ptr<LaunchFlow> weak = weak_from_this();
     const App app = asking.app;
-    seams_.askForNewWindow(app, [weak, asking = std::move(asking)](NewWindowRequest answer) {
+    const Rect box = asking.request.box;
+    seams_.askForNewWindow(app, box, [weak, asking = std::move(asking)](NewWindowRequest answer) {
         if (auto flow = weak.lock()) flow->asked(asking, answer);
     });
 }
@@ -215,7 +216,7 @@ void LaunchFlow::finish(const Request& request, bool placed, bool alreadySaid) {
         say(LogMessage(count, " box(es) that waited for it dropped: its window was not placed for the box before"));
         bool first = true;
         for (const Request& dropped : next.requests) {
-            seams_.couldNot(BoxFailure::waitedForAnother, stemOf(dropped.url), dropped.box, first && !alreadySaid);
+            seams_.couldNot(BoxFailure::waitedForAnother, dropped.name, dropped.box, first && !alreadySaid);
             first = false;
         }
         return;

@@ -39,6 +39,7 @@ public:
     struct Request {
         std::string url;                      // the app chosen in the launcher: a bundle or a desktop entry
         std::optional<std::string> bundleID;  // its identifier; none when it cannot be read
+        std::string name;                     // the name a person reads for it
         Rect box;
         Rect bounds;                          // the usable area of the box's screen
         std::int64_t number = 0;
@@ -73,6 +74,8 @@ public:
         std::function<void()> placed;
         std::function<bool(const std::string& url)> mayOpen;
         std::function<std::optional<std::string>(const std::string& url)> bundleID;
+        // The name a person reads for the app at `url` (an entry's localized Name, never its ID).
+        std::function<std::string(const std::string& url)> nameOf;
         std::function<std::optional<App>(const std::string& bundleID)> running;
         // The app's ordinary windows here (none when it did not answer), its listed windows, and those
         // of them on another desktop.
@@ -81,8 +84,9 @@ public:
         std::function<void(const App&, WindowsRead)> readWindows;
         // The opened app, or none and the error's text.
         using Opened = std::function<void(std::optional<App>, std::optional<std::string> error)>;
-        std::function<void(const std::string& url, bool hidden, Opened)> open;
-        std::function<void(const App&, std::function<void(NewWindowRequest)>)> askForNewWindow;
+        // The box is where the app's new window is to stand from its first frame.
+        std::function<void(const std::string& url, bool hidden, const Rect& box, Opened)> open;
+        std::function<void(const App&, const Rect& box, std::function<void(NewWindowRequest)>)> askForNewWindow;
         std::function<void(double seconds, std::function<void()>)> after;
         // Starts a placing; the answer ends it early.
         std::function<std::function<void()>(const Placing&, std::function<void(PlacerOutcome)>)> place;

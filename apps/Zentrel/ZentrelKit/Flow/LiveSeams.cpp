@@ -15,6 +15,7 @@
 #include "Platform/Processes/Processes.h"
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Menus/AppMenus.h"
+#include "ZentrelKit/Placer/EarlyPlacement.h"
 #include "ZentrelKit/Placer/WindowPlacer.h"
 
 #include <QApplication>
@@ -96,9 +97,12 @@ std::optional<App> runningNow(const std::string& id) {
     return App{copies.front().pid, real.name, real};
 }
 
-// Starts the app at `url` as an argument vector, never through a shell.
-std::variant<App, std::string> startApp(const std::string& url, bool activates) {
+// Starts the app at `url` as an argument vector, never through a shell; its first window is set into
+// the box before it shows.
+std::variant<App, std::string> startApp(const std::string& url, bool activates, const Rect& box) {
     const std::string startupID = newStartupID(activates);
+    const auto early = EarlyPlacement::watch(box, {{}, startupID});
+    EarlyPlacement::keep(early);
     if (isEntry(url)) {
         const auto entry = entryAt(url);
         if (!entry) return "no installed application has the desktop entry " + fileNameOf(url);
@@ -107,6 +111,7 @@ std::variant<App, std::string> startApp(const std::string& url, bool activates) 
         RunningApp real = runningAppFor(entry->id);
         real.startupID = startupID;
         real.spawned = std::get<AppLaunch::Launched>(launched).pid.value_or(0);
+        early->addProcess(real.spawned);
         return App{real.spawned, real.name, real};
     }
     const auto info = BundleInfo::read(url);
@@ -118,6 +123,7 @@ std::variant<App, std::string> startApp(const std::string& url, bool activates) 
     RunningApp real = runningAppFor(*id);
     real.name = stemOf(url);
     real.spawned = std::get<pid_t>(started);
+    early->addProcess(real.spawned);
     return App{real.spawned, real.name, real};
 }
 
@@ -151,6 +157,13 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
     };
     s.bundleID = identifierAt;
+    s.nameOf = [](const std::string& url) {
+        if (isEntry(url)) {
+            const auto read = DesktopEntries::at(url);
+            if (const auto* entry = std::get_if<DesktopEntry>(&read); entry && !entry->name.empty()) return entry->name;
+        }
+        return stemOf(url);
+    };
     s.mayOpen = [bundleID = s.bundleID, beep = s.beep](const std::string& url) {
         if (!TestHook::isTestBuild()) return true;
         if (const auto id = bundleID(url)) {
@@ -182,8 +195,8 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
             });
         });
     };
-    s.open = [](const std::string& url, bool hidden, Opened done) {
-        askingQueue().async([url, hidden, done = std::move(done)]() mutable {
+    s.open = [](const std::string& url, bool hidden, const Rect& box, Opened done) {
+        askingQueue().async([url, hidden, box, done = std::move(done)]() mutable {
             // An app that runs already is brought forward rather than started a second time.
             std::variant<App, std::string> opened = std::string();
             const auto id = identifierAt(url);
@@ -192,7 +205,7 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
                 activate(*already->real);
                 opened = *already;
             } else {
-                opened = startApp(url, !hidden);
+                opened = startApp(url, !hidden, box);
             }
             onMain([done = std::move(done), opened = std::move(opened)] {
                 if (auto* app = std::get_if<App>(&opened)) done(*app, std::nullopt);
@@ -200,9 +213,15 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
             });
         });
     };
-    s.askForNewWindow = [](const App& app, std::function<void(NewWindowRequest)> done) {
+    s.askForNewWindow = [](const App& app, const Rect& box, std::function<void(NewWindowRequest)> done) {
         if (!app.real) return done(NewWindowRequest::unreachable());
-        askingQueue().async([real = *app.real, done = std::move(done)]() mutable {
+        askingQueue().async([real = *app.real, box, done = std::move(done)]() mutable {
+            // The new window comes from the app's own processes, or from the launch of its action.
+            EarlyPlacement::Launch launch{{}, real.startupID};
+            if (real.spawned > 0) launch.pids.insert(real.spawned);
+            for (const auto& copy : AppIdentities::runningAs(real.identity, AppWindows::patience)) launch.pids.insert(copy.pid);
+            const auto early = EarlyPlacement::watch(box, std::move(launch));
+            EarlyPlacement::keep(early);
             auto answer = AppMenus::pressNewWindow(real);
             onMain([done = std::move(done), answer] { done(answer); });
         });

@@ -18,7 +18,6 @@
 #include "Platform/Ui/UiWindow.h"
 #include "Platform/X11/Connection.h"
 #include "ZentrelCore/Box/Box.h"
-#include "ZentrelCore/Catalogue/Matcher.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 #include "ZentrelKit/Catalogue/AppIndex.h"
 #include "ZentrelKit/Launcher/LauncherViews.h"
@@ -98,7 +97,7 @@ Launcher::Launcher(AppIndex& index, std::function<bool()> emptyReturnMovesWindow
         Launcher* l = weak.lock();
         if (!l || !l->isOpen_) return;
         const bool pressed = std::any_of(events.begin(), events.end(), [](const Input::RawInput::Event& e) {
-            return e.kind == Input::RawInput::Kind::buttonPress;
+            return e.kind == Input::RawInput::Kind::buttonPress && !Input::RawInput::isScrollNotch(e.detail);
         });
         if (pressed && state && !l->onOurWindows(QPoint(int(state->x), int(state->y))))
             l->abandon("box abandoned by a click");
@@ -147,12 +146,7 @@ void Launcher::fillFromFrontApp() {
 }
 
 void Launcher::refresh() {
-    std::vector<std::string> names;
-    names.reserve(index_.apps().size());
-    for (const AppEntry& e : index_.apps()) names.push_back(e.name);
-    std::vector<AppEntry> found;
-    for (std::size_t at : Matcher::best(text(), names, LauncherField::rows)) found.push_back(index_.apps()[at]);
-    show(std::move(found));
+    show(index_.ranked(text(), LauncherField::rows));
 }
 
 void Launcher::refreshIfTyping() {
@@ -223,6 +217,10 @@ void Launcher::launch(const AppEntry& entry) {
     }
     Log::write(LogMessage("asked to open ", std::filesystem::path(entry.url).filename().string(),
                           " with no box drawn; ignored"));
+}
+
+void Launcher::endPlacings() {
+    if (flow_) flow_->endAll();
 }
 
 LaunchFlow& Launcher::flow() {

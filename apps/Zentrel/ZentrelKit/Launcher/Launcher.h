@@ -74,8 +74,11 @@ public:
     // The pre-filled name, while the text is still exactly that.
     const std::optional<std::string>& filledIn() const { return filledIn_; }
     BoxNotice& notice() { return notice_; }
-    // The launch flow, made on first use; the controller has it end its placings at quit.
+    // The launch flow, made on first use (which switches the desktop's accessibility on, so that apps
+    // show their menus).
     LaunchFlow& flow();
+    // Ends every placing under way, at quit; a launcher that never launched makes no flow for it.
+    void endPlacings();
 
     // The panel, its field's text, and the ghost over the box, as they stand.
     QWidget* panel() const;

@@ -1,10 +1,12 @@
 // The app's accessible objects are found by its processes: the one a launch started and those
-// behind its windows. The walk reads only as deep as a menu bar sits under a window.
+// behind its windows. Toolkits put the menu bar at uneven depths under the app (one four levels
+// down, behind a frame and fillers), so it is looked for breadth-first, within a bound.
 #include "ZentrelKit/Menus/AppMenus.h"
 
 #include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Apps/Launch.h"
 #include "ZentrelCore/Menus/MenuKey.h"
+#include "ZentrelCore/Menus/MenuTitle.h"
 #include "ZentrelCore/Menus/NewWindowRule.h"
 #include "ZentrelKit/Desk/AppWindows.h"
 
@@ -16,9 +18,10 @@ namespace {
 
 using AtSpi::Ref;
 
-// How far below the app's root a menu bar is looked for, and how many objects at most are read.
-constexpr int menuBarDepth = 3;
-constexpr int mostLookedAt = 200;
+// How far below the app's root a menu bar is looked for, and how many objects at most are read on
+// the way: an app's whole tree (every line of a document, say) is never walked.
+constexpr int menuBarDepth = 8;
+constexpr int mostLookedAt = 300;
 
 struct Found {
     std::optional<Ref> menuBar;
@@ -28,8 +31,8 @@ struct Found {
 Found menuBarOf(const AtSpi::Bus& bus, const Ref& app) {
     Found found;
     std::deque<std::pair<Ref, int>> next{{app, 0}};
-    int looked = 0;
-    while (!next.empty() && looked++ < mostLookedAt) {
+    int looked = 0;  // objects asked for their role
+    while (!next.empty() && looked < mostLookedAt) {
         auto [ref, depth] = next.front();
         next.pop_front();
         const auto children = bus.children(ref);
@@ -39,6 +42,7 @@ Found menuBarOf(const AtSpi::Bus& bus, const Ref& app) {
         }
         found.answered = true;
         for (const Ref& child : *children) {
+            if (looked++ >= mostLookedAt) break;
             if (bus.roleName(child) == "menu bar") {
                 found.menuBar = child;
                 return found;
@@ -50,9 +54,11 @@ Found menuBarOf(const AtSpi::Bus& bus, const Ref& app) {
 }
 
 std::optional<Item> itemAt(const AtSpi::Bus& bus, const Ref& ref, const std::string& menu, int menuIndex) {
-    const auto title = bus.name(ref);
-    if (!title || title->empty()) return std::nullopt;
-    Item item{menu, menuIndex, *title, ref, bus.sensitive(ref).value_or(true), std::nullopt, std::nullopt, std::nullopt};
+    const auto published = bus.name(ref);
+    if (!published) return std::nullopt;
+    const std::string title = MenuTitle::plain(*published);
+    if (title.empty()) return std::nullopt;
+    Item item{menu, menuIndex, title, ref, bus.sensitive(ref).value_or(true), std::nullopt, std::nullopt, std::nullopt};
     if (const auto binding = bus.keyBinding(ref))
         if (const auto equivalent = MenuKey::fromBinding(*binding)) {
             item.key = equivalent->key;
@@ -61,14 +67,21 @@ std::optional<Item> itemAt(const AtSpi::Bus& bus, const Ref& ref, const std::str
     return item;
 }
 
-// The enabled items of a candidate's submenu: the children of its children.
+// The menus an item opens, whose children are their items. One toolkit makes the item the menu
+// itself (its role is "menu" and its children are the items); the other hangs the menu under it.
+std::vector<Ref> menusOf(const AtSpi::Bus& bus, const Ref& item) {
+    if (bus.roleName(item) == "menu") return {item};
+    return bus.children(item).value_or(std::vector<Ref>{});
+}
+
+// The enabled items of a candidate's submenu.
 std::vector<Ref> submenuItems(const AtSpi::Bus& bus, const Ref& candidate, std::vector<std::string>& titles) {
     std::vector<Ref> enabled;
-    for (const Ref& menu : bus.children(candidate).value_or(std::vector<Ref>{}))
+    for (const Ref& menu : menusOf(bus, candidate))
         for (const Ref& item : bus.children(menu).value_or(std::vector<Ref>{}))
             if (bus.sensitive(item).value_or(true)) {
                 enabled.push_back(item);
-                titles.push_back(bus.name(item).value_or(""));
+                titles.push_back(MenuTitle::plain(bus.name(item).value_or("")));
             }
     return enabled;
 }
@@ -98,12 +111,19 @@ NewWindowRequest pressThroughMenus(const AtSpi::Bus& bus, const Ref& menuBar) {
     return NewWindowRequest::noCommand();
 }
 
-NewWindowRequest byDesktopAction(const RunningApp& app) {
-    if (!app.entryID) return NewWindowRequest::noCommand();
+// The entry's own New Window command: an action of that ID, or of that name.
+std::optional<std::string> newWindowActionOf(const RunningApp& app) {
+    if (!app.entryID) return std::nullopt;
     const auto entry = DesktopEntries::byID(*app.entryID);
-    if (!entry || !entry->action(std::string(newWindowAction))) return NewWindowRequest::noCommand();
-    const std::string title = "New Window";
-    AppLaunch::Request request{.action = std::string(newWindowAction), .startupID = app.startupID};
+    if (!entry) return std::nullopt;
+    for (const DesktopAction& action : entry->actions)
+        if (action.id == newWindowAction || MenuTitle::plain(action.name) == newWindowTitle) return action.id;
+    return std::nullopt;
+}
+
+NewWindowRequest byDesktopAction(const RunningApp& app, const std::string& action) {
+    AppLaunch::Request request{.action = action, .startupID = app.startupID};
+    const std::string title(newWindowTitle);
     if (std::holds_alternative<std::string>(AppLaunch::launch(*app.entryID, request)))
         return NewWindowRequest::unavailable(title);
     return NewWindowRequest::pressed(title);
@@ -117,10 +137,10 @@ std::optional<std::vector<Item>> items(const AtSpi::Bus& bus, const Ref& menuBar
     std::vector<Item> found;
     for (std::size_t i = 0; i < bar->size(); ++i) {
         const Ref& barItem = (*bar)[i];
-        const std::string title = bus.name(barItem).value_or("");
+        const std::string title = MenuTitle::plain(bus.name(barItem).value_or(""));
         if (skippedMenus.contains(title) || (menu && title != *menu)) continue;
         const int menuIndex = firstMenuIndex + static_cast<int>(i);
-        for (const Ref& list : bus.children(barItem).value_or(std::vector<Ref>{}))
+        for (const Ref& list : menusOf(bus, barItem))
             for (const Ref& entry : bus.children(list).value_or(std::vector<Ref>{}))
                 if (auto item = itemAt(bus, entry, title, menuIndex)) found.push_back(std::move(*item));
     }
@@ -175,14 +195,14 @@ bool moveTabToNewWindow(const RunningApp& app) {
 }
 
 NewWindowRequest pressNewWindow(const RunningApp& app) {
+    // The program's own declaration comes first: it serves apps whose menus are not on the bus.
+    if (const auto action = newWindowActionOf(app)) return byDesktopAction(app, *action);
     const MenuBar bar = menuBarOf(app);
     if (bar.menuBar) return pressThroughMenus(*bar.bus, *bar.menuBar);
-    const bool registered = bar.registered, answered = bar.answered;
-    // An app whose accessible objects do not answer cannot be told apart from one without a menu
-    // bar until the desktop action is tried; without one it is not answering.
-    const auto fallback = byDesktopAction(app);
-    if (fallback.which == NewWindowRequest::Kind::noCommand && registered && !answered) return NewWindowRequest::unreachable();
-    return fallback;
+    // An app whose accessible objects do not answer cannot be told apart from one without a menu bar:
+    // it is not answering. One that is not on the bus at all has no menus to ask.
+    if (bar.registered && !bar.answered) return NewWindowRequest::unreachable();
+    return NewWindowRequest::noCommand();
 }
 
 }  // namespace ulv::zentrel::AppMenus

@@ -1,10 +1,10 @@
-// Asking a running app for a new window through its own menus, read over the accessibility bus: its
-// menu bar's menus and their items (title, whether it can be chosen, its key binding), and a press is
-// the item's own action. Linux menu bars have neither a system menu nor an application menu, so the
-// first menu stands where the rules expect the menu after the application menu. An app that shows no
-// menu bar but whose desktop entry has the "new-window" action gets it as its File menu's "New Window"
-// command, carried out as that action's launch. No key presses are faked into other apps. Blocks;
-// call it on a background queue.
+// Asking a running app for a new window: first through the New Window command its desktop entry
+// declares (a "new-window" action, carried out as that action's launch, which hands the request to
+// the running program), else through its own menus, read over the accessibility bus: its menu bar's
+// menus and their items (title, whether it can be chosen, its key binding), and a press is the item's
+// own action. Linux menu bars have no system menu, so their first menu stands at position 1. The app
+// itself is never started again, and no key presses are faked into other apps. Blocks; call it on a
+// background queue.
 #pragma once
 
 #include "ZentrelKit/Flow/RunningApp.h"
@@ -19,11 +19,12 @@
 
 namespace ulv::zentrel::AppMenus {
 
-// The desktop action that stands for a New Window command.
+// The desktop action that stands for a New Window command: by its ID, or by its name.
 inline constexpr std::string_view newWindowAction = "new-window";
+inline constexpr std::string_view newWindowTitle = "New Window";
 
 // Where the first menu of a menu bar stands in the rules' count.
-inline constexpr int firstMenuIndex = 2;
+inline constexpr int firstMenuIndex = 1;
 
 // Menus whose items are never read.
 inline const std::set<std::string> skippedMenus{"History", "Bookmarks", "Help"};

@@ -112,7 +112,10 @@ void WindowPlacer::finish(const PlacerSteps<AXUIElement>::End& end) {
 bool WindowPlacer::hasQuit() {
     // Only a process the app's identity names counts as the app: the one a launch started may be a
     // launcher that handed it on and ended, or none may have been started here at all.
-    const bool identityRuns = !AppIdentities::runningAs(app_.identity, AppWindows::patience).empty();
+    const auto copies = AppIdentities::runningAsRead(app_.identity, AppWindows::patience);
+    // A look the X server did not answer in time tells nothing: the app is not taken to have quit.
+    if (!copies) return false;
+    const bool identityRuns = !copies->empty();
     if (identityRuns) seenRunning_ = true;
     return seenRunning_ && !identityRuns && !AppWindows::spawnedRuns(app_);
 }

@@ -8,7 +8,6 @@
 #include "CommonKit/Ui/Menus/StatusItem.h"
 #include "CommonKit/Ui/PressableParts.h"
 #include "CommonKit/Ui/Recorders/HeldOrShortcutRecorder.h"
-#include "CommonKit/Ui/ScreenReader.h"
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QHBoxLayout>
@@ -134,8 +133,11 @@ void SettingsWindowController::refreshNotes() {
     MainThread::assertOn();
     if (!window_) return;
     recorder_->refresh();
+    // The note is about one screen reader's own use of Control with Option; the screen readers of
+    // this desktop do not take that pair, so its condition is never met here, whatever reader runs.
+    constexpr bool voiceOverOn = false;
     std::optional<std::string> voiceOver;
-    if (!settings_.shortcutInUse()) voiceOver = settings_.triggerKeys().voiceOverNote(ScreenReader::isOn());
+    if (!settings_.shortcutInUse()) voiceOver = settings_.triggerKeys().voiceOverNote(voiceOverOn);
     std::optional<std::string> text;
     if (shortcutNotTaken)
         text = said_ ? *said_ : "Another app or Linux already uses " + settings_.currentKeys().display() + ". Choose another shortcut.";

@@ -87,12 +87,12 @@ struct FakeFlowSeams {
             if (holds.contains("read")) heldReads.push_back(std::move(done));
             else done(windows.listedByApp, windows.listed, windows.onAnotherDesktop);
         };
-        s.open = [this](const std::string& url, bool hidden, LaunchFlow::Seams::Opened done) {
+        s.open = [this](const std::string& url, bool hidden, const Rect&, LaunchFlow::Seams::Opened done) {
             events.push_back(std::string(hidden ? "open hidden " : "open ") + stemOf(url));
             if (openFails) return done(std::nullopt, std::string("it is broken"));
             done(LaunchFlow::App{43, stemOf(url), std::nullopt}, std::nullopt);
         };
-        s.askForNewWindow = [this](const LaunchFlow::App&, std::function<void(NewWindowRequest)> done) {
+        s.askForNewWindow = [this](const LaunchFlow::App&, const Rect&, std::function<void(NewWindowRequest)> done) {
             events.push_back("ask");
             auto answer = NewWindowRequest::unreachable();
             if (!answers.empty()) {

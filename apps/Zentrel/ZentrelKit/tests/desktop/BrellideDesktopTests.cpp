@@ -29,7 +29,11 @@
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -127,6 +131,7 @@ protected:
             }
         test::XTools::deleteMonitor("right");
         test::XTools::deleteMonitor("left");
+        run({"setxkbmap", "-layout", "us"});
     }
 
     std::string log() const { return test::contentOf(sandbox_.path() + "/state/Ulvastra/Logs/Zentrel.log"); }
@@ -265,6 +270,61 @@ TEST_F(Brellide, EscapeCtrlWAClickElsewhereAndADisplayChangeGiveTheBoxUp) {
     ASSERT_TRUE(drawBox(1100, 200, 400, 300));
     ASSERT_TRUE(test::XTools::deleteMonitor("right"));
     EXPECT_TRUE(runUntil([&] { return logged("box abandoned: the displays changed", from); })) << log().substr(from);
+}
+
+// The wheel's notches are no clicks: scrolled elsewhere while the launcher shows, they leave the box
+// as it was. With the trigger keys held, any key ends the box, also one the suite's key table lacks
+// (Menu) and a letter of a layout whose first group is not Latin.
+TEST_F(Brellide, ScrollNotchesLeaveTheBoxAndAnyKeyWithTheTriggerHeldEndsIt) {
+    ASSERT_EQ(run({"setxkbmap", "-layout", "ru,us"}), "");
+    // The notches go to another program's window (over the bare desktop the window manager turns
+    // them into a change of desktop).
+    test::Xterm other("scrolled over", "60x15+1300+650");
+    ASSERT_TRUE(other.opened());
+    start();
+    ASSERT_TRUE(drawBox(250, 200, 450, 320));
+    std::size_t from = log().size();
+    xdotool("mousemove 1500 800");
+    for (const char* notch : {"4", "5", "6", "7"}) xdotool(std::string("click ") + notch);
+    key("Escape");
+    ASSERT_TRUE(runUntil([&] { return logged("box abandoned by Esc in the launcher", from); })) << log().substr(from);
+    EXPECT_FALSE(logged("box abandoned by a click", from)) << log().substr(from);
+
+    for (const char* other : {"Menu", "Cyrillic_ef"}) {
+        SCOPED_TRACE(other);
+        from = log().size();
+        xdotool("mousemove 400 300");
+        xdotool("keydown ctrl+alt+super");
+        ASSERT_TRUE(runUntil([] { return shows("zentrel.veil"); })) << "the veil";
+        key(other);
+        EXPECT_TRUE(runUntil([&] { return logged("box abandoned: a key was pressed with the trigger keys held", from); }))
+            << log().substr(from);
+        xdotool("keyup ctrl+alt+super");
+        EXPECT_TRUE(runUntil([] { return !shows("zentrel.veil"); }));
+    }
+}
+
+// The desktop's accessibility switch, as the accessibility bus holds it.
+std::optional<bool> accessibilityOn() {
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.a11y.Status") << QString("IsEnabled");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().front().value<QDBusVariant>().variant().toBool();
+}
+
+// Accessibility is switched on for a box's launch; a Brellide that quits without having launched
+// anything leaves the switch as it found it.
+TEST_F(Brellide, AQuitThatNeverLaunchedAnythingLeavesTheAccessibilitySwitchAsItWas) {
+    QDBusMessage set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    set << QString("org.a11y.Status") << QString("IsEnabled") << QVariant::fromValue(QDBusVariant(false));
+    ASSERT_EQ(QDBusConnection::sessionBus().call(set).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(accessibilityOn(), false);
+    start();
+    const std::size_t from = log().size();
+    ASSERT_TRUE(app_->endBy(SIGTERM)) << log();
+    EXPECT_FALSE(logged("accessibility switched on", from)) << log().substr(from);
+    EXPECT_EQ(accessibilityOn(), false);
 }
 
 TEST_F(Brellide, AnEmptyReturnMovesTheWindowInFrontWhenTheSettingSaysSo) {

@@ -13,6 +13,11 @@
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
 
+#include "CommonKit/Ui/ScreenReader.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -227,6 +232,20 @@ TEST_F(ControllerTest, ARefusedShortcutIsNotedInTheSettingsWindow) {
     ASSERT_EQ(controller->settings().useHeldKeys(coc), std::nullopt);
     EXPECT_FALSE(controller->shortcutNotTaken());
     EXPECT_TRUE(controller->settingsWindow().note()->isHidden()) << "the held keys need no hot key";
+}
+
+// The note about one screen reader's use of Control with Option never shows here, also while this
+// desktop's screen reader runs, for trigger keys that hold the pair.
+TEST_F(ControllerTest, TheSettingsWindowShowsNoScreenReaderNoteWithAScreenReaderOn) {
+    QDBusMessage set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    set << QString("org.a11y.Status") << QString("ScreenReaderEnabled") << QVariant::fromValue(QDBusVariant(true));
+    ASSERT_EQ(QDBusConnection::sessionBus().call(set).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(runUntil([] { return ScreenReader::isOn(); }));
+    make();
+    ASSERT_EQ(controller->settings().useHeldKeys(coc), std::nullopt);
+    controller->showSettings();
+    ASSERT_TRUE(controller->settingsWindow().note());
+    EXPECT_TRUE(controller->settingsWindow().note()->isHidden()) << controller->settingsWindow().note()->text().toStdString();
 }
 
 TEST_F(ControllerTest, StartRunsOnceWhateverItsWatchesGave) {

@@ -2,6 +2,7 @@
 // in the test's data folder: a launched app lands in the box; the running app asked again gets a new
 // window there; a window that refuses its size keeps it, one that moves itself is placed again, a
 // new window that never comes ends the wait at 5 s; the window in front is moved, and never our own.
+// Programs of this desktop (a GTK and a Qt editor, a terminal) are asked as a person would find them.
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
 #include "ZentrelKit/Menus/AppMenus.h"
@@ -10,7 +11,9 @@
 
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
+#include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Apps/ProgramOf.h"
+#include "Platform/X11/Connection.h"
 #include "TestSupport/EntriesFolders.h"
 #include "TestSupport/LogFile.h"
 #include "TestSupportKit/EventLoop.h"
@@ -22,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
+#include <map>
+#include <regex>
 
 namespace ulv::zentrel {
 namespace {
@@ -33,9 +38,12 @@ using test::runUntil;
 const bool application = test::applicationForEveryTest();
 std::string entriesFolder;
 
-const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen", "Quoted"};
+const char* const kinds[] = {"Menu", "Bare", "Fixed", "Mover", "Two", "Frozen", "Quoted", "Keyed", "Latekey"};
 
-void writeEntries(const std::string& home, const std::string&) {
+// Programs of this desktop, with their installed entries.
+const char* const programs[] = {"org.xfce.mousepad.desktop", "featherpad.desktop", "debian-xterm.desktop"};
+
+void writeEntries(const std::string& home, const std::string& system) {
     const std::string app = ULV_ZENTREL_TEST_APP;
     for (std::string kind : kinds) {
         if (kind == "Quoted") continue;
@@ -43,7 +51,7 @@ void writeEntries(const std::string& home, const std::string&) {
         lower[0] = static_cast<char>(std::tolower(lower[0]));
         std::string text = "[Desktop Entry]\nType=Application\nName=Test " + kind + "\nExec=" + app + " " + lower +
                            "\nStartupNotify=true\nStartupWMClass=com.quembly.livetests." + kind + "\n";
-        if (kind == "Menu" || kind == "Bare")
+        if (kind == "Bare")
             text += "Actions=new-window;\n\n[Desktop Action new-window]\nName=New Window\nExec=" + app + " " + lower +
                     " --new-window\n";
         test::EntriesFolders::file(home + "/com.quembly.livetests." + kind + ".desktop", text);
@@ -53,13 +61,27 @@ void writeEntries(const std::string& home, const std::string&) {
                                "[Desktop Entry]\nType=Application\nName=Test Quoted\nExec=" + app +
                                    " quoted \"a; touch " + home + "/ran\" \"\\\\$HOME x\" \"it's\" $(true)\n"
                                    "StartupWMClass=com.quembly.livetests.Quoted\n");
+    // Entries whose IDs read nothing like their names.
+    test::EntriesFolders::file(home + "/org.example.Gone.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Gone Tool\nExec=/nonexistent/gone-tool\n");
+    test::EntriesFolders::file(home + "/org.example.Quitter.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Quick Quitter\nExec=true\n");
     entriesFolder = home;
+    for (std::string program : programs)
+        std::filesystem::copy_file("/usr/share/applications/" + program, system + "/" + program);
 }
 
 const auto* const folders = ::testing::AddGlobalTestEnvironment(new test::EntriesFolders(writeEntries));
 
-std::string entryOf(const std::string& kind) { return entriesFolder + "/com.quembly.livetests." + kind + ".desktop"; }
+bool isProgram(const std::string& kind) { return kind.ends_with(".desktop"); }
+std::string entryOf(const std::string& kind) {
+    if (isProgram(kind)) return DesktopEntries::byID(kind).value_or(DesktopEntry{}).path;
+    return entriesFolder + "/com.quembly.livetests." + kind + ".desktop";
+}
 RunningApp appOf(const std::string& kind) {
+    if (isProgram(kind))
+        return RunningApp{AppIdentity::desktopEntry(kind), kind, std::nullopt, std::nullopt, 0,
+                          DesktopEntries::byID(kind).value_or(DesktopEntry{}).name};
     return RunningApp{AppIdentity::desktopEntry("com.quembly.livetests." + kind + ".desktop"), std::nullopt, std::nullopt,
                       std::nullopt, 0, "Test " + kind};
 }
@@ -67,18 +89,104 @@ RunningApp appOf(const std::string& kind) {
 // Every process of the tests' apps seen, ended when the tests are over.
 std::set<std::int32_t> seen;
 
-std::vector<Rect> framesOf(const std::string& kind) {
-    std::vector<Rect> frames;
+struct Placed {
+    std::uint32_t number = 0;
+    Rect frame;
+};
+
+std::vector<Placed> windowsOf(const std::string& kind) {
+    std::vector<Placed> found;
     for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
         seen.insert(w.element.pid());
         const auto position = AXWindows::position(w.element);
         const auto size = AXWindows::size(w.element);
-        if (position && size) frames.push_back(Rect(*position, *size));
+        if (position && size) found.push_back(Placed{w.facts.number, Rect(*position, *size)});
     }
+    return found;
+}
+
+std::vector<Rect> framesOf(const std::string& kind) {
+    std::vector<Rect> frames;
+    for (const Placed& w : windowsOf(kind)) frames.push_back(w.frame);
     return frames;
 }
 
 bool inBox(const Rect& frame, const Rect& box) { return Landings::of(frame, box) == Landing::inTheBox; }
+
+// The program's own size steps (a terminal's character cell), one when it gives none.
+Size sizeStepsOf(std::uint32_t window) {
+    const std::string hints = test::XTools::property(window, "WM_NORMAL_HINTS");
+    std::smatch m;
+    if (std::regex_search(hints, m, std::regex(R"(resize increment: (\d+) by (\d+))")))
+        return Size(std::max(1, std::stoi(m[1])), std::max(1, std::stoi(m[2])));
+    return Size(1, 1);
+}
+
+// In the box but for what the program's size steps leave over.
+bool inBoxBySteps(const Rect& frame, const Rect& box, Size steps) {
+    constexpr double slack = 2;
+    return std::abs(frame.origin.x - box.origin.x) <= slack && std::abs(frame.origin.y - box.origin.y) <= slack &&
+           std::abs(frame.size.width - box.size.width) < steps.width + slack &&
+           std::abs(frame.size.height - box.size.height) < steps.height + slack;
+}
+
+// Where each new top-level window stood when it first mapped, read from the root's events in the
+// order the server sent them: the frames the window manager makes, their moves, the clients it puts
+// into them, and the maps.
+class FirstMaps {
+public:
+    FirstMaps() : x_(X11::Connection::open(X11::Deadline::after(2))) {
+        if (!x_) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        (void)x_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_->raw()), X11::Deadline::after(2));
+    }
+    bool listening() const { return x_ != nullptr; }
+
+    // The frame the client's window (or the frame it stands in) first mapped with.
+    std::optional<Rect> of(std::uint32_t client) {
+        while (auto event = x_->pollEvent()) hear(*event);
+        const auto frame = frameOf_.find(client);
+        const auto first = firstMap_.find(frame == frameOf_.end() ? client : frame->second);
+        if (first == firstMap_.end()) return std::nullopt;
+        return first->second;
+    }
+
+private:
+    void hear(const xcb_generic_event_t& event) {
+        const auto outer = [](auto& e) {
+            return Rect(e.x, e.y, e.width + 2.0 * e.border_width, e.height + 2.0 * e.border_width);
+        };
+        switch (event.response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+            standing_[e.window] = outer(e);
+            return;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.event == x_->root()) standing_[e.window] = outer(e);
+            return;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (e.parent != x_->root()) frameOf_[e.window] = e.parent;
+            return;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (e.event == x_->root() && standing_.contains(e.window)) firstMap_.emplace(e.window, standing_[e.window]);
+            return;
+        }
+        default: return;
+        }
+    }
+
+    std::shared_ptr<X11::Connection> x_;
+    std::map<std::uint32_t, Rect> standing_;
+    std::map<std::uint32_t, std::uint32_t> frameOf_;
+    std::map<std::uint32_t, Rect> firstMap_;
+};
 
 // The launcher's side of the flow: open until the flow closes it, failures written down.
 struct Launcher {
@@ -117,6 +225,8 @@ protected:
     static void TearDownTestSuite() {
         for (std::string kind : kinds)
             for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) seen.insert(running.pid);
+        for (std::string program : programs)
+            for (const auto& running : AppIdentities::runningAs(appOf(program).identity)) seen.insert(running.pid);
         // SIGKILL, since one of them no longer answers anything.
         for (const auto pid : seen)
             if (pid > 0) ::kill(pid, SIGKILL);
@@ -152,6 +262,135 @@ TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
 INSTANTIATE_TEST_SUITE_P(LaunchToBox, AskedAgain,
                          ::testing::Values(std::pair{"Menu", true}, std::pair{"Bare", false}),
                          [](const auto& info) { return std::string(info.param.second ? "ThroughItsMenu" : "ThroughItsDesktopAction"); });
+
+// Programs of this desktop, already running, asked for a second window in a second box: one through
+// its menus on the accessibility bus (its menu bar four levels down), one through its entry's own
+// new-window action.
+class ARunningProgram : public LaunchToBox, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(ARunningProgram, GetsASecondWindowStandingInASecondBox) {
+    const auto [program, command] = GetParam();
+    ASSERT_FALSE(entryOf(program).empty()) << program << " is not installed";
+    Launcher launcher;
+    const Rect first(150, 120, 640, 420), second(860, 300, 560, 400);
+    ASSERT_TRUE(launcher.launch(program, first)) << ::testing::PrintToString(launcher.failures) << log.text();
+    ASSERT_TRUE(runUntil([&] { return windowsOf(program).size() == 1; }));
+    const std::uint32_t firstWindow = windowsOf(program).front().number;
+
+    ASSERT_TRUE(launcher.launch(program, second)) << ::testing::PrintToString(launcher.failures) << log.text();
+    const std::string name = appOf(program).name.value_or("");
+    EXPECT_NE(log.text().find(name + " is already open; chose its \"" + command + "\" command"), std::string::npos)
+        << log.text();
+    std::vector<Placed> windows;
+    ASSERT_TRUE(runUntil([&] { return (windows = windowsOf(program)).size() == 2; })) << log.text();
+    for (const Placed& w : windows) {
+        if (w.number == firstWindow) continue;
+        EXPECT_TRUE(inBoxBySteps(w.frame, second, sizeStepsOf(w.number))) << describe(w.frame) << "\n" << log.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LaunchToBox, ARunningProgram,
+                         ::testing::Values(std::pair{"org.xfce.mousepad.desktop", "New Window"},
+                                           std::pair{"featherpad.desktop", "New Window"}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ThroughItsMenusFourLevelsDown" : "ThroughItsEntrysAction");
+                         });
+
+// A launched program's window shows in the box from its first frame: the window manager maps it there.
+TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
+    const struct {
+        const char* program;
+        Rect box;
+    } cases[] = {{"debian-xterm.desktop", Rect(700, 420, 560, 380)}, {"org.xfce.mousepad.desktop", Rect(240, 180, 620, 440)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_FALSE(entryOf(c.program).empty()) << c.program << " is not installed";
+        FirstMaps maps;
+        ASSERT_TRUE(maps.listening());
+        Launcher launcher;
+        ASSERT_TRUE(launcher.launch(c.program, c.box)) << ::testing::PrintToString(launcher.failures) << log.text();
+        std::vector<Placed> windows;
+        ASSERT_TRUE(runUntil([&] { return (windows = windowsOf(c.program)).size() == 1; }));
+        std::optional<Rect> first;
+        ASSERT_TRUE(runUntil([&] { return (first = maps.of(windows.front().number)).has_value(); }));
+        const Size steps = sizeStepsOf(windows.front().number);
+        EXPECT_TRUE(inBoxBySteps(*first, c.box, Size(steps.width + 2, steps.height + 2)))
+            << "first mapped at " << describe(*first) << "\n" << log.text();
+    }
+}
+
+// Every notice names the app as its entry does, never by the entry's ID: one that cannot be started,
+// one that quits without a window, and a box that waited behind that one.
+TEST_F(LaunchToBox, NoticesNameAppsByTheirEntrysNames) {
+    const struct {
+        const char* entry;
+        int boxes;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"org.example.Gone", 1, {BoxNoticeText::title("Gone Tool", BoxFailure::couldNotOpen)}},
+        {"org.example.Quitter", 2,
+         {BoxNoticeText::title("Quick Quitter", BoxFailure::appQuit),
+          BoxNoticeText::title("Quick Quitter", BoxFailure::waitedForAnother)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Launcher launcher;
+        for (int i = 0; i < c.boxes; ++i) {
+            launcher.open = true;
+            ++launcher.opens;
+            launcher.flow->launch(entriesFolder + "/" + c.entry + ".desktop", Rect(100 + 500 * i, 100, 400, 300),
+                                  Launcher::bounds());
+        }
+        ASSERT_TRUE(runUntil([&] { return launcher.failures.size() == c.said.size(); })) << log.text();
+        EXPECT_EQ(launcher.failures, c.said) << log.text();
+    }
+}
+
+// A terminal without menus on the bus or a new-window action: the box says so, naming it as its
+// entry does, and neither a second terminal starts nor does the first move.
+TEST_F(LaunchToBox, ARunningTerminalWithoutMenusGetsTheNoCommandNoticeAndNothingMoves) {
+    const std::string program = "debian-xterm.desktop";
+    ASSERT_FALSE(entryOf(program).empty()) << program << " is not installed";
+    Launcher launcher;
+    const Rect first(200, 150, 600, 400), second(900, 250, 500, 350);
+    ASSERT_TRUE(launcher.launch(program, first)) << ::testing::PrintToString(launcher.failures) << log.text();
+    std::vector<Placed> before;
+    ASSERT_TRUE(runUntil([&] { return (before = windowsOf(program)).size() == 1; }));
+
+    EXPECT_FALSE(launcher.launch(program, second));
+    EXPECT_EQ(launcher.failures, std::vector<std::string>{BoxNoticeText::title("XTerm", BoxFailure::noCommand)}) << log.text();
+    EXPECT_EQ(AppIdentities::runningAs(appOf(program).identity).size(), 1u) << "it was started again";
+    const auto after = windowsOf(program);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().frame, before.front().frame) << "the terminal moved";
+}
+
+// An app whose menus are none of File, Edit and Window: an item bound to Ctrl+N in its first menu
+// makes the new window; one in its second menu is never pressed.
+TEST_F(LaunchToBox, OnlyACtrlNItemOfTheFirstMenuIsPressedWhereTheUsualMenusAreMissing) {
+    const struct {
+        const char* kind;
+        bool pressed;
+    } cases[] = {{"Keyed", true}, {"Latekey", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Launcher launcher;
+        const Rect first(150, 150, 500, 350), second(800, 200, 450, 320);
+        ASSERT_TRUE(launcher.launch(c.kind, first)) << log.text();
+        const bool placed = launcher.launch(c.kind, second);
+        EXPECT_EQ(placed, c.pressed) << ::testing::PrintToString(launcher.failures) << log.text();
+        if (c.pressed) {
+            EXPECT_NE(log.text().find(std::string("Test ") + c.kind + " is already open; chose its \"Another Board\" command"),
+                      std::string::npos) << log.text();
+            const auto frames = framesOf(c.kind);
+            EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
+        } else {
+            EXPECT_EQ(launcher.failures,
+                      std::vector<std::string>{BoxNoticeText::title(std::string("Test ") + c.kind, BoxFailure::noCommand)});
+            EXPECT_EQ(framesOf(c.kind).size(), 1u);
+        }
+    }
+}
 
 TEST_F(LaunchToBox, AWindowThatRefusesItsSizeKeepsItAndANewWindowThatNeverComesEndsTheWaitAtFiveSeconds) {
     Launcher launcher;

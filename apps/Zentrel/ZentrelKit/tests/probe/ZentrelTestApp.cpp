@@ -2,6 +2,9 @@
 //   menu    a window with a File menu holding New Window and a Window menu holding Move Tab to New
 //           Window, its accessibility on;
 //   bare    a window without a menu bar;
+//   keyed   a window whose menus are neither File, Edit nor Window, the first of them holding an
+//           item bound to Ctrl+N that opens a new window;
+//   latekey the same, with the Ctrl+N item in its second menu;
 //   fixed   a window that refuses to be resized;
 //   mover   a window that moves itself 0.3 s after it shows;
 //   two     two windows at once;
@@ -36,6 +39,15 @@ QMainWindow* makeWindow(const QString& kind, int number) {
         QObject::connect(newWindow, &QAction::triggered, [kind] { makeWindow(kind, ++made)->show(); });
         QAction* moveTab = window->menuBar()->addMenu("Window")->addAction("Move Tab to New Window");
         QObject::connect(moveTab, &QAction::triggered, [kind] { makeWindow(kind, ++made)->show(); });
+    }
+    if (kind == "keyed" || kind == "latekey") {
+        static int made = 1;
+        QMenu* game = window->menuBar()->addMenu("Game");
+        game->addAction("Scores");
+        QMenu* holder = kind == "keyed" ? game : window->menuBar()->addMenu("Tools");
+        QAction* another = holder->addAction("Another Board");
+        another->setShortcut(QKeySequence("Ctrl+N"));
+        QObject::connect(another, &QAction::triggered, [kind] { makeWindow(kind, ++made)->show(); });
     }
     if (kind == "fixed") window->setFixedSize(333, 222);
     else window->resize(420, 260);
