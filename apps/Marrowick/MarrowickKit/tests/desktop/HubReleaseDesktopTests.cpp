@@ -428,5 +428,18 @@ TEST_F(HubReleaseDesktopTest, AHubThatChoosesQuitAtItsLaunchEndsAndTheNextStartR
     }
 }
 
+// A release hub carrying its five tools starts without holding its main thread: reading its own seal
+// (which at first hashed the whole bundle, every carried tool with it, on the main thread) no longer
+// stalls the launch long enough for the hang watch to tell of it.
+TEST_F(HubReleaseDesktopTest, AReleaseHubCarryingItsToolsStartsWithoutAStallOfItsMainThread) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    startHub();
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("launched: ") != std::string::npos; }, 60));
+    // An answer over the accessibility bus comes from the main thread, after the watch's pings before it.
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    EXPECT_EQ(hubLog().find("the main thread did not answer"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ulv::marrowick
