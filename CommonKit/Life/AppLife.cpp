@@ -14,11 +14,15 @@
 #include "CommonKit/Life/QuitRestoringCommand.h"
 #include "CommonKit/Life/Reopen.h"
 #include "CommonKit/Life/Termination.h"
+#include "CommonKit/Link/SuitePeer.h"
+#include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/QuitSignals.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace ulv::AppLife {
 
@@ -26,12 +30,22 @@ namespace {
 
 constexpr std::size_t logLimit = 1'000'000;
 
+// Reads this program's own seal while the application starts: the suite link, the managed apps and
+// the signature checks all need it soon, and hashing the running image on the main thread would hold
+// the launch. Whoever asks before it is done waits only for the rest of the reading.
+std::unique_ptr<SerialQueue>& ownSealReader() {
+    static std::unique_ptr<SerialQueue> queue;
+    return queue;
+}
+
 // Before the application exists: nothing of the program has started yet.
 void beforeTheApplication(int argc, char** argv, QuitRestoringCommand::Asking asking) {
     QuitRestoringCommand::runIfAsked(asking, argc, argv);
     CrashHandler::install();
     // Every thread made from here on, Qt's own included, leaves the quit signals to the main loop.
     blockQuitSignalsInThisThread();
+    ownSealReader() = std::make_unique<SerialQueue>("suite.own-seal");
+    ownSealReader()->async([] { SuitePeer::Own::live(); });
 }
 
 void startTheApplication(QApplication& app) {
@@ -48,6 +62,7 @@ void startTheApplication(QApplication& app) {
 // After the loop: the hang watch's last check, no more crash-report passes, and the bus's last
 // notices on their way out.
 int afterTheLoop(int status) {
+    if (ownSealReader()) ownSealReader()->stop();
     HangWatch::stop();
     CrashReports::stop();
     if (auto id = AppInfo::bundleID()) BusName::isClaimed(*id);

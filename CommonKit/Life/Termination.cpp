@@ -8,6 +8,7 @@
 #include "Platform/Runtime/ProcessWide.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <memory>
 #include <vector>
@@ -46,6 +47,12 @@ void quitRestoring() {
     restoring = true;
     log("asked to quit, putting everything back (quit-restoring)");
     QCoreApplication::quit();
+}
+
+void quit() {
+    MainThread::assertOn();
+    // Queued: the event loop takes it as it starts, or at once when it runs already.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 }  // namespace ulv::Termination

@@ -16,4 +16,9 @@ void quitProperlyOnSignals();
 // Main thread. Marks the quit as not the user's, logs it and quits the application.
 void quitRestoring();
 
+// Main thread. Quits the application as its menu's Quit does, also when asked before the event loop
+// runs (a launch that decides to stop): the quit then comes as soon as the loop starts, where a plain
+// quit of the toolkit would be lost and leave the process running without a window.
+void quit();
+
 }  // namespace ulv::Termination

@@ -822,13 +822,16 @@ const std::optional<Signature>& ownSignature() {
         auto root = Bundle::bundleRootOf(exe.string());
         if (!root) return std::nullopt;
         fs::path bundle = *root;
-        auto reading = verify(bundle);
-        if (reading.check != Check::valid) return std::nullopt;
-        // The image that runs must be the one sealed, not a file swapped in since.
+        // Who this program is rests on the seal and on the image that runs: a validly signed seal that
+        // lists the running image's very bytes. The rest of the bundle (the hub carries every tool) is
+        // not hashed here, which at each start would hold the program's first steps for seconds; a
+        // peer that checks this program verifies the whole bundle on its side.
+        auto seal = readSeal(bundle);
+        if (seal.check != Check::valid || !seal.signature) return std::nullopt;
         auto running = hashFile("/proc/self/exe");
-        auto sealed = reading.signature->files.find(relativeText(bundle, exe));
-        if (!running || sealed == reading.signature->files.end() || sealed->second != *running) return std::nullopt;
-        return reading.signature;
+        auto sealed = seal.signature->files.find(relativeText(bundle, exe));
+        if (!running || sealed == seal.signature->files.end() || sealed->second != *running) return std::nullopt;
+        return seal.signature;
     }();
     return own;
 }

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -195,10 +197,14 @@ std::optional<std::string> copyReplacing(const std::string& from, const std::str
     return std::nullopt;
 }
 
-// A chosen name that leaves nothing before ".zip" would be a hidden file named only by its ending.
+// A chosen name that leaves nothing before ".zip" would be a hidden file named only by its ending; a
+// name with an ending of its own ("crashes.v2") is still a ZIP file, and says so.
 std::string withUsableName(const std::string& destination, Date made) {
     fs::path path(destination);
     if (path.filename() == ".zip") path.replace_filename(CrashExport::fileName(made));
+    std::string ending = path.extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ending != ".zip") path += ".zip";
     return path.string();
 }
 

@@ -97,7 +97,9 @@ Seams Seams::live() {
     seams.now = [] { return Date::now(); };
     seams.person = thisPerson;
     seams.hubBundle = [] { return MainBundle::bundlePath(); };
-    seams.systemVersion = [] { return QSysInfo::kernelVersion().toStdString(); };
+    // The system's own name and version as it gives them (the os-release file's pretty name), not the
+    // kernel's version, which tells a reader little of the system the crash happened on.
+    seams.systemVersion = [] { return QSysInfo::prettyProductName().toStdString(); };
     seams.confirm = confirmExport;
     seams.choose = chooseDestination;
     seams.alert = showAlert;

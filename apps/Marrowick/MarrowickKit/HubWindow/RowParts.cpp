@@ -1,12 +1,53 @@
-// Painting the switch and the dot.
+// Painting the switch and the dot, and the switch as assistive tools press it.
 #include "MarrowickKit/HubWindow/RowParts.h"
 
 #include "CommonKit/Ui/Look.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace ulv::marrowick {
+
+namespace {
+
+// The toolkit's own button interface toggles a checkable button without a click, which the row, acting
+// only on clicks, never hears: a screen reader's user could not switch an app. Here both of the
+// switch's actions are a click, as a person's is.
+class ToggleAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleAccessible(Toggle* toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = toggle()->isOn();
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (toggle()->isEnabled()) names << toggleAction() << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!toggle()->isEnabled()) return;
+        if (action == toggleAction() || action == pressAction())
+            toggle()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Toggle* toggle() const { return static_cast<Toggle*>(widget()); }
+};
+
+QAccessibleInterface* toggleInterface(const QString&, QObject* object) {
+    auto* toggle = dynamic_cast<Toggle*>(object);
+    return toggle ? new ToggleAccessible(toggle) : nullptr;
+}
+
+}  // namespace
 
 QColor tertiaryLabel(const QWidget* in) {
     QColor colour = Look::label(in);
@@ -15,6 +56,11 @@ QColor tertiaryLabel(const QWidget* in) {
 }
 
 Toggle::Toggle(QWidget* parent) : QAbstractButton(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(toggleInterface);
+        return true;
+    }();
+    (void)installed;
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -6,6 +6,7 @@
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/ProcessEnd.h"
+#include "CommonKit/Life/Termination.h"
 #include "MarrowickCore/Settings/HubSettings.h"
 #include "MarrowickKit/Install/DesktopRegistration.h"
 #include "MarrowickKit/Install/SuiteInstall.h"
@@ -105,7 +106,8 @@ std::optional<std::string> launch(const std::string& bundle, const std::vector<s
     return std::nullopt;
 }
 
-void terminate() { QCoreApplication::quit(); }
+// Called at launch, before the event loop runs.
+void terminate() { Termination::quit(); }
 
 }  // namespace
 

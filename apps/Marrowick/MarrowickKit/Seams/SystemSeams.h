@@ -57,8 +57,16 @@ private:
     void rescan();
     // The change callback, once for a burst of causes, from the main queue.
     void tellChanged();
+    // Marks what was read as read for the rest of this turn of the main loop, and forgets it at the next.
+    void keepForThisTurn();
 
     Known known_;
+    // What one turn of the main loop read: a window's refresh reads every app's status, each asking
+    // for the running processes and the known copies, and nothing the loop could tell of changes
+    // within the turn. Each rescan outside a turn's reads (a launch, an end, a bus name) renews it.
+    bool scannedThisTurn_ = false;
+    std::map<std::string, std::vector<std::string>> knownThisTurn_;
+    bool forgetting_ = false;
     std::vector<Processes::RunningApp> running_;
     // By pid; an entry names the process it was opened for, never a later one with its pid.
     std::map<std::int32_t, std::unique_ptr<Seen>> seen_;

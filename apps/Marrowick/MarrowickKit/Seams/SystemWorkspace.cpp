@@ -47,8 +47,22 @@ SystemWorkspace::SystemWorkspace(Known known) : known_(std::move(known)) {}
 
 SystemWorkspace::~SystemWorkspace() = default;
 
+void SystemWorkspace::keepForThisTurn() {
+    if (forgetting_) return;
+    forgetting_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::post([this, alive] {
+        if (!alive.lock()) return;
+        forgetting_ = false;
+        scannedThisTurn_ = false;
+        knownThisTurn_.clear();
+    });
+}
+
 void SystemWorkspace::rescan() {
     MainThread::assertOn();
+    scannedThisTurn_ = true;
+    keepForThisTurn();
     auto now = Processes::runningApps();
     std::erase_if(now, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
     std::set<std::int32_t> pids;
@@ -101,7 +115,7 @@ void SystemWorkspace::tellChanged() {
 
 std::vector<AppProcess> SystemWorkspace::processes(const std::string& bundleID) {
     MainThread::assertOn();
-    rescan();
+    if (!scannedThisTurn_) rescan();
     std::vector<AppProcess> found;
     for (const auto& app : running_)
         if (app.bundleIdentifier == bundleID)
@@ -143,7 +157,15 @@ std::optional<std::string> SystemWorkspace::location(const ManagedApp& app) {
     MainThread::assertOn();
     const AppLocation::Folders folders{Places::volumesFolders(), {Places::dataHome() + "/Trash"}};
     auto exists = [&](const std::string& path) { return isSuites(path, app.bundleID); };
-    return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known_, exists, folders);
+    auto known = [this](const std::string& bundleID) {
+        auto found = knownThisTurn_.find(bundleID);
+        if (found == knownThisTurn_.end()) {
+            found = knownThisTurn_.emplace(bundleID, known_(bundleID)).first;
+            keepForThisTurn();
+        }
+        return found->second;
+    };
+    return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known, exists, folders);
 }
 
 std::vector<std::string> SystemWorkspace::knownCopies(const std::string& bundleID) {

@@ -183,6 +183,7 @@ TEST_F(ExportCrashReportsTest, TheTopFolderIsNamedLikeTheChosenFileAndAnExisting
     };
     for (const Case& c : std::vector<Case>{{byDefault, byDefault, defaultFolder},
                                            {"Renamed.zip", "Renamed.zip", "Renamed"},
+                                           {"crashes.v2", "crashes.v2.zip", "crashes.v2"},
                                            {".zip", byDefault, defaultFolder}}) {
         SCOPED_TRACE(c.chosen);
         write(saves() + "/" + c.saved, "an older file");
@@ -306,6 +307,20 @@ TEST_F(ExportCrashReportsTest, ADestinationOnAnotherFileSystemIsReachedByACopyAn
     EXPECT_TRUE(readArchive(saves() + "/Mine.zip").contains("Mine/Dulmere/log.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(saves()), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::is_empty(working.path()));
+}
+
+// The read-me names the system by its own name, as its os-release file gives it, not the kernel's version.
+TEST(ExportCrashReportsLive, TheSystemIsNamedAsItsOsReleaseFileNamesIt) {
+    std::string pretty;
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("PRETTY_NAME=")) pretty = line.substr(12);
+        if (!pretty.empty()) break;
+    }
+    if (pretty.size() >= 2 && (pretty.front() == '"' || pretty.front() == '\'')) pretty = pretty.substr(1, pretty.size() - 2);
+    ASSERT_FALSE(pretty.empty()) << "this system has no os-release name";
+    EXPECT_EQ(ExportCrashReports::Seams::live().systemVersion(), pretty);
 }
 
 }  // namespace

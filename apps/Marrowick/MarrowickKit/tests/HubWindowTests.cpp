@@ -9,6 +9,7 @@
 #include "CommonKit/Ui/HoverButton.h"
 #include "TestSupportKit/EventLoop.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -125,6 +126,34 @@ TEST_F(HubWindowTest, TheSwitchTurnsAnAppOffAndOnAndShowsWhatItReportsAtTheNextR
     toggle->click();
     ASSERT_EQ(workspace->opened.size(), 1u) << "launched with its settings";
     EXPECT_EQ(neighbours.tours->toursWaiting, (std::vector<std::string>{fennic().bundleID})) << "its tour queued";
+}
+
+// An assistive tool works the switch through its accessible actions; either of them is the click a
+// person gives it, so a screen reader's user switches an app off and on.
+TEST_F(HubWindowTest, TheSwitchsAccessibleActionsSwitchTheAppAsAClickDoes) {
+    for (const QString& action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        workspace->terminated.clear();
+        workspace->opened.clear();
+        speaking(fennic(), {{std::string(ControlProtocol::Key::enabled), Plist(true)}});
+        start(fennic(), 40);
+        make();
+        window->show();
+        Toggle* toggle = row(fennic()).toggle;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(toggle);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        EXPECT_TRUE(accessible->state().checkable);
+        EXPECT_TRUE(accessible->state().checked);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+        accessible->actionInterface()->doAction(action);
+        EXPECT_EQ(workspace->terminated, (std::vector<std::int32_t>{40})) << "quit";
+        end(40);
+        window->refresh();
+        EXPECT_FALSE(accessible->state().checked);
+        accessible->actionInterface()->doAction(action);
+        EXPECT_EQ(workspace->opened.size(), 1u) << "launched";
+        window.reset();
+    }
 }
 
 TEST_F(HubWindowTest, AControlWithoutAnAppOrWithAStrangerDoesNothingAndANameClickNeedsSettings) {

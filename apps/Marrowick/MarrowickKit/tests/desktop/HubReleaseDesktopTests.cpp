@@ -6,6 +6,7 @@
 // away; a carried app sealed by another maker is not installed. The windows are worked as an assistive tool works them, by the names they speak over the
 // accessibility bus. On failure the hub's log is shown.
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/Files.h"
@@ -89,10 +90,30 @@ protected:
                   std::nullopt);
     }
 
-    void startHub() {
+    // A copy of the hub at `from` put at `to`; with `version`, its versions are set so and it is sealed again.
+    void copyHub(const std::string& from, const std::string& to, std::optional<std::string> version = std::nullopt) {
+        fs::create_directories(fs::path(to).parent_path());
+        fs::copy(from, to, fs::copy_options::recursive);
+        if (!version) return;
+        const std::string infoPath = to + "/Contents/Info.plist";
+        auto info = PropertyList::read(test::contentOf(infoPath));
+        ASSERT_TRUE(info && info->asDictionary());
+        auto& fields = *info->asDictionary();
+        fields["CFBundleShortVersionString"] = Plist(*version);
+        fields["CFBundleVersion"] = Plist(*version);
+        const auto xml = PropertyList::writeXml(*info);
+        ASSERT_TRUE(xml);
+        std::ofstream(infoPath, std::ios::trunc) << *xml;
+        Signing::SignOptions options;
+        options.developerID = true;
+        ASSERT_EQ(Signing::sign(to, Suite::identifier(Suite::App::hub, Suite::Flavor::release), key_, options), std::nullopt);
+    }
+
+    void startHub() { startHub(hubBundle_); }
+    void startHub(const std::string& bundle) {
         // Qt shows its widgets to assistive tools at once only when asked to.
         hub_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{hubBundle_ + "/Contents/MacOS/Marrowick"},
+            std::vector<std::string>{bundle + "/Contents/MacOS/Marrowick"},
             sandbox_.childEnvironment({{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}), test::ChildProcess::Stream::discarded,
             test::ChildProcess::Stream::inherited);
         ASSERT_GT(hub_->pid(), 0);
@@ -232,6 +253,63 @@ TEST_F(HubReleaseDesktopTest, ACarriedAppSealedByAnotherMakerIsNotInstalledAndTh
     std::error_code error;
     for (const auto& item : fs::directory_iterator(appsFolder_, error))
         EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "no half-made copy is left: " << item.path();
+}
+
+// The hub that chooses Quit at its launch ends, and so leaves the next start free to run: before, its
+// quit was asked before the event loop ran and was lost, and every later start only asked the stray
+// copy to reopen.
+TEST_F(HubReleaseDesktopTest, AHubThatChoosesQuitAtItsLaunchEndsAndTheNextStartRuns) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    const std::string home = variable("HOME");
+    struct Case {
+        const char* what;
+        std::string started;
+        std::optional<std::string> installedVersion;
+        const char* alert;
+    };
+    const std::vector<Case> cases{
+        {"translocated: the install offer's Quit", home + "/AppTranslocation/5F1C0E/d/Ulvastra.app", std::nullopt,
+         "Install Ulvastra in Applications?"},
+        {"a newer copy is installed: its alert's Quit", home + "/Downloads/Ulvastra.app", "999.0",
+         "A newer Ulvastra is already installed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(copyHub(hubBundle_, c.started));
+        if (c.installedVersion) {
+            const std::string laidOut = sandbox_.path() + "/laid-out.app";
+            fs::rename(hubBundle_, laidOut);
+            ASSERT_NO_FATAL_FAILURE(copyHub(laidOut, hubBundle_, c.installedVersion));
+        }
+        startHub(c.started);
+        Accessible misplaced(hub_->pid());
+        ASSERT_TRUE(runUntil([&] { return misplaced.shows("label", c.alert) && misplaced.shows("push button", "Quit"); }, 60))
+            << misplaced.described();
+        ASSERT_TRUE(misplaced.press("push button", "Quit"));
+        ASSERT_TRUE(runUntil([&] { return hub_->endsWithin(std::chrono::milliseconds(0)).has_value(); }, 30))
+            << "the hub that chose Quit ends";
+        EXPECT_TRUE(test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty());
+
+        // The copy in Applications now starts as a first run does, instead of asking a stray hub to reopen.
+        startHub();
+        ASSERT_TRUE(runUntil([&] { return !test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty(); }, 40))
+            << "the next start runs";
+        hub_->kill();
+        ASSERT_TRUE(runUntil([&] { return test::XTools::visibleWindowsTitled("Set Up Ulvastra").empty(); }, 20));
+    }
+}
+
+// A release hub carrying its five tools starts without holding its main thread: reading its own seal
+// (which at first hashed the whole bundle, every carried tool with it, on the main thread) no longer
+// stalls the launch long enough for the hang watch to tell of it.
+TEST_F(HubReleaseDesktopTest, AReleaseHubCarryingItsToolsStartsWithoutAStallOfItsMainThread) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    startHub();
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("launched: ") != std::string::npos; }, 60));
+    // An answer over the accessibility bus comes from the main thread, after the watch's pings before it.
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    EXPECT_EQ(hubLog().find("the main thread did not answer"), std::string::npos);
 }
 
 }  // namespace
