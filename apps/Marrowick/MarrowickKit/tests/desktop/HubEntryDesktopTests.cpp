@@ -2,6 +2,7 @@
 // icons hidden as the hub's setting says) and again at its next run, Dulmere killed after it published its status is started again, and SIGTERM quits the
 // hub in order with its quitting notice; a second launch shows the running hub's window. On failure the
 // hub's log is shown.
+#include "../PersonsCopies.h"
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Files/Files.h"
@@ -45,6 +46,8 @@ protected:
         fs::create_directories(sandbox_.variables().at("XDG_CONFIG_HOME") + "/Ulvastra");
     }
     void TearDown() override {
+        // Neither the hub's start, its one-copy rule nor its quit reaches a person's own copies.
+        EXPECT_EQ(personsCopies_.disturbed(), "");
         hub_.reset();
         for (pid_t pid : started(ostravel_)) ::kill(pid, SIGKILL);
         for (pid_t pid : started(dulmere_)) ::kill(pid, SIGKILL);
@@ -106,6 +109,7 @@ protected:
     test::Sandbox sandbox_{"hub-entry"};
     // The hub and the tools it starts run under the suite's own identifiers.
     test::SuiteTurn turn_;
+    PersonsCopies personsCopies_{Suite::App::hub, Suite::App::pivvery, Suite::App::fennic};
     const std::string hub_exe_ = executableOf(ULV_ULVASTRA_BUNDLE, "Marrowick");
     const std::string ostravel_ = executableOf(ULV_OSTRAVEL_BUNDLE, "Pivvery");
     const std::string dulmere_ = executableOf(ULV_DULMERE_BUNDLE, "Fennic");
