@@ -35,6 +35,9 @@ std::string executableOf(const std::string& bundle, const std::string& codeName)
     return fs::canonical(bundle).string() + "/Contents/MacOS/" + codeName;
 }
 
+// How long a start or a quit of the hub or a tool may take at most before the test gives up on it.
+constexpr double startLimit = 90;
+
 std::string environOf(pid_t pid) { return test::contentOf("/proc/" + std::to_string(pid) + "/environ"); }
 
 class HubEntryDesktopTest : public ::testing::Test {
@@ -125,24 +128,27 @@ TEST_F(HubEntryDesktopTest, AToolSwitchedOnStartsWithTheHubAndAgainAtItsNextRunA
                                      quitting = true;
                                  }));
 
+    // The hub and the tool start under the sanitizers beside many other desktops: the waits' limits
+    // only keep a broken build from holding the run.
     startHub();
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }, startLimit));
     const pid_t first = started(ostravel_).front();
     // The hub's setting hides the tools' own icons while it runs.
-    EXPECT_TRUE(test::runUntil([&] { return defaultOf(Suite::identifier(Suite::App::pivvery), "hideMenuBarIcon") == true; }));
+    EXPECT_TRUE(test::runUntil([&] { return defaultOf(Suite::identifier(Suite::App::pivvery), "hideMenuBarIcon") == true; },
+                               startLimit));
 
     ASSERT_EQ(::kill(hub_->pid(), SIGTERM), 0);
-    ASSERT_TRUE(test::runUntil([&] { return quitting; }));
-    const auto status = hub_->endsWithin(std::chrono::seconds(20));
+    ASSERT_TRUE(test::runUntil([&] { return quitting; }, startLimit));
+    const auto status = hub_->endsWithin(std::chrono::seconds(static_cast<int>(startLimit)));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     // The hub's quit leaves the apps running.
     EXPECT_EQ(started(ostravel_), std::vector<pid_t>{first});
 
     ::kill(first, SIGTERM);
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).empty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).empty(); }, startLimit));
     startHub();
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }, startLimit));
     EXPECT_NE(started(ostravel_).front(), first);
 }
 
