@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
     if (mode == "advanced") {
         window.toggleAdvanced();
     } else if (mode == "info") {
+        // The popover stands below its button where the window stands once the window manager has
+        // placed and activated it: opened earlier, it would be placed by where the window was.
+        test::runUntil([&] { return window.window()->isActiveWindow(); }, 10);
         window.infoPressed(window.rows().at(appOf(Suite::App::fennic).bundleID).info);
         test::runUntil([&] { return window.infoPopover() && window.infoPopover()->isVisible(); }, 10);
         painted.push_back(window.infoPopover());
