@@ -1,6 +1,8 @@
 // A temporary home: HOME and the XDG folders inside a temporary folder, for this process or for children.
 #include "TestSupport/Sandbox.h"
 
+#include "Platform/Processes/Processes.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,6 +16,8 @@ Sandbox::Sandbox(const std::string& prefix) : folder_(prefix) {
                   {"XDG_STATE_HOME", root + "/state"}, {"XDG_DATA_HOME", root + "/data"},
                   {"XDG_CACHE_HOME", root + "/cache"}, {"XDG_RUNTIME_DIR", root + "/run"}};
     for (const auto& [name, folder] : variables_) std::filesystem::create_directories(folder);
+    // Inside a test's private desktop, everything on it already shares the desktop's sandbox.
+    if (!Processes::ownSandbox()) variables_[Processes::sandboxVariable] = root;
     std::filesystem::permissions(root + "/run", std::filesystem::perms::owner_all);
 }
 
@@ -40,7 +44,8 @@ std::vector<std::string> Sandbox::childEnvironment(const std::map<std::string, s
     return environmentWith(variables);
 }
 
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables) {
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables,
+                                         const std::set<std::string>& without) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry; ++entry) {
         std::string text(*entry);
@@ -48,6 +53,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
         if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
     }
     for (const auto& [name, value] : variables) merged[name] = value;
+    for (const auto& name : without) merged.erase(name);
     std::vector<std::string> texts;
     for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
     return texts;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ public:
 
     const std::string& path() const { return folder_.path(); }
     std::string unique() const { return folder_.unique(); }
-    // HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR.
+    // HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR; and,
+    // unless this process already runs in a test sandbox (a test's private desktop), the variable
+    // that names this one as the sandbox of what runs in it, so that the programs started in it find
+    // only one another among the running apps.
     const std::map<std::string, std::string>& variables() const { return variables_; }
 
     // Points this process's own variables into the sandbox, until the sandbox ends.
@@ -36,9 +40,11 @@ private:
     std::map<std::string, std::optional<std::string>> before_;
 };
 
-// This process's environment with `variables` in place of its own, as NAME=value texts for a child.
-// (A child given a name twice reads the first, so the caller's own must go, not merely be followed.)
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables);
+// This process's environment with `variables` in place of its own and none of `without`, as NAME=value
+// texts for a child. (A child given a name twice reads the first, so the caller's own must go, not
+// merely be followed.)
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& variables,
+                                         const std::set<std::string>& without = {});
 
 // Pointers into `texts`, ended by a null pointer, as exec and posix_spawn take them.
 std::vector<char*> pointersTo(std::vector<std::string>& texts);

@@ -101,7 +101,8 @@ function(ulv_tests exe)
   elseif(NOT ARG_KIND STREQUAL "desktop")
     message(FATAL_ERROR "ulv_tests(${exe}): KIND is unit, live or desktop, not '${ARG_KIND}'")
   endif()
-  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-desktop)
+  # Each desktop is its test's sandbox: the programs started on it find only one another.
+  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/with-desktop;--test-sandbox")
   # scripts/with-desktop starts the window manager that ULV_WINDOW_MANAGER names.
   # A second variable goes as a property of its own: one property's value cannot hold a list here.
   set(setting "")

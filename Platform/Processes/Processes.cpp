@@ -9,6 +9,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -225,9 +226,31 @@ std::optional<RunningApp> runningApp(pid_t pid) {
     return app;
 }
 
+std::optional<std::string> ownSandbox() {
+#if defined(ULV_FLAVOR_RELEASE)
+    return std::nullopt;
+#else
+    const char* named = std::getenv(sandboxVariable);
+    if (!named || !*named) return std::nullopt;
+    return std::string(named);
+#endif
+}
+
+std::optional<std::string> sandboxOf(pid_t pid) {
+    // What the process was started with: a variable it set itself later is not in this file.
+    std::ifstream in(procPath(pid, "environ"), std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string prefix = std::string(sandboxVariable) + "=";
+    std::string entry;
+    while (std::getline(in, entry, '\0'))
+        if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0) return entry.substr(prefix.size());
+    return std::nullopt;
+}
+
 std::vector<RunningApp> runningApps() {
     std::vector<RunningApp> apps;
     const uid_t me = ::getuid();
+    const auto sandbox = ownSandbox();
     DIR* dir = ::opendir("/proc");
     if (!dir) return apps;
     std::vector<pid_t> pids;
@@ -242,7 +265,9 @@ std::vector<RunningApp> runningApps() {
         auto uid = ownerOf(pid);
         if (!uid || *uid != me) continue;
         auto app = runningApp(pid);
-        if (app && app->bundlePath) apps.push_back(std::move(*app));
+        if (!app || !app->bundlePath) continue;
+        if (sandbox && sandboxOf(pid) != sandbox) continue;
+        apps.push_back(std::move(*app));
     }
     return apps;
 }

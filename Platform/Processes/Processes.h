@@ -39,7 +39,19 @@ std::optional<Date> launchDateOf(pid_t pid);
 // Whether the identity still names the same living process (an unreaped, ended one does not).
 bool isSameProcess(const Identity& identity);
 
-// Every process of this user that runs from an application bundle, in pid order.
+// The variable that names the test sandbox a program was started in: the tests' own programs carry
+// it, and a person's never do.
+inline constexpr const char* sandboxVariable = "ULV_TEST_SANDBOX";
+// The test sandbox this process runs in, as its environment names it now; none outside the tests, and
+// always none in a release build, which reads no test hook from its environment.
+std::optional<std::string> ownSandbox();
+// The test sandbox a process was started in, as the environment it was started with names it; none
+// when it names none or cannot be read.
+std::optional<std::string> sandboxOf(pid_t pid);
+
+// Every process of this user that runs from an application bundle, in pid order. A process started
+// in a test sandbox sees only the programs started in the same one, so that what a test runs never
+// finds, asks or ends a copy the test did not start; outside the tests it sees all of them.
 std::vector<RunningApp> runningApps();
 // One process's record, bundled or not; none when it does not exist.
 std::optional<RunningApp> runningApp(pid_t pid);

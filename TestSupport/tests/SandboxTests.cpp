@@ -1,6 +1,8 @@
 // A sandbox gives the process back the variables it had, set or not, and leaves no folder behind.
 #include "TestSupport/Sandbox.h"
 
+#include "Platform/Processes/Processes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +67,51 @@ TEST(SandboxChild, GetsTheSandboxVariablesInPlaceOfTheCallersNotBesideThem) {
         }
     EXPECT_EQ(homes, 1);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "TZ=UTC"), texts.end());
+}
+
+// Where the sandbox's children say they were started: in this sandbox, unless the test already runs in
+// one (its private desktop), whose name they keep.
+struct Outer {
+    const char* name;
+    std::optional<std::string> sandbox;  // the sandbox this process runs in; none outside one
+    friend void PrintTo(const Outer& o, std::ostream* os) { *os << o.name; }
+};
+
+class SandboxMark : public testing::TestWithParam<Outer> {};
+
+TEST_P(SandboxMark, NamesItselfAsItsChildrensSandboxUnlessTheTestRunsInOneAlready) {
+    const auto saved = variable(Processes::sandboxVariable);
+    const Outer& c = GetParam();
+    if (c.sandbox) ::setenv(Processes::sandboxVariable, c.sandbox->c_str(), 1);
+    else ::unsetenv(Processes::sandboxVariable);
+    {
+        test::Sandbox sandbox("sandbox-test");
+        const auto texts = sandbox.childEnvironment();
+        const std::string expected = std::string(Processes::sandboxVariable) + "=" + c.sandbox.value_or(sandbox.path());
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [](const std::string& text) { return text.starts_with(std::string(Processes::sandboxVariable) + "="); }),
+                  1);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+        sandbox.enter();
+        EXPECT_EQ(Processes::ownSandbox(), c.sandbox.value_or(sandbox.path())) << "this process runs in it too once it enters";
+    }
+    EXPECT_EQ(variable(Processes::sandboxVariable), c.sandbox);
+    if (saved) ::setenv(Processes::sandboxVariable, saved->c_str(), 1);
+    else ::unsetenv(Processes::sandboxVariable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SandboxMark,
+                         testing::Values(Outer{"outsideAnySandbox", std::nullopt},
+                                         Outer{"onATestsDesktop", std::string("/tmp/ulv-desktop.test")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SandboxChild, LeavesOutTheVariablesItIsToldToLeaveOut) {
+    ::setenv("ULV_SANDBOX_TEST_LEFT_OUT", "here", 1);
+    const auto texts = test::environmentWith({{"TZ", "UTC"}}, {"ULV_SANDBOX_TEST_LEFT_OUT", "TZ"});
+    ::unsetenv("ULV_SANDBOX_TEST_LEFT_OUT");
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.starts_with("ULV_SANDBOX_TEST_LEFT_OUT=") || text.starts_with("TZ=");
+    }));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // finding programs that run from bundles.
 #include "Platform/Processes/Processes.h"
 
+#include "TestSupport/ChildProcess.h"
+#include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -9,6 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -87,6 +93,60 @@ TEST(Processes, programsRunningFromBundlesAreListedWithTheirIdentifier) {
     EXPECT_TRUE(Processes::signal(it->identity, SIGTERM));
     EXPECT_TRUE(endsWithin(pid, 5000ms));
 }
+
+// Which sandbox a copy was started in, if any, and whether a lister in a given sandbox sees it.
+struct SandboxCase {
+    const char* title;
+    std::optional<std::string> lister;  // the sandbox the listing process runs in; none outside the tests
+    std::map<std::string, bool> seen;   // each copy's sandbox ("" for none) and whether it is listed
+};
+
+void PrintTo(const SandboxCase& c, std::ostream* os) { *os << c.title; }
+
+class RunningAppsInASandbox : public testing::TestWithParam<SandboxCase> {};
+
+TEST_P(RunningAppsInASandbox, listsOnlyTheCopiesStartedInTheSameSandboxAndEveryCopyOutsideTheTests) {
+    const SandboxCase& c = GetParam();
+    test::TemporaryFolder t{"ulv-proc-sandbox"};
+    const auto exe = makeBundle(t.path(), "com.quembly.livetests.sleeper");
+    std::map<std::string, std::unique_ptr<test::ChildProcess>> copies;
+    for (const auto& [sandbox, seen] : c.seen) {
+        const auto environment = sandbox.empty() ? test::environmentWith({}, {Processes::sandboxVariable})
+                                                 : test::environmentWith({{Processes::sandboxVariable, sandbox}});
+        copies[sandbox] = std::make_unique<test::ChildProcess>(std::vector<std::string>{exe, "30"}, environment);
+        ASSERT_GT(copies[sandbox]->pid(), 0);
+    }
+    const char* before = std::getenv(Processes::sandboxVariable);
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    if (c.lister) ::setenv(Processes::sandboxVariable, c.lister->c_str(), 1);
+    else ::unsetenv(Processes::sandboxVariable);
+    EXPECT_EQ(Processes::ownSandbox(), c.lister);
+    // The copies have just been started: each is listed once it runs its own program, not the launcher's.
+    auto runsItsOwnProgram = [](pid_t pid) {
+        std::error_code unreadable;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", unreadable).filename() == "Sleeper";
+    };
+    for (const auto& [sandbox, copy] : copies)
+        for (int i = 0; i < 500 && !runsItsOwnProgram(copy->pid()); ++i) std::this_thread::sleep_for(10ms);
+    const auto apps = Processes::runningApps();
+    std::map<std::string, bool> listed;
+    for (const auto& [sandbox, copy] : copies)
+        listed[sandbox] = std::any_of(apps.begin(), apps.end(), [&](const auto& a) { return a.identity.pid == copy->pid(); });
+    if (saved) ::setenv(Processes::sandboxVariable, saved->c_str(), 1);
+    else ::unsetenv(Processes::sandboxVariable);
+    EXPECT_EQ(listed, c.seen);
+    for (const auto& [sandbox, copy] : copies) EXPECT_EQ(Processes::sandboxOf(copy->pid()), sandbox.empty() ? std::nullopt : std::optional(sandbox));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunningAppsInASandbox,
+    testing::Values(SandboxCase{"outsideTheTestsEveryCopyIsListed", std::nullopt,
+                                {{"", true}, {"/tmp/sandbox-a", true}, {"/tmp/sandbox-b", true}}},
+                    SandboxCase{"inASandboxOnlyItsOwnCopiesAreListed", std::string("/tmp/sandbox-a"),
+                                {{"", false}, {"/tmp/sandbox-a", true}, {"/tmp/sandbox-b", false}}},
+                    SandboxCase{"aSandboxWhoseNameBeginsAnothersIsAnotherSandbox", std::string("/tmp/sandbox"),
+                                {{"", false}, {"/tmp/sandbox-a", false}}}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 TEST(Processes, aProgramBesideTheBundlesOwnExecutableDoesNotSpeakForTheBundle) {
     test::TemporaryFolder t{"ulv-proc"};

@@ -2,6 +2,7 @@
 // icons hidden as the hub's setting says) and again at its next run, Dulmere killed after it published its status is started again, and SIGTERM quits the
 // hub in order with its quitting notice; a second launch shows the running hub's window. On failure the
 // hub's log is shown.
+#include "../PersonsCopies.h"
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Files/Files.h"
@@ -34,6 +35,9 @@ std::string executableOf(const std::string& bundle, const std::string& codeName)
     return fs::canonical(bundle).string() + "/Contents/MacOS/" + codeName;
 }
 
+// How long a start or a quit of the hub or a tool may take at most before the test gives up on it.
+constexpr double startLimit = 90;
+
 std::string environOf(pid_t pid) { return test::contentOf("/proc/" + std::to_string(pid) + "/environ"); }
 
 class HubEntryDesktopTest : public ::testing::Test {
@@ -45,6 +49,8 @@ protected:
         fs::create_directories(sandbox_.variables().at("XDG_CONFIG_HOME") + "/Ulvastra");
     }
     void TearDown() override {
+        // Neither the hub's start, its one-copy rule nor its quit reaches a person's own copies.
+        EXPECT_EQ(personsCopies_.disturbed(), "");
         hub_.reset();
         for (pid_t pid : started(ostravel_)) ::kill(pid, SIGKILL);
         for (pid_t pid : started(dulmere_)) ::kill(pid, SIGKILL);
@@ -106,6 +112,7 @@ protected:
     test::Sandbox sandbox_{"hub-entry"};
     // The hub and the tools it starts run under the suite's own identifiers.
     test::SuiteTurn turn_;
+    PersonsCopies personsCopies_{Suite::App::hub, Suite::App::pivvery, Suite::App::fennic};
     const std::string hub_exe_ = executableOf(ULV_ULVASTRA_BUNDLE, "Marrowick");
     const std::string ostravel_ = executableOf(ULV_OSTRAVEL_BUNDLE, "Pivvery");
     const std::string dulmere_ = executableOf(ULV_DULMERE_BUNDLE, "Fennic");
@@ -121,24 +128,27 @@ TEST_F(HubEntryDesktopTest, AToolSwitchedOnStartsWithTheHubAndAgainAtItsNextRunA
                                      quitting = true;
                                  }));
 
+    // The hub and the tool start under the sanitizers beside many other desktops: the waits' limits
+    // only keep a broken build from holding the run.
     startHub();
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }, startLimit));
     const pid_t first = started(ostravel_).front();
     // The hub's setting hides the tools' own icons while it runs.
-    EXPECT_TRUE(test::runUntil([&] { return defaultOf(Suite::identifier(Suite::App::pivvery), "hideMenuBarIcon") == true; }));
+    EXPECT_TRUE(test::runUntil([&] { return defaultOf(Suite::identifier(Suite::App::pivvery), "hideMenuBarIcon") == true; },
+                               startLimit));
 
     ASSERT_EQ(::kill(hub_->pid(), SIGTERM), 0);
-    ASSERT_TRUE(test::runUntil([&] { return quitting; }));
-    const auto status = hub_->endsWithin(std::chrono::seconds(20));
+    ASSERT_TRUE(test::runUntil([&] { return quitting; }, startLimit));
+    const auto status = hub_->endsWithin(std::chrono::seconds(static_cast<int>(startLimit)));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     // The hub's quit leaves the apps running.
     EXPECT_EQ(started(ostravel_), std::vector<pid_t>{first});
 
     ::kill(first, SIGTERM);
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).empty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).empty(); }, startLimit));
     startHub();
-    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return started(ostravel_).size() == 1; }, startLimit));
     EXPECT_NE(started(ostravel_).front(), first);
 }
 

@@ -42,7 +42,7 @@ protected:
     void SetUp() override { sandbox_.enter(); }
 
     // The probe run from "Ulvastra.app" with the hub's identifier of that flavor, sealed when a key is
-    // given; its picture once the screen shows what it says it shows.
+    // given; its picture, taken once it says the frame it describes is painted and on the screen.
     Shown run(Suite::Flavor flavor, const std::string& mode, const std::string& picture, bool sealed = false) {
         const std::string folder = sandbox_.path() + "/" + mode + (sealed ? "-sealed" : "");
         fs::create_directories(folder);
@@ -63,18 +63,18 @@ protected:
         Shown shown;
         if (line.rfind("shown ", 0) != 0) return shown;
         shown.parts = nlohmann::json::parse(line.substr(6));
-        // Painted once the picture holds what the probe said it drew: wait for it, never once.
-        EXPECT_TRUE(capture(shown, picture, rect(shown.parts["window"]), 40));
+        EXPECT_TRUE(capture(shown, picture));
         return shown;
     }
-    // Takes pictures of the screen until the area holds more than that many colours; the one kept
-    // is taken in the sandbox and then copied out, so that runs side by side never read each other's.
-    bool capture(Shown& shown, const std::string& picture, QRect area, int colours) {
+    // A picture of the screen, taken after the probe's word that its frame is on it (a screenshot
+    // that could not be taken or read is taken again); it is taken in the sandbox and then copied
+    // out, so that runs side by side never read each other's.
+    bool capture(Shown& shown, const std::string& picture) {
         const fs::path taken = fs::path(sandbox_.path()) / picture;
         const bool painted = test::runUntil([&] {
             if (!test::XTools::pictureOfScreen(taken.string())) return false;
             shown.picture.load(QString::fromStdString(taken.string()));
-            return !shown.picture.isNull() && variety(shown.picture, area) > colours;
+            return !shown.picture.isNull();
         });
         std::error_code ignored;
         fs::copy_file(taken, test::testOutput("MarrowickKit") / picture, fs::copy_options::overwrite_existing, ignored);
@@ -226,7 +226,8 @@ TEST_F(HubPictures, TheStatusMenuShowsAnAppsOwnMenuAsASubmenu) {
     ASSERT_FALSE(submenu.isEmpty()) << "Dulmere's submenu is open";
     EXPECT_EQ(opened["items"].get<int>(), 5) << "its items, its separator and its footer";
     EXPECT_GE(submenu.left(), menu.right() - 4) << "beside the menu";
-    EXPECT_TRUE(capture(shown, "hub-status-menu.png", submenu, 20)) << "its items are drawn";
+    ASSERT_TRUE(capture(shown, "hub-status-menu.png"));
+    EXPECT_GT(variety(shown.picture, submenu), 20) << "its items are drawn";
     EXPECT_GT(variety(shown.picture, menu), 20);
     // The note of the app that quit unexpectedly, in orange in its second column.
     const QRect attention = rect(shown.parts["attentionRow"]);

@@ -5,6 +5,7 @@
 // hub window's Advanced page moves the bundles, folders and logs to the Trash and takes the entries
 // away; a carried app sealed by another maker is not installed. The windows are worked as an assistive tool works them, by the names they speak over the
 // accessibility bus. On failure the hub's log is shown.
+#include "../PersonsCopies.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
@@ -48,6 +49,8 @@ protected:
         fs::create_directories(applications_);
     }
     void TearDown() override {
+        // The release setup quits every development build and other hub it finds: none of a person's.
+        EXPECT_EQ(personsCopies_.disturbed(), "");
         if (hub_ && !hub_->endsWithin(std::chrono::milliseconds(0))) hub_->kill();
         hub_.reset();
         // Whatever of this home's suite still runs: the tools the setup installed and started.
@@ -161,6 +164,7 @@ protected:
 
     test::Sandbox sandbox_{"hub-release"};
     test::SuiteTurn turn_;
+    PersonsCopies personsCopies_{Suite::App::hub, Suite::App::orrelan};
     const std::string applications_ = sandbox_.variables().at("HOME") + "/Applications";
     const std::string hubBundle_ = applications_ + "/Ulvastra.app";
     const std::string appsFolder_ = applications_ + "/Ulvastra Apps";

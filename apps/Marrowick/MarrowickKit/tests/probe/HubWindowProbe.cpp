@@ -1,7 +1,8 @@
 // The hub window as its own program, run from a bundle of the flavor the test gives it: over the
 // in-memory hub, with one app in each state a row can show, it shows the window (its main or its
-// Advanced page), an app's info popover, or the status menu with an app's submenu open, says where
-// the parts it shows stand on screen as one line, and stays until its input ends.
+// Advanced page), an app's info popover, or the status menu with an app's submenu open, paints that
+// frame and flushes it to the X server, then says where the parts it shows stand on screen as one
+// line, and stays until its input ends. A picture taken after the line shows those parts.
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonCore/State/SuiteStateMemory.h"
 #include "CommonKit/Link/MemoryLink.h"
@@ -15,6 +16,7 @@
 #include "MarrowickKit/StatusMenu/NoteStyle.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/PaintedFrame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -104,17 +106,20 @@ int main(int argc, char** argv) {
     window.show();
     test::runUntil([&] { return window.window()->isVisible() && window.window()->frameGeometry() != window.window()->geometry(); }, 10);
 
+    std::vector<QWidget*> painted{window.window()};
     nlohmann::json shown;
     shown["accent"] = window.window()->palette().color(QPalette::Highlight).name().toStdString();
     std::unique_ptr<QMenu> menu;
     std::vector<std::unique_ptr<QAction>> items;
     if (mode == "advanced") {
         window.toggleAdvanced();
-        shown["page"] = rectOf(window.advancedPage());
     } else if (mode == "info") {
+        // The popover stands below its button where the window stands once the window manager has
+        // placed and activated it: opened earlier, it would be placed by where the window was.
+        test::runUntil([&] { return window.window()->isActiveWindow(); }, 10);
         window.infoPressed(window.rows().at(appOf(Suite::App::fennic).bundleID).info);
         test::runUntil([&] { return window.infoPopover() && window.infoPopover()->isVisible(); }, 10);
-        shown["popover"] = rectOf(window.infoPopover());
+        painted.push_back(window.infoPopover());
     } else if (mode == "menu") {
         menu = std::make_unique<QMenu>();
         for (QAction* item : apps.statusMenuItems()) {
@@ -130,8 +135,10 @@ int main(int argc, char** argv) {
             if (!sub) continue;
             const QRect at = menu->actionGeometry(item);
             shown["submenuItem"] = {menu->mapToGlobal(at.topLeft()).x(), menu->mapToGlobal(at.topLeft()).y(), at.width(), at.height()};
+            // Said once the open submenu's frame is on the screen, after the menu shows it.
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] {
-                QTimer::singleShot(300, sub, [sub] {
+                QTimer::singleShot(0, sub, [sub] {
+                    if (!test::paintAndFlush({sub})) return;
                     std::cout << "submenu " << nlohmann::json{{"rect", rectOf(sub)}, {"items", sub->actions().size()}}.dump()
                               << std::endl;
                 });
@@ -143,8 +150,16 @@ int main(int argc, char** argv) {
                 const QPoint corner = menu->mapToGlobal(at.topLeft());
                 shown["attentionRow"] = {corner.x(), corner.y(), at.width(), at.height()};
             }
-        shown["menu"] = rectOf(menu.get());
+        painted.push_back(menu.get());
     }
+    // The frame is painted before its parts are measured: the layouts still pending land first.
+    if (!test::paintAndFlush(painted)) {
+        std::cout << "not painted" << std::endl;
+        return 1;
+    }
+    if (mode == "advanced") shown["page"] = rectOf(window.advancedPage());
+    if (mode == "info") shown["popover"] = rectOf(window.infoPopover());
+    if (mode == "menu") shown["menu"] = rectOf(menu.get());
     nlohmann::json rows;
     for (const auto& [id, row] : window.rows()) {
         rows[row.app.name] = {{"toggle", rectOf(row.toggle)}, {"dot", rectOf(row.dot)},   {"install", rectOf(row.install)},

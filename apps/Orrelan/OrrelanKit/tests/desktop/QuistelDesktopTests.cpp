@@ -345,6 +345,9 @@ TEST_F(Quistel, SuperROnAnXtermsCardRollsItUpThroughDulmeresNotice) {
     startDulmere();
     start();
     ASSERT_TRUE(inSight(notes.number()));
+    // Quistel asks Dulmere for its list as it starts, and asks it to roll up only once it has heard
+    // from it that it takes requests: on a busy machine that answer may come after the wheel opens.
+    ASSERT_TRUE(runUntil([&] { return logged(" says 0 windows are shaded"); })) << "Quistel heard Dulmere's list";
 
     openByTheShortcut();
     xdotool("type notes");
