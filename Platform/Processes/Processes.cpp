@@ -247,8 +247,12 @@ std::vector<RunningApp> runningApps() {
     return apps;
 }
 
-std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments,
-                                                int handed) {
+namespace {
+
+// Starts `program` (an open executable) when it is at least 0, else the file at `executable`, which
+// is also the program's first argument.
+std::variant<pid_t, std::string> launch(int program, const fs::path& executable, const std::vector<std::string>& arguments,
+                                        int handed) {
     std::vector<std::string> storage;
     storage.push_back(executable.string());
     storage.insert(storage.end(), arguments.begin(), arguments.end());
@@ -287,8 +291,10 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         closeAboveStandardOnExec();
         if (handed >= 0) {
-            // The report pipe may lie where the handed descriptor goes: it moves out of the way first.
+            // The report pipe and the program may lie where the handed descriptor goes: they move out
+            // of the way first.
             if (report[1] == handedDescriptor) report[1] = ::fcntl(report[1], F_DUPFD_CLOEXEC, handedDescriptor + 1);
+            if (program == handedDescriptor) program = ::fcntl(program, F_DUPFD_CLOEXEC, handedDescriptor + 1);
             if (handed == handedDescriptor) {
                 ::fcntl(handed, F_SETFD, 0);
             } else if (::dup2(handed, handedDescriptor) < 0) {
@@ -297,7 +303,9 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
                 ::_exit(127);
             }
         }
-        ::execv(argv[0], argv.data());
+        // The program open is the one started, whatever its path names by now; it closes on exec.
+        if (program >= 0) ::fexecve(program, argv.data(), environ);
+        else ::execv(argv[0], argv.data());
         int e = errno;
         [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);
         ::_exit(127);
@@ -326,6 +334,19 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
         return std::string(child < 0 ? "the process could not be forked: " : "the program could not be run: ") +
                std::strerror(error);
     return child;
+}
+
+}  // namespace
+
+std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments,
+                                                int handed) {
+    return launch(-1, executable, arguments, handed);
+}
+
+std::variant<pid_t, std::string> launchOpened(int program, const fs::path& shownAs, const std::vector<std::string>& arguments,
+                                              int handed) {
+    if (program < 0) return std::string("the program is not open");
+    return launch(program, shownAs, arguments, handed);
 }
 
 int openEndDescriptor(pid_t pid) {

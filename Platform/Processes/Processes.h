@@ -50,6 +50,12 @@ std::optional<RunningApp> runningApp(pid_t pid);
 std::variant<pid_t, std::string> launchDetached(const std::filesystem::path& executable,
                                                 const std::vector<std::string>& arguments = {}, int handed = -1);
 
+// As launchDetached, but starts the executable open as `program` (a descriptor of this process), so
+// that the program started is the very file that was checked, whatever its path names by then.
+// `shownAs` is its first argument.
+std::variant<pid_t, std::string> launchOpened(int program, const std::filesystem::path& shownAs,
+                                              const std::vector<std::string>& arguments = {}, int handed = -1);
+
 // The descriptor a program launched with one handed to it finds it under.
 inline constexpr int handedDescriptor = 3;
 

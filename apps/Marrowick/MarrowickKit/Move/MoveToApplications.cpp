@@ -6,6 +6,7 @@
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/ProcessEnd.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 #include "MarrowickCore/Settings/HubSettings.h"
 #include "MarrowickKit/Install/DesktopRegistration.h"
 #include "MarrowickKit/Install/SuiteInstall.h"
@@ -97,9 +98,8 @@ int alert(const std::string& message, const std::string& text, const std::vector
 }
 
 std::optional<std::string> launch(const std::string& bundle, const std::vector<std::string>& arguments) {
-    const auto executable = InstalledApps::executable(bundle);
-    if (!executable) return "the copy has no executable";
-    auto launched = Processes::launchDetached(*executable, arguments);
+    // Only a copy sealed as this hub is started, and the program started is the one checked.
+    auto launched = SuiteLaunch::start(bundle, MainBundle::identifier().value_or(""), arguments);
     if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
     return std::nullopt;
 }

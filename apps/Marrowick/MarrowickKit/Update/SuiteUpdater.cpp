@@ -4,6 +4,7 @@
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/InstalledApps.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/ProcessEnd.h"
 #include "CommonKit/Ui/Settings/AccessRequest.h"
@@ -134,10 +135,11 @@ UpdateOffering::Effects SuiteUpdater::liveOffering(SuiteUpdater& updater) {
     };
     e.reopen = [] {
         const auto& bundle = SuiteFolders::ownBundle();
-        const auto executable = bundle ? InstalledApps::executable(*bundle) : std::nullopt;
-        std::optional<std::string> problem = executable ? std::nullopt : std::optional<std::string>("it has no executable");
-        if (executable) {
-            auto launched = Processes::launchDetached(*executable, {std::string(MoveToApplications::afterMove), std::to_string(::getpid())});
+        std::optional<std::string> problem = bundle ? std::nullopt : std::optional<std::string>("it runs from no bundle");
+        if (bundle) {
+            // The new copy is started only when it is sealed as this hub, and as the program checked.
+            auto launched = SuiteLaunch::start(*bundle, MainBundle::identifier().value_or(""),
+                                               {std::string(MoveToApplications::afterMove), std::to_string(::getpid())});
             if (auto* error = std::get_if<std::string>(&launched)) problem = *error;
         }
         MainQueue::post([problem] {
