@@ -18,6 +18,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/Places.h"
+#include "Platform/Places/PrivateFolder.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Processes/Processes.h"
 
@@ -308,7 +309,9 @@ bool offerIfMisplaced(bool suiteSetUp) {
     const auto why = Placement::reason(here);
     if (!why) return false;
     std::error_code error;
-    const bool systemWritable = ::access("/Applications", W_OK) == 0;
+    // The system's folder only when no other user may write it or owns it: being able to write there
+    // is not enough, as another user who can could put a program under the hub's name.
+    const bool systemWritable = ::access("/Applications", W_OK) == 0 && Places::ownFolder("/Applications", false).path;
     const auto folder = Placement::applicationsFolder(systemWritable, Places::homeFolder());
     log(LogMessage("running from the wrong place (", std::string(Placement::rawValue(*why)), "): offering to move to ",
                    privately(folder)));
