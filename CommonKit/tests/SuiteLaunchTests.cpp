@@ -103,6 +103,21 @@ TEST_F(SuiteLaunchTest, OnlyASealedBundleIsStarted) {
     }
 }
 
+TEST_F(SuiteLaunchTest, TheProgramStartedHoldsTheHandedProcessDescriptorAsItsProofOfWhoStartedIt) {
+    const auto bundle = hub("Ulvastra", "1.0", &ours_);
+    const std::string ran = sandbox_.path() + "/said";
+    const int proof = Processes::openEndDescriptor(::getpid());
+    ASSERT_GE(proof, 0);
+    auto started = SuiteLaunch::start(bundle, hubID, {"-c", "cat /proc/self/fdinfo/3 > " + ran + ".new && mv " + ran + ".new " + ran},
+                                      proof, release());
+    ::close(proof);
+    ASSERT_TRUE(std::holds_alternative<pid_t>(started));
+    ASSERT_TRUE(appears(ran));
+    std::ifstream in(ran);
+    std::string said((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(said.find("Pid:\t" + std::to_string(::getpid()) + "\n"), std::string::npos) << said;
+}
+
 TEST_F(SuiteLaunchTest, ThePathReplacedAfterTheOpenDoesNotChangeWhatRuns) {
     const std::string program = sandbox_.path() + "/program";
     fs::copy_file("/bin/sh", program);

@@ -354,6 +354,23 @@ int openEndDescriptor(pid_t pid) {
     return pidfdOpen(pid);
 }
 
+std::optional<pid_t> processOfDescriptor(int fd) {
+    if (fd < 0) return std::nullopt;
+    // Only a process descriptor's record has a "Pid:" line.
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string line;
+    while (std::getline(info, line)) {
+        if (!line.starts_with("Pid:")) continue;
+        long pid = 0;
+        const char* start = line.c_str() + 4;
+        while (*start == ' ' || *start == '\t') ++start;
+        const auto [end, error] = std::from_chars(start, line.c_str() + line.size(), pid);
+        if (error != std::errc() || end != line.c_str() + line.size() || pid <= 0) return std::nullopt;
+        return static_cast<pid_t>(pid);
+    }
+    return std::nullopt;
+}
+
 bool signal(const Identity& identity, int signo) {
     int fd = pidfdOpen(identity.pid);
     if (fd < 0) return false;

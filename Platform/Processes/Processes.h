@@ -63,6 +63,10 @@ inline constexpr int handedDescriptor = 3;
 // The caller closes it. It refers to the process itself, so a reused pid cannot fool it.
 int openEndDescriptor(pid_t pid);
 
+// The process a process descriptor (a pidfd) of this process refers to; none when the descriptor is
+// no such descriptor, or its process has ended.
+std::optional<pid_t> processOfDescriptor(int fd);
+
 // Sends a signal to exactly the identified process (through a pidfd); false when it is gone or
 // the signal could not be sent.
 bool signal(const Identity& identity, int signo);

@@ -158,12 +158,6 @@ std::string temporaryFor(const std::string& destination) { return hiddenBeside(d
 void copy(const std::string& source, const std::string& destination, const std::optional<std::string>& mustBe,
           const std::optional<std::string>& team, const SuitePeer::Own& own, const Rename& rename, const Flush& flush) {
     const std::string temporary = temporaryFor(destination);
-    // A leftover of an interrupted copy goes only when it is a bundle: anything else at that name is
-    // someone's, and stays.
-    if (standsAt(temporary)) {
-        if (!Files::exists(temporary + "/Contents/Info.plist")) throw Failure::copy("something that is not an app is at " + temporary);
-        Files::removeFolder(temporary);
-    }
     std::error_code error;
     const std::string folder = folderOf(destination);
     fs::create_directories(folderOf(folder), error);
@@ -171,6 +165,18 @@ void copy(const std::string& source, const std::string& destination, const std::
     // A folder another user owns or may write could have any program put in it, under the name of
     // ours, once ours is there: such a folder is not installed into.
     if (auto own = Places::ownFolder(folder); !own.path) throw Failure::copy(own.refusal);
+    // One install at a time into a folder, whichever program runs it: another's copy beside the
+    // destination is its work under way, never a leftover to remove.
+    Files::ExclusiveLock installing(folder);
+    if (installing.outcome() == Files::ExclusiveLock::Outcome::heldElsewhere)
+        throw Failure::copy("another install into " + folder + " is under way");
+    if (!installing.isHeld()) throw Failure::copy(installing.problem());
+    // A leftover of an interrupted copy goes only when it is a bundle: anything else at that name is
+    // someone's, and stays.
+    if (standsAt(temporary)) {
+        if (!Files::exists(temporary + "/Contents/Info.plist")) throw Failure::copy("something that is not an app is at " + temporary);
+        Files::removeFolder(temporary);
+    }
     std::optional<std::string> problem = copyTree(source, temporary);
     if (!problem) {
         const int root = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

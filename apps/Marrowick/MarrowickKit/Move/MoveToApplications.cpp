@@ -99,10 +99,18 @@ int alert(const std::string& message, const std::string& text, const std::vector
 }
 
 std::optional<std::string> launch(const std::string& bundle, const std::vector<std::string>& arguments) {
-    // Only a copy sealed as this hub is started, and the program started is the one checked.
-    auto launched = SuiteLaunch::start(bundle, MainBundle::identifier().value_or(""), arguments);
-    if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
-    return std::nullopt;
+    return startCopy(bundle, arguments);
+}
+
+// The process that handed this one its proof: the process descriptor open as the handed descriptor
+// when this process started, read once, before any descriptor of its own could take that number.
+std::optional<pid_t> moverHanded() {
+    static const std::optional<pid_t> handed = [] {
+        auto pid = Processes::processOfDescriptor(Processes::handedDescriptor);
+        if (pid) ::close(Processes::handedDescriptor);
+        return pid;
+    }();
+    return handed;
 }
 
 void terminate() { QCoreApplication::quit(); }
@@ -122,7 +130,24 @@ std::optional<std::int32_t> pidAfterMove(const std::vector<std::string>& argumen
 
 std::optional<std::string> volumeAfterEject(const std::vector<std::string>& arguments) { return after(arguments, ejectAfter); }
 
-std::optional<std::int32_t> hubThatMovedIt() { return pidAfterMove(commandLine()); }
+std::optional<std::int32_t> provenMover(const std::vector<std::string>& arguments, std::optional<pid_t> handedBy) {
+    const auto pid = pidAfterMove(arguments);
+    if (!pid || !handedBy || *handedBy != *pid) return std::nullopt;
+    return pid;
+}
+
+std::optional<std::int32_t> hubThatMovedIt() { return provenMover(commandLine(), moverHanded()); }
+
+std::optional<std::string> startCopy(const std::string& bundle, const std::vector<std::string>& arguments) {
+    // The copy is handed a descriptor of this very process as its proof of who started it: a pid on
+    // a command line alone proves nothing, as anyone can write one.
+    const int proof = Processes::openEndDescriptor(::getpid());
+    // Only a copy sealed as this hub is started, and the program started is the one checked.
+    auto launched = SuiteLaunch::start(bundle, MainBundle::identifier().value_or(""), arguments, proof);
+    if (proof >= 0) ::close(proof);
+    if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
+    return std::nullopt;
+}
 std::optional<std::string> volumeToEject() { return volumeAfterEject(commandLine()); }
 
 std::optional<std::int32_t> moverToSpare() {

@@ -4,7 +4,6 @@
 #include "CommonCore/Notices/ShadingNotice.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/InstalledApps.h"
-#include "CommonKit/Life/SuiteLaunch.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/ProcessEnd.h"
 #include "CommonKit/Ui/Settings/AccessRequest.h"
@@ -137,10 +136,7 @@ UpdateOffering::Effects SuiteUpdater::liveOffering(SuiteUpdater& updater) {
         const auto& bundle = SuiteFolders::ownBundle();
         std::optional<std::string> problem = bundle ? std::nullopt : std::optional<std::string>("it runs from no bundle");
         if (bundle) {
-            // The new copy is started only when it is sealed as this hub, and as the program checked.
-            auto launched = SuiteLaunch::start(*bundle, MainBundle::identifier().value_or(""),
-                                               {std::string(MoveToApplications::afterMove), std::to_string(::getpid())});
-            if (auto* error = std::get_if<std::string>(&launched)) problem = *error;
+            problem = MoveToApplications::startCopy(*bundle, MoveToApplications::argumentsForCopy(::getpid(), std::nullopt));
         }
         MainQueue::post([problem] {
             if (problem) return log(LogMessage("update: the new ", hub, " could not be opened: ", privately(*problem)));

@@ -290,6 +290,27 @@ TEST_F(BundleCopierTest, TheNewTreeIsOnTheDiskBeforeTheExchangeAndTheOldGoesOnly
     EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
 }
 
+TEST_F(BundleCopierTest, WhileAnotherInstallHoldsTheFolderItsCopyUnderWayIsLeftAloneAndNothingIsInstalled) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string folder = root_ + "/Applications/Ulvastra Apps";
+    fs::create_directories(folder);
+    const std::string destination = folder + "/Dulmere.app";
+    // The other program's copy, at the one name a copy is made under.
+    const std::string theirs = bundle(BundleCopier::temporaryFor(destination), "theirs");
+    const auto before = treeOf(theirs);
+    Files::ExclusiveLock other(folder);
+    ASSERT_TRUE(other.isHeld());
+    std::optional<std::string> said;
+    try {
+        BundleCopier::copy(source, destination, dulmere, team(), own());
+    } catch (const BundleCopier::Failure& failure) {
+        said = failure.description();
+    }
+    EXPECT_EQ(said, "Couldn't copy the app: another install into " + folder + " is under way");
+    EXPECT_EQ(treeOf(theirs), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(destination)));
+}
+
 // No file system here is sure to refuse the exchange, so the refusal is stood in.
 TEST_F(BundleCopierTest, WhereTheExchangeIsRefusedTheOldBundleGoesAsideAndComesBackOnFailure) {
     const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
