@@ -1,9 +1,9 @@
 // Crash reports: reading good and damaged files, the crash test and the log sentence.
 #include "CommonCore/Crash/CrashReport.h"
 
-#include <gtest/gtest.h>
+#include "TestSupport/PeakMemory.h"
 
-#include <sys/resource.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -162,8 +162,7 @@ TEST(CrashReport, DamageNeverEscapesAsAnythingButDamaged) {
 }
 
 TEST(CrashReport, AReportNestedDeeperThanTheBoundIsDamagedWithinItsMemory) {
-    rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = test::peakMemoryKiB();
     const std::string header = "{\"app_name\":\"Fennic\",\"bug_type\":\"309\"}\n";
     for (std::size_t depth : {std::size_t{65}, std::size_t{200000}}) {
         const std::string deep = header + "{\"threads\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
@@ -176,10 +175,8 @@ TEST(CrashReport, AReportNestedDeeperThanTheBoundIsDamagedWithinItsMemory) {
     }
     const std::string shallow = header + "{\"threads\":" + std::string(60, '[') + std::string(60, ']') + "}";
     EXPECT_NO_THROW(CrashReport::read(std::string_view(shallow), "Fennic-2026-01-01-000000.ips"));
-    rusage after {};
-    getrusage(RUSAGE_SELF, &after);
     // Bound: no more than 64 MiB beyond the program's own peak.
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
 }
 
 TEST(CrashReport, DamagedCasesCompareAndHashByCase) {

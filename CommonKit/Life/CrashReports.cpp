@@ -208,10 +208,7 @@ bool lookOnce(const std::vector<std::string>& sources, const std::string& progra
     for (const CrashReport::ReportFile& candidate : candidates)
         if (std::find(chosen.now.begin(), chosen.now.end(), candidate.name) != chosen.now.end())
             newestFirst.push_back(candidate);
-    std::stable_sort(newestFirst.begin(), newestFirst.end(), [](const auto& x, const auto& y) {
-        if (x.changed != y.changed) return x.changed > y.changed;
-        return x.name > y.name;
-    });
+    CrashReport::sortNewestFirst(newestFirst);
     std::vector<CrashReport> crashes;
     for (const CrashReport::ReportFile& file : newestFirst) {
         if (crashes.size() == keep) break;

@@ -5,6 +5,7 @@
 #include "CommonCore/Log/LogStamp.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace ulv {
@@ -216,12 +216,6 @@ TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond
     Log::setFile(std::nullopt);
 }
 
-long peakKiB() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(IntakeFolder, AThousandNewReportsAreListedInOneWriteAndOnlyTheNewestKeptAreRead) {
     test::TemporaryFolder folder{"crash-intake"};
     const std::string& root = folder.path();
@@ -265,12 +259,12 @@ TEST(IntakeFolder, ALookedAtListLinkedToADeviceReadsAsEmptyWithinItsBound) {
     Date now = Date::now().adding(3600);
     fs::create_symlink("/dev/zero", root + "/Reports/Fennic/looked-at");
     Log::setFile(root + "/Fennic.log");
-    const long before = peakKiB();
+    const long before = test::peakMemoryKiB();
 
     CrashReports::lookOnce({root + "/DiagnosticReports"}, root + "/Reports/Fennic", process, bundleID, bundleName, now);
 
     // Bound: the pass takes no more than 64 MiB beyond the program's own peak.
-    EXPECT_LT(peakKiB() - before, 64 * 1024);
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
     EXPECT_TRUE(fs::exists(root + "/Reports/Fennic/" + a)) << "a list that exists but does not read is no first intake";
     EXPECT_FALSE(fs::is_symlink(root + "/Reports/Fennic/looked-at"));
     EXPECT_EQ(contentOf(root + "/Reports/Fennic/looked-at"), a + "\n");

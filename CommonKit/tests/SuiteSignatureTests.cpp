@@ -5,6 +5,7 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -220,12 +220,6 @@ void removeDeepTree(const std::string& at) {
     ::close(folders.front());
 }
 
-long peakKiB() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST_F(SuiteSignatureTest, ADeepBundleIsRefusedBySealOrByTheWalksBoundWithinItsMemory) {
     struct Case {
         const char* what;
@@ -241,13 +235,13 @@ TEST_F(SuiteSignatureTest, ADeepBundleIsRefusedBySealOrByTheWalksBoundWithinItsM
         {"sealed by ours, then grown deep", deepOurs, "its signature is invalid (-67054)"},
     };
     for (const auto& c : cases) plantDeepTree(c.bundle + "/Contents/Resources");
-    const long before = peakKiB();
+    const long before = test::peakMemoryKiB();
     for (const auto& c : cases) {
         EXPECT_FALSE(SuiteSignature::isSuites(c.bundle, fennic, own(Suite::Flavor::release))) << c.what;
         EXPECT_NE(logText().find(c.problem), std::string::npos) << c.what << "\n" << logText();
     }
     // Bound: no more than 64 MiB beyond the program's own peak.
-    EXPECT_LT(peakKiB() - before, 64 * 1024);
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
     for (const auto& c : cases) removeDeepTree(c.bundle + "/Contents/Resources");
 }
 

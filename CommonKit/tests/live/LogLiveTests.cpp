@@ -3,6 +3,7 @@
 
 #include "CommonCore/Log/LogMessage.h"
 #include "CommonCore/Log/LogStamp.h"
+#include "TestSupport/PeakMemory.h"
 
 #include <sys/stat.h>
 
@@ -149,7 +150,7 @@ TEST_F(LogFromABundle, TrimLeavesALogLinkedToADeviceAloneWithinItsBound) {
     ASSERT_EQ(linked.status, 0) << "a link to an endless device is not read";
     EXPECT_TRUE(std::filesystem::is_symlink(file));
     // Bound: no more than 64 MiB beyond what the same trim of a small file takes.
-    EXPECT_LT(peakOf(linked.output) - peakOf(plain.output), 64 * 1024);
+    EXPECT_LT(peakOf(linked.output) - peakOf(plain.output), test::memoryBoundKiB);
 }
 
 }  // namespace

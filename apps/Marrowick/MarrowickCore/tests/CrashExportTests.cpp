@@ -4,11 +4,11 @@
 
 #include "CommonCore/Log/LogStamp.h"
 #include "TestSupport/ZoneScope.h"
+#include "TestSupport/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/resource.h>
 #include <sstream>
 
 namespace ulv::marrowick {
@@ -59,16 +59,10 @@ std::string nested(std::size_t depth) {
     return "{\"app_name\":\"Fennic\"}\n{\"threads\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
 }
 
-long peakKiB() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(CrashExport, AReportNestedDeeperThanTheBoundOrWrittenPastItIsNoReportAndStaysWithinItsMemory) {
     const Person nobody = Person::make("", std::vector<std::string>{});
     EXPECT_TRUE(report(nested(20), nobody)) << "a genuine report nests a few levels";
-    const long before = peakKiB();
+    const long before = test::peakMemoryKiB();
     // 400 KB nested 200,000 deep once ended the export; 50,000 deep made it write gigabytes.
     EXPECT_EQ(report(nested(200000), nobody), std::nullopt);
     EXPECT_EQ(report(nested(50000), nobody), std::nullopt);
@@ -78,7 +72,7 @@ TEST(CrashExport, AReportNestedDeeperThanTheBoundOrWrittenPastItIsNoReportAndSta
     wide += "1" + std::string(60, ']') + "}";
     EXPECT_EQ(report(wide, nobody), std::nullopt);
     // Bound: no more than 64 MiB beyond the program's own peak.
-    EXPECT_LT(peakKiB() - before, 64 * 1024);
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
 }
 
 TEST(CrashExport, HomeFolderTakenOut) {

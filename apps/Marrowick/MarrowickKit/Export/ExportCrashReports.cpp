@@ -108,10 +108,7 @@ Found gatherOne(Suite::App app, const Places& places, const std::map<std::string
             auto it = system.find(name);
             if (it != system.end() && !candidates.contains(name)) newestFirst.push_back({name, it->second.changed});
         }
-        std::stable_sort(newestFirst.begin(), newestFirst.end(), [](const auto& x, const auto& y) {
-            if (x.changed != y.changed) return x.changed > y.changed;
-            return x.name > y.name;
-        });
+        CrashReport::sortNewestFirst(newestFirst);
         std::size_t found = 0;
         for (const auto& file : newestFirst) {
             if (found == reportsKept) break;

@@ -6,6 +6,7 @@
 #include "MarrowickKit/Export/ZipWriter.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "TestSupport/Files.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace ulv::marrowick {
@@ -233,12 +233,6 @@ TEST_F(ExportCrashReportsTest, SystemReportsGoInOnlyWhenTheAppHasNotLookedAtThem
     EXPECT_EQ(reports, std::vector<std::string>{"Mine/Dulmere/Fennic-2026-12-27-100000.ips"});
 }
 
-long peakKiB() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST_F(ExportCrashReportsTest, AThousandNewSystemReportsAreReadNewestFirstOnlyUntilTheTwentyKeptAreFound) {
     const std::map<Suite::App, std::string> bundles{{Suite::App::fennic, "Dulmere.app"}};
     write(kept("Fennic") + "/looked-at", "\n");
@@ -251,10 +245,10 @@ TEST_F(ExportCrashReportsTest, AThousandNewSystemReportsAreReadNewestFirstOnlyUn
         write(system() + "/" + name, fennicReport(crash) + padding, crash.adding(-1000.0 + i));
         if (i >= 980) newest.push_back(name);
     }
-    const long before = peakKiB();
+    const long before = test::peakMemoryKiB();
     auto found = ExportCrashReports::gather(seams_.places, bundles, person(), made);
     // Bound: no more than 64 MiB beyond the program's own peak.
-    EXPECT_LT(peakKiB() - before, 64 * 1024);
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
     std::vector<std::string> names;
     for (const auto& app : found)
         for (const auto& [name, text] : app.reports) names.push_back(name);
