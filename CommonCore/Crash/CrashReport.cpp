@@ -1,6 +1,8 @@
 // Reading a crash report (a JSON header line and a JSON body), testing it and wording its log sentence.
 #include "CommonCore/Crash/CrashReport.h"
 
+#include "CommonCore/Crash/ReportJson.h"
+
 #include <nlohmann/json.hpp>
 #include <utf8proc.h>
 
@@ -52,8 +54,8 @@ std::optional<Json> parseObject(std::string_view text) {
     // JSON allows no raw NUL anywhere, but the parser would take one as the end of its input and
     // accept whatever came before it.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (!value.is_object()) return std::nullopt;
+    auto value = ReportJson::parse(text);
+    if (!value || !value->is_object()) return std::nullopt;
     return value;
 }
 

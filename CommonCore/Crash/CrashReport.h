@@ -84,6 +84,9 @@ struct CrashReport {
                              Date now, double settle);
 
     static std::vector<std::string> toRemove(const std::vector<ReportFile>& files, std::size_t keep);
+    // The files in the order the copies are kept by: the most recently changed first, then by name
+    // from the last; the first `keep` are the ones `toRemove` leaves.
+    static void sortNewestFirst(std::vector<ReportFile>& files);
 };
 
 }  // namespace ulv

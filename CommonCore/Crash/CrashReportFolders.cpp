@@ -33,20 +33,20 @@ CrashReport::ToLookAt CrashReport::toLookAt(const std::vector<ReportFile>& files
     return result;
 }
 
+void CrashReport::sortNewestFirst(std::vector<ReportFile>& files) {
+    std::stable_sort(files.begin(), files.end(), [](const ReportFile& a, const ReportFile& b) {
+        if (a.changed != b.changed) return a.changed > b.changed;
+        return a.name > b.name;
+    });
+}
+
 std::vector<std::string> CrashReport::toRemove(const std::vector<ReportFile>& files, std::size_t keep) {
     if (files.size() <= keep) return {};
-    std::vector<const ReportFile*> sorted;
-    sorted.reserve(files.size());
-    for (const auto& f : files) sorted.push_back(&f);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ReportFile* a, const ReportFile* b) {
-        if (a->changed != b->changed) return a->changed > b->changed;
-        return a->name > b->name;
-    });
+    std::vector<ReportFile> sorted = files;
+    sortNewestFirst(sorted);
     std::vector<std::string> names;
     names.reserve(sorted.size() - keep);
-    for (auto it = sorted.begin() + static_cast<std::ptrdiff_t>(keep); it != sorted.end(); ++it) {
-        names.push_back((*it)->name);
-    }
+    for (auto it = sorted.begin() + static_cast<std::ptrdiff_t>(keep); it != sorted.end(); ++it) names.push_back(it->name);
     return names;
 }
 

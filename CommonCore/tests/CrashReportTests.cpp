@@ -1,6 +1,8 @@
 // Crash reports: reading good and damaged files, the crash test and the log sentence.
 #include "CommonCore/Crash/CrashReport.h"
 
+#include "TestSupport/PeakMemory.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -157,6 +159,24 @@ TEST(CrashReport, DamageNeverEscapesAsAnythingButDamaged) {
         SCOPED_TRACE(row.bytes.substr(0, 40));
         EXPECT_EQ(outcome(row.bytes, "x.ips"), (std::variant<CrashReport, Case>(row.expected)));
     }
+}
+
+TEST(CrashReport, AReportNestedDeeperThanTheBoundIsDamagedWithinItsMemory) {
+    const long before = test::peakMemoryKiB();
+    const std::string header = "{\"app_name\":\"Fennic\",\"bug_type\":\"309\"}\n";
+    for (std::size_t depth : {std::size_t{65}, std::size_t{200000}}) {
+        const std::string deep = header + "{\"threads\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        try {
+            CrashReport::read(std::string_view(deep), "Fennic-2026-01-01-000000.ips");
+            ADD_FAILURE() << depth << " deep was read";
+        } catch (const CrashReport::Damaged& damaged) {
+            EXPECT_EQ(damaged, CrashReport::Damaged(CrashReport::Damaged::noBody)) << depth;
+        }
+    }
+    const std::string shallow = header + "{\"threads\":" + std::string(60, '[') + std::string(60, ']') + "}";
+    EXPECT_NO_THROW(CrashReport::read(std::string_view(shallow), "Fennic-2026-01-01-000000.ips"));
+    // Bound: no more than 64 MiB beyond the program's own peak.
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
 }
 
 TEST(CrashReport, DamagedCasesCompareAndHashByCase) {

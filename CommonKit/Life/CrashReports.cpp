@@ -10,7 +10,9 @@
 #include "Platform/Places/Places.h"
 #include "Platform/Runtime/ProcessWide.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -48,8 +50,11 @@ LookedAt readLookedAt(const std::string& file) {
     LookedAt list;
     std::error_code error;
     list.exists = fs::exists(fs::symlink_status(file, error));
-    std::optional<std::string> text = Files::readWhole(file);
-    if (!text) return list;
+    // Only a plain file of a bounded size: a link to a device put in its place would feed the reader
+    // without end.
+    Files::PlainRead read = Files::readPlainFile(file, lookedAtLimit);
+    if (read.kind != Files::PlainRead::Kind::read) return list;
+    const std::string* text = &read.bytes;
     std::size_t start = 0;
     while (start <= text->size()) {
         std::size_t end = text->find('\n', start);
@@ -191,22 +196,36 @@ bool lookOnce(const std::vector<std::string>& sources, const std::string& progra
         log(LogMessage("the folder for crash reports could not be made: ", privately(description)));
         return false;
     }
+    // Every name of this pass is listed, in one write, before any report is read: a report that
+    // fails in any later step is never tried again, and a flood of reports costs one write, not one
+    // a report.
+    for (const std::string& name : chosen.now) list.insert(name);
     saveLookedAt(list, listFile);
+
+    // Newest first, as the copies are kept: once as many crashes as are kept are found, an older
+    // report could only be pruned again, so it is listed as looked at and never read.
+    std::vector<CrashReport::ReportFile> newestFirst;
+    for (const CrashReport::ReportFile& candidate : candidates)
+        if (std::find(chosen.now.begin(), chosen.now.end(), candidate.name) != chosen.now.end())
+            newestFirst.push_back(candidate);
+    CrashReport::sortNewestFirst(newestFirst);
+    std::vector<CrashReport> crashes;
+    for (const CrashReport::ReportFile& file : newestFirst) {
+        if (crashes.size() == keep) break;
+        std::optional<CrashReport> report = readReport(remembered.at(file.name), file.name);
+        if (!report) {
+            log(LogMessage("a crash report could not be read, and is left as it is: ", file.name));
+            continue;
+        }
+        if (report->isCrash(processName, bundleID, bundleName)) crashes.push_back(std::move(*report));
+    }
 
     std::string folderName = fs::path(programFolder).filename().string();
     int copied = 0;
-    for (const std::string& name : chosen.now) {
-        list.insert(name);
-        saveLookedAt(list, listFile);
-
+    // Copied and logged oldest first.
+    for (auto report = crashes.rbegin(); report != crashes.rend(); ++report) {
+        const std::string& name = report->file;
         const std::string& from = remembered.at(name);
-        std::optional<CrashReport> report = readReport(from, name);
-        if (!report) {
-            log(LogMessage("a crash report could not be read, and is left as it is: ", name));
-            continue;
-        }
-        if (!report->isCrash(processName, bundleID, bundleName)) continue;
-
         std::string to = programFolder + "/" + name;
         std::error_code ignored;
         fs::remove(to, ignored);
@@ -235,11 +254,18 @@ void takeIn() {
     std::string programFolder = folder() + "/" + codeName;
     std::vector<std::string> folders = sources();
 
+    // A pass that fails for want of memory or any other reason ends with one log line, never the program.
+    auto pass = [=] {
+        try {
+            return lookOnce(folders, programFolder, processName, bundleID, bundleName, currentDate());
+        } catch (const std::exception& failure) {
+            log(LogMessage("the crash reports could not be taken in: ", privately(std::string(failure.what()))));
+            return false;
+        }
+    };
     queue().async([=] {
-        if (!lookOnce(folders, programFolder, processName, bundleID, bundleName, currentDate())) return;
-        queue().asyncAfter(secondPassAfter, [=] {
-            lookOnce(folders, programFolder, processName, bundleID, bundleName, currentDate());
-        });
+        if (!pass()) return;
+        queue().asyncAfter(secondPassAfter, [=] { pass(); });
     });
 }
 

@@ -56,6 +56,9 @@ inline constexpr std::size_t reportLimit = std::size_t{8} << 20;
 // followed, never a pipe waited on) of at most `reportLimit` bytes that reads as a report.
 std::optional<CrashReport> readReport(const std::string& path, const std::string& name);
 
+// The most "looked-at" may hold: tens of thousands of report names.
+inline constexpr std::size_t lookedAtLimit = std::size_t{1} << 20;
+
 // Removes the oldest report copies from a program's folder beyond `keep`.
 void prune(const std::string& programFolder);
 

@@ -7,6 +7,7 @@
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 #include "CommonKit/Notices/NotificationCenter.h"
 #include "CommonKit/Notices/Workspace.h"
 #include "Platform/MainLoop/MainThread.h"
@@ -29,13 +30,6 @@ constexpr double leavingWindow = 300;
 
 bool isRelease() { return Suite::ownFlavor() == Suite::Flavor::release; }
 
-// The executable of the hub's bundle in the applications folders (the hub beside its apps folder).
-std::optional<std::string> hubExecutable(const std::string& hub) {
-    auto bundle = InstalledApps::bundle(hub);
-    if (!bundle) return std::nullopt;
-    return InstalledApps::executable(*bundle);
-}
-
 Subscription observeOn(NotificationCenter& center, const std::string& name, std::function<void()> handler) {
     return center.onMain(name, std::nullopt, [handler](const Notification&) { handler(); });
 }
@@ -51,9 +45,10 @@ HubKeeper::Seams HubKeeper::Seams::live(const std::string& hub) {
         return pids;
     };
     seams.openHub = [hub] {
-        auto executable = hubExecutable(hub);
-        if (!executable) return false;
-        auto started = Processes::launchDetached(*executable);
+        // The hub's checked bundle in the applications folders (the hub beside its apps folder).
+        auto bundle = InstalledApps::bundle(hub);
+        if (!bundle) return false;
+        auto started = SuiteLaunch::start(*bundle, hub);
         if (const auto* problem = std::get_if<std::string>(&started)) {
             log(LogMessage(std::string(Suite::hubName), " could not be started again: ", privately(*problem)));
             return false;

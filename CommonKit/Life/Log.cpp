@@ -10,6 +10,7 @@
 #include "Platform/Runtime/ProcessWide.h"
 #include "Platform/SystemLog/SystemLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -139,9 +140,12 @@ void setPrefix(std::string prefix) {
     w.prefix = std::move(prefix);
 }
 
-std::optional<std::string> trimmed(std::string_view content, std::size_t limit) {
-    if (content.size() <= limit) return std::nullopt;
-    std::string_view half = content.substr(content.size() - content.size() / 2);
+std::optional<std::string> trimmed(std::string_view content, std::size_t limit) { return trimmed(content, content.size(), limit); }
+
+std::optional<std::string> trimmed(std::string_view end, std::uintmax_t size, std::size_t limit) {
+    if (size <= limit) return std::nullopt;
+    const auto halfSize = static_cast<std::size_t>(std::min<std::uintmax_t>(size / 2, end.size()));
+    std::string_view half = end.substr(end.size() - halfSize);
     std::size_t lineFeed = half.find('\n');
     if (lineFeed != std::string_view::npos) half.remove_prefix(lineFeed + 1);
     return std::string(half);
@@ -152,9 +156,11 @@ void trim(std::size_t limit) {
     std::lock_guard guard(w.lock);
     const std::optional<std::string>& path = w.currentFile();
     if (!path) return;
-    std::optional<std::string> content = Files::readWhole(*path);
-    if (!content) return;
-    std::optional<std::string> kept = trimmed(*content, limit);
+    // Only a plain file is read, and only as much of its end as can be kept: a link to a device, or a
+    // file grown without end, costs no more than the limit.
+    Files::PlainRead end = Files::readPlainFileEnd(*path, limit);
+    if (end.kind != Files::PlainRead::Kind::read) return;
+    std::optional<std::string> kept = trimmed(end.bytes, end.size, limit);
     if (!kept) return;
     Files::replaceWhole(*path, *kept);
     w.letGo();

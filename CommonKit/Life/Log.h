@@ -5,6 +5,7 @@
 #include "CommonCore/Log/LogMessage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,13 +33,17 @@ void setFile(std::optional<std::string> file);
 std::string prefix();
 void setPrefix(std::string prefix);
 
-// Cuts the file to its later half, from a line start, when it holds more than `limit` bytes.
+// Cuts the file to its later half, from a line start, when it holds more than `limit` bytes; only a
+// plain file is read, and no more of it than its last `limit` bytes.
 // Every program calls it first thing at launch with 1,000,000.
 void trim(std::size_t limit);
 
 // The file's new content when it holds more than `limit` bytes: its last size/2 bytes after
 // their first line feed (all of them when they hold none); none when it is to stay as it is.
 std::optional<std::string> trimmed(std::string_view content, std::size_t limit);
+// The same from the file's last bytes `end` and its whole `size`: of the later half, no more than `end`
+// holds is kept, so that a file grown far past twice the limit is cut to no more than the limit.
+std::optional<std::string> trimmed(std::string_view end, std::uintmax_t size, std::size_t limit);
 
 // One file line: stamp, blank, prefix, "[party] " when there is a party, the marked message, line feed.
 std::string fileLine(std::string_view stamp, std::string_view prefix, std::optional<std::string_view> party,

@@ -8,6 +8,7 @@
 #include "Platform/Signing/CodeSignature.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <map>
 
 namespace ulv::SuiteSignature {
@@ -29,6 +30,36 @@ std::map<std::string, Checked>& checked() {
     return table;
 }
 
+// The words a check's outcome is refused with.
+std::optional<std::string> problemOf(Signing::Check check) {
+    switch (check) {
+        case Signing::Check::valid:
+            return std::nullopt;
+        case Signing::Check::unexpected:
+            return "the app's signature doesn't match the one this copy of the suite expects";
+        case Signing::Check::notFound:
+            return "it isn't an app that can be verified";
+        case Signing::Check::unsignedCode:
+            return "it isn't signed";
+        default:
+            return "its signature is invalid (" + std::to_string(Signing::statusNumber(check)) + ")";
+    }
+}
+
+// What changes with the seal and the information, as each is found (identity, size and times): a
+// refusal by the seal's signer alone is kept under it, as no other file of the bundle was looked at.
+std::string sealStamp(const std::string& bundle) {
+    std::string out = "seal";
+    for (const char* file : {"Contents/Info.plist", Signing::sealPath}) {
+        struct stat info {};
+        if (::lstat((bundle + "/" + file).c_str(), &info) != 0) info = {};
+        out += "|" + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_size) + " " +
+               std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+               std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+    }
+    return out;
+}
+
 }  // namespace
 
 const std::optional<std::string>& ownTeam() { return SuitePeer::ownTeam(); }
@@ -44,19 +75,7 @@ std::optional<std::string> problem(const std::string& bundle, const std::string&
     }
     if (!SuitePeer::requirement(SuitePeer::Expected{identifier, *team, developerID, std::nullopt})) return "its identifier couldn't be verified";
     // No key matches the zero key: without one, no bundle is taken as ours.
-    auto reading = Signing::verify(bundle, {identifier, *team, publicKey.value_or(Signing::PublicKey{}), developerID});
-    switch (reading.check) {
-        case Signing::Check::valid:
-            return std::nullopt;
-        case Signing::Check::unexpected:
-            return "the app's signature doesn't match the one this copy of the suite expects";
-        case Signing::Check::notFound:
-            return "it isn't an app that can be verified";
-        case Signing::Check::unsignedCode:
-            return "it isn't signed";
-        default:
-            return "its signature is invalid (" + std::to_string(Signing::statusNumber(reading.check)) + ")";
-    }
+    return problemOf(Signing::verify(bundle, {identifier, *team, publicKey.value_or(Signing::PublicKey{}), developerID}).check);
 }
 
 bool isSuites(const std::string& bundle, const std::string& identifier, const SuitePeer::Own& own) {
@@ -69,12 +88,27 @@ bool isSuites(const std::string& bundle, const std::string& identifier, const Su
         if (own.flavor == Suite::Flavor::release) return refuse(cannotReadOwn);
         return true;
     }
-    const std::string now = stamp(bundle);
     auto& table = checked();
-    if (auto it = table.find(bundle); it != table.end() && it->second.stamp == now && it->second.identifier == identifier &&
-                                      it->second.team == own.team && it->second.developerID == own.isDeveloperID &&
-                                      it->second.publicKey == own.publicKey)
-        return !it->second.problem;
+    auto kept = [&](const std::string& now) {
+        auto it = table.find(bundle);
+        return it != table.end() && it->second.stamp == now && it->second.identifier == identifier &&
+                       it->second.team == own.team && it->second.developerID == own.isDeveloperID &&
+                       it->second.publicKey == own.publicKey
+                   ? &it->second
+                   : nullptr;
+    };
+    // The seal's signer first: a bundle not sealed as ours is refused before anything else in it is
+    // listed, so that no bundle, however deep or wide, costs more than reading its seal.
+    const Signing::Expectation expected{identifier, *own.team, own.publicKey.value_or(Signing::PublicKey{}), own.isDeveloperID};
+    if (auto signer = Signing::signerCheck(bundle, expected); signer != Signing::Check::valid) {
+        const std::string now = sealStamp(bundle);
+        if (const Checked* found = kept(now)) return !found->problem;
+        auto found = problemOf(signer);
+        table[bundle] = Checked{now, identifier, own.team, own.isDeveloperID, own.publicKey, found};
+        return refuse(*found);
+    }
+    const std::string now = stamp(bundle);
+    if (const Checked* found = kept(now)) return !found->problem;
     auto found = problem(bundle, identifier, own.team, own.isDeveloperID, own.flavor, own.publicKey);
     table[bundle] = Checked{now, identifier, own.team, own.isDeveloperID, own.publicKey, found};
     if (found) return refuse(*found);

@@ -5,11 +5,14 @@
 #include "CommonCore/Log/LogStamp.h"
 #include "CommonKit/Life/Log.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +213,61 @@ TEST(IntakeFolder, ThatCannotBeMadeIsLoggedAsPrivateAndEndsThePassWithoutASecond
                                                               std::string(LogMessage::privateStart)))
         << line;
     EXPECT_FALSE(std::getline(in, line)) << "one line only";
+    Log::setFile(std::nullopt);
+}
+
+TEST(IntakeFolder, AThousandNewReportsAreListedInOneWriteAndOnlyTheNewestKeptAreRead) {
+    test::TemporaryFolder folder{"crash-intake"};
+    const std::string& root = folder.path();
+    fs::create_directories(root + "/DiagnosticReports");
+    fs::create_directories(root + "/Reports/Fennic");
+    std::ofstream(root + "/Reports/Fennic/looked-at") << "\n";
+    Date now = Date::now().adding(3600);
+    std::string listed;
+    for (int i = 0; i < 1000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Fennic-2026-01-01-%06d.ips", i);
+        const std::string path = root + "/DiagnosticReports/" + name;
+        std::ofstream(path) << reportText(Kind::crash);
+        const auto seconds = static_cast<time_t>(now.unixSeconds()) - 100000 + i;
+        struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+        listed += std::string(name) + "\n";
+    }
+    Log::setFile(root + "/Fennic.log");
+
+    CrashReports::lookOnce({root + "/DiagnosticReports"}, root + "/Reports/Fennic", process, bundleID, bundleName, now);
+    Log::setFile(std::nullopt);
+
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(root + "/Reports/Fennic"))
+        if (entry.path().extension() == ".ips") copies.push_back(entry.path().filename().string());
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), CrashReports::keep);
+    EXPECT_EQ(copies.front(), "Fennic-2026-01-01-000980.ips") << "the newest are kept";
+    const std::string logged = contentOf(root + "/Fennic.log");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 20) << "only the kept ones are read, copied and logged";
+    EXPECT_EQ(contentOf(root + "/Reports/Fennic/looked-at"), listed);
+}
+
+TEST(IntakeFolder, ALookedAtListLinkedToADeviceReadsAsEmptyWithinItsBound) {
+    test::TemporaryFolder folder{"crash-intake"};
+    const std::string& root = folder.path();
+    fs::create_directories(root + "/DiagnosticReports");
+    fs::create_directories(root + "/Reports/Fennic");
+    std::ofstream(root + "/DiagnosticReports/" + a) << reportText(Kind::crash);
+    Date now = Date::now().adding(3600);
+    fs::create_symlink("/dev/zero", root + "/Reports/Fennic/looked-at");
+    Log::setFile(root + "/Fennic.log");
+    const long before = test::peakMemoryKiB();
+
+    CrashReports::lookOnce({root + "/DiagnosticReports"}, root + "/Reports/Fennic", process, bundleID, bundleName, now);
+
+    // Bound: the pass takes no more than 64 MiB beyond the program's own peak.
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
+    EXPECT_TRUE(fs::exists(root + "/Reports/Fennic/" + a)) << "a list that exists but does not read is no first intake";
+    EXPECT_FALSE(fs::is_symlink(root + "/Reports/Fennic/looked-at"));
+    EXPECT_EQ(contentOf(root + "/Reports/Fennic/looked-at"), a + "\n");
     Log::setFile(std::nullopt);
 }
 

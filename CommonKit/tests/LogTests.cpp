@@ -21,6 +21,23 @@ TEST_P(LogTrim, KeepsTheLaterHalfFromAfterItsFirstLineFeed) {
     EXPECT_EQ(Log::trimmed(c.content, c.limit), c.kept);
 }
 
+TEST(LogTrimOfTheEnd, KeepsNoMoreThanTheEndReadOfAFileFarPastTwiceTheLimit) {
+    struct Case {
+        const char* what;
+        std::string end;
+        std::uintmax_t size;
+        std::size_t limit;
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {"within the limit", "aaa\nbbb\n", 8, 8, std::nullopt},
+        {"the whole later half read", "bb\nccc", 9, 8, "ccc"},
+        {"twice the limit: the later half as a whole read would keep", "aaaa\nbbbbb", 20, 10, "bbbbb"},
+        {"far past it: only the end read", "xx\nyyyyyy\n", 1000000, 10, "yyyyyy\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::trimmed(c.end, c.size, c.limit), c.kept) << c.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LogTrim,
     testing::Values(

@@ -5,6 +5,7 @@
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ulv {
 namespace {
@@ -177,6 +180,69 @@ TEST_F(SuiteSignatureTest, AnExecutableSwappedOrRewrittenAfterACheckIsCheckedAga
         EXPECT_FALSE(SuiteSignature::isSuites(app, fennic, own(Suite::Flavor::development))) << what;
     }
     EXPECT_NE(logText().find("its signature is invalid (-67054)"), std::string::npos) << logText();
+}
+
+// Folders 900 deep with 200-character names and 2,000 files at the bottom, below `at`: far past any
+// path the system takes at once, so it is made one folder at a time.
+void plantDeepTree(const std::string& at) {
+    const std::string name(200, 'd');
+    int folder = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int level = 0; level < 900; ++level) {
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0755), 0);
+        int below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        ASSERT_GE(below, 0);
+        folder = below;
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const std::string file = std::string(200, 'f') + std::to_string(i);
+        int fd = ::openat(folder, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+    }
+    ::close(folder);
+}
+
+// Removes what plantDeepTree made, bottom first, as no path names its depths either.
+void removeDeepTree(const std::string& at) {
+    const std::string name(200, 'd');
+    std::vector<int> folders{::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    while (folders.back() >= 0) {
+        int below = ::openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (below < 0) break;
+        folders.push_back(below);
+    }
+    for (int i = 0; i < 2000; ++i) ::unlinkat(folders.back(), (std::string(200, 'f') + std::to_string(i)).c_str(), 0);
+    for (std::size_t i = folders.size() - 1; i > 0; --i) {
+        ::close(folders[i]);
+        ::unlinkat(folders[i - 1], name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(folders.front());
+}
+
+TEST_F(SuiteSignatureTest, ADeepBundleIsRefusedBySealOrByTheWalksBoundWithinItsMemory) {
+    struct Case {
+        const char* what;
+        std::string bundle;
+        std::string problem;
+    };
+    auto deepUnsealed = bundle("DeepUnsealed");
+    auto deepTheirs = sealed("DeepTheirs", theirs_);
+    auto deepOurs = sealed("DeepOurs", ours_);
+    const Case cases[] = {
+        {"not sealed", deepUnsealed, "it isn't signed"},
+        {"sealed by another maker", deepTheirs, mismatch},
+        {"sealed by ours, then grown deep", deepOurs, "its signature is invalid (-67054)"},
+    };
+    for (const auto& c : cases) plantDeepTree(c.bundle + "/Contents/Resources");
+    const long before = test::peakMemoryKiB();
+    for (const auto& c : cases) {
+        EXPECT_FALSE(SuiteSignature::isSuites(c.bundle, fennic, own(Suite::Flavor::release))) << c.what;
+        EXPECT_NE(logText().find(c.problem), std::string::npos) << c.what << "\n" << logText();
+    }
+    // Bound: no more than 64 MiB beyond the program's own peak.
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
+    for (const auto& c : cases) removeDeepTree(c.bundle + "/Contents/Resources");
 }
 
 }  // namespace

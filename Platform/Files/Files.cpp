@@ -1,6 +1,7 @@
 // Whole-file reads and single-step replacements, and the durable steps of a crash-safe record.
 #include "Platform/Files/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <cstdint>
@@ -195,24 +196,68 @@ std::optional<std::string> moveWithoutReplacing(const std::string& from, const s
     return std::nullopt;
 }
 
-PlainRead readPlainFile(const std::string& path, std::size_t limit) {
-    PlainRead out;
-    // No link is followed and nothing waits for a writer, so that a link to a device or a pipe put
-    // where the file should be can neither feed the reader without end nor hold it.
+namespace {
+
+// Opens what must be a plain file; -1 with `out` saying why not. No link is followed and nothing waits
+// for a writer, so that a link to a device or a pipe put where the file should be can neither feed the
+// reader without end nor hold it.
+int openPlain(const std::string& path, PlainRead& out, struct stat& status) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT) out.kind = PlainRead::Kind::missing;
         else if (error == ELOOP || error == ENXIO) out.kind = PlainRead::Kind::notPlain;
         else out.problem = reason(error);
-        return out;
+        return -1;
     }
-    struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         out.problem = reason(errno);
     } else if (!S_ISREG(status.st_mode)) {
         out.kind = PlainRead::Kind::notPlain;
-    } else if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    } else {
+        out.size = static_cast<std::uintmax_t>(status.st_size);
+        return descriptor;
+    }
+    ::close(descriptor);
+    return -1;
+}
+
+}  // namespace
+
+PlainRead readPlainFileEnd(const std::string& path, std::size_t most) {
+    PlainRead out;
+    struct stat status {};
+    const int descriptor = openPlain(path, out, status);
+    if (descriptor < 0) return out;
+    const std::uintmax_t size = out.size;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(size, most));
+    out.bytes.resize(wanted);
+    std::size_t got = 0;
+    out.kind = PlainRead::Kind::read;
+    while (got < wanted) {
+        const ssize_t n = ::pread(descriptor, out.bytes.data() + got, wanted - got, static_cast<off_t>(size - wanted + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out = PlainRead{PlainRead::Kind::failed, std::string(), reason(errno), size};
+            break;
+        }
+        // Cut short while it was read: what there is of the end.
+        if (n == 0) {
+            out.bytes.resize(got);
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(descriptor);
+    return out;
+}
+
+PlainRead readPlainFile(const std::string& path, std::size_t limit) {
+    PlainRead out;
+    struct stat status {};
+    const int descriptor = openPlain(path, out, status);
+    if (descriptor < 0) return out;
+    if (static_cast<std::uintmax_t>(status.st_size) > limit) {
         out.kind = PlainRead::Kind::tooLarge;
     } else {
         out.kind = PlainRead::Kind::read;
@@ -222,13 +267,13 @@ PlainRead readPlainFile(const std::string& path, std::size_t limit) {
             const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
-                out = PlainRead{PlainRead::Kind::failed, std::string(), reason(errno)};
+                out = PlainRead{PlainRead::Kind::failed, std::string(), reason(errno), out.size};
                 break;
             }
             if (got == 0) break;
             // It may grow while it is read.
             if (static_cast<std::size_t>(got) > limit - out.bytes.size()) {
-                out = PlainRead{PlainRead::Kind::tooLarge, std::string(), std::string()};
+                out = PlainRead{PlainRead::Kind::tooLarge, std::string(), std::string(), out.size};
                 break;
             }
             out.bytes.append(buffer, static_cast<std::size_t>(got));

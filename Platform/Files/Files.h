@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -62,11 +63,16 @@ struct PlainRead {
     Kind kind = Kind::failed;
     std::string bytes;
     std::string problem;
+    std::uintmax_t size = 0;  // the file's size when it was opened
 };
 
 // Reads a plain file of at most `limit` bytes without following a link at the last step of the path
 // and without blocking on what only looks like a file.
 PlainRead readPlainFile(const std::string& path, std::size_t limit);
+
+// Reads the last `most` bytes of a plain file opened as `readPlainFile` opens it (the whole file when
+// it is smaller), however large the file: `bytes` holds the end, `size` the whole size.
+PlainRead readPlainFileEnd(const std::string& path, std::size_t most);
 
 // An exclusive advisory lock (flock) on a file or folder, held until the object goes or the process
 // ends, whatever way it ends.

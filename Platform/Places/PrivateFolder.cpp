@@ -28,6 +28,33 @@ std::string modeText(mode_t mode) {
 
 PrivateFolder refused(std::string refusal) { return PrivateFolder{std::nullopt, std::move(refusal)}; }
 
+// Accepts the folder at path only when it is a real folder owned by us that neither group nor others
+// may write; one just `made` first gets exactly `mode`, whatever the umask took away.
+PrivateFolder examine(const std::string& path, bool made, mode_t mode) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        struct stat link {};
+        if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return refused("the folder " + path + " is a symbolic link; it is not used");
+        if (error == ENOTDIR) return refused(path + " is not a folder; it is not used");
+        return refused("the folder " + path + " cannot be opened (" + std::strerror(error) + ")");
+    }
+    if (made) fchmod(fd, mode);
+    struct stat info {};
+    int statResult = fstat(fd, &info);
+    int error = errno;
+    close(fd);
+    if (statResult != 0) return refused("the folder " + path + " cannot be examined (" + std::strerror(error) + ")");
+    if (info.st_uid != geteuid())
+        return refused("the folder " + path + " belongs to the user " + std::to_string(info.st_uid) +
+                       ", not to us; it is not used");
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return refused("the folder " + path + " may be written by others (mode " + modeText(info.st_mode) +
+                       "); it is not used");
+    return PrivateFolder{path, {}};
+}
+
 Attempt attempt(const std::string& path) {
     bool made = mkdir(path.c_str(), 0700) == 0;
     if (!made && errno != EEXIST) {
@@ -35,34 +62,21 @@ Attempt attempt(const std::string& path) {
         bool place = error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == EROFS;
         return {refused("the folder " + path + " cannot be made (" + std::strerror(error) + ")"), place};
     }
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
-        struct stat link {};
-        if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            return {refused("the folder " + path + " is a symbolic link; it is not used")};
-        if (error == ENOTDIR) return {refused(path + " is not a folder; it is not used")};
-        return {refused("the folder " + path + " cannot be opened (" + std::strerror(error) + ")")};
-    }
-    // A folder just made gets exactly 0700 whatever the umask took away.
-    if (made) fchmod(fd, 0700);
-    struct stat info {};
-    int statResult = fstat(fd, &info);
-    int error = errno;
-    close(fd);
-    if (statResult != 0) return {refused("the folder " + path + " cannot be examined (" + std::strerror(error) + ")")};
-    if (info.st_uid != geteuid())
-        return {refused("the folder " + path + " belongs to the user " + std::to_string(info.st_uid) +
-                        ", not to us; it is not used")};
-    if (info.st_mode & (S_IWGRP | S_IWOTH))
-        return {refused("the folder " + path + " may be written by others (mode " + modeText(info.st_mode) +
-                        "); it is not used")};
-    return {PrivateFolder{path, {}}};
+    return {examine(path, made, 0700)};
 }
 
 }  // namespace
 
 PrivateFolder privateFolder(const std::string& path) { return attempt(path).outcome; }
+
+PrivateFolder ownFolder(const std::string& path, bool make) {
+    bool made = make && mkdir(path.c_str(), 0755) == 0;
+    if (make && !made && errno != EEXIST) {
+        int error = errno;
+        return refused("the folder " + path + " cannot be made (" + std::strerror(error) + ")");
+    }
+    return examine(path, made, 0755);
+}
 
 PrivateFolder socketFolder(const Environment& env) {
     if (auto runtime = runtimeFolder(env)) {

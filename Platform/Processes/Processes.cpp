@@ -272,8 +272,12 @@ std::vector<RunningApp> runningApps() {
     return apps;
 }
 
-std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments,
-                                                int handed) {
+namespace {
+
+// Starts `program` (an open executable) when it is at least 0, else the file at `executable`, which
+// is also the program's first argument.
+std::variant<pid_t, std::string> launch(int program, const fs::path& executable, const std::vector<std::string>& arguments,
+                                        int handed) {
     std::vector<std::string> storage;
     storage.push_back(executable.string());
     storage.insert(storage.end(), arguments.begin(), arguments.end());
@@ -312,8 +316,10 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         closeAboveStandardOnExec();
         if (handed >= 0) {
-            // The report pipe may lie where the handed descriptor goes: it moves out of the way first.
+            // The report pipe and the program may lie where the handed descriptor goes: they move out
+            // of the way first.
             if (report[1] == handedDescriptor) report[1] = ::fcntl(report[1], F_DUPFD_CLOEXEC, handedDescriptor + 1);
+            if (program == handedDescriptor) program = ::fcntl(program, F_DUPFD_CLOEXEC, handedDescriptor + 1);
             if (handed == handedDescriptor) {
                 ::fcntl(handed, F_SETFD, 0);
             } else if (::dup2(handed, handedDescriptor) < 0) {
@@ -322,7 +328,9 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
                 ::_exit(127);
             }
         }
-        ::execv(argv[0], argv.data());
+        // The program open is the one started, whatever its path names by now; it closes on exec.
+        if (program >= 0) ::fexecve(program, argv.data(), environ);
+        else ::execv(argv[0], argv.data());
         int e = errno;
         [[maybe_unused]] auto b = ::write(report[1], &e, sizeof e);
         ::_exit(127);
@@ -353,9 +361,39 @@ std::variant<pid_t, std::string> launchDetached(const fs::path& executable, cons
     return child;
 }
 
+}  // namespace
+
+std::variant<pid_t, std::string> launchDetached(const fs::path& executable, const std::vector<std::string>& arguments,
+                                                int handed) {
+    return launch(-1, executable, arguments, handed);
+}
+
+std::variant<pid_t, std::string> launchOpened(int program, const fs::path& shownAs, const std::vector<std::string>& arguments,
+                                              int handed) {
+    if (program < 0) return std::string("the program is not open");
+    return launch(program, shownAs, arguments, handed);
+}
+
 int openEndDescriptor(pid_t pid) {
     if (pid <= 0) return -1;
     return pidfdOpen(pid);
+}
+
+std::optional<pid_t> processOfDescriptor(int fd) {
+    if (fd < 0) return std::nullopt;
+    // Only a process descriptor's record has a "Pid:" line.
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string line;
+    while (std::getline(info, line)) {
+        if (!line.starts_with("Pid:")) continue;
+        long pid = 0;
+        const char* start = line.c_str() + 4;
+        while (*start == ' ' || *start == '\t') ++start;
+        const auto [end, error] = std::from_chars(start, line.c_str() + line.size(), pid);
+        if (error != std::errc() || end != line.c_str() + line.size() || pid <= 0) return std::nullopt;
+        return static_cast<pid_t>(pid);
+    }
+    return std::nullopt;
 }
 
 bool signal(const Identity& identity, int signo) {

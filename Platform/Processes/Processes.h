@@ -62,12 +62,22 @@ std::optional<RunningApp> runningApp(pid_t pid);
 std::variant<pid_t, std::string> launchDetached(const std::filesystem::path& executable,
                                                 const std::vector<std::string>& arguments = {}, int handed = -1);
 
+// As launchDetached, but starts the executable open as `program` (a descriptor of this process), so
+// that the program started is the very file that was checked, whatever its path names by then.
+// `shownAs` is its first argument.
+std::variant<pid_t, std::string> launchOpened(int program, const std::filesystem::path& shownAs,
+                                              const std::vector<std::string>& arguments = {}, int handed = -1);
+
 // The descriptor a program launched with one handed to it finds it under.
 inline constexpr int handedDescriptor = 3;
 
 // A descriptor that becomes readable when the process ends (pidfd); -1 when it cannot be had.
 // The caller closes it. It refers to the process itself, so a reused pid cannot fool it.
 int openEndDescriptor(pid_t pid);
+
+// The process a process descriptor (a pidfd) of this process refers to; none when the descriptor is
+// no such descriptor, or its process has ended.
+std::optional<pid_t> processOfDescriptor(int fd);
 
 // Sends a signal to exactly the identified process (through a pidfd); false when it is gone or
 // the signal could not be sent.

@@ -29,6 +29,10 @@ namespace {
 
 // Bounds on what a verification will walk and read, so a hostile bundle cannot make it run without end.
 constexpr std::size_t maxFiles = 200000;
+// A bundle's folders lie a dozen levels deep at most; the paths of all its entries together take a few
+// megabytes even for the hub with the apps it carries.
+constexpr std::size_t maxDepth = 48;
+constexpr std::size_t maxPathBytes = std::size_t{16} << 20;
 constexpr PropertyList::Limits sealLimits{64u << 20, 256u << 20};
 constexpr std::string_view infoPlistPath = "Contents/Info.plist";
 
@@ -244,10 +248,19 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Why a file or folder of a bundle may not be taken whatever its contents: a program that would run
+// as its owner, or anything every user may change; none when its mode is safe.
+const char* unsafeMode(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return nullptr;
+    if (S_ISREG(info.st_mode) && (info.st_mode & (S_ISUID | S_ISGID))) return "it holds a program that runs as another user";
+    if (info.st_mode & S_IWOTH) return "it holds a file or folder that anyone may change";
+    return nullptr;
+}
+
 // Adds what the folder open as `folder` holds, and all below it, to `entries`, as paths below `prefix`;
 // with a watch, each folder is watched before it is listed.
 bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entries, std::string& detail,
-                ChangeWatch* watch) {
+                ChangeWatch* watch, std::size_t depth, std::size_t& pathBytes) {
     if (watch) watch->watchFolder(folder);
     DIR* listing = ::fdopendir(folder);
     if (!listing) {
@@ -266,6 +279,12 @@ bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entri
             return false;
         }
         Entry entry;
+        pathBytes += prefix.size() + 1 + name.size();
+        if (pathBytes > maxPathBytes) {
+            ::closedir(listing);
+            detail = "its paths are too long";
+            return false;
+        }
         entry.path = prefix.empty() ? std::string(name) : prefix + "/" + std::string(name);
         if (::fstatat(::dirfd(listing), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0) {
             ::closedir(listing);
@@ -278,7 +297,19 @@ bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entri
             detail = "it holds something that is neither a file, a link nor a folder";
             return false;
         }
-        if (S_ISDIR(mode)) folders.push_back(entries.size());
+        if (const char* why = unsafeMode(entry.info)) {
+            ::closedir(listing);
+            detail = why;
+            return false;
+        }
+        if (S_ISDIR(mode)) {
+            if (depth + 1 >= maxDepth) {
+                ::closedir(listing);
+                detail = "its folders lie too deep";
+                return false;
+            }
+            folders.push_back(entries.size());
+        }
         entries.push_back(std::move(entry));
     }
     for (std::size_t at : folders) {
@@ -294,7 +325,7 @@ bool walkFolder(int folder, const std::string& prefix, std::vector<Entry>& entri
             return false;
         }
         const std::string path = entries[at].path;
-        if (!walkFolder(below, path, entries, detail, watch)) {
+        if (!walkFolder(below, path, entries, detail, watch, depth + 1, pathBytes)) {
             ::closedir(listing);
             return false;
         }
@@ -313,25 +344,40 @@ std::optional<std::vector<Entry>> walk(const fs::path& bundle, std::string& deta
         detail = "its folder cannot be read";
         return std::nullopt;
     }
+    if (const char* why = unsafeMode(entries[0].info)) {
+        ::close(root);
+        detail = why;
+        return std::nullopt;
+    }
     if (watch) watch->setRoot(entries[0].info);
-    if (!walkFolder(root, "", entries, detail, watch)) return std::nullopt;
+    std::size_t pathBytes = 0;
+    if (!walkFolder(root, "", entries, detail, watch, 0, pathBytes)) return std::nullopt;
     std::sort(entries.begin() + 1, entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
     return entries;
 }
 
+// The digest of every entry's path, identity, size and times, in hexadecimal: what is kept and compared
+// is its 64 characters, never a text as long as all the bundle's paths.
 std::string stampOf(const std::vector<Entry>& entries) {
-    std::string out;
+    sodiumReady();
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
     char line[256];
     for (const auto& e : entries) {
         const auto& i = e.info;
-        std::snprintf(line, sizeof line, "|%o %llu %llu %lld %lld.%ld %lld.%ld\n", static_cast<unsigned>(i.st_mode),
-                      static_cast<unsigned long long>(i.st_dev), static_cast<unsigned long long>(i.st_ino),
-                      static_cast<long long>(i.st_size), static_cast<long long>(i.st_mtim.tv_sec), i.st_mtim.tv_nsec,
-                      static_cast<long long>(i.st_ctim.tv_sec), i.st_ctim.tv_nsec);
-        out += e.path;
-        out += line;
+        const int n = std::snprintf(line, sizeof line, "|%o %llu %llu %lld %lld.%ld %lld.%ld\n", static_cast<unsigned>(i.st_mode),
+                                    static_cast<unsigned long long>(i.st_dev), static_cast<unsigned long long>(i.st_ino),
+                                    static_cast<long long>(i.st_size), static_cast<long long>(i.st_mtim.tv_sec),
+                                    i.st_mtim.tv_nsec, static_cast<long long>(i.st_ctim.tv_sec), i.st_ctim.tv_nsec);
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(e.path.data()), e.path.size());
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(line),
+                                  static_cast<unsigned long long>(std::max(n, 0)));
     }
-    return out;
+    Digest d{};
+    crypto_hash_sha256_final(&state, d.data());
+    char hex[2 * sizeof d + 1];
+    sodium_bin2hex(hex, sizeof hex, d.data(), d.size());
+    return hex;
 }
 
 bool isSealed(const Entry& e) { return !e.path.empty() && e.path != sealPath && !S_ISDIR(e.info.st_mode); }
@@ -681,6 +727,12 @@ SealReading keptSeal(const fs::path& bundle, const std::string& key) {
         entry = Kept{seal, {}, {}, {}, {}};
     }
     return seal;
+}
+
+Check signerCheck(const fs::path& bundle, const Expectation& expected) {
+    auto seal = keptSeal(bundle, bundle.lexically_normal().string());
+    if (seal.check != Check::valid) return seal.check;
+    return meets(*seal.signature, expected) ? Check::valid : Check::unexpected;
 }
 
 std::shared_ptr<const Reading> unexpected() {

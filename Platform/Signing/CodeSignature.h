@@ -112,9 +112,15 @@ Reading verify(const std::filesystem::path& bundle, const Expectation& expected)
 // The same verdict as it is kept, shared rather than copied, for checks that run often.
 std::shared_ptr<const Reading> verifyKept(const std::filesystem::path& bundle, const Expectation& expected);
 
+// Whether the bundle's seal is one of the expected app and maker, told from the seal alone: its
+// signed part and key are read (and kept while the seal file stays the same), nothing else of the
+// bundle is listed or read. `valid` does not yet say that the files are the sealed ones.
+Check signerCheck(const std::filesystem::path& bundle, const Expectation& expected);
+
 // What changes with any change to the bundle: the identity, size and modification and change times
 // of every file, link and folder in it, the bundle's own folder included. A change time cannot be set
-// back, so no change written through a call can hide from it. Empty when the bundle cannot be walked.
+// back, so no change written through a call can hide from it. Given as the 64 hexadecimal digits of
+// its digest; empty when the bundle cannot be walked (too deep, or with paths too long, included).
 std::string stamp(const std::filesystem::path& bundle);
 
 // Whether a valid signature is the expected app of the expected maker (and a distribution one when asked).

@@ -19,7 +19,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/BusName.h"
-#include "Platform/Processes/Processes.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -79,10 +79,8 @@ AppBasics::HubOpening AppBasics::HubOpening::live(const std::string& hub) {
     o.isSuites = [hub](const std::string& bundle) { return SuiteSignature::isSuites(bundle, hub); };
     o.running = [hub] { return HubPresence::isRunning(hub); };
     o.launch = [hub](const std::string& bundle) -> std::optional<std::string> {
-        auto executable = InstalledApps::executable(bundle);
-        if (!executable) return "its bundle names no program to start";
         Activation::handOver(hub);
-        auto started = Processes::launchDetached(*executable);
+        auto started = SuiteLaunch::start(bundle, hub);
         if (auto* problem = std::get_if<std::string>(&started)) return *problem;
         return std::nullopt;
     };
@@ -109,10 +107,8 @@ AppBasics::HubOpening AppBasics::HubOpening::live(const std::string& hub) {
             });
         };
         seams.open = [hub, bundle] {
-            auto executable = InstalledApps::executable(bundle);
-            if (!executable) return;
             Activation::handOver(hub);
-            Processes::launchDetached(*executable);
+            SuiteLaunch::start(bundle, hub);
         };
         return std::make_shared<OnceStarted>(std::move(seams));
     };

@@ -3,6 +3,7 @@
 
 #include "CommonCore/Log/LogMessage.h"
 #include "CommonCore/Log/LogStamp.h"
+#include "TestSupport/PeakMemory.h"
 
 #include <sys/stat.h>
 
@@ -111,6 +112,45 @@ TEST_F(LogFromABundle, TrimAtLaunchKeepsTheLaterLinesAndTheWriterGoesOnInTheNewF
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     for (const auto& entry : std::filesystem::directory_iterator(logsFolder()))
         EXPECT_EQ(entry.path().filename(), "Fennic.log") << "no temporary file is left";
+}
+
+TEST_F(LogFromABundle, TrimOfAFileFarPastTwiceTheLimitKeepsNoMoreThanTheLimitFromALineStart) {
+    std::filesystem::create_directories(logsFolder());
+    std::string file = logsFolder() + "/Fennic.log";
+    std::string old;
+    for (int i = 0; i < 100; ++i) old += "2026-01-01 00:00:00 +0000 line " + std::to_string(1000 + i) + "\n";
+    std::ofstream(file) << old;  // 3,600 bytes: the last 1,000 begin inside line 72
+    std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev");
+    ASSERT_EQ(run(probe, {"trim", "1000"}).status, 0);
+
+    std::vector<std::string> expected;
+    for (int i = 73; i < 100; ++i) expected.push_back("line " + std::to_string(1000 + i));
+    expected.push_back("after trim");
+    EXPECT_EQ(messagesOf(contentOf(file)), expected);
+}
+
+// Peak memory of a whole run, in KiB, as the probe reports it.
+long peakOf(const std::string& output) {
+    const auto at = output.find("peak=");
+    return at == std::string::npos ? -1 : std::stol(output.substr(at + 5));
+}
+
+TEST_F(LogFromABundle, TrimLeavesALogLinkedToADeviceAloneWithinItsBound) {
+    std::filesystem::create_directories(logsFolder());
+    const std::string file = logsFolder() + "/Fennic.log";
+    std::string probe = bundle("Dulmere", "Fennic", "com.quembly.fennic.dev");
+    std::ofstream(file) << "2026-01-01 00:00:00 +0000 a line\n";
+    Ran plain = run(probe, {"trim", "1000000"});
+    ASSERT_EQ(plain.status, 0);
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("/dev/zero", file);
+
+    Ran linked = run(probe, {"trim", "1000000"});
+
+    ASSERT_EQ(linked.status, 0) << "a link to an endless device is not read";
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    // Bound: no more than 64 MiB beyond what the same trim of a small file takes.
+    EXPECT_LT(peakOf(linked.output) - peakOf(plain.output), test::memoryBoundKiB);
 }
 
 }  // namespace

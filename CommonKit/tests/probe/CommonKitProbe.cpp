@@ -25,6 +25,7 @@
 #include <vector>
 #include <fstream>
 #include <iostream>
+#include <sys/resource.h>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
     } else if (what == "trim" && argc > 2) {
         Log::trim(std::stoul(argv[2]));
         log("after trim");
+        // The peak of the whole run, for the bound on what a trim may take.
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::cout << "peak=" << usage.ru_maxrss << '\n';
     } else if (what == "menu-icon" && argc > 2) {
         QGuiApplication application(argc, argv);
         std::optional<QImage> image = MenuBar::resourceImage(argv[2]);

@@ -238,3 +238,23 @@ TEST(Processes, aHandedDescriptorIsTheLaunchedProgramsDescriptorThreeAndTheOnlyO
     EXPECT_TRUE(endsWithin(pid, 5000ms));
     ::close(ends[0]);
 }
+
+TEST(Processes, aProcessDescriptorNamesItsProcessAndNoOtherDescriptorNamesOne) {
+    auto launched = Processes::launchDetached("/bin/sleep", {"30"});
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched));
+    const pid_t pid = std::get<pid_t>(launched);
+    const int described = Processes::openEndDescriptor(pid);
+    ASSERT_GE(described, 0);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    EXPECT_EQ(Processes::processOfDescriptor(described), pid);
+    EXPECT_EQ(Processes::processOfDescriptor(pipe[0]), std::nullopt);
+    EXPECT_EQ(Processes::processOfDescriptor(-1), std::nullopt);
+    auto identity = Processes::identityOf(pid);
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(Processes::signal(*identity, SIGTERM));
+    EXPECT_TRUE(endsWithin(pid, 5000ms));
+    ::close(described);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}

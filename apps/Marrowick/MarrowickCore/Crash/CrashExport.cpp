@@ -1,6 +1,7 @@
 // Crash export rules.
 #include "MarrowickCore/Crash/CrashExport.h"
 
+#include "CommonCore/Crash/ReportJson.h"
 #include "CommonCore/Log/LogMessage.h"
 #include "CommonCore/Log/LogStamp.h"
 #include "CommonCore/Suite/Suite.h"
@@ -160,6 +161,32 @@ nlohmann::json kept(const nlohmann::json& object, const std::set<std::string, st
     return out;
 }
 
+// Whether the value, written with `indent` (-1: compact) at `level`, takes no more than `budget`
+// bytes, which it then uses up by at least that much; counted from above, every character as escaped
+// as it could be. The parse's bound keeps the levels few.
+bool fitsWritten(const nlohmann::json& value, int indent, std::size_t level, std::size_t& budget) {
+    auto take = [&budget](std::size_t n) {
+        if (n > budget) return false;
+        budget -= n;
+        return true;
+    };
+    const std::size_t margin = indent < 0 ? 0 : static_cast<std::size_t>(indent) * (level + 1) + 1;
+    if (value.is_string()) return take(2 + 6 * value.get_ref<const std::string&>().size());
+    if (value.is_object()) {
+        if (!take(2 + margin)) return false;
+        for (const auto& [key, member] : value.items())
+            if (!take(margin + 4 + 6 * key.size()) || !fitsWritten(member, indent, level + 1, budget)) return false;
+        return true;
+    }
+    if (value.is_array()) {
+        if (!take(2 + margin)) return false;
+        for (const auto& member : value)
+            if (!take(margin + 1) || !fitsWritten(member, indent, level + 1, budget)) return false;
+        return true;
+    }
+    return take(32);
+}
+
 std::string counted(std::size_t count, std::string_view one, std::string_view more) {
     return count == 1 ? "1 " + std::string(one) : std::to_string(count) + " " + std::string(more);
 }
@@ -226,12 +253,17 @@ std::string Person::takenOut(std::string_view text) const {
 std::optional<std::string> report(std::string_view text, const Person& person) {
     const auto lineBreak = text.find('\n');
     if (lineBreak == std::string_view::npos) return std::nullopt;
-    const auto header = nlohmann::json::parse(text.substr(0, lineBreak), nullptr, false);
-    const auto body = nlohmann::json::parse(text.substr(lineBreak + 1), nullptr, false);
-    if (header.is_discarded() || !header.is_object() || body.is_discarded() || !body.is_object()) return std::nullopt;
+    const auto header = ReportJson::parse(text.substr(0, lineBreak));
+    const auto body = ReportJson::parse(text.substr(lineBreak + 1));
+    if (!header || !header->is_object() || !body || !body->is_object()) return std::nullopt;
+    const auto keptHeader = kept(*header, headerKeysKept());
+    const auto keptBody = kept(*body, reportKeysKept());
+    // Indenting multiplies what deep levels hold: what could not be written within the bound is not written.
+    std::size_t budget = mostCleanedBytes;
+    if (!fitsWritten(keptHeader, -1, 0, budget) || !fitsWritten(keptBody, 2, 0, budget)) return std::nullopt;
     std::string cleaned;
     try {
-        cleaned = kept(header, headerKeysKept()).dump() + "\n" + kept(body, reportKeysKept()).dump(2) + "\n";
+        cleaned = keptHeader.dump() + "\n" + keptBody.dump(2) + "\n";
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }

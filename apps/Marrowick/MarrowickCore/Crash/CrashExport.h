@@ -4,6 +4,7 @@
 
 #include "Platform/PropertyList/Date.h"
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,8 +41,12 @@ struct Person {
     friend bool operator==(const Person&, const Person&) = default;
 };
 
+// The most one cleaned report may take: many times a genuine report's size.
+inline constexpr std::size_t mostCleanedBytes = std::size_t{4} << 20;
+
 // The cleaned report: the kept header members as one compact sorted line, the kept body members
-// indented and sorted; none when the text is not a header line and a body of JSON objects.
+// indented and sorted; none when the text is not a header line and a body of JSON objects, nests
+// deeper than a report's bound, or would be written in more than `mostCleanedBytes`.
 std::optional<std::string> report(std::string_view text, const Person& person);
 // The log lines from an hour before to a minute after any crash, private values hidden.
 std::vector<std::string> logLines(std::string_view text, const std::vector<Date>& crashes, const Person& person);

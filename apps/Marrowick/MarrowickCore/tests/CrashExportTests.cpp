@@ -4,6 +4,7 @@
 
 #include "CommonCore/Log/LogStamp.h"
 #include "TestSupport/ZoneScope.h"
+#include "TestSupport/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,27 @@ TEST(CrashExport, WhatIsNoReport) {
     EXPECT_EQ(report("{}\n{\"a\":", nobody), std::nullopt);
     EXPECT_EQ(report("{\"other\":1}\n{\"other\":{\"threads\":1}}", nobody), "{}\n{}\n");
     EXPECT_EQ(report("{}\n{\"procPath\":\"/usr/bin/x\"}", nobody), "{}\n{\n  \"procPath\": \"/usr/bin/x\"\n}\n");
+}
+
+// A body whose kept member "threads" nests arrays `depth` deep.
+std::string nested(std::size_t depth) {
+    return "{\"app_name\":\"Fennic\"}\n{\"threads\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST(CrashExport, AReportNestedDeeperThanTheBoundOrWrittenPastItIsNoReportAndStaysWithinItsMemory) {
+    const Person nobody = Person::make("", std::vector<std::string>{});
+    EXPECT_TRUE(report(nested(20), nobody)) << "a genuine report nests a few levels";
+    const long before = test::peakMemoryKiB();
+    // 400 KB nested 200,000 deep once ended the export; 50,000 deep made it write gigabytes.
+    EXPECT_EQ(report(nested(200000), nobody), std::nullopt);
+    EXPECT_EQ(report(nested(50000), nobody), std::nullopt);
+    // Within the nesting bound, but its indents would be written in more than the bound.
+    std::string wide = "{}\n{\"threads\":" + std::string(60, '[');
+    for (int i = 0; i < 60000; ++i) wide += "1,";
+    wide += "1" + std::string(60, ']') + "}";
+    EXPECT_EQ(report(wide, nobody), std::nullopt);
+    // Bound: no more than 64 MiB beyond the program's own peak.
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
 }
 
 TEST(CrashExport, HomeFolderTakenOut) {

@@ -43,12 +43,13 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
             self->runningAppsChanged(0);
     });
     for (const auto& app : catalogue_) {
-        services_.messenger->observe(ControlProtocol::quittingChannel(app.bundleID),
+        // What an app says of itself is taken only from that app's own processes.
+        services_.messenger->observeFrom(ControlProtocol::quittingChannel(app.bundleID), app.bundleID,
                                      [weak = self_.weak(), app](const Plist::Dictionary& info) {
                                          if (auto* self = weak.lock())
                                              self->quittingNoticed(app, info);
                                      });
-        services_.messenger->observe(ControlProtocol::statusChannel(app.bundleID),
+        services_.messenger->observeFrom(ControlProtocol::statusChannel(app.bundleID), app.bundleID,
                                      [weak = self_.weak(), app](const Plist::Dictionary&) {
                                          if (auto* self = weak.lock())
                                              self->statusNoticed(app);
@@ -280,11 +281,15 @@ void Apps::linkAnswered(ControlProtocol::Command command, const ManagedApp& app,
 }
 
 void Apps::askForMenu(const ManagedApp& app) {
-    if (!status(app).isRunning)
+    // One request for a menu in flight per app: its answer serves every ask made meanwhile.
+    if (askingForMenu_.contains(app.bundleID) || !status(app).isRunning)
         return;
+    askingForMenu_.insert(app.bundleID);
     send(ControlProtocol::Command::menu, app, {}, [weak = self_.weak(), app](LinkResult result) {
-        if (auto* self = weak.lock())
+        if (auto* self = weak.lock()) {
+            self->askingForMenu_.erase(app.bundleID);
             self->menuAnswered(app, result);
+        }
     });
 }
 

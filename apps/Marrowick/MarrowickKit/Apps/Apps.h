@@ -218,6 +218,7 @@ private:
     std::uint64_t waitings_ = 0;
     std::unique_ptr<KeysRequests> keysRequests_;
     std::map<std::string, bool> toldIcon_;
+    std::set<std::string> askingForMenu_;  // apps whose answer to "menu" is awaited
     std::set<std::string> restartOffered_;
     std::optional<std::map<std::string, Saved>> readThisOnce_;
     int readingOnceDepth_ = 0;

@@ -162,6 +162,8 @@ AppDelegate::Parts liveParts() {
 int runHub(int argc, char** argv) {
     std::unique_ptr<AppDelegate> delegate;
     AppLife::Hub hub;
+    // The proof of the hub that moved this one is read before anything of this one opens a descriptor.
+    MoveToApplications::hubThatMovedIt();
     hub.entry = [&] {
         MoveToApplications::ejectTheDiskImageItCameFrom();
         AppDelegate::Parts parts = liveParts();

@@ -6,11 +6,13 @@
 #include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonCore/Suite/AppVersion.h"
 #include "CommonKit/Life/CrashReports.h"
+#include "CommonKit/Life/Log.h"
 #include "Platform/Bundle/BundleInfo.h"
 #include "Platform/Files/Files.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Places/Places.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -69,17 +71,17 @@ Found gatherOne(Suite::App app, const Places& places, const std::map<std::string
     const std::string codeName(Suite::rawValue(app));
     const std::string keptFolder = places.kept + "/" + codeName;
 
+    // Only what a report says is held, never its bytes: they are read again when it is cleaned.
     struct Candidate {
         std::string path;
         Date changed;
-        std::optional<std::string> data;
         std::optional<CrashReport> report;
     };
     std::map<std::string, Candidate> candidates;
     std::vector<CrashReport::ReportFile> files;
     for (auto& [entry, changed] : reportsIn(keptFolder, now)) {
         files.push_back({entry.name, changed});
-        candidates[entry.name] = {entry.path, changed, std::nullopt, std::nullopt};
+        candidates[entry.name] = {entry.path, changed, std::nullopt};
     }
 
     if (bundle) {
@@ -101,15 +103,25 @@ Found gatherOne(Suite::App app, const Places& places, const std::map<std::string
         for (const auto& [name, report] : system) systemFiles.push_back({name, report.changed});
         auto chosen = CrashReport::toLookAt(systemFiles, codeName, lookedAt, since, now, settle);
         const auto bundleID = std::optional<std::string>(Suite::identifier(app));
+        // Newest first, as the 20 kept are chosen: once 20 new crashes are found, no older report
+        // could be among the newest 20, so none is read.
+        std::vector<CrashReport::ReportFile> newestFirst;
         for (const auto& name : chosen.now) {
             auto it = system.find(name);
-            if (it == system.end() || candidates.contains(name)) continue;
-            auto data = readBounded(it->second.path, CrashReports::reportLimit);
+            if (it != system.end() && !candidates.contains(name)) newestFirst.push_back({name, it->second.changed});
+        }
+        CrashReport::sortNewestFirst(newestFirst);
+        std::size_t found = 0;
+        for (const auto& file : newestFirst) {
+            if (found == reportsKept) break;
+            const auto& path = system.at(file.name).path;
+            auto data = readBounded(path, CrashReports::reportLimit);
             if (!data) continue;
-            auto report = readReport(*data, name);
+            auto report = readReport(*data, file.name);
             if (!report || !report->isCrash(codeName, bundleID, *bundle)) continue;
-            files.push_back({name, it->second.changed});
-            candidates[name] = {it->second.path, it->second.changed, std::move(data), std::move(report)};
+            files.push_back(file);
+            candidates[file.name] = {path, file.changed, std::move(report)};
+            ++found;
         }
     }
 
@@ -122,11 +134,16 @@ Found gatherOne(Suite::App app, const Places& places, const std::map<std::string
     // The map keeps them in ascending order of file name, the archive's order.
     for (auto& [name, candidate] : candidates) {
         if (left.contains(name)) continue;
-        auto data = candidate.data ? candidate.data : readBounded(candidate.path, CrashReports::reportLimit);
+        auto data = readBounded(candidate.path, CrashReports::reportLimit);
         if (!data) continue;
+        auto report = readReport(*data, name);
+        // A new report must still be the crash it was found to be.
+        if (candidate.report && report != candidate.report) continue;
         auto cleaned = CrashExport::report(*data, person);
-        if (!cleaned) continue;
-        auto report = candidate.report ? candidate.report : readReport(*data, name);
+        if (!cleaned) {
+            log(LogMessage("export crash reports: left out, as it cannot be cleaned: ", name));
+            continue;
+        }
         crashes.push_back(report && report->crashedAt ? *report->crashedAt : candidate.changed);
         found.part.reports.push_back(name);
         found.reports.emplace_back(name, std::move(*cleaned));

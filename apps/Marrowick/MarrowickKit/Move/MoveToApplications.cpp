@@ -6,6 +6,7 @@
 #include "CommonKit/Life/InstalledApps.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/ProcessEnd.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 #include "CommonKit/Life/Termination.h"
 #include "MarrowickCore/Settings/HubSettings.h"
 #include "MarrowickKit/Install/DesktopRegistration.h"
@@ -18,6 +19,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Places/Places.h"
+#include "Platform/Places/PrivateFolder.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Processes/Processes.h"
 
@@ -99,11 +101,18 @@ int alert(const std::string& message, const std::string& text, const std::vector
 }
 
 std::optional<std::string> launch(const std::string& bundle, const std::vector<std::string>& arguments) {
-    const auto executable = InstalledApps::executable(bundle);
-    if (!executable) return "the copy has no executable";
-    auto launched = Processes::launchDetached(*executable, arguments);
-    if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
-    return std::nullopt;
+    return startCopy(bundle, arguments);
+}
+
+// The process that handed this one its proof: the process descriptor open as the handed descriptor
+// when this process started, read once, before any descriptor of its own could take that number.
+std::optional<pid_t> moverHanded() {
+    static const std::optional<pid_t> handed = [] {
+        auto pid = Processes::processOfDescriptor(Processes::handedDescriptor);
+        if (pid) ::close(Processes::handedDescriptor);
+        return pid;
+    }();
+    return handed;
 }
 
 // Called at launch, before the event loop runs.
@@ -124,7 +133,24 @@ std::optional<std::int32_t> pidAfterMove(const std::vector<std::string>& argumen
 
 std::optional<std::string> volumeAfterEject(const std::vector<std::string>& arguments) { return after(arguments, ejectAfter); }
 
-std::optional<std::int32_t> hubThatMovedIt() { return pidAfterMove(commandLine()); }
+std::optional<std::int32_t> provenMover(const std::vector<std::string>& arguments, std::optional<pid_t> handedBy) {
+    const auto pid = pidAfterMove(arguments);
+    if (!pid || !handedBy || *handedBy != *pid) return std::nullopt;
+    return pid;
+}
+
+std::optional<std::int32_t> hubThatMovedIt() { return provenMover(commandLine(), moverHanded()); }
+
+std::optional<std::string> startCopy(const std::string& bundle, const std::vector<std::string>& arguments) {
+    // The copy is handed a descriptor of this very process as its proof of who started it: a pid on
+    // a command line alone proves nothing, as anyone can write one.
+    const int proof = Processes::openEndDescriptor(::getpid());
+    // Only a copy sealed as this hub is started, and the program started is the one checked.
+    auto launched = SuiteLaunch::start(bundle, MainBundle::identifier().value_or(""), arguments, proof);
+    if (proof >= 0) ::close(proof);
+    if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
+    return std::nullopt;
+}
 std::optional<std::string> volumeToEject() { return volumeAfterEject(commandLine()); }
 
 std::optional<std::int32_t> moverToSpare() {
@@ -311,7 +337,9 @@ bool offerIfMisplaced(bool suiteSetUp) {
     const auto why = Placement::reason(here);
     if (!why) return false;
     std::error_code error;
-    const bool systemWritable = ::access("/Applications", W_OK) == 0;
+    // The system's folder only when no other user may write it or owns it: being able to write there
+    // is not enough, as another user who can could put a program under the hub's name.
+    const bool systemWritable = ::access("/Applications", W_OK) == 0 && Places::ownFolder("/Applications", false).path;
     const auto folder = Placement::applicationsFolder(systemWritable, Places::homeFolder());
     log(LogMessage("running from the wrong place (", std::string(Placement::rawValue(*why)), "): offering to move to ",
                    privately(folder)));

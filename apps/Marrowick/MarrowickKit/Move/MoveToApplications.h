@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <sys/types.h>
 
 namespace ulv::marrowick::MoveToApplications {
 
@@ -51,8 +52,15 @@ struct Effects {
 // the path after the first "--eject"; none when absent, last, or (for the pid) not such a number.
 std::optional<std::int32_t> pidAfterMove(const std::vector<std::string>& arguments);
 std::optional<std::string> volumeAfterEject(const std::vector<std::string>& arguments);
-// The same from this process's command line, read once.
+// The pid after "--after-move" only when the process that started this one proved it is that process,
+// by handing it a process descriptor of itself (`handedBy` is the process that descriptor names).
+std::optional<std::int32_t> provenMover(const std::vector<std::string>& arguments, std::optional<pid_t> handedBy);
+// The same from this process's command line and the descriptor it was started with, read once; the
+// entry reads it first thing.
 std::optional<std::int32_t> hubThatMovedIt();
+// Starts the hub's copy at `bundle` with `arguments` (those of argumentsForCopy), when it is sealed as
+// this hub, handing it the proof that this process started it. None when it started, else the problem.
+std::optional<std::string> startCopy(const std::string& bundle, const std::vector<std::string>& arguments);
 std::optional<std::string> volumeToEject();
 // The mover, when it is a running hub of the suite: the only process the one-copy check spares.
 std::optional<std::int32_t> moverToSpare();

@@ -55,6 +55,17 @@ void MemoryWorkspace::finishOpen(std::optional<std::string> error) {
 }
 
 void MemoryMessenger::deliver(const std::string& name, const Plist::Dictionary& userInfo) {
+    std::vector<std::function<void(const Plist::Dictionary&)>> handlers;
+    const auto [first, last] = fromPoster_.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        if (name.starts_with(it->second.first + "."))
+            handlers.push_back(it->second.second);
+    for (const auto& handler : handlers)
+        handler(userInfo);
+    deliverForged(name, userInfo);
+}
+
+void MemoryMessenger::deliverForged(const std::string& name, const Plist::Dictionary& userInfo) {
     const auto [first, last] = observers_.equal_range(name);
     std::vector<std::function<void(const Plist::Dictionary&)>> handlers;
     for (auto it = first; it != last; ++it)

@@ -78,9 +78,15 @@ public:
     void observe(const std::string& name, std::function<void(const Plist::Dictionary&)> handler) override {
         observers_.emplace(name, std::move(handler));
     }
+    void observeFrom(const std::string& name, const std::string& poster,
+                     std::function<void(const Plist::Dictionary&)> handler) override {
+        fromPoster_.emplace(name, std::pair(poster, std::move(handler)));
+    }
 
-    // A notice from any sender.
+    // A notice posted by the app whose identifier begins its name (what that app says of itself).
     void deliver(const std::string& name, const Plist::Dictionary& userInfo = {});
+    // The same notice posted by another program: only observers of any poster hear it.
+    void deliverForged(const std::string& name, const Plist::Dictionary& userInfo = {});
     // The objects of the control notices posted to one app, in order.
     std::vector<std::string> controlWords(const std::string& bundleID) const;
 
@@ -88,6 +94,7 @@ public:
 
 private:
     std::multimap<std::string, std::function<void(const Plist::Dictionary&)>> observers_;
+    std::multimap<std::string, std::pair<std::string, std::function<void(const Plist::Dictionary&)>>> fromPoster_;
 };
 
 class MemoryStatusReader final : public StatusReader {

@@ -65,6 +65,11 @@ public:
     // For every such notice from any sender, for the life of the process; an empty dictionary when it
     // carries no user information.
     virtual void observe(const std::string& name, std::function<void(const Plist::Dictionary&)> handler) = 0;
+    // The same, for only the notices a process of the app `poster` (its bundle identifier) posted,
+    // weighed as a suite link peer is and at a small rate: what an app says of itself, which any
+    // other program on the bus could otherwise say in its name.
+    virtual void observeFrom(const std::string& name, const std::string& poster,
+                             std::function<void(const Plist::Dictionary&)> handler) = 0;
 
     void post(const std::string& name, const std::string& object) { post(name, object, std::nullopt); }
 };

@@ -35,6 +35,48 @@ void DistributedMessenger::observe(const std::string& name, std::function<void(c
     observers_.push_back(std::move(observer));
 }
 
+namespace {
+
+// The weighing of one app's posters, against its own identifier. Process-wide and never torn down:
+// their watches on the bus end with the process, as one let go while the application itself is torn
+// down would wait for the application's own lock for ever.
+NoticePosters& postersOf(const std::string& poster) {
+    static auto* const all = new std::map<std::string, std::unique_ptr<NoticePosters>>();
+    auto& posters = (*all)[poster];
+    if (!posters)
+        posters = std::make_unique<NoticePosters>(NoticePosters::Seams::live([poster](const SuitePeer::Token& token) {
+            return NoticePosters::problemOf(token, [poster](std::int32_t pid) -> std::optional<std::string> {
+                const auto app = Processes::runningApp(pid);
+                if (!app || app->terminated || app->bundleIdentifier != poster) return std::nullopt;
+                return poster;
+            });
+        }));
+    return *posters;
+}
+
+}  // namespace
+
+void DistributedMessenger::observeFrom(const std::string& name, const std::string& poster,
+                                       std::function<void(const Plist::Dictionary&)> handler) {
+    MainThread::assertOn();
+    auto observer = std::make_unique<Notices::Observer>();
+    observer->observeWithSender(
+        name, std::nullopt,
+        [weigher = &postersOf(poster), alive = std::weak_ptr<bool>(alive_), handler = std::move(handler)](
+            const std::string&, const std::optional<std::string>&, const std::optional<Plist>& userInfo,
+            const std::string& sender) {
+            MainThread::assertOn();
+            const Plist::Dictionary* dictionary = userInfo ? userInfo->asDictionary() : nullptr;
+            // A notice beyond the rate, or of another poster, is dropped without a word: a flood
+            // would otherwise fill the log as it fills the queues.
+            weigher->weigh(sender, [alive, handler, info = dictionary ? *dictionary : Plist::Dictionary{}](
+                                       const NoticePosters::Problem& problem) {
+                if (!problem && alive.lock()) handler(info);
+            });
+        });
+    observers_.push_back(std::move(observer));
+}
+
 SavedStatus::SavedStatus(SuiteStateStore& store) : store_(store) {}
 
 SavedStatus::SavedStatus() : own_(std::make_unique<SuiteStatePreferences>()), store_(*own_) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonCore/State/SuiteStatePreferences.h"
+#include "CommonKit/Notices/NoticePosters.h"
 #include "MarrowickKit/Seams/Seams.h"
 #include "Platform/Processes/Processes.h"
 
@@ -86,9 +87,13 @@ public:
     void post(const std::string& name, const std::optional<std::string>& object,
               const std::optional<Plist::Dictionary>& userInfo) override;
     void observe(const std::string& name, std::function<void(const Plist::Dictionary&)> handler) override;
+    void observeFrom(const std::string& name, const std::string& poster,
+                     std::function<void(const Plist::Dictionary&)> handler) override;
 
 private:
     std::vector<std::unique_ptr<Notices::Observer>> observers_;
+    // Told to the weighings, which may end after this messenger.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class SavedStatus final : public StatusReader {

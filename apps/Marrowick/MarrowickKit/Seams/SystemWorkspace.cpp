@@ -6,6 +6,7 @@
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/Activation.h"
 #include "CommonKit/Life/InstalledApps.h"
+#include "CommonKit/Life/SuiteLaunch.h"
 #include "CommonKit/Link/SuiteSignature.h"
 #include "MarrowickCore/Catalogue/AppLocation.h"
 #include "MarrowickKit/Seams/FileManager.h"
@@ -196,11 +197,15 @@ void SystemWorkspace::openApplication(const std::string& bundle, const std::vect
                                       std::function<void(std::optional<std::string>)> done) {
     MainThread::assertOn();
     std::optional<std::string> problem;
-    if (auto executable = InstalledApps::executable(bundle)) {
-        auto started = Processes::launchDetached(*executable, arguments);
-        if (auto* text = std::get_if<std::string>(&started)) problem = *text;
+    // A bundle is opened only when it is sealed by this suite's maker as the app its information
+    // names, and the program started is the one its seal was checked for.
+    const auto info = BundleInfo::read(bundle);
+    const auto identifier = info ? info->identifier() : std::nullopt;
+    if (!identifier) {
+        problem = "The application can't be opened because its bundle names no identifier.";
     } else {
-        problem = "The application can't be opened because its bundle names no program.";
+        auto started = SuiteLaunch::start(bundle, *identifier, arguments);
+        if (auto* text = std::get_if<std::string>(&started)) problem = *text;
     }
     // The new process is in /proc once it runs its program, which the launch has waited for.
     if (!problem) rescan();

@@ -134,11 +134,9 @@ UpdateOffering::Effects SuiteUpdater::liveOffering(SuiteUpdater& updater) {
     };
     e.reopen = [] {
         const auto& bundle = SuiteFolders::ownBundle();
-        const auto executable = bundle ? InstalledApps::executable(*bundle) : std::nullopt;
-        std::optional<std::string> problem = executable ? std::nullopt : std::optional<std::string>("it has no executable");
-        if (executable) {
-            auto launched = Processes::launchDetached(*executable, {std::string(MoveToApplications::afterMove), std::to_string(::getpid())});
-            if (auto* error = std::get_if<std::string>(&launched)) problem = *error;
+        std::optional<std::string> problem = bundle ? std::nullopt : std::optional<std::string>("it runs from no bundle");
+        if (bundle) {
+            problem = MoveToApplications::startCopy(*bundle, MoveToApplications::argumentsForCopy(::getpid(), std::nullopt));
         }
         MainQueue::post([problem] {
             if (problem) return log(LogMessage("update: the new ", hub, " could not be opened: ", privately(*problem)));

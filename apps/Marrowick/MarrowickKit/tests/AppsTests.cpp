@@ -51,6 +51,23 @@ TEST_F(AppsTest, AWaitingCommandIsSentOnTheFirstStatusNoticeBeforeTheMenuIsAsked
     EXPECT_EQ(notified(orrelan()), (Words{"settings"})) << "the fallback sent what was sent already";
 }
 
+TEST_F(AppsTest, AFloodOfStatusNoticesAsksForOneMenuAtATimeAndAnotherProgramsAreNotHeard) {
+    speaking(orrelan());
+    startUp();
+    start(orrelan(), 50);
+    link->holds.insert(orrelan().bundleID);
+    const auto before = linkWords(orrelan().bundleID).size();
+    for (int i = 0; i < 1000; ++i) messenger->deliver(ControlProtocol::statusChannel(orrelan().bundleID));
+    EXPECT_EQ(linkWords(orrelan().bundleID).size(), before + 1) << "one menu request in flight";
+    link->answerHeld(orrelan().bundleID);
+    messenger->deliver(ControlProtocol::statusChannel(orrelan().bundleID));
+    EXPECT_EQ(linkWords(orrelan().bundleID).size(), before + 2) << "the next once the first was answered";
+    link->answerHeld(orrelan().bundleID);
+    // Said in the app's name by another program: not heard at all.
+    messenger->deliverForged(ControlProtocol::statusChannel(orrelan().bundleID));
+    EXPECT_EQ(linkWords(orrelan().bundleID).size(), before + 2);
+}
+
 TEST_F(AppsTest, AWaitingCommandIsSentAnywayAfterTenSecondsWhileTheAppRunsButNotWhileItDoesNot) {
     speaking(orrelan());
     startUp();

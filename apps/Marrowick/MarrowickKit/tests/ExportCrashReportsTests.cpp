@@ -1,15 +1,19 @@
 // The crash export over real folders, read back with libzip: what the archive holds and where it
 // lands, what the user is asked and told, and that no working folder outlives a run.
 #include "CommonCore/Log/LogStamp.h"
+#include "CommonKit/Life/Log.h"
 #include "MarrowickKit/Export/ExportCrashReports.h"
 #include "MarrowickKit/Export/ZipWriter.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "TestSupport/Files.h"
+#include "TestSupport/PeakMemory.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -228,6 +232,46 @@ TEST_F(ExportCrashReportsTest, SystemReportsGoInOnlyWhenTheAppHasNotLookedAtThem
     for (const auto& name : namesIn(readArchive(saves() + "/Mine.zip")))
         if (name.ends_with(".ips")) reports.push_back(name);
     EXPECT_EQ(reports, std::vector<std::string>{"Mine/Dulmere/Fennic-2026-12-27-100000.ips"});
+}
+
+TEST_F(ExportCrashReportsTest, AThousandNewSystemReportsAreReadNewestFirstOnlyUntilTheTwentyKeptAreFound) {
+    const std::map<Suite::App, std::string> bundles{{Suite::App::fennic, "Dulmere.app"}};
+    write(kept("Fennic") + "/looked-at", "\n");
+    // 100 KB each, as a report may be: the thousand together far more than the bound.
+    const std::string padding(100'000, ' ');
+    std::vector<std::string> newest;
+    for (int i = 0; i < 1000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Fennic-2026-12-27-%06d.ips", i);
+        write(system() + "/" + name, fennicReport(crash) + padding, crash.adding(-1000.0 + i));
+        if (i >= 980) newest.push_back(name);
+    }
+    const long before = test::peakMemoryKiB();
+    auto found = ExportCrashReports::gather(seams_.places, bundles, person(), made);
+    // Bound: no more than 64 MiB beyond the program's own peak.
+    EXPECT_LT(test::peakMemoryKiB() - before, test::memoryBoundKiB);
+    std::vector<std::string> names;
+    for (const auto& app : found)
+        for (const auto& [name, text] : app.reports) names.push_back(name);
+    EXPECT_EQ(names, newest);
+}
+
+TEST_F(ExportCrashReportsTest, AReportNestedTooDeepIsLeftOutWithOneLogLine) {
+    const std::string logFile = folder_.path() + "/Marrowick.log";
+    Log::setFile(logFile);
+    write(kept("Fennic") + "/Fennic-2026-12-27-103500.ips", fennicReport(crash), crash);
+    const std::string deep = "{\"app_name\":\"Fennic\",\"bug_type\":\"309\"}\n{\"threads\":" +
+                             std::string(200000, '[') + std::string(200000, ']') + "}";
+    write(kept("Fennic") + "/Fennic-2026-12-27-103600.ips", deep, crash);
+    auto found = ExportCrashReports::gather(seams_.places, {}, person(), made);
+    Log::setFile(std::nullopt);
+    std::vector<std::string> names;
+    for (const auto& app : found)
+        for (const auto& [name, text] : app.reports) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{"Fennic-2026-12-27-103500.ips"});
+    const std::string logged = test::contentOf(logFile);
+    EXPECT_NE(logged.find("export crash reports: left out, as it cannot be cleaned: Fennic-2026-12-27-103600.ips"), std::string::npos);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1);
 }
 
 TEST_F(ExportCrashReportsTest, WithoutReportsOnlyTheNoCrashReportsAlertShows) {

@@ -94,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuittingNoticeTest,
                                            Notice{"forTheSuite", 1, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GoingsTest, AQuittingNoticeAnotherProgramPostsInTheAppsNameDoesNotMakeItsCrashLookDeliberate) {
+    messenger->deliverForged(ControlProtocol::quittingChannel(fennic().bundleID));
+    end(40);
+    clock->advance(Goings::quitNoticeGrace);
+    EXPECT_TRUE(isOn(fennic()));
+    EXPECT_EQ(fennicOpens(), 1u);
+}
+
 TEST_F(GoingsTest, AQuitTheHubAskedTurnsTheAppOffAndACrashFoundThenIsRecordedButStartsNothing) {
     apps->quit(fennic());
     end(40);

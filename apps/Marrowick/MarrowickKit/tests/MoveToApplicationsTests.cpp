@@ -33,6 +33,22 @@ TEST(MoveToApplicationsTest, TheMoversPidIsTheDecimalNumberAfterTheFirstOption) 
     EXPECT_EQ(Move::volumeAfterEject({"--eject"}), std::nullopt);
 }
 
+TEST(MoveToApplicationsTest, TheMoverIsTakenOnlyWhenTheProcessThatStartedThisOneHandedProofOfBeingIt) {
+    struct Case {
+        const char* what;
+        Names arguments;
+        std::optional<pid_t> handedBy;
+        std::optional<std::int32_t> mover;
+    };
+    const Case cases[] = {
+        {"a pid on the command line alone", {"--after-move", "1"}, std::nullopt, std::nullopt},
+        {"a descriptor of another process", {"--after-move", "1"}, 4242, std::nullopt},
+        {"a descriptor of the process named", {"--after-move", "4242"}, 4242, 4242},
+        {"a descriptor, but no pid named", {}, 4242, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Move::provenMover(c.arguments, c.handedBy), c.mover) << c.what;
+}
+
 TEST(MoveToApplicationsTest, TheCopyIsToldWhoMovedItAndOnlyADiskImagesVolumeToEject) {
     EXPECT_EQ(Move::argumentsForCopy(321, std::nullopt), (Names{"--after-move", "321"}));
     EXPECT_EQ(Move::argumentsForCopy(321, "/media/me/Ulvastra 1.3"),

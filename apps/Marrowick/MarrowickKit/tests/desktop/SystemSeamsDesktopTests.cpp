@@ -3,6 +3,7 @@
 // domain; timers of the main loop.
 #include "MarrowickKit/Seams/SystemSeams.h"
 
+#include "CommonCore/Protocol/ControlProtocol.h"
 #include "CommonCore/State/SuiteStateFile.h"
 #include "Platform/Apps/DesktopEntry.h"
 #include "Platform/Notices/BusName.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -191,6 +193,31 @@ TEST(DistributedMessenger, ANoticeArrivesFromTheBusWithItsUserInfoOrAnEmptyDicti
     messenger.post(name, std::nullopt, Plist::Dictionary{{"statusTour", Plist("done")}});
     ASSERT_TRUE(test::runUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], (Plist::Dictionary{{"statusTour", Plist("done")}}));
+}
+
+TEST(DistributedMessenger, WhatAnAppSaysOfItselfIsHeardOnlyFromItsOwnProcess) {
+    test::Sandbox sandbox{"messenger-poster"};
+    sandbox.enter();
+    test::ensureApplication();
+    DistributedMessenger messenger;
+    const std::string id = "com.example.says" + sandbox.unique();
+    const std::string name = ControlProtocol::statusChannel(id);
+    std::vector<Plist::Dictionary> heard;
+    messenger.observeFrom(name, id, [&](const Plist::Dictionary& info) { heard.push_back(info); });
+    // This test's own process says it in the app's name first: it runs from no bundle of that app.
+    messenger.post(name, std::nullopt, Plist::Dictionary{{"forged", Plist(true)}});
+    const std::string folder = sandbox.path() + "/Applications";
+    fs::create_directories(folder);
+    const auto executable = test::TemporaryBundle::make(
+        folder, "Says", "Probe", ULV_QUIT_PROBE, {{"CFBundleIdentifier", Plist(id)}, {"CFBundleExecutable", Plist("Probe")}});
+    const std::string ready = sandbox.path() + "/says.ready";
+    auto launched = Processes::launchDetached(executable, {"says", ready});
+    ASSERT_TRUE(std::holds_alternative<pid_t>(launched));
+    // Posters are weighed one after another, in the order heard: once the app's own notice is taken,
+    // the earlier one was refused.
+    EXPECT_TRUE(test::runUntil([&] { return !heard.empty() && heard.back().empty(); }));
+    EXPECT_EQ(heard, std::vector<Plist::Dictionary>{Plist::Dictionary{}}) << "only the app's own notice";
+    ::kill(std::get<pid_t>(launched), SIGKILL);
 }
 
 TEST(SavedStatus, AWaitingTourResetReadsAsATourStillToDo) {

@@ -12,8 +12,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ulv::marrowick {
 namespace {
@@ -40,7 +45,9 @@ protected:
         Plist::Dictionary info{{"CFBundleIdentifier", Plist(dulmere)}, {"CFBundleExecutable", Plist("Fennic")}};
         std::ofstream(at + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
         std::ofstream(at + "/Contents/MacOS/Fennic") << "build " << build;
-        fs::permissions(at + "/Contents/MacOS/Fennic", fs::perms::owner_all);
+        // A program as a build leaves it, which is also how it is installed.
+        fs::permissions(at + "/Contents/MacOS/Fennic", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                           fs::perms::others_read | fs::perms::others_exec);
         std::ofstream(at + "/Contents/Resources/.hidden/note") << build;
         fs::create_symlink("../MacOS/Fennic", at + "/Contents/Resources/program");
         fs::create_symlink(root_ + "/outside", at + "/Contents/Resources/outside");
@@ -163,6 +170,145 @@ TEST_F(BundleCopierTest, OnlyACopySealedAsExpectedReplacesTheDestination) {
         EXPECT_EQ(treeOf(destination), c.refusal ? before : treeOf(c.source));
         EXPECT_FALSE(fs::exists(fs::symlink_status(BundleCopier::temporaryFor(destination))));
     }
+}
+
+TEST_F(BundleCopierTest, AFolderAnotherUserOwnsOrMayWriteIsNotInstalledInto) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string refusal;  // after the folder's path
+    };
+    std::vector<Case> cases = {
+        {"others may write it", [](const std::string& f) { fs::create_directory(f); ::chmod(f.c_str(), 0777); },
+         " may be written by others (mode 0777); it is not used"},
+        {"its group may write it", [](const std::string& f) { fs::create_directory(f); ::chmod(f.c_str(), 0775); },
+         " may be written by others (mode 0775); it is not used"},
+        {"it is a link to a folder of ours", [this](const std::string& f) {
+             fs::create_directory(root_ + "/elsewhere");
+             fs::create_directory_symlink(root_ + "/elsewhere", f);
+         }, " is a symbolic link; it is not used"},
+    };
+    // Only a program run by the administrator can give a folder to another user.
+    if (::geteuid() == 0)
+        cases.push_back({"another user owns it", [](const std::string& f) {
+                             fs::create_directory(f);
+                             EXPECT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+                         }, " belongs to the user 65534, not to us; it is not used"});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string applications = root_ + "/Applications" + std::to_string(n++);
+        fs::create_directory(applications);
+        const std::string folder = applications + "/Ulvastra Apps";
+        c.make(folder);
+        std::optional<std::string> said;
+        try {
+            BundleCopier::copy(source, folder + "/Dulmere.app", dulmere, team(), own());
+        } catch (const BundleCopier::Failure& failure) {
+            EXPECT_EQ(failure.kind(), BundleCopier::Failure::Kind::copy);
+            said = failure.description();
+        }
+        EXPECT_EQ(said, "Couldn't copy the app: the folder " + folder + c.refusal);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Dulmere.app")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(BundleCopier::temporaryFor(folder + "/Dulmere.app"))));
+    }
+}
+
+TEST_F(BundleCopierTest, AFolderItMakesIsOursAndClosedToOthersWhateverTheUmask) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const mode_t before = ::umask(0);
+    const std::string folder = root_ + "/Applications/Ulvastra Apps";
+    BundleCopier::copy(source, folder + "/Dulmere.app", dulmere, team(), own());
+    ::umask(before);
+    struct stat made {};
+    ASSERT_EQ(::stat(folder.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0755u);
+}
+
+TEST_F(BundleCopierTest, TheCopyHasTheModesOfAnInstalledBundleWhateverTheSourcesWere) {
+    const auto source = bundle(root_ + "/carried/Dulmere.app", "2");
+    std::ofstream(source + "/Contents/Resources/runs-as-owner") << "x";
+    std::ofstream(source + "/Contents/Resources/anyone-writes") << "x";
+    ::chmod((source + "/Contents/Resources/runs-as-owner").c_str(), 04777);
+    ::chmod((source + "/Contents/Resources/anyone-writes").c_str(), 0666);
+    ::chmod((source + "/Contents/MacOS/Fennic").c_str(), 0700);
+    ::chmod((source + "/Contents/Resources").c_str(), 0777);
+    const std::string destination = root_ + "/Apps/Dulmere.app";
+
+    BundleCopier::copy(source, destination, std::nullopt, team(), own());
+
+    const std::map<std::string, unsigned> modes{
+        {"", 0755}, {"/Contents", 0755}, {"/Contents/Resources", 0755}, {"/Contents/Resources/.hidden", 0755},
+        {"/Contents/Info.plist", 0644}, {"/Contents/MacOS/Fennic", 0755}, {"/Contents/Resources/runs-as-owner", 0755},
+        {"/Contents/Resources/anyone-writes", 0644}, {"/Contents/Resources/.hidden/note", 0644}};
+    for (const auto& [path, mode] : modes) {
+        struct stat made {};
+        ASSERT_EQ(::lstat((destination + path).c_str(), &made), 0) << path;
+        EXPECT_EQ(made.st_mode & 07777, mode) << path;
+    }
+    EXPECT_TRUE(fs::is_symlink(destination + "/Contents/Resources/program"));
+}
+
+// What reached the disk, and in which order, as the copier asks for it.
+TEST_F(BundleCopierTest, TheNewTreeIsOnTheDiskBeforeTheExchangeAndTheOldGoesOnlyOnceTheExchangeIs) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string destination = sealed(root_ + "/Apps/Dulmere.app", "1", ours_);
+    const std::string temporary = BundleCopier::temporaryFor(destination);
+    std::vector<std::string> steps;
+    auto named = [](int fd) {
+        std::error_code error;
+        return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+    };
+    BundleCopier::Flush flush = [&](int fd) {
+        std::string path = named(fd);
+        // After the exchange the old bundle lies at the temporary name: it must still be there.
+        if (path == root_ + "/Apps" && !steps.empty() && steps.back() == "exchange")
+            steps.push_back(fs::exists(temporary + "/Contents/Info.plist") ? "folder flushed, old still there" : "old gone");
+        else
+            steps.push_back(path);
+        return ::fsync(fd);
+    };
+    BundleCopier::Rename rename = [&](const std::string& from, const std::string& to, unsigned flags) {
+        steps.push_back("exchange");
+        return BundleCopier::liveRename()(from, to, flags);
+    };
+
+    BundleCopier::copy(source, destination, dulmere, team(), own(), rename, flush);
+
+    const auto exchange = std::find(steps.begin(), steps.end(), "exchange");
+    ASSERT_NE(exchange, steps.end());
+    std::set<std::string> before(steps.begin(), exchange);
+    for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+        if (entry.is_symlink()) continue;
+        const std::string was = temporary + entry.path().string().substr(destination.size());
+        EXPECT_TRUE(before.contains(was)) << was << " is flushed before the exchange";
+    }
+    EXPECT_TRUE(before.contains(temporary)) << "the copy's own folder";
+    EXPECT_TRUE(before.contains(root_ + "/Apps")) << "the copy's name in its folder";
+    EXPECT_EQ(std::vector<std::string>(exchange + 1, steps.end()), std::vector<std::string>{"folder flushed, old still there"});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+}
+
+TEST_F(BundleCopierTest, WhileAnotherInstallHoldsTheFolderItsCopyUnderWayIsLeftAloneAndNothingIsInstalled) {
+    const auto source = sealed(root_ + "/carried/Dulmere.app", "2", ours_);
+    const std::string folder = root_ + "/Applications/Ulvastra Apps";
+    fs::create_directories(folder);
+    const std::string destination = folder + "/Dulmere.app";
+    // The other program's copy, at the one name a copy is made under.
+    const std::string theirs = bundle(BundleCopier::temporaryFor(destination), "theirs");
+    const auto before = treeOf(theirs);
+    Files::ExclusiveLock other(folder);
+    ASSERT_TRUE(other.isHeld());
+    std::optional<std::string> said;
+    try {
+        BundleCopier::copy(source, destination, dulmere, team(), own());
+    } catch (const BundleCopier::Failure& failure) {
+        said = failure.description();
+    }
+    EXPECT_EQ(said, "Couldn't copy the app: another install into " + folder + " is under way");
+    EXPECT_EQ(treeOf(theirs), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(destination)));
 }
 
 // No file system here is sure to refuse the exchange, so the refusal is stood in.

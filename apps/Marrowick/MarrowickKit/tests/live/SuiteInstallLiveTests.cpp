@@ -39,7 +39,9 @@ protected:
                                {"CFBundleName", Plist("Dulmere")}, {"CFBundleShortVersionString", Plist(build)}};
         std::ofstream(at + "/Contents/Info.plist") << *PropertyList::writeXml(Plist(info));
         std::ofstream(at + "/Contents/MacOS/Fennic") << "#!/bin/sh\necho " << build << "\n";
-        fs::permissions(at + "/Contents/MacOS/Fennic", fs::perms::owner_all);
+        // A program as a build leaves it, which is also how it is installed.
+        fs::permissions(at + "/Contents/MacOS/Fennic", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                           fs::perms::others_read | fs::perms::others_exec);
         return at;
     }
     SuiteInstall::CopyRules rules() const {

@@ -1,6 +1,7 @@
 // A suite app for the staged quitter's tests: run from a bundle as <bundle id>, it heeds the
 // "quit-restoring" control notice ("heeds"), ignores it and ends on SIGTERM ("ignores"), or ignores
-// both ("never"). It writes "ready" into the file its second argument names once it listens.
+// both ("never"). It writes "ready" into the file its second argument names once it listens. With
+// "says" it also posts its own "<bundle id>.status" then, as the app itself would.
 #include "CommonCore/Protocol/ControlProtocol.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Notices/Notices.h"
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
                         if (mode == "heeds" && object == "quit-restoring") ::_exit(0);
                     });
     std::ofstream(argv[2]) << "ready\n";
+    if (mode == "says") ulv::Notices::post(ulv::ControlProtocol::statusChannel(id));
     return application.exec();
 }

@@ -1,5 +1,5 @@
 // Reading version texts as the bundles write them, and comparing them as numbers.
-#include "MarrowickCore/Versions/BundleVersion.h"
+#include "CommonCore/Suite/BundleVersion.h"
 
 #include "CommonCore/Suite/AppVersion.h"
 #include "CommonCore/Text/UnicodeText.h"
@@ -7,7 +7,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace ulv::marrowick {
+namespace ulv {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool sameVersion(const std::optional<BundleVersion>& a, const std::optional<Bund
 
 std::ostream& operator<<(std::ostream& out, const BundleVersion& version) { return out << version.text; }
 
-}  // namespace ulv::marrowick
+}  // namespace ulv
