@@ -76,6 +76,7 @@ RawInput::~RawInput() {
 
 void RawInput::watch(const std::set<Kind>& kinds) {
     MainThread::assertOn();
+    const bool anew = watched_.empty() && !kinds.empty();
     watched_ = kinds;
     if (!isAvailable()) return;
     struct {
@@ -83,7 +84,8 @@ void RawInput::watch(const std::set<Kind>& kinds) {
         std::uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
     for (Kind kind : kinds) mask.bits |= maskOf(kind);
-    xcb_input_xi_select_events(x_->raw(), x_->root(), 1, &mask.head);
+    const xcb_void_cookie_t selected = xcb_input_xi_select_events(x_->raw(), x_->root(), 1, &mask.head);
+    if (anew) begun_ = selected.sequence;
     xcb_flush(x_->raw());
 }
 
@@ -111,6 +113,9 @@ void RawInput::takeEvents() {
         const auto kind = kindOf(generic->event_type);
         if (!kind || !watched_.contains(*kind)) continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
+        // Sent before the watch began: what an earlier watch left on its way (sequence numbers
+        // compared across their wrap).
+        if (begun_ && static_cast<std::int32_t>(raw->full_sequence - *begun_) < 0) continue;
         events_.push_back(Event{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time});
     }
 }

@@ -12,6 +12,7 @@
 #include "TestSupport/LogFile.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,16 @@ TEST_F(Shown, ThePanelLosingTheKeyboardClosesTheWheel) {
     // Unmapped behind the wheel's back, the panel loses its grab: the keyboard went elsewhere.
     xdotool("windowunmap " + std::to_string(wheel.panel()->winId()));
     ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); }));
+    EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
+}
+
+TEST_F(Shown, APanelTheServerNeverGrantsTheKeyboardClosesAsTheKeyboardGoneElsewhere) {
+    test::XClient holder;
+    ASSERT_TRUE(holder.holdKeyboard()) << "another program holds the keyboard";
+    wheel.open(std::nullopt);
+    ASSERT_TRUE(wheel.isOpen());
+    EXPECT_TRUE(logged("shown: key=false")) << log();
+    ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); })) << "not left on the screen without keys";
     EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
 }
 
