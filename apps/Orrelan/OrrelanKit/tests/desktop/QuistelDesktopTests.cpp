@@ -100,15 +100,20 @@ protected:
     }
 
     // Holds Alt and presses Tab: the wheel opens (it has shown once more than before) and its keys
-    // reach it, as a person sees before going on: a key that is none of the wheel's is refused.
+    // reach it, as a person sees before going on: a key that is none of the wheel's is refused
+    // (Super+J, or J alone while Super is the key held).
     void openByTheShortcut() { open("alt"); }
-    void open(const std::string& modifier) {
+    void open(const std::string& modifier, const std::string& key = "Tab") {
         const std::size_t shown = count("shown: ");
-        xdotool("keydown " + modifier + " key Tab");
+        xdotool("keydown " + modifier + " key " + key);
         ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
+        takesTheKeys(modifier == "super" ? "key j" : "key super+j");
+    }
+    // The wheel shows and has the keyboard: the key pressed (xdotool's words) is refused.
+    void takesTheKeys(const std::string& refusedKey = "key super+j") {
         const std::size_t refused = count("is not one of the wheel's");
         ASSERT_TRUE(runUntil([&] {
-            xdotool("key super+j");
+            xdotool(refusedKey);
             return count("is not one of the wheel's") > refused;
         })) << "the wheel takes the keys";
     }
@@ -314,25 +319,14 @@ TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelAndWithShiftTurnsItBackO
         const auto now = said(ControlProtocol::Key::keys);
         return now && now->asArray() && now->asArray()->front().asDictionary()->at("keyCode") == Plist(50);
     })) << "published";
-    // Opens on "two", the window used before "one"; the wheel has the keyboard once a key that is
-    // none of its own is refused.
-    const auto openBySuperGrave = [&] {
-        const std::size_t shown = count("shown: ");
-        xdotool("keydown super key grave");
-        ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
-        const std::size_t refused = count("is not one of the wheel's");
-        ASSERT_TRUE(runUntil([&] {
-            xdotool("key j");
-            return count("is not one of the wheel's") > refused;
-        })) << "the wheel takes the keys";
-    };
+    // Each opens on "two", the window used before "one".
     const struct {
         const char* keys;
         const test::Xterm& switchedTo;
     } cases[] = {{"key grave", three}, {"key grave key shift+grave", two}};
     for (const auto& c : cases) {
         use({&three, &two, &one});
-        openBySuperGrave();
+        open("super", "grave");
         xdotool(c.keys);
         letGo("super");
         EXPECT_TRUE(runUntil([&] { return active(c.switchedTo); })) << c.keys;
@@ -350,11 +344,7 @@ TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelAndWithShiftTurnsItBackO
     send(SuiteCommand(ControlProtocol::Command::menuChoose,
                       {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist(snapshot->items[0].title)}}));
     ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "Show Quistel opens the wheel";
-    const std::size_t refused = count("is not one of the wheel's");
-    ASSERT_TRUE(runUntil([&] {
-        xdotool("key super+j");
-        return count("is not one of the wheel's") > refused;
-    })) << "the wheel takes the keys";
+    takesTheKeys();
     const std::size_t before = count("is not one of the wheel's");
     xdotool("key super+grave");
     EXPECT_TRUE(runUntil([&] { return count("is not one of the wheel's") > before; })) << "a Command key the wheel refuses";

@@ -6,6 +6,7 @@
 
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/Live/LiveWindows.h"
+#include "OrrelanKit/tests/ForwardingSource.h"
 
 #include "CommonCore/State/MemoryStore.h"
 #include "OrrelanCore/Pictures/PictureSize.h"
@@ -31,39 +32,15 @@ namespace {
 using test::runUntil;
 
 // The live source, counting the pictures the wheel asks of it.
-class Counted final : public WindowSource {
+class Counted final : public ForwardingSource<LiveWindows> {
 public:
-    explicit Counted(Desk& desk) : inner(desk) {}
-    LiveWindows inner;
+    explicit Counted(Desk& desk) : ForwardingSource(desk) {}
     std::map<std::uint32_t, int> asked;
 
-    void start() override { inner.start(); }
-    bool isStandIn() const override { return false; }
-    bool canAct() const override { return inner.canAct(); }
-    bool canPicture() const override { return inner.canPicture(); }
-    bool canShade() const override { return inner.canShade(); }
-    std::vector<Window> listWindows() override { return inner.listWindows(); }
-    std::optional<std::uint32_t> inUse() const override { return inner.inUse(); }
-    std::vector<Window> inFocusOrder(std::vector<Window> w) const override { return inner.inFocusOrder(std::move(w)); }
-    void lookInDock(std::function<void(std::vector<Window>)> then) override { inner.lookInDock(std::move(then)); }
-    void titles(const std::vector<Window>& of, std::function<void(std::map<std::uint32_t, std::string>)> then) override {
-        inner.titles(of, std::move(then));
-    }
-    std::optional<QImage> icon(const Window& of) override { return inner.icon(of); }
     void picture(const Window& of, double width, double height, std::function<void(std::optional<QImage>)> then) override {
         ++asked[of.number];
         inner.picture(of, width, height, std::move(then));
     }
-    void setMinimized(const Window& w, bool to, Done then) override { inner.setMinimized(w, to, std::move(then)); }
-    void close(const Window& w, std::function<void(CloseOutcome)> then) override { inner.close(w, std::move(then)); }
-    void quitApp(const Window& of, std::function<void(std::optional<bool>)> then) override { inner.quitApp(of, std::move(then)); }
-    void focus(const Window& w, std::optional<Rect> onto) override { inner.focus(w, onto); }
-    bool open(const std::vector<std::filesystem::path>& files, const Window& with) override { return inner.open(files, with); }
-    void unshade(const Window& w, Done then) override { inner.unshade(w, std::move(then)); }
-    void shade(const Window& w, Done then) override { inner.shade(w, std::move(then)); }
-    std::map<std::uint32_t, WindowState> boardStates() const override { return inner.boardStates(); }
-    void setOnBoardsChanged(std::function<void()> handler) override { inner.setOnBoardsChanged(std::move(handler)); }
-    void wheelClosed() override { inner.wheelClosed(); }
 };
 
 struct Previews : ::testing::Test {
