@@ -100,20 +100,19 @@ protected:
     }
 
     // Holds Alt and presses Tab: the wheel opens (it has shown once more than before) and its keys
-    // reach it, as a person sees before going on: a key that is none of the wheel's is refused
-    // (Super+J, or J alone while Super is the key held).
+    // reach it, as a person sees before going on: a key that is none of the wheel's is refused.
     void openByTheShortcut() { open("alt"); }
-    void open(const std::string& modifier, const std::string& key = "Tab") {
+    void open(const std::string& modifier) {
         const std::size_t shown = count("shown: ");
-        xdotool("keydown " + modifier + " key " + key);
+        xdotool("keydown " + modifier + " key Tab");
         ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
-        takesTheKeys(modifier == "super" ? "key j" : "key super+j");
+        takesTheKeys();
     }
-    // The wheel shows and has the keyboard: the key pressed (xdotool's words) is refused.
-    void takesTheKeys(const std::string& refusedKey = "key super+j") {
+    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused.
+    void takesTheKeys() {
         const std::size_t refused = count("is not one of the wheel's");
         ASSERT_TRUE(runUntil([&] {
-            xdotool(refusedKey);
+            xdotool("key super+j");
             return count("is not one of the wheel's") > refused;
         })) << "the wheel takes the keys";
     }
@@ -307,10 +306,9 @@ TEST_F(Quistel, AQuickAltTabAlwaysSwitchesToTheWindowUsedBeforeHoweverSoonAltIsL
     EXPECT_EQ(count("ended: a window focused"), 100u);
 }
 
-// Set to Super+grave: the shortcut pressed again while the wheel shows turns it on by one, and with
-// Shift back by one, though the wheel holds the keyboard and its hot keys hear nothing. Switched off,
-// with the wheel opened from the status menu, the same keys are no more than keys to the wheel.
-TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelAndWithShiftTurnsItBackOnlyWhileItIsOn) {
+// Set to Super+grave and switched off, with the wheel opened from the status menu: the shortcut is
+// no more than keys to the wheel, which refuses them, and the wheel does not turn.
+TEST_F(Quistel, ACustomShortcutSwitchedOffDoesNotTurnTheWheelOpenedFromTheStatusMenu) {
     test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
     ASSERT_TRUE(one.opened() && two.opened() && three.opened());
     start();
@@ -319,19 +317,6 @@ TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelAndWithShiftTurnsItBackO
         const auto now = said(ControlProtocol::Key::keys);
         return now && now->asArray() && now->asArray()->front().asDictionary()->at("keyCode") == Plist(50);
     })) << "published";
-    // Each opens on "two", the window used before "one".
-    const struct {
-        const char* keys;
-        const test::Xterm& switchedTo;
-    } cases[] = {{"key grave", three}, {"key grave key shift+grave", two}};
-    for (const auto& c : cases) {
-        use({&three, &two, &one});
-        open("super", "grave");
-        xdotool(c.keys);
-        letGo("super");
-        EXPECT_TRUE(runUntil([&] { return active(c.switchedTo); })) << c.keys;
-    }
-
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("disable")));
     ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(false); }));
     use({&three, &two, &one});

@@ -29,7 +29,12 @@ struct Looks : ::testing::Test {
         wheel.beep = [this] { ++beeps; };
         wheel.putsItsPanelOnTheScreen = false;
     }
-    void TearDown() override { wheel.close("the test is over"); }
+    void TearDown() override {
+        wheel.close("the test is over");
+        // The toolkit's bus answers still on their way (the screen reader's state, which the wheel
+        // asks as it is made) are let arrive: the leak checker takes one cut off at exit for a leak.
+        ulv::test::runFor(0.2);
+    }
     // What the desk's queues have to do, done.
     void settle() {
         for (int i = 0; i < 8; ++i) desk.advance(0);
