@@ -266,6 +266,14 @@ bool XClient::tryGrabKeyboard() {
     return taken;
 }
 
+bool XClient::holdKeyboard() {
+    auto* reply = xcb_grab_keyboard_reply(
+        c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return held;
+}
+
 int XClient::tryGrabKey(std::uint8_t keycode, std::uint16_t modifiers) {
     auto* error = xcb_request_check(
         c_, xcb_grab_key_checked(c_, 0, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));

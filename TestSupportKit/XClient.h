@@ -88,6 +88,9 @@ public:
     bool keyboardIsTaken();
     // Whether this client could take the whole keyboard (it gives it back at once).
     bool tryGrabKeyboard();
+    // Takes the whole keyboard and keeps it while this client lives, as a menu or a screen locker of
+    // another program does; whether the server granted it.
+    bool holdKeyboard();
     // The status of taking the pointer as any other program would (XCB_GRAB_STATUS_SUCCESS, or
     // _FROZEN while another client's grab keeps it frozen, _ALREADY_GRABBED, ...); it is given back.
     int tryGrabPointer();

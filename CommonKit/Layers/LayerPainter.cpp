@@ -105,11 +105,18 @@ void drawPicture(QPainter& p, const QImage& image, const Layer& layer, const Lay
     const double before = p.opacity();
     p.setOpacity(before * opacity);
     if (layer.masksToBounds()) {
-        // A brush over the rounded bounds keeps the picture's edge smooth without a clip.
+        // A brush over the rounded bounds keeps the picture's edge smooth without a clip. An image
+        // brush repeats: a picture smaller than the bounds fills only where it lands.
         QBrush brush(image);
         brush.setTransform(QTransform::fromScale(target.width() / image.width(), target.height() / image.height()) *
                            QTransform::fromTranslate(target.x(), target.y()));
-        p.fillPath(roundedBounds(look), brush);
+        QPainterPath area = roundedBounds(look);
+        if (!target.contains(QRectF(0, 0, look.bounds.size.width, look.bounds.size.height))) {
+            QPainterPath landed;
+            landed.addRect(target);
+            area = area.intersected(landed);
+        }
+        p.fillPath(area, brush);
     } else {
         p.drawImage(target, image);
     }

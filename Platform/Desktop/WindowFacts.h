@@ -24,6 +24,7 @@ struct WindowStates {
     bool hidden = false;
     bool above = false;
     bool fullScreen = false;
+    bool skipTaskbar = false;
     friend bool operator==(const WindowStates&, const WindowStates&) = default;
 };
 

@@ -88,7 +88,7 @@ std::vector<WindowType> typesOf(Connection& x, std::span<const std::uint32_t> de
 WindowStates statesOf(Connection& x, std::span<const std::uint32_t> set) {
     const auto has = [&](Atom a) { return std::find(set.begin(), set.end(), x.atom(a)) != set.end(); };
     return WindowStates{has(Atom::_NET_WM_STATE_HIDDEN), has(Atom::_NET_WM_STATE_ABOVE),
-                        has(Atom::_NET_WM_STATE_FULLSCREEN)};
+                        has(Atom::_NET_WM_STATE_FULLSCREEN), has(Atom::_NET_WM_STATE_SKIP_TASKBAR)};
 }
 
 // WM_CLASS holds the instance and the class, each ending in a zero; the class names the program.

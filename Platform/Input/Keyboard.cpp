@@ -145,6 +145,10 @@ std::optional<std::uint16_t> Keyboard::modifiersNow() {
     return mods;
 }
 
+bool Keyboard::isGrabbedKeyDown() const {
+    return std::any_of(grabs_.begin(), grabs_.end(), [](const KeyGrab* g) { return g->held_; });
+}
+
 void Keyboard::drainSoon() {
     if (drainPosted_) return;
     drainPosted_ = true;

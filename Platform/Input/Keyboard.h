@@ -74,6 +74,11 @@ public:
     // Reads what the server sent after a round trip that may have queued events unseen.
     void drainSoon();
 
+    // Whether the key of one of this process's grabs is down now: until it is let go, the server's
+    // grab of the whole keyboard goes to this process's keyboard connection, and no window of any
+    // client can take the keyboard.
+    bool isGrabbedKeyDown() const;
+
 private:
     friend class KeyGrab;
     void readMap();

@@ -94,6 +94,7 @@ RawInput::~RawInput() {
 
 void RawInput::watch(const std::set<Kind>& kinds) {
     MainThread::assertOn();
+    const bool anew = watched_.empty() && !kinds.empty();
     watched_ = kinds;
     if (!isAvailable()) return;
     struct Mask {
@@ -105,7 +106,8 @@ void RawInput::watch(const std::set<Kind>& kinds) {
     // Devices coming and going, which only a selection for all devices hears: the scroll axes known
     // of a device number may then be another's.
     if (kinds.contains(Kind::motion)) masks[1].bits = XCB_INPUT_XI_EVENT_MASK_HIERARCHY;
-    xcb_input_xi_select_events(x_->raw(), x_->root(), 2, &masks[0].head);
+    const xcb_void_cookie_t selected = xcb_input_xi_select_events(x_->raw(), x_->root(), 2, &masks[0].head);
+    if (anew) begun_ = selected.sequence;
     xcb_flush(x_->raw());
 }
 
@@ -150,6 +152,9 @@ void RawInput::takeEvents(bool queuedOnly) {
         const auto kind = kindOf(generic->event_type);
         if (!kind || !watched_.contains(*kind)) continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
+        // Sent before the watch began: what an earlier watch left on its way (sequence numbers
+        // compared across their wrap).
+        if (begun_ && static_cast<std::int32_t>(raw->full_sequence - *begun_) < 0) continue;
         Event e{*kind, *kind == Kind::motion ? 0u : raw->detail, raw->time};
         if (*kind == Kind::motion) {
             // A raw move has the shape of a raw press, as the protocol gives them.

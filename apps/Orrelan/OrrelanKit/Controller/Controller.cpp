@@ -41,6 +41,10 @@ Controller::Controller(SettingsStore& defaults, Seams seams)
     wheel_->setOnEvent([weak](const std::string& event) {
         if (auto* c = weak.lock()) c->onEvent(event);
     });
+    wheel_->setHotKeys([weak](std::int64_t keyCode, int modifiers) {
+        auto* c = weak.lock();
+        return c && c->hotKeyPressed(keyCode, modifiers);
+    });
 }
 
 Controller::~Controller() { self_.drop(); }
@@ -82,10 +86,9 @@ void Controller::listenToTests() {
 
 void Controller::registerShortcut() {
     const Shortcut shortcut = settings_.shortcut();
-    const bool may = settings_.enabled() && !seams_.testBuild;
     hotKey_.holding.clear();
     hotKey_.refused = false;
-    if (may && !hotKey_.isStandingDown) {
+    if (wantsHotKeys()) {
         auto weak = self_.weak();
         if (auto key = hotKey_.registerKey(shortcut.keyCode, shortcut.modifiers, [weak] {
                 if (auto* c = weak.lock()) c->show(true);
@@ -117,6 +120,24 @@ void Controller::standDown(bool standingDown) {
     }
     hotKey_.isStandingDown = false;
     registerShortcut();
+}
+
+bool Controller::wantsHotKeys() const { return settings_.enabled() && !seams_.testBuild && !hotKey_.isStandingDown; }
+
+bool Controller::hotKeyPressed(std::int64_t keyCode, int modifiers) {
+    MainThread::assertOn();
+    const Shortcut shortcut = settings_.shortcut();
+    if (!wantsHotKeys() || keyCode != shortcut.keyCode) return false;
+    const int own = shortcut.modifiers & SuiteKeys::modifiers;
+    if (modifiers == own) {
+        show(true);
+        return true;
+    }
+    if ((own & SuiteKeys::shift) == 0 && modifiers == (own | SuiteKeys::shift)) {
+        turnBack();
+        return true;
+    }
+    return false;
 }
 
 std::optional<int> Controller::heldKeys(bool byShortcut) const {

@@ -84,6 +84,10 @@ public:
     void requestPictures();
     // The suite's stand-down: true while another suite app records keys, false when it is over.
     void standDown(bool standingDown);
+    // A key pressed in the wheel, whose keyboard grab keeps it from the hot keys: the shortcut turns
+    // the wheel and its Shift variant turns it back, while their hot keys would be registered.
+    // Whether it was one of them.
+    bool hotKeyPressed(std::int64_t keyCode, int modifiers);
 
     // Called when something the app publishes to the suite changed; the delegate sets it.
     std::function<void()> onChanged;
@@ -101,6 +105,9 @@ public:
 
 private:
     std::optional<int> heldKeys(bool byShortcut) const;
+    // The shortcut's hot keys are registered (when the desktop takes them): on, no test build, and
+    // no other suite app recording keys.
+    bool wantsHotKeys() const;
     void changed();
 
     Seams seams_;

@@ -27,6 +27,7 @@ public:
     }
     void turn(int by) override { wheel_.turn(by); }
     void setOnEvent(std::function<void(const std::string&)> onEvent) override { wheel_.onEvent = std::move(onEvent); }
+    void setHotKeys(std::function<bool(std::int64_t, int)> hotKeys) override { wheel_.asHotKey = std::move(hotKeys); }
 
 private:
     Wheel wheel_;

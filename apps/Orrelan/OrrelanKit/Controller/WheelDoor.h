@@ -3,6 +3,7 @@
 // one of their own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ public:
     virtual void turn(int by) = 0;
     // Told "opened", "turned" and "focused".
     virtual void setOnEvent(std::function<void(const std::string&)> onEvent) = 0;
+    // Asked of each key pressed in the wheel (suite key code and modifier bits) before the wheel's
+    // own keys: whether it was one of the show shortcut's hot keys, carried out as such.
+    virtual void setHotKeys(std::function<bool(std::int64_t keyCode, int modifiers)> hotKeys) = 0;
 };
 
 }  // namespace ulv::orrelan

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -92,6 +93,9 @@ public:
     virtual std::vector<std::int32_t> pids(std::string_view bundleID) = 0;
     // The app of a process; none when it does not run. Any thread.
     virtual std::optional<App> app(std::int32_t pid) = 0;
+    // The processes whose apps show in the taskbar: one of its top-level windows at least is a
+    // normal window that does not ask to be left out of it. Main thread.
+    virtual std::set<std::int32_t> inTaskbar() = 0;
     // The process of the active window; none when no window is active.
     virtual std::optional<std::int32_t> frontmost() = 0;
     virtual std::int32_t ownPID() const = 0;

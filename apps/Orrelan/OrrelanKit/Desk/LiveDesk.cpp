@@ -354,6 +354,21 @@ std::string executableOf(std::int32_t pid) {
 
 }  // namespace
 
+std::set<std::int32_t> LiveDesk::inTaskbar() {
+    MainThread::assertOn();
+    std::set<std::int32_t> shown;
+    auto x = X11::Connection::shared();
+    if (!x) return shown;
+    const auto deadline = X11::Deadline::after(X11::defaultTimeout());
+    const auto listed = WindowReader::listed(*x, deadline);
+    if (!listed) return shown;
+    for (const auto& f : WindowReader::facts(*x, listed->windows, deadline))
+        // A window that declares no type of its own is a normal one.
+        if (f && f->pid && (f->types.empty() || f->types.front() == WindowType::normal) && !f->states.skipTaskbar)
+            shown.insert(*f->pid);
+    return shown;
+}
+
 std::optional<Desk::App> LiveDesk::app(std::int32_t pid) {
     // Reading a process's bundle is the dear part: it is read again only for a process not seen
     // before, one that has run another program since, or a new one under a reused pid.

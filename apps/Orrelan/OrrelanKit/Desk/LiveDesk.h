@@ -39,6 +39,7 @@ public:
     std::vector<DeskWindow> wholeList() override;
     std::vector<std::int32_t> pids(std::string_view bundleID) override;
     std::optional<App> app(std::int32_t pid) override;
+    std::set<std::int32_t> inTaskbar() override;
     std::optional<std::int32_t> frontmost() override;
     std::int32_t ownPID() const override;
     std::vector<Rect> screens() override;

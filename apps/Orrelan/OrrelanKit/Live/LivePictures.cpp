@@ -5,6 +5,8 @@
 #include "OrrelanKit/Live/LiveWindows.h"
 #include "Platform/MainLoop/MainThread.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace ulv::orrelan {
@@ -67,10 +69,18 @@ void LiveWindows::pictureBoard(const Window& board, int width, int height, std::
     });
 }
 
+void LiveWindows::keepLast(std::uint32_t window, const QImage& picture) {
+    std::erase(lastPictured_, window);
+    lastPictured_.insert(lastPictured_.begin(), window);
+    for (std::uint32_t dropped :
+         lastPictures_.keep(picture, window, PictureCap::cost(picture.width(), picture.height()), lastPictured_))
+        std::erase(lastPictured_, dropped);
+}
+
 void LiveWindows::pictureWindow(const Window& of, int width, int height, std::function<void(std::optional<QImage>)> then) {
     if (of.state.kind() == WindowState::Case::inDock || of.state.kind() == WindowState::Case::shaded) {
-        auto kept = lastPictures_.find(of.number);
-        then(kept == lastPictures_.end() ? std::nullopt : std::optional<QImage>(kept->second));
+        const QImage* kept = lastPictures_.picture(of.number);
+        then(kept ? std::optional<QImage>(*kept) : std::nullopt);
         return;
     }
     const int at = *opening_;
@@ -87,7 +97,7 @@ void LiveWindows::pictureWindow(const Window& of, int width, int height, std::fu
                 return;
             }
             QImage image = std::move(std::get<QImage>(taken));
-            if (source) source->lastPictures_.insert_or_assign(of.number, image);
+            if (source) source->keepLast(of.number, image);
             then(std::move(image));
         });
     });

@@ -137,8 +137,12 @@ void LiveWindows::quitApp(const Window& of, std::function<void(std::optional<boo
         return;
     }
     desk_.log("quit: " + of.app + " asked to quit");
-    desk_.waitUntilGone(of.pid, WindowSourceRules::quitPatience, [&desk = desk_, app = of.app, then = std::move(then)](bool gone) {
-        if (gone) {
+    desk_.waitUntilGone(of.pid, WindowSourceRules::quitPatience, [&desk = desk_, pid = of.pid, app = of.app,
+                                                                  then = std::move(then)](bool gone) {
+        // A program that outlives its windows (in the tray, or serving others) has quit as far as
+        // its windows go once none of them is left.
+        const auto listed = desk.list(false);
+        if (gone || std::none_of(listed.begin(), listed.end(), [&](const DeskWindow& w) { return w.pid == pid; })) {
             then(true);
             return;
         }

@@ -164,7 +164,11 @@ std::vector<Window> LiveWindows::listWindows() {
 
     std::map<std::uint32_t, Size> sizes;
     for (const auto& w : whole) sizes.emplace(w.number, w.bounds.size);
-    std::erase_if(lastPictures_, [&](const auto& entry) { return !sizes.contains(entry.first); });
+    std::erase_if(lastPictured_, [&](std::uint32_t window) {
+        if (sizes.contains(window)) return false;
+        lastPictures_.forget(window);
+        return true;
+    });
     std::vector<Window> result = inFocusOrder(std::move(listed));
     for (auto& board : boardWindows(sizes)) result.push_back(std::move(board));
     return result;
@@ -184,8 +188,9 @@ void LiveWindows::lookInDock(std::function<void(std::vector<Window>)> then) {
     MainThread::assertOn();
     auto look = std::make_shared<Look>(Look{*opening_, std::move(then)});
     if (looking_) {
-        // Showings follow each other faster than a look may take: one waits, the newest.
-        lookAsked_ = std::move(look);
+        // Showings follow each other faster than a look may take: one waits, the newest, and the
+        // one it replaces ends finding nothing, so that whoever waits for it is told.
+        if (auto replaced = std::exchange(lookAsked_, std::move(look))) foundNothing(std::move(replaced));
         return;
     }
     runLook(std::move(look));
@@ -194,8 +199,16 @@ void LiveWindows::lookInDock(std::function<void(std::vector<Window>)> then) {
 void LiveWindows::lookEnded() {
     looking_ = false;
     auto asked = std::exchange(lookAsked_, nullptr);
-    // A look asked for an opening that is over is not worth its time.
-    if (asked && asked->opening == *opening_) runLook(std::move(asked));
+    if (!asked) return;
+    // A look asked for an opening that is over is not worth its time; it ends finding nothing.
+    if (asked->opening == *opening_)
+        runLook(std::move(asked));
+    else
+        foundNothing(std::move(asked));
+}
+
+void LiveWindows::foundNothing(std::shared_ptr<Look> look) {
+    desk_.onMain(0, [look = std::move(look)] { look->then({}); });
 }
 
 void LiveWindows::runLook(std::shared_ptr<Look> look) {
@@ -216,13 +229,16 @@ void LiveWindows::runLook(std::shared_ptr<Look> look) {
         bool settingsOnly;
     };
     std::vector<Asked> apps;
+    std::optional<std::set<std::int32_t>> inTaskbar;  // read once, when an app may need it
     for (const auto& w : candidates) {
         if (std::any_of(apps.begin(), apps.end(), [&](const Asked& a) { return a.pid == w.pid; })) continue;
         auto o = owner.find(w.pid);
         if (o == owner.end()) continue;
         if (o->second == WindowSourceRules::Owner::anyone) {
-            // A running app with a window of the ordinary layer is one the taskbar shows.
+            // Asked only while it runs and the taskbar shows it.
             if (w.onScreen || !desk_.app(w.pid)) continue;
+            if (!inTaskbar) inTaskbar = desk_.inTaskbar();
+            if (!inTaskbar->contains(w.pid)) continue;
             apps.push_back({w.pid, w.app, false});
         } else if (o->second == WindowSourceRules::Owner::settingsOnly) {
             apps.push_back({w.pid, w.app, true});

@@ -3,6 +3,7 @@
 // shading and boards apps through their notices.
 #pragma once
 
+#include "OrrelanCore/Pictures/PictureStore.h"
 #include "OrrelanCore/Pictures/SaidOnceAnOpening.h"
 #include "OrrelanCore/Session/FocusHistory.h"
 #include "OrrelanKit/Desk/Desk.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace ulv::orrelan {
 
@@ -78,6 +80,8 @@ private:
     struct Look;
     void runLook(std::shared_ptr<Look> look);
     void lookEnded();
+    // A look that does not run answers all the same, on a later turn of the main loop.
+    void foundNothing(std::shared_ptr<Look> look);
     // The acts of another app's parts, on the asking queue.
     void rollDownByStrip(const Window& window, Done then);
     void rollDownBoard(const Window& window, Done then);
@@ -105,10 +109,14 @@ private:
     std::map<std::string, QImage> boardPictures_;
     SaidOnceAnOpening failuresSaid_;
     // The last picture of each window in this run: what a minimized one shows, having no pixels.
-    std::map<std::uint32_t, QImage> lastPictures_;
+    // Under the wheel's picture cap, the longest untaken dropped first.
+    PictureStore<QImage> lastPictures_;
+    std::vector<std::uint32_t> lastPictured_;  // the windows of those pictures, the latest taken first
+    void keepLast(std::uint32_t window, const QImage& picture);
     // Covered windows keep their own pixels from an opening until the wheel closes.
     Subscription keepingPixels_;
     // One look in the Dock at a time; one more asked meanwhile waits, unless a newer opening began.
+    // Every look asked answers once, with nothing found when it did not run.
     bool looking_ = false;
     std::shared_ptr<Look> lookAsked_;
     WeakSelf<LiveWindows> self_{this};

@@ -7,6 +7,7 @@
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "OrrelanCore/Motion/Spring.h"
 #include "OrrelanCore/Spoken/Spoken.h"
+#include "Platform/Input/Keyboard.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
@@ -352,9 +353,7 @@ WheelPanel::WheelPanel(const QRect& screen, const std::string& name)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     grabbing_.setInterval(16);
-    QObject::connect(&grabbing_, &QTimer::timeout, this, [this] {
-        if (windowHandle() && windowHandle()->setKeyboardGrabEnabled(true)) grabbing_.stop();
-    });
+    QObject::connect(&grabbing_, &QTimer::timeout, this, [this] { askForKeyboard(); });
 }
 
 WheelPanel::~WheelPanel() {
@@ -385,9 +384,29 @@ void WheelPanel::present() {
     UiWindow::keepAboveAndOutOfTaskbars(static_cast<std::uint32_t>(winId()));
     grabKeyboard();
     // The server grants the grab only once the panel is viewable, which comes a moment after the
-    // showing: asked again on the next frames until it holds.
+    // showing, and the hot key that showed it holds the keyboard until its key is let go: asked
+    // again on the next frames until it holds.
+    granted_ = false;
+    grabWaited_.start();
     grabbing_.start();
     view_->startLink();
+}
+
+void WheelPanel::askForKeyboard() {
+    constexpr qint64 patience = 500;  // ms
+    if (windowHandle() && windowHandle()->setKeyboardGrabEnabled(true)) {
+        grabbing_.stop();
+        granted_ = true;
+        if (onKeyboard) onKeyboard(true);
+        return;
+    }
+    if (const Input::Keyboard* keyboard = Input::Keyboard::shared(); keyboard && keyboard->isGrabbedKeyDown()) {
+        grabWaited_.restart();
+        return;
+    }
+    if (grabWaited_.elapsed() < patience) return;
+    grabbing_.stop();
+    if (onKeyboard) onKeyboard(false);
 }
 
 bool WheelPanel::fits(const QRect& screen) const {
@@ -396,6 +415,7 @@ bool WheelPanel::fits(const QRect& screen) const {
 
 void WheelPanel::dismiss() {
     grabbing_.stop();
+    granted_ = false;
     view_->stopLink();
     releaseKeyboard();
     if (windowHandle()) windowHandle()->setKeyboardGrabEnabled(false);

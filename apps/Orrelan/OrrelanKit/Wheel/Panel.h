@@ -9,6 +9,7 @@
 #include "CommonKit/Layers/Layer.h"
 #include "CommonKit/Ui/ScreenBackdrop.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -138,15 +139,22 @@ public:
     // back among the root's children, withdrawn.
     bool canShowAgain() const { return letGo_; }
     // The server granted the keyboard grab of the last presenting.
-    bool holdsKeyboard() const { return isVisible() && !grabbing_.isActive(); }
+    bool holdsKeyboard() const { return isVisible() && granted_; }
+    // Told once a presenting's keyboard grab is settled: true when the server grants it, false when
+    // it has not within half a second (while a key of this process's own hot keys is held down, the
+    // server holds the keyboard for it, and that time does not count), and the panel stops asking.
+    std::function<void(bool held)> onKeyboard;
 
 private:
     class LetGoWatch;
     void askWindowManager();
     void windowManagerAnswered();
+    void askForKeyboard();
 
     WheelView* view_;
     QTimer grabbing_;
+    QElapsedTimer grabWaited_;
+    bool granted_ = false;
     QRect screen_;  // the frame it was made to cover, which a window manager may have narrowed
     std::unique_ptr<LetGoWatch> letGoWatch_;
     int asks_ = 0;        // questions asked since the last dismissal

@@ -8,11 +8,13 @@
 #include "OrrelanCore/Interaction/OnRelease.h"
 #include "OrrelanCore/Spoken/Spoken.h"
 #include "CommonCore/Keys/EventFlags.h"
+#include "CommonKit/Desktop/KeyWatch.h"
 #include "CommonKit/Desktop/ModifierFlags.h"
 #include "CommonKit/Layers/LayerTransaction.h"
 #include "CommonKit/Life/AppInfo.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Ui/DisplayOptions.h"
+#include "Platform/Apps/ProgramOf.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
@@ -57,9 +59,20 @@ Wheel::Wheel(WindowSource& source, Settings& settings) : source_(source), settin
     // showing knows it without asking.
     voiceOverIsOn = [] { return ScreenReader::isOn(); };
     (void)ScreenReader::isOn();
-    keysNow = [] { return ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()); };
+    keysNow = [] {
+        if (const std::optional<int> held = KeyWatch::shared().held()) return EventFlags::fromSuiteKeys(*held);
+        return ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers());
+    };
+    watchKeys = [](std::function<void(std::uint64_t)> changed) {
+        return KeyWatch::shared().add([changed = std::move(changed)](int bits) { changed(EventFlags::fromSuiteKeys(bits)); },
+                                      nullptr);
+    };
     screenToShowOn = screenUnderPointer;
-    bundleIdentifier = [](std::uint32_t) { return std::optional<std::string>(); };
+    bundleIdentifier = [](const Window& window) -> std::optional<std::string> {
+        const std::optional<AppIdentity> identity = AppIdentities::of(window.number, window.pid);
+        if (!identity) return std::nullopt;
+        return identity->text();
+    };
     QPointer<Wheel> weak(this);
     source_.setOnBoardsChanged([weak] {
         MainThread::assertOn();
@@ -80,6 +93,13 @@ void Wheel::open(std::optional<std::uint64_t> heldKeys) {
         return;
     }
     interaction_ = Interaction(heldKeys);
+    // From the press on, a release is heard whoever has the keyboard: the hot key's grab until its
+    // key is let go, the window in front until the panel's own grab holds.
+    QPointer<Wheel> weak(this);
+    if (heldKeys && !keyWatch_ && watchKeys)
+        keyWatch_ = watchKeys([weak](std::uint64_t flags) {
+            if (weak) weak->heardKeys(flags);
+        });
     // Listed first: the window in use is the one this listing finds, and a call may read its
     // arguments in any order, the last opening's window in use before the listing.
     std::vector<Window> listed = source_.listWindows();
@@ -91,13 +111,13 @@ void Wheel::open(std::optional<std::uint64_t> heldKeys) {
     }
     if (!source_.canAct()) {
         log("nothing to show: no window on the screen, and without Accessibility those in the Dock cannot be found");
+        showedNothing();
         sayBeep();
         return;
     }
     if (lookingInDock_) return;
     lookingInDock_ = true;
     log("no window on the screen: looking for those in the Dock before opening");
-    QPointer<Wheel> weak(this);
     source_.lookInDock([weak](std::vector<Window> found) {
         if (weak) weak->foundInDock(std::move(found));
     });
@@ -111,10 +131,21 @@ void Wheel::foundInDock(std::vector<Window> windows) {
                                                   settings_.rememberedMode(), settings_.rememberedWindowsMode());
     if (!made) {
         log("nothing to show: no window, on the screen or in the Dock");
+        showedNothing();
         sayBeep();
         return;
     }
     show(std::move(*made));
+}
+
+void Wheel::showedNothing() {
+    keyWatch_.cancel();
+    source_.wheelClosed();
+}
+
+void Wheel::heardKeys(std::uint64_t flags) {
+    // Before the wheel shows, the watch's flags are what the showing reads.
+    if (session_) keysChanged(flags);
 }
 
 void Wheel::show(Session session) {
@@ -173,7 +204,18 @@ void Wheel::present() {
         panel_->present();
         view_->setFocus();
     }
-    const bool key = QWidget::keyboardGrabber() == panel_.get();
+    // Told once the server grants the panel the keyboard or has not within its patience; the keys
+    // are read again then, as they may have been let go while the grab changed hands.
+    const std::uint64_t g = generation_;
+    panel_->onKeyboard = [weak, g](bool held) {
+        if (!weak || weak->generation_ != g || !weak->session_) return;
+        if (!held) {
+            weak->close("the keyboard went elsewhere");
+            return;
+        }
+        if (weak->keysNow) weak->keysChanged(weak->keysNow());
+    };
+    const bool key = panel_->holdsKeyboard();
     // The frontmost app is the one whose window was in use when the windows were listed.
     std::string frontApp = "?";
     if (const std::optional<std::uint32_t> inUse = source_.inUse())
@@ -185,7 +227,6 @@ void Wheel::present() {
     if (putsItsPanelOnTheScreen) startMonitors();
     askPictures(std::nullopt);
 
-    const std::uint64_t g = generation_;
     source_.lookInDock([weak, g](std::vector<Window> found) {
         if (!weak || weak->generation_ != g || !weak->session_ || found.empty()) return;
         Wheel& w = *weak;
@@ -264,6 +305,7 @@ void Wheel::keysChanged(std::uint64_t flags) {
     if (!session_ || !interaction_.heldKeys()) return;
     if (EventFlags::cut(flags) & EventFlags::cut(*interaction_.heldKeys())) return;
     interaction_.letGoOfKeys();
+    keyWatch_.cancel();
     if (!OnRelease::focuses(settings_.focusOnRelease(), true, interaction_.stayed())) return;
     log("the shortcut's keys let go: the window in front is focused");
     act(Action::focus);
@@ -299,6 +341,7 @@ void Wheel::close(const std::string& reason) {
     dragFirst_.reset();
     dragHeld_.reset();
     ++generation_;
+    keyWatch_.cancel();
     stopMonitors();
     spoken_.reset();
     if (view_) {
@@ -311,6 +354,7 @@ void Wheel::close(const std::string& reason) {
     }
     if (panel_) {
         panel_->removeEventFilter(this);
+        panel_->onKeyboard = nullptr;
         panel_->dismiss();
         idlePanel_ = std::move(panel_);
     }
@@ -319,6 +363,7 @@ void Wheel::close(const std::string& reason) {
     bars_.tearDown();
     pictures_ = PictureStore<QImage>();
     waitingPictures_.clear();
+    identities_.clear();
     pointer_.reset();
     source_.wheelClosed();
 }

@@ -16,6 +16,7 @@
 #include "OrrelanKit/Source/WindowSource.h"
 #include "OrrelanKit/Wheel/Panel.h"
 #include "OrrelanKit/Wheel/WheelStage.h"
+#include "Platform/Runtime/Subscription.h"
 
 #include <QImage>
 #include <QObject>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,12 +64,19 @@ public:
     std::function<bool()> reducesMotion;
     // A screen reader runs (the session's accessibility status says so, read as the wheel shows).
     std::function<bool()> voiceOverIsOn;
-    // The modifier keys held now, as event flags.
+    // The modifier keys held now, as event flags; while the keys are followed, as the watch has them.
     std::function<std::uint64_t()> keysNow;
+    // Follows the modifier keys from the moment the shortcut fires, whatever holds the keyboard:
+    // `changed` hears the flags held after each change, for as long as the subscription is kept.
+    std::function<Subscription(std::function<void(std::uint64_t flags)> changed)> watchKeys;
+    // A key pressed in the wheel taken as one of the show shortcut's hot keys, which cannot hear it
+    // while the wheel holds the keyboard (suite key code and modifier bits): whether it was one.
+    std::function<bool(std::int64_t keyCode, int modifiers)> asHotKey;
     // The screen under the pointer, else the primary one.
     std::function<Screen()> screenToShowOn;
-    // The app identity of a process (its bundle or desktop entry id), or none.
-    std::function<std::optional<std::string>(std::uint32_t pid)> bundleIdentifier;
+    // The identity of a window's app in its stored form (the desktop's one rule: its bundle
+    // identifier, desktop entry or program), as the icons-only list names apps; none when unknown.
+    std::function<std::optional<std::string>(const Window& window)> bundleIdentifier;
 
     // --- Opening, turning, release and closing ---
     // The controller's way in: opens the wheel, or turns it by one when it shows. `heldKeys`: the
@@ -141,6 +150,10 @@ private:
     struct PictureRequest;
 
     void show(Session session);
+    // The modifier keys heard from the watch.
+    void heardKeys(std::uint64_t flags);
+    // Nothing showed for a press: the source keeps nothing for the showing that did not come.
+    void showedNothing();
     void present();
     void setUpLayers(Size size, double scale);
     void startMonitors();
@@ -178,7 +191,11 @@ private:
     std::uint64_t generation_ = 0;
     PictureStore<QImage> pictures_;
     std::vector<std::shared_ptr<PictureRequest>> waitingPictures_;
+    // The app identities of this showing's windows, read once each.
+    std::map<std::uint32_t, std::optional<std::string>> identities_;
     bool lookingInDock_ = false;
+    // The watch of the modifier keys while the wheel waits for the held keys to be let go.
+    Subscription keyWatch_;
     Interaction interaction_{std::nullopt};
     LabelEntrance labelEntrance_;
     std::unique_ptr<WheelPanel> panel_;

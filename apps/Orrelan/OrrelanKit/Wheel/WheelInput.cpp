@@ -1,5 +1,5 @@
-// The wheel's input while it shows: keys from the panel's keyboard grab (their releases stand for
-// the shortcut's keys being let go), typing into the filter, the pointer over cards and buttons,
+// The wheel's input while it shows: keys from the panel's keyboard grab (the show shortcut among
+// them, and the releases of modifier keys, which stand for the shortcut's keys being let go), typing into the filter, the pointer over cards and buttons,
 // clicks, scrolling, and files dragged over cards and dropped on them.
 #include "OrrelanKit/Wheel/Wheel.h"
 
@@ -71,8 +71,11 @@ void Wheel::keyEvent(const QKeyEvent& event) {
         return;
     }
     if (!press) return;
-    WheelKeys::Pressed pressed;
     const std::int64_t code = KeyLabel::keyCode(event);
+    // The show shortcut pressed again turns the wheel as its hot key would, had the wheel's grab not
+    // kept the key from it; taken here alone, so it never turns twice. A hot key does not repeat.
+    if (!event.isAutoRepeat() && asHotKey && asHotKey(code, EventFlags::suiteKeys(flags))) return;
+    WheelKeys::Pressed pressed;
     // A key the suite's table does not name gets a code no key of the wheel has.
     pressed.keyCode = code >= 0 && code <= 0xffff ? std::uint16_t(code) : std::uint16_t(0xffff);
     if (const Input::Keyboard* keyboard = Input::Keyboard::shared())

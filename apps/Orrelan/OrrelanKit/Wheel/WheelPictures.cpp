@@ -51,8 +51,11 @@ void Wheel::askPictures(std::optional<std::uint32_t> again) {
     request->scale = screen ? screen->devicePixelRatio() : 2;
     for (const Window& w : near) {
         if (std::find(wanted.begin(), wanted.end(), w.number) == wanted.end()) continue;
-        if (bundleIdentifier)
-            if (const std::optional<std::string> id = bundleIdentifier(w.pid); id && settings_.isIconsOnly(*id)) continue;
+        if (bundleIdentifier) {
+            auto known = identities_.find(w.number);
+            if (known == identities_.end()) known = identities_.emplace(w.number, bundleIdentifier(w)).first;
+            if (known->second && settings_.isIconsOnly(*known->second)) continue;
+        }
         request->windows.push_back(w);
     }
     if (request->windows.empty()) return;

@@ -30,8 +30,10 @@ struct Door final : WheelDoor {
     }
     void turn(int by) override { said.push_back("turn " + std::to_string(by)); }
     void setOnEvent(std::function<void(const std::string&)> e) override { onEvent = std::move(e); }
+    void setHotKeys(std::function<bool(std::int64_t, int)> h) override { hotKeys = std::move(h); }
     std::vector<std::string>& said;
     std::function<void(const std::string&)> onEvent;
+    std::function<bool(std::int64_t, int)> hotKeys;
     bool open_ = false;
 };
 
@@ -250,6 +252,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, Showing,
                                          ShowCase{"with Shift while closed opens without asking", {}, false, 6, "open 2"},
                                          ShowCase{"release switching off: stays open", releaseOff(), false, 2, "open"},
                                          ShowCase{"Shift variant, release switching off", releaseOff(), false, 6, "open"}));
+
+struct WheelKeyCase {
+    const char* what;
+    MemoryStore::Values stored;
+    bool testBuild;
+    bool standingDown;
+    std::int64_t keyCode;
+    int modifiers;  // of the key pressed in the wheel
+    bool taken;
+    std::vector<std::string> said;
+};
+
+void PrintTo(const WheelKeyCase& c, std::ostream* os) { *os << c.what; }
+
+class InTheWheel : public testing::TestWithParam<WheelKeyCase> {};
+
+// The wheel holds the keyboard while it shows, so the hot keys never hear the shortcut pressed again.
+TEST_P(InTheWheel, TheShortcutPressedInTheWheelTurnsItAsItsHotKeysWouldWhileTheyAreRegistered) {
+    const WheelKeyCase& c = GetParam();
+    Stage stage(c.stored, c.testBuild);
+    stage.controller->start();
+    if (c.standingDown) stage.controller->standDown(true);
+    stage.door->open_ = true;
+    ASSERT_TRUE(stage.door->hotKeys);
+    EXPECT_EQ(stage.door->hotKeys(c.keyCode, c.modifiers), c.taken);
+    EXPECT_EQ(stage.said, c.said);
+}
+
+MemoryStore::Values superGrave(int modifiers = 8) { return shortcut(modifiers, 50, "`"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InTheWheel,
+    testing::Values(WheelKeyCase{"Super+grave turns on", superGrave(), false, false, 50, 8, true, {"turn 1"}},
+                    WheelKeyCase{"with Shift it turns back", superGrave(), false, false, 50, 12, true, {"turn -1"}},
+                    WheelKeyCase{"Alt+Tab is taken once, as the hot key", {}, false, false, 48, 2, true, {"turn 1"}},
+                    WheelKeyCase{"Alt+Shift+Tab turns back", {}, false, false, 48, 6, true, {"turn -1"}},
+                    WheelKeyCase{"grave without Super is the wheel's", superGrave(), false, false, 50, 0, false, {}},
+                    WheelKeyCase{"another modifier is the wheel's", superGrave(), false, false, 50, 9, false, {}},
+                    WheelKeyCase{"a shortcut with Shift has no turn-back key", superGrave(12), false, false, 50, 8, false, {}},
+                    WheelKeyCase{"switched off", [] {
+                                     auto v = superGrave();
+                                     v["enabled"] = Plist(false);
+                                     return v;
+                                 }(), false, false, 50, 8, false, {}},
+                    WheelKeyCase{"standing down", superGrave(), false, true, 50, 8, false, {}},
+                    WheelKeyCase{"a test build", superGrave(), true, false, 50, 8, false, {}}));
 
 TEST(Controller, TheStatusMenusWayInNeverHoldsKeys) {
     Stage stage;

@@ -129,11 +129,18 @@ public:
             if (a.pid == pid) return a;
         return std::nullopt;
     }
+    std::set<std::int32_t> inTaskbar() override {
+        std::set<std::int32_t> shown;
+        for (const auto& w : all)
+            if (!offTaskbar.contains(w.pid)) shown.insert(w.pid);
+        return shown;
+    }
     std::optional<std::int32_t> frontmost() override { return front; }
     std::int32_t ownPID() const override { return own; }
     std::vector<Rect> screens() override { return displays; }
     std::vector<Rect> displayBounds() override { return displays; }
     std::optional<std::vector<std::shared_ptr<AppWindow>>> appWindows(std::int32_t pid, float) override {
+        appsAsked.push_back(pid);
         auto it = appsWindows.find(pid);
         if (it == appsWindows.end()) return std::nullopt;
         return it->second;
@@ -189,6 +196,8 @@ public:
     std::map<std::uint32_t, std::shared_ptr<AppWindow>> elements;
     std::map<std::int32_t, std::vector<std::shared_ptr<AppWindow>>> appsWindows;  // none: the app does not answer
     std::set<std::int32_t> neverQuit, takesFiles;
+    std::set<std::int32_t> offTaskbar;  // apps whose windows all skip the taskbar
+    std::vector<std::int32_t> appsAsked;  // whose windows were asked for, in order
     std::vector<std::uint32_t> closed;
     std::map<std::uint32_t, QImage> pixels;  // what a window's capture finds
     std::optional<std::variant<QImage, std::string>> boardCapture;  // what a board's capture gives

@@ -100,23 +100,48 @@ TEST_F(Live, MinimizedWindowsFoundComeBackUntilOnScreenAndBoardsComeLast) {
     EXPECT_EQ(listed().size(), 3u) << "back on screen, it is forgotten as minimized";
 }
 
-TEST_F(Live, OneLookInTheDockAtATimeAndALookAskedForAnOpeningThatIsOverIsDropped) {
+TEST_F(Live, OneLookInTheDockAtATimeAndEveryLookAskedAnswersOnceNothingFoundWhenItDidNotRun) {
     desk.all = {window(12, 101, ordinary, false)};
-    desk.appsWindows[101] = {};
-    int ran = 0;
+    auto minimized = std::make_shared<FakeAppWindow>();
+    minimized->id = 12;
+    minimized->isMinimized = true;
+    desk.appsWindows[101] = {minimized};
+    std::vector<std::string> answered;
+    const auto look = [&](std::string name) {
+        source->lookInDock([&answered, name](std::vector<Window> found) { answered.push_back(name + " " + std::to_string(found.size())); });
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 6; ++i) desk.advance(0);
+    };
     source->listWindows();
-    source->lookInDock([&](auto) { ++ran; });
-    source->lookInDock([&](auto) { ran += 10; });  // waits for the first
-    source->lookInDock([&](auto) { ran += 100; });  // replaces the waiting one
+    look("first");
+    look("waiting");   // waits for the first
+    look("replacing");  // takes the waiting one's place: that one found nothing
+    settle();
+    EXPECT_EQ(answered, (std::vector<std::string>{"waiting 0", "first 1", "replacing 1"}));
+    answered.clear();
+    look("running");
+    look("outrun");
+    source->listWindows();  // a newer showing: the waiting look is not worth its time
+    settle();
+    EXPECT_EQ(answered, (std::vector<std::string>{"running 1", "outrun 0"}));
+}
+
+TEST_F(Live, TheLookInTheDockNeverAsksAnAppWhoseWindowsAllSkipTheTaskbar) {
+    desk.all = {window(12, 101, ordinary, false), window(13, 100, ordinary, false)};
+    for (std::int32_t pid : {100, 101}) {
+        auto minimized = std::make_shared<FakeAppWindow>();
+        minimized->id = pid == 100 ? 13 : 12;
+        minimized->isMinimized = true;
+        desk.appsWindows[pid] = {minimized};
+    }
+    desk.offTaskbar = {101};
+    std::vector<Window> found;
+    source->lookInDock([&](std::vector<Window> w) { found = std::move(w); });
     desk.advance(0);
-    desk.advance(0);
-    EXPECT_EQ(ran, 101);
-    source->lookInDock([&](auto) { ran += 1000; });
-    source->lookInDock([&](auto) { ran += 10000; });
-    source->listWindows();  // a newer showing
-    desk.advance(0);
-    desk.advance(0);
-    EXPECT_EQ(ran, 1101);
+    EXPECT_EQ(desk.appsAsked, std::vector<std::int32_t>{100}) << "only the app the taskbar shows";
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().number, 13u);
 }
 
 struct CloseCase {
@@ -288,6 +313,18 @@ TEST_F(Live, QuittingIsRefusedForTheProtectedAndPoliteForOthers) {
     EXPECT_EQ(desk.lines.back(), "quit: xterm is still running; taken to be asking something first");
 }
 
+TEST_F(Live, AQuitOfAProgramThatOutlivesItsWindowsEndsOnceNoneOfThemIsLeft) {
+    desk.all = {window(10, 100, ordinary), window(11, 100, ordinary, false), window(12, 101, ordinary)};
+    std::vector<std::optional<bool>> got;
+    source->quitApp(Window(10, 100, "xterm", "t", Size{600, 400}), [&](std::optional<bool> q) { got.push_back(q); });
+    ASSERT_EQ(desk.closed, (std::vector<std::uint32_t>{10, 11}));
+    // Its windows close; its process stays on, as a tray app's does.
+    desk.all = {window(12, 101, ordinary)};
+    desk.advance(2);
+    EXPECT_EQ(got, (std::vector<std::optional<bool>>{true})) << "ended, not asking anything";
+    EXPECT_EQ(desk.lines.back(), "quit: xterm asked to quit");
+}
+
 TEST_F(Live, DroppedFilesAreCountedInTheLogLine) {
     desk.takesFiles = {100};
     const Window xterm(10, 100, "xterm", "t", Size{600, 400});
@@ -354,6 +391,27 @@ TEST_F(Live, APictureFailureIsSaidOnceAnOpeningAndAMinimizedWindowHasNoneUntilPi
 // A board in view is pictured with what it holds; when that fails (said once) or its window is not on
 // screen (silently) its window is pictured alone. Only a picture with what it holds is kept for when
 // the board is out of view, and only while the boards app still announces the board.
+TEST_F(Live, TheLastPicturesKeptForMinimizedWindowsStayUnderThePictureCapTheLongestUntakenGoingFirst) {
+    // Three pictures of 36 MB each are more than the cap's 100 MiB.
+    const QImage big(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+    for (std::uint32_t n : {10u, 11u, 12u}) {
+        desk.pixels[n] = big;
+        source->picture(Window(n, 100, "xterm", "t", Size{3000, 3000}), 3000, 3000, [](std::optional<QImage>) {});
+        desk.advance(0);
+        desk.advance(0);
+    }
+    const auto shownMinimized = [&](std::uint32_t n) {
+        Window w(n, 100, "xterm", "t", Size{3000, 3000});
+        w.state = WindowState::inDock();
+        std::optional<QImage> got;
+        source->picture(w, 3000, 3000, [&](std::optional<QImage> p) { got = std::move(p); });
+        return got.has_value();
+    };
+    EXPECT_FALSE(shownMinimized(10)) << "the first taken went for room";
+    EXPECT_TRUE(shownMinimized(11));
+    EXPECT_TRUE(shownMinimized(12));
+}
+
 TEST(LiveBoardPictures, AShownBoardIsPicturedWithWhatItHoldsElseAloneAndKeptOnlyAsAWhole) {
     const auto filled = [](Qt::GlobalColor c) {
         QImage image(4, 4, QImage::Format_ARGB32);

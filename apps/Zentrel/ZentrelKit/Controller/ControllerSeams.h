@@ -4,6 +4,7 @@
 
 #include "CommonCore/Geometry/Geometry.h"
 #include "CommonCore/Keys/SuiteKeys.h"
+#include "CommonKit/Desktop/KeyWatch.h"
 #include "Platform/Runtime/Subscription.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct ControllerSeams {
     // key the suite's table does not know: Menu, media keys, a letter of a layout that is not Latin);
     // while the subscription lives.
     std::function<Subscription(std::function<void(std::uint16_t keyCode)>)> watchKeyDowns;
-    static constexpr std::uint16_t noSuiteCode = 0xFFFF;
+    static constexpr std::uint16_t noSuiteCode = KeyWatch::unknownKey;
     // A global hot key for the keys, its action on press; null when it could not be registered (the
     // hot key has logged why). Unregistered when the last holder lets it go.
     std::function<std::shared_ptr<void>(const SuiteKeys::Keys&, std::function<void()>)> hotKey;

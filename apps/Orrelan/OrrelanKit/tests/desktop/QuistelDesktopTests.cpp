@@ -35,8 +35,10 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 #include <variant>
 
 namespace ulv {
@@ -104,6 +106,10 @@ protected:
         const std::size_t shown = count("shown: ");
         xdotool("keydown " + modifier + " key Tab");
         ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
+        takesTheKeys();
+    }
+    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused.
+    void takesTheKeys() {
         const std::size_t refused = count("is not one of the wheel's");
         ASSERT_TRUE(runUntil([&] {
             xdotool("key super+j");
@@ -257,6 +263,80 @@ TEST_F(Quistel, TabTurnsOnShiftTabTurnsBackAndLettingGoSwitchesToTheFrontCard) {
     xdotool("key Tab key Tab key shift+Tab");
     letGo();
     EXPECT_TRUE(runUntil([&] { return active(three); })) << "turned on twice and back once";
+}
+
+// Alt+Tab tapped as a quick hand taps it: Tab let go 8 ms after it went down, and Alt let go from at
+// once to 80 ms after Tab went down, ten taps at each pace. Every tap ends with the wheel gone and
+// the window used before the one in use active, the last two trading places each time.
+TEST_F(Quistel, AQuickAltTabAlwaysSwitchesToTheWindowUsedBeforeHoweverSoonAltIsLetGo) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    use({&three, &two, &one});
+    constexpr std::uint32_t tabKey = 0xff09;
+    constexpr int tabHeld = 8;  // ms
+    std::uint32_t inUse = one.number(), before = two.number();
+    for (const int delay : {0, 5, 10, 15, 20, 25, 35, 40, 50, 80}) {
+        for (int tap = 0; tap < 10; ++tap) {
+            const std::size_t ended = count("ended: ");
+            x.down(test::Keysym::altL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            const auto tabDown = std::chrono::steady_clock::now();
+            const auto at = [&](int ms) { std::this_thread::sleep_until(tabDown + std::chrono::milliseconds(ms)); };
+            x.down(tabKey);
+            if (delay < tabHeld) {
+                at(delay);
+                x.up(test::Keysym::altL);
+                at(tabHeld);
+                x.up(tabKey);
+            } else {
+                at(tabHeld);
+                x.up(tabKey);
+                at(delay);
+                x.up(test::Keysym::altL);
+            }
+            ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; }))
+                << "Alt let go " << delay << " ms after Tab, tap " << tap << ": the wheel is gone";
+            ASSERT_TRUE(runUntil([&] { return test::XTools::activeWindow() == before; }))
+                << "Alt let go " << delay << " ms after Tab, tap " << tap << ": the window used before is active";
+            EXPECT_EQ(count("ended: "), count("shown: ")) << "no wheel left showing";
+            std::swap(inUse, before);
+        }
+    }
+    EXPECT_EQ(count("ended: a window focused"), 100u);
+}
+
+// Set to Super+grave and switched off, with the wheel opened from the status menu: the shortcut is
+// no more than keys to the wheel, which refuses them, and the wheel does not turn.
+TEST_F(Quistel, ACustomShortcutSwitchedOffDoesNotTurnTheWheelOpenedFromTheStatusMenu) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    ASSERT_TRUE(setKeys("Orrelan.show", 8, 50).contains("done")) << "Super+grave";
+    ASSERT_TRUE(runUntil([&] {
+        const auto now = said(ControlProtocol::Key::keys);
+        return now && now->asArray() && now->asArray()->front().asDictionary()->at("keyCode") == Plist(50);
+    })) << "published";
+    ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("disable")));
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(false); }));
+    use({&three, &two, &one});
+    // The item's title carries the shortcut, which has no key equivalent of the menu's.
+    const auto menu = send(SuiteCommand(ControlProtocol::Command::menu, {}));
+    auto snapshot = MenuSnapshot::fromPlist(menu.count("items") ? &menu.at("items") : nullptr);
+    ASSERT_TRUE(snapshot && !snapshot->items.empty());
+    ASSERT_EQ(snapshot->items[0].title.rfind("Show Quistel", 0), 0u);
+    const std::size_t shown = count("shown: ");
+    send(SuiteCommand(ControlProtocol::Command::menuChoose,
+                      {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist(snapshot->items[0].title)}}));
+    ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "Show Quistel opens the wheel";
+    takesTheKeys();
+    const std::size_t before = count("is not one of the wheel's");
+    xdotool("key super+grave");
+    EXPECT_TRUE(runUntil([&] { return count("is not one of the wheel's") > before; })) << "a Command key the wheel refuses";
+    const std::size_t ended = count("ended: ");
+    xdotool("key Return");
+    ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; }));
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "not turned: the window in front as it opened";
 }
 
 TEST_F(Quistel, AShortcutAnotherProgramHoldsIsRefusedAndSaidSoAndTheMenuStillOpensTheWheel) {

@@ -5,6 +5,7 @@
 
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/Source/StandInWindows.h"
+#include "OrrelanKit/tests/ForwardingSource.h"
 
 #include "CommonCore/Keys/EventFlags.h"
 #include "CommonCore/State/MemoryStore.h"
@@ -12,6 +13,7 @@
 #include "TestSupport/LogFile.h"
 #include "TestSupport/Xdotool.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,9 @@ using test::runUntil;
 
 // The stand-in source, whose previews can be held back to answer later, and which counts what it
 // was asked for.
-class HeldBack final : public WindowSource {
+class HeldBack final : public ForwardingSource<StandInWindows> {
 public:
-    HeldBack(int count, Desk& desk) : inner(count, desk) {}
-    StandInWindows inner;
+    HeldBack(int count, Desk& desk) : ForwardingSource(count, desk) {}
     bool holdPictures = false;
     bool canPictureNow = true;
     std::vector<std::uint32_t> picturesAsked;
@@ -50,32 +51,13 @@ public:
     bool canAct() const override { return true; }
     bool canPicture() const override { return canPictureNow; }
     bool canShade() const override { return true; }
-    std::vector<Window> listWindows() override { return inner.listWindows(); }
     std::optional<std::uint32_t> inUse() const override { return std::nullopt; }
-    std::vector<Window> inFocusOrder(std::vector<Window> w) const override { return inner.inFocusOrder(std::move(w)); }
-    void lookInDock(std::function<void(std::vector<Window>)> then) override { inner.lookInDock(std::move(then)); }
-    void titles(const std::vector<Window>& of, std::function<void(std::map<std::uint32_t, std::string>)> then) override {
-        inner.titles(of, std::move(then));
-    }
-    std::optional<QImage> icon(const Window& of) override { return inner.icon(of); }
     void picture(const Window& of, double width, double height, std::function<void(std::optional<QImage>)> then) override {
         picturesAsked.push_back(of.number);
         if (!holdPictures) return inner.picture(of, width, height, std::move(then));
         heldAnswers.push_back([this, of, width, height, then = std::move(then)] { inner.picture(of, width, height, then); });
     }
-    void setMinimized(const Window& w, bool to, Done then) override { inner.setMinimized(w, to, std::move(then)); }
-    void close(const Window& w, std::function<void(CloseOutcome)> then) override { inner.close(w, std::move(then)); }
-    void quitApp(const Window& of, std::function<void(std::optional<bool>)> then) override {
-        inner.quitApp(of, std::move(then));
-    }
-    void focus(const Window& w, std::optional<Rect> onto) override { inner.focus(w, onto); }
-    bool open(const std::vector<std::filesystem::path>& files, const Window& with) override {
-        return inner.open(files, with);
-    }
-    void unshade(const Window& w, Done then) override { inner.unshade(w, std::move(then)); }
-    void shade(const Window& w, Done then) override { inner.shade(w, std::move(then)); }
     std::map<std::uint32_t, WindowState> boardStates() const override { return {}; }
-    void setOnBoardsChanged(std::function<void()> handler) override { inner.setOnBoardsChanged(std::move(handler)); }
 };
 
 struct Shown : ::testing::Test {
@@ -159,6 +141,16 @@ TEST_F(Shown, ThePanelLosingTheKeyboardClosesTheWheel) {
     // Unmapped behind the wheel's back, the panel loses its grab: the keyboard went elsewhere.
     xdotool("windowunmap " + std::to_string(wheel.panel()->winId()));
     ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); }));
+    EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
+}
+
+TEST_F(Shown, APanelTheServerNeverGrantsTheKeyboardClosesAsTheKeyboardGoneElsewhere) {
+    test::XClient holder;
+    ASSERT_TRUE(holder.holdKeyboard()) << "another program holds the keyboard";
+    wheel.open(std::nullopt);
+    ASSERT_TRUE(wheel.isOpen());
+    EXPECT_TRUE(logged("shown: key=false")) << log();
+    ASSERT_TRUE(runUntil([&] { return !wheel.isOpen(); })) << "not left on the screen without keys";
     EXPECT_TRUE(logged("ended: the keyboard went elsewhere")) << log();
 }
 
