@@ -93,10 +93,11 @@ const DesktopEntry* AppCatalogue::byWMClass(const std::string& wmClass) const {
     if (const DesktopEntry* e = byID(wmClass + std::string(entrySuffix))) return e;
     if (const DesktopEntry* e = byID(lowered(wmClass) + std::string(entrySuffix))) return e;
     // Programs that name their windows after themselves ("XTerm" of xterm) and whose entry has
-    // another ID.
+    // another ID. An entry that declares its windows' class names no window of another class, even
+    // when it runs the same program (an entry giving its own terminal a class of its own).
     for (const std::string& program : {wmClass, lowered(wmClass)})
         for (const DesktopEntry& e : entries_)
-            if (runsAlone(e, program)) return &e;
+            if ((!e.startupWMClass || e.startupWMClass->empty()) && runsAlone(e, program)) return &e;
     return nullptr;
 }
 

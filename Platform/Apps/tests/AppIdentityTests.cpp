@@ -34,6 +34,11 @@ const AppCatalogue catalogue({
     running("hidden-writer.desktop", "writer", "writer", false),
     running("distro-writer.desktop", "writer %U", "/usr/bin/writer"),
     running("distro-term.desktop", "vt", "vt"),
+    [] {
+        DesktopEntry e = running("private-pager.desktop", "pager", "pager");
+        e.startupWMClass = "PrivatePager";
+        return e;
+    }(),
 });
 
 struct Case {
@@ -72,6 +77,8 @@ const Case cases[] = {
      {.wmInstance = "writer", .wmClass = "Writer", .executable = exe}, AppIdentity::desktopEntry("distro-writer.desktop")},
     {"WM_CLASS's class names the program as written",
      {.wmInstance = "other", .wmClass = "vt", .executable = exe}, AppIdentity::desktopEntry("distro-term.desktop")},
+    {"an entry that declares another class for its windows names none of the program's own",
+     {.wmInstance = "pager", .wmClass = "Pager", .executable = exe}, AppIdentity::executable(exe)},
     {"a window naming no entry: the executable",
      {.gtkApplicationID = "org.none", .kdeDesktopFile = "none", .wmInstance = "tool", .wmClass = "Tool", .executable = exe},
      AppIdentity::executable(exe)},
