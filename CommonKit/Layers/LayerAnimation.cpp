@@ -10,8 +10,9 @@ namespace {
 
 double lerp(double a, double b, double p) { return a + (b - a) * p; }
 
-// The seconds played of the current repeat at `now`, after fill; none while the animation gives no
-// value (before its begin without a backwards fill, after its end without a forwards one).
+// The seconds played of the current repeat at `now`, after fill and reversing; none while the
+// animation gives no value (before its begin without a backwards fill, after its end without a
+// forwards one).
 std::optional<double> elapsed(const LayerAnimation& a, double now) {
     const bool holdsBefore = a.fill == LayerAnimation::Fill::backwards || a.fill == LayerAnimation::Fill::both;
     const bool holdsAfter = a.fill == LayerAnimation::Fill::forwards || a.fill == LayerAnimation::Fill::both;
@@ -21,12 +22,14 @@ std::optional<double> elapsed(const LayerAnimation& a, double now) {
         t = 0;
     }
     if (!(a.duration > 0)) return holdsAfter || t <= 0 ? std::optional<double>(0.0) : std::nullopt;
-    const double total = a.duration * a.repeatCount;
-    if (t >= total) {
+    const double cycle = a.autoreverses ? 2 * a.duration : a.duration;
+    if (t >= cycle * a.repeatCount) {
         if (!holdsAfter) return std::nullopt;
-        return a.duration;
+        return a.autoreverses ? 0 : a.duration;
     }
-    return std::fmod(t, a.duration);
+    const double s = std::fmod(t, cycle);
+    // The way back reads the way out at the mirrored moment, so the timing curve runs backwards too.
+    return s > a.duration ? cycle - s : s;
 }
 
 // A point's or a value's part a sub-path names ("position.y" of "position").

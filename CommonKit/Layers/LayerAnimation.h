@@ -55,6 +55,9 @@ struct LayerAnimation {
     double beginTime = 0;  // on the media clock; 0 begins when the animation is added
     double duration = 0.25;
     double repeatCount = 1;  // `forever` never ends
+    // Each repeat plays forwards and then back again along the same curve, so it lasts twice the
+    // duration and ends where it began.
+    bool autoreverses = false;
     Fill fill = Fill::removed;
     TimingCurve timing = TimingCurve::linear();
     bool additive = false;
@@ -70,7 +73,7 @@ struct LayerAnimation {
     static LayerAnimation fadeTransition(double duration);
 
     // When it stops counting; `forever` for endless repeats.
-    double endTime() const { return beginTime + duration * repeatCount; }
+    double endTime() const { return beginTime + duration * (autoreverses ? 2 : 1) * repeatCount; }
     // Whether it still plays at `now`, or has yet to.
     bool isRunning(double now) const { return now < endTime(); }
     // The local progress (0 to 1, timing applied) at `now`, or none while it gives no value.

@@ -107,6 +107,25 @@ TEST_F(Layers, KeyFramesStepAtRepeatedKeyTimesAndRepeatForever) {
     EXPECT_NE(l->animation("blink"), nullptr);
 }
 
+TEST_F(Layers, AReversingAnimationComesBackAlongItsCurveAndEachRepeatIsARoundTrip) {
+    const LayerRef l = Layer::make();
+    LayerAnimation a = LayerAnimation::basic("opacity", 0.0, 1.0, 1);
+    a.timing = TimingCurve::easeIn();
+    a.autoreverses = true;
+    a.repeatCount = 2;
+    a.fill = LayerAnimation::Fill::forwards;
+    l->addAnimation(a, "pulse");
+    EXPECT_LT(opacity(*l, clock + 0.25), 0.25) << "eased in on the way out";
+    EXPECT_NEAR(opacity(*l, clock + 1.75), opacity(*l, clock + 0.25), 1e-9) << "and eased out on the way back";
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 1), 1);
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 2), 0);
+    EXPECT_NEAR(opacity(*l, clock + 2.5), opacity(*l, clock + 0.5), 1e-9);
+    l->prune(clock + 3.9);
+    EXPECT_TRUE(l->animation("pulse")->isRunning(clock + 3.9));
+    EXPECT_FALSE(l->animation("pulse")->isRunning(clock + 4));
+    EXPECT_DOUBLE_EQ(opacity(*l, clock + 5), 0) << "held where it began, not at the layer's own 1";
+}
+
 TEST_F(Layers, AGroupPlaysItsAnimationsAndAnAdditiveOneAddsToTheLayersValue) {
     const LayerRef l = Layer::make();
     l->setPosition({50, 200});

@@ -62,15 +62,7 @@ public:
         }
         move(corner);
         dot_->removeAnimation("throb");
-        if (!DisplayOptions::reducesMotion(this)) {
-            // 0.8 to 1.35 in 0.45 s and back, eased each way, for ever.
-            LayerAnimation throb = LayerAnimation::keyFrames(
-                "transform", {Transform3D::scale(0.8, 0.8, 1), Transform3D::scale(1.35, 1.35, 1), Transform3D::scale(0.8, 0.8, 1)},
-                {0, 0.5, 1}, 0.9);
-            throb.timing = TimingCurve::linear();
-            throb.repeatCount = LayerAnimation::forever;
-            dot_->addAnimation(throb, "throb");
-        }
+        if (!DisplayOptions::reducesMotion(this)) dot_->addAnimation(StartDot::throb(), "throb");
         frame();
         if (!isVisible()) {
             winId();
@@ -119,6 +111,15 @@ private:
     QTimer frames_;
     bool blends_ = false;
 };
+
+LayerAnimation StartDot::throb() {
+    LayerAnimation a = LayerAnimation::basic("transform", Transform3D::scale(0.8, 0.8, 1),
+                                             Transform3D::scale(1.35, 1.35, 1), 0.45);
+    a.timing = TimingCurve::easeInOut();
+    a.autoreverses = true;
+    a.repeatCount = LayerAnimation::forever;
+    return a;
+}
 
 StartDot::StartDot() = default;
 StartDot::~StartDot() = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
+#include "CommonKit/Layers/LayerAnimation.h"
 
 #include <memory>
 
@@ -16,6 +17,10 @@ class StartDot {
 public:
     // The dot's window role, by which the veil keeps the dot above itself.
     static constexpr const char* role = "zentrel.dot";
+
+    // The dot's scale swelling from 0.8 to 1.35 in 0.45 s and settling back as long, eased each way,
+    // for as long as the dot shows.
+    static LayerAnimation throb();
 
     StartDot();
     ~StartDot();
