@@ -6,6 +6,7 @@
 #include "CommonKit/Ui/Tour/CardView.h"
 #include "CommonKit/Ui/Tour/TourLayer.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/WholeText.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -39,16 +40,6 @@ QLabel* titleOf(const CardView& view, const QString& text) {
     return nullptr;
 }
 
-// Whether the label shows all of its text: on one line as wide as the text, or wrapped over as many
-// lines as the text needs at its width, no word wider than the label.
-bool showsWhole(const QLabel& label) {
-    const QFontMetrics metrics(label.font());
-    if (!label.wordWrap()) return label.width() >= metrics.horizontalAdvance(label.text());
-    for (const QString& word : label.text().split(' '))
-        if (metrics.horizontalAdvance(word) > label.width()) return false;
-    return label.height() >= label.heightForWidth(label.width());
-}
-
 QRect globalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 TEST(TourCardsDesktop, TheCardPointingAtThePanelAfterTheGreetingLiesOnTheScreenWithItsButtonsInSight) {
@@ -79,7 +70,7 @@ TEST(TourCardsDesktop, TheCardPointingAtThePanelAfterTheGreetingLiesOnTheScreenW
     }
     const QLabel* title = titleOf(*view, "Start in the panel");
     ASSERT_NE(title, nullptr) << "the title names the panel";
-    EXPECT_TRUE(showsWhole(*title));
+    EXPECT_TRUE(test::showsWholeText(*title));
 }
 
 struct Titled {
@@ -103,7 +94,7 @@ TEST(TourCardsDesktop, EveryTitleShowsWholeInsideItsCard) {
         ASSERT_TRUE(runUntil([&] { return view.isVisible(); })) << c.name;
         const QLabel* title = titleOf(view, c.shown);
         ASSERT_NE(title, nullptr) << c.name;
-        EXPECT_TRUE(showsWhole(*title)) << c.name << ": " << title->width() << " wide for \"" << c.shown << "\"";
+        EXPECT_TRUE(test::showsWholeText(*title)) << c.name << ": " << title->width() << " wide for \"" << c.shown << "\"";
         const QRect inCard(title->mapTo(&view, QPoint(0, 0)), title->size());
         EXPECT_TRUE(view.bodyRect().toRect().contains(inCard)) << c.name;
     }
