@@ -9,7 +9,13 @@ namespace ulv::Look {
 
 namespace {
 
-QPalette paletteOf(const QWidget* in) { return in ? in->palette() : QApplication::palette(); }
+// The palette a widget takes its colours from. A widget coloured here carries its own text colour:
+// its ground's palette is the one in force, so that a colour made from it and given back to it again
+// (a label recoloured at every refresh) stays the same colour instead of fading into the ground.
+QPalette paletteOf(const QWidget* in) {
+    while (in && in->palette().isBrushSet(QPalette::Active, QPalette::WindowText)) in = in->parentWidget();
+    return in ? in->palette() : QApplication::palette();
+}
 
 }  // namespace
 

@@ -5,7 +5,11 @@
 #include "CommonKit/Ui/Symbols.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -48,10 +52,56 @@ void CheckBadge::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+// Whether some font of the desktop draws the character, the fallbacks included: where none does, the
+// text would come out as a font's empty box.
+bool anyFontDraws(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const auto runs = layout.glyphRuns();
+    if (runs.isEmpty()) return false;
+    const uint code = text.toUcs4().value(0);
+    for (const QGlyphRun& run : runs)
+        if (!run.rawFont().supportsCharacter(code)) return false;
+    return true;
+}
+
+// A raised hand of our own, palm outward, for desktops whose fonts have none: four fingers and a
+// thumb on a palm, in the hand's yellow with a darker edge so that it reads on any ground. At twice
+// the pixel density, as the character's picture is.
+QImage drawnHand() {
+    const QSizeF size(46, 56);
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2, 2);
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(8, 24, 32, 30), 12, 12);  // the palm
+    const double fingers[4][2] = {{9, 10}, {17, 3}, {25, 4}, {33, 12}};  // left edge and top of each finger
+    for (const auto& finger : fingers) hand.addRoundedRect(QRectF(finger[0], finger[1], 6.8, 34), 3.4, 3.4);
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(-4, -3.75, 20, 7.5), 3.75, 3.75);
+    hand.addPath(QTransform().translate(8, 38).rotate(-50).map(thumb));
+    hand = hand.simplified();
+    painter.setPen(QPen(QColor(196, 134, 20), 1.6));
+    painter.setBrush(QColor(255, 200, 60));
+    painter.drawPath(hand);
+    painter.end();
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+}  // namespace
+
 QImage WaveHand::makeImage() {
     QFont font = QApplication::font();
     font.setPixelSize(64);
     const QString hand = QString::fromUtf8("\u270B");
+    if (!anyFontDraws(font, hand)) return drawnHand();
     const QFontMetrics metrics(font);
     const QSize drawn(std::max(1, metrics.horizontalAdvance(hand)), std::max(1, metrics.height()));
     QImage bitmap(drawn * 2, QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,7 @@
 #include "CommonKit/Ui/Tour/CardView.h"
 
 #include "CommonKit/Ui/Tour/CardPictures.h"
+#include "CommonCore/Desktop/PlaceNames.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "CommonKit/Ui/HoverButton.h"
 #include "CommonKit/Ui/Tour/KeyCapsView.h"
@@ -58,6 +59,8 @@ constexpr double arrowInset = 22;
 constexpr double restingTilt = 0.0872664626;  // 5 degrees
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+// What the card says names the desktop's places as they are named here.
+QString shown(const std::string& text) { return q(PlaceNames::onThisDesktop(text)); }
 
 // The body: the popover's ground with a border in the accent.
 class CardBody : public QWidget {
@@ -130,7 +133,7 @@ CardView::CardView(const TourCard& card, QColor accent, std::function<void()> on
     case TourCard::Kind::plain: break;
     }
 
-    auto* title = new QLabel(q(card.title));
+    auto* title = new QLabel(shown(card.title));
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     if (wave) {
@@ -141,6 +144,11 @@ CardView::CardView(const TourCard& card, QColor accent, std::function<void()> on
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(12);
         hand_ = new WaveHand;
+        // A title longer than the room beside the hand wraps rather than losing its ends.
+        const int room = width - 48 - rowLayout->spacing() - hand_->width();
+        const int needed = title->fontMetrics().horizontalAdvance(title->text()) + 2;
+        title->setWordWrap(needed > room);
+        title->setFixedWidth(std::min(needed, room));
         rowLayout->addWidget(title, 0, Qt::AlignVCenter);
         rowLayout->addWidget(hand_, 0, Qt::AlignVCenter);
         hand_->setPose(restingTilt, 1, 0);
@@ -152,7 +160,7 @@ CardView::CardView(const TourCard& card, QColor accent, std::function<void()> on
         arranged.emplace_back(title, 8);
     }
 
-    auto* line = new QLabel(q(card.line));
+    auto* line = new QLabel(shown(card.line));
     line->setTextFormat(Qt::PlainText);
     line->setFont(Look::font(14));
     Look::colour(line, Look::secondaryLabel());
@@ -225,7 +233,7 @@ CardView::CardView(const TourCard& card, QColor accent, std::function<void()> on
     check_->move((this->width() - badgeSide) / 2, (height() - badgeSide) / 2);
     check_->raise();
 
-    setAccessibleName(q(card.title + ". " + card.line));
+    setAccessibleName(shown(card.title + ". " + card.line));
 }
 
 CardView::~CardView() = default;

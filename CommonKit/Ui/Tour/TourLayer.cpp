@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <variant>
@@ -37,18 +36,21 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         if (blends) setAttribute(Qt::WA_TranslucentBackground);
         setWindowRole("suite.tour.card");
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
     }
 
     CardView* view() const { return view_; }
+    // The view stands at the panel's corner, and the panel takes the view's size when it is placed:
+    // no layout is kept, since a layout would hold the panel at least as large as the largest card it
+    // ever held, past the frame it is given and off its mask.
     void setView(CardView* view) {
         if (view_) {
-            layout()->removeWidget(view_);
+            view_->hide();
             view_->deleteLater();
         }
         view_ = view;
-        layout()->addWidget(view_);
+        view_->setParent(this);
+        view_->move(0, 0);
+        view_->show();
     }
 
 private:

@@ -159,6 +159,9 @@ KeysRowView::KeysRowView(const SuiteKeys::Entry& entry, KeysActions actions, int
     auto* top = new QWidget;
     auto* topRow = rowOf(top, 0, 0, 0, 0, 6);
     what_ = label(Look::regular(), Look::label());
+    // What a shortcut does is read whole: a description longer than the room beside the keys goes on
+    // to a second line instead of being cut.
+    what_->setWordWrap(true);
     what_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     what_->setMinimumWidth(40);
     tags_ = new QWidget;

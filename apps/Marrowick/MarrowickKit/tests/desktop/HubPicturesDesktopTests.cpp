@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,20 @@ protected:
             }
         return most;
     }
+    // The contrast ratio between the area's darkest pixel and its corner colour, as legibility
+    // guidelines measure it from relative luminance.
+    static double darkestContrast(const QImage& image, QRect area) {
+        area = area.intersected(image.rect());
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double ground = luminance(QColor(image.pixel(area.topLeft())));
+        double darkest = ground;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) darkest = std::min(darkest, luminance(QColor(image.pixel(x, y))));
+        return (std::max(ground, darkest) + 0.05) / (std::min(ground, darkest) + 0.05);
+    }
     // Rows of the area whose pixels nearly all share one colour unlike the rows around: the hairlines
     // between the page's sections.
     static int hairlines(const QImage& image, QRect area) {
@@ -164,6 +179,13 @@ TEST_F(HubPictures, EachRowShowsItsStateInItsSwitchDotStripIconAndUpdateLink) {
     // Off: no accent in the switch, a dot that is neither green nor orange.
     EXPECT_LT(share(shown.picture, row(orrelan, "toggle"), accented), 0.05) << "Quistel's switch is off";
     EXPECT_LT(share(shown.picture, row(orrelan, "dot"), greenish), 0.05);
+    // The status reads plainly against the row, however often the window was refreshed: its darkest
+    // pixel and the row's ground at least 4.5 to 1 apart.
+    for (const Suite::App app : {fennic, orrelan}) {
+        const QRect status = row(app, "status");
+        ASSERT_FALSE(status.isEmpty()) << Suite::name(app);
+        EXPECT_GE(darkestContrast(shown.picture, status), 4.5) << Suite::name(app) << "'s status";
+    }
     // Crashed: the orange strip.
     ASSERT_FALSE(row(zentrel, "crash").isEmpty()) << "the crash strip shows";
     EXPECT_GT(share(shown.picture, row(zentrel, "crash"), orangeish), 0.5);

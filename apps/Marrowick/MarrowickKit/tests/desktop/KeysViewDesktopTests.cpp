@@ -1,13 +1,16 @@
-// The keyboard-shortcuts view on a real X desktop: the list's height on a screen 1000 high, and a
-// row that records keeps itself through refills that no longer list it.
+// The keyboard-shortcuts view on a real X desktop: the list's height on a screen 1000 high, a row
+// that records keeps itself through refills that no longer list it, and a long description shows
+// whole.
 #include "../KeysViewFixture.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/WholeText.h"
 #include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
@@ -74,6 +77,28 @@ TEST(KeysViewOnADesktop, ARecordingRowSurvivesRefillsThatDropItAndGoesAtTheFirst
     ASSERT_TRUE(runUntil([&] { return recorder->phase().is == KeysRecorder::Phase::Case::showing; }));
     view->show(listOf({shortcutRow("b", "Roll down")}));
     EXPECT_EQ(view->group(dulmere().bundleID)->row({dulmere().bundleID, "a"}), nullptr);
+}
+
+TEST(KeysViewOnADesktop, ARowShowsTheWholeOfALongDescription) {
+    ::ulv::test::ensureApplication();
+    keysview::ViewActions done;
+    HubFrame frame("hub.keysWindow", "Keyboard Shortcuts");
+    auto* view = new KeysView(done.actions(), 640);
+    frame.replaceContent(view);
+    const QString what = "Roll up windows on the current desktop or roll all windows down";
+    view->show(listOf({shortcutRow("all", what.toStdString()), shortcutRow("one", "Roll up the front window")}));
+    frame.show();
+    ASSERT_TRUE(runUntil([&] { return frame.isVisible(); }));
+    auto* row = view->group(dulmere().bundleID)->row({dulmere().bundleID, "all"});
+    ASSERT_NE(row, nullptr);
+    QLabel* shown = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->text() == what) shown = label;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(runUntil([&] { return shown->isVisible() && shown->width() > 0; }));
+    EXPECT_TRUE(::ulv::test::showsWholeText(*shown)) << "cut at " << shown->width();
+    EXPECT_TRUE(QRect(QPoint(0, 0), row->size()).contains(QRect(shown->mapTo(row, QPoint(0, 0)), shown->size())))
+        << "inside its row";
 }
 
 }  // namespace

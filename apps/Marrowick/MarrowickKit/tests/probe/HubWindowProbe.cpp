@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
     HubWindowController window(apps, parts);
     window.show();
     test::runUntil([&] { return window.window()->isVisible() && window.window()->frameGeometry() != window.window()->geometry(); }, 10);
+    // The window as it stands after a while open, redrawn by several of its refreshes.
+    for (int i = 0; i < 6; ++i) window.refresh();
 
     std::vector<QWidget*> painted{window.window()};
     nlohmann::json shown;
