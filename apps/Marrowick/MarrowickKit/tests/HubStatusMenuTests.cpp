@@ -262,22 +262,29 @@ TEST_F(MenuTest, TakingNoMenuRemovesTheAppsEntryInsteadOfKeepingAnEmptyOne) {
         << "the app's row without a menu, never an empty submenu";
 }
 
-TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
-    auto made = neighbours.neighbours();
+// The managed apps started over the real status menu, with Dulmere running and answering the link
+// with `answer`; the menu they made.
+HubStatusMenu* startWithTheRealMenu(HubFixture& hub, std::function<SuiteReply(const SuiteCommand&)> answer) {
+    auto made = hub.neighbours.neighbours();
     HubStatusMenu* real = nullptr;
     made.hubMenu = [&](HubMenu::Source source) {
         auto menu = std::make_unique<HubStatusMenu>(std::move(source), [](const LogMessage&) {});
         real = menu.get();
         return menu;
     };
-    speaking(fennic());
-    link->receiver(fennic().bundleID)->start([](const SuiteCommand&) {
+    hub.speaking(HubFixture::fennic());
+    hub.link->receiver(HubFixture::fennic().bundleID)->start(std::move(answer));
+    hub.start(HubFixture::fennic(), 40, false);
+    HubServices services{hub.workspace, hub.messenger, hub.link->sender(), hub.said, hub.clock, [](const LogMessage&) {}};
+    hub.apps = std::make_unique<Apps>(services, hub.settings, made, hub.searches.factory(), Apps::Options{});
+    hub.apps->startUp();
+    return real;
+}
+
+TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
+    HubStatusMenu* real = startWithTheRealMenu(*this, [](const SuiteCommand&) {
         return SuiteReply(Plist::Dictionary{{std::string(ControlProtocol::Menu::items), MenuSnapshot({item("One")}).plist()}});
     });
-    start(fennic(), 40, false);
-    HubServices services{workspace, messenger, link->sender(), said, clock, [](const LogMessage&) {}};
-    apps = std::make_unique<Apps>(services, settings, made, searches.factory(), Apps::Options{});
-    apps->startUp();
     ASSERT_TRUE(real);
     ASSERT_TRUE(apps->status(fennic()).menu);
     EXPECT_EQ(apps->status(fennic()).menu->items.size(), 1u);
@@ -285,12 +292,6 @@ TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
     EXPECT_FALSE(real->snapshot(fennic().bundleID));
     EXPECT_FALSE(apps->status(fennic()).menu);
 }
-
-}  // namespace
-}  // namespace ulv::marrowick
-
-namespace ulv::marrowick {
-namespace {
 
 // What a running app answers to the hub's "menu" command: a readable menu, no menu at all, or bytes
 // that do not read as one. Either of the last two leaves the app without a menu in the hub.
@@ -302,26 +303,14 @@ struct MenuAnswer {
 struct MenuAnswerTest : HubFixture, ::testing::WithParamInterface<MenuAnswer> {};
 
 TEST_P(MenuAnswerTest, AnAnswerWithoutAReadableMenuRemovesTheAppsMenu) {
-    auto made = neighbours.neighbours();
-    HubStatusMenu* real = nullptr;
-    made.hubMenu = [&](HubMenu::Source source) {
-        auto menu = std::make_unique<HubStatusMenu>(std::move(source), [](const LogMessage&) {});
-        real = menu.get();
-        return menu;
-    };
-    speaking(fennic());
     bool answersMenu = true;
-    link->receiver(fennic().bundleID)->start([&](const SuiteCommand&) {
+    HubStatusMenu* real = startWithTheRealMenu(*this, [&](const SuiteCommand&) {
         if (answersMenu)
             return SuiteReply(Plist::Dictionary{{std::string(ControlProtocol::Menu::items), MenuSnapshot({item("One")}).plist()}});
         Plist::Dictionary values;
         if (GetParam().items) values.emplace(std::string(ControlProtocol::Menu::items), *GetParam().items);
         return SuiteReply(std::move(values));
     });
-    start(fennic(), 40, false);
-    HubServices services{workspace, messenger, link->sender(), said, clock, [](const LogMessage&) {}};
-    apps = std::make_unique<Apps>(services, settings, made, searches.factory(), Apps::Options{});
-    apps->startUp();
     ASSERT_TRUE(real);
     ASSERT_TRUE(apps->status(fennic()).menu);
 

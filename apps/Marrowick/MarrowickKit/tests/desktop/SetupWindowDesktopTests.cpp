@@ -252,16 +252,21 @@ TEST_F(SetupWindowTest, AGrantIsAnnouncedOnlyWhenALaterFillingSeesIt) {
     EXPECT_FALSE(settings.suiteSetUp()) << "closing the permissions page sets nothing up";
 }
 
+// A full setup whose install runs, and the permissions page shown over it for Quistel's lack.
+void showPermissionsDuringAnInstallIn(SetupWindowTest& test) {
+    test.choices = {{Suite::App::fennic, SuiteSetup::Choice::install()}};
+    test.make();
+    test.setup->show();
+    test.setup->nextButton()->click();
+    ASSERT_TRUE(test.installDone);
+    test.speaking(HubFixture::orrelan(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
+    test.start(HubFixture::orrelan(), 41);
+    test.setup->showPermissions();
+    ASSERT_TRUE(test.shows("Allow Window Control"));
+}
+
 TEST_F(SetupWindowTest, ThePermissionsPageShownDuringAnInstallKeepsTheSetupApartAndItsEndGoesToIt) {
-    choices = {{Suite::App::fennic, SuiteSetup::Choice::install()}};
-    make();
-    setup->show();
-    setup->nextButton()->click();
-    ASSERT_TRUE(installDone);
-    speaking(orrelan(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
-    start(orrelan(), 41);
-    setup->showPermissions();
-    ASSERT_TRUE(shows("Allow Window Control"));
+    ASSERT_NO_FATAL_FAILURE(showPermissionsDuringAnInstallIn(*this));
     installDone({{}, {"Dulmere: no room"}});
     QMessageBox* sheet = nullptr;
     ASSERT_TRUE(runUntil([&] { return (sheet = setup->window()->findChild<QMessageBox*>()) && sheet->isVisible(); }))
@@ -286,15 +291,7 @@ TEST_F(SetupWindowTest, ThePermissionsPageShownDuringAnInstallKeepsTheSetupApart
 }
 
 TEST_F(SetupWindowTest, APermissionsPageClosedWhileTheInstallRunsGivesTheSetupBackAndItFinishes) {
-    choices = {{Suite::App::fennic, SuiteSetup::Choice::install()}};
-    make();
-    setup->show();
-    setup->nextButton()->click();
-    ASSERT_TRUE(installDone);
-    speaking(orrelan(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
-    start(orrelan(), 41);
-    setup->showPermissions();
-    ASSERT_TRUE(shows("Allow Window Control"));
+    ASSERT_NO_FATAL_FAILURE(showPermissionsDuringAnInstallIn(*this));
     setup->window()->close();
     ASSERT_TRUE(runUntil([&] { return setup->window()->isVisible() && !setup->flow().permissionsOnly; }))
         << "the setup shows again";
