@@ -71,6 +71,22 @@ std::string property(std::uint32_t window, const std::string& name) {
     return outputOf({"xprop", "-id", std::to_string(window), name});
 }
 
+std::vector<std::uint32_t> numbers(std::uint32_t window, const std::string& name) {
+    const std::string line = property(window, name);
+    const auto equals = line.find(" = ");
+    std::vector<std::uint32_t> found;
+    if (equals == std::string::npos) return found;
+    std::istringstream values(line.substr(equals + 3));
+    for (std::string value; std::getline(values, value, ',');) {
+        try {
+            found.push_back(static_cast<std::uint32_t>(std::stoul(value, nullptr, 0)));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return found;
+}
+
 std::string activeWindowName() { return outputOf({"xdotool", "getactivewindow", "getwindowname"}); }
 
 std::uint32_t activeWindow() {

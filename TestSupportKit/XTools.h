@@ -37,6 +37,12 @@ bool pictureOfScreen(const std::string& path);
 
 // xprop's line for the property (such as `WM_WINDOW_ROLE(STRING) = "suite.settings"`); empty when it cannot tell.
 std::string property(std::uint32_t window, const std::string& name);
+// The numbers of a property of 32-bit values as xprop lists them (such as _MOTIF_WM_HINTS); empty
+// when the window has none.
+std::vector<std::uint32_t> numbers(std::uint32_t window, const std::string& name);
+// Whether a Motif functions or decorations word offers `bit`: its first bit stands for all but the
+// bits it lists.
+inline bool motifOffers(std::uint32_t word, std::uint32_t bit) { return (word & 1u) ? !(word & bit) : (word & bit) != 0; }
 // The name of the active window; empty when there is none.
 std::string activeWindowName();
 // The window the window manager has made active; 0 for none.

@@ -110,7 +110,7 @@ std::string AppStatus::summary(const TimeOfDay& timeOfDay) const {
     return "Quit unexpectedly at " + timeOfDay(*crashedAt);
 }
 
-std::string AppStatus::summary() const { return summary(ShortTime::of); }
+std::string AppStatus::summary() const { return summary([](Date date) { return ShortTime::of(date); }); }
 
 bool AppStatus::needsAttention() const {
     if (!isInstalled) return false;

@@ -168,7 +168,7 @@ TEST(AppStatus, DerivedRules) {
     EXPECT_EQ(plain, AppStatus{});
 }
 
-// The C locale writes a 12-hour clock; it is set for the test and given back after it.
+// The C locale, which prefers a 24-hour clock ("%H:%M:%S"), is set for the test and given back after it.
 class InUtc : public testing::Test {
 protected:
     void SetUp() override {
@@ -187,9 +187,28 @@ TEST_F(InUtc, CrashTimeIsAShortLocalTimeOfDay) {
     const Date at = Date::fromUnix(1798386090);
     auto status = stopped({});
     status.crashedAt = at;
-    EXPECT_EQ(ShortTime::of(at), "3:41 PM");
-    EXPECT_EQ(status.summary(), "Quit unexpectedly at 3:41 PM");
-    EXPECT_EQ(ShortTime::of(Date::fromUnix(1798329660)), "12:01 AM");
+    EXPECT_EQ(ShortTime::of(at), "15:41");
+    EXPECT_EQ(status.summary(), "Quit unexpectedly at 15:41");
+    EXPECT_EQ(ShortTime::of(Date::fromUnix(1798329660)), "00:01");
+    const ShortTime::Clock twelve{true, "AM", "PM"};
+    EXPECT_EQ(ShortTime::of(at, twelve), "3:41 PM");
+    EXPECT_EQ(ShortTime::of(Date::fromUnix(1798329660), twelve), "12:01 AM");
+    EXPECT_EQ(ShortTime::of(Date::fromUnix(1798329660), ShortTime::Clock{true, "am", "pm"}), "12:01 am");
+}
+
+// The preferred time formats glibc's locales give (T_FMT): a locale with AM and PM words of its own
+// may still prefer 24 hours, as en_GB does.
+TEST(ShortTimeClock, TheLocalesPreferredFormatDecidesBetweenTwelveAndTwentyFourHours) {
+    struct Row {
+        const char* locale;
+        const char* format;
+        bool twelve;
+    };
+    for (const Row& row : {Row{"en_GB", "%T", false}, Row{"en_US", "%r", true}, Row{"C", "%H:%M:%S", false},
+                           Row{"de_DE", "%T", false}, Row{"en_AU", "%I:%M:%S %p", true}, Row{"ko_KR", "%H시 %M분 %S초", false},
+                           Row{"zh_TW", "%p %I時%M分%S秒", true}, Row{"hi_IN", "%-I:%M:%S %p", true},
+                           Row{"literal percent", "%%I %H", false}, Row{"empty", "", false}})
+        EXPECT_EQ(ShortTime::prefersTwelveHours(row.format), row.twelve) << row.locale;
 }
 
 TEST(Plan, SetActive) {

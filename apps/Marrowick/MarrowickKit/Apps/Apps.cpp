@@ -299,8 +299,7 @@ void Apps::menuAnswered(const ManagedApp& app, const LinkResult& result) {
         return;
     const auto values = reply->values();
     const auto items = values.find(ControlProtocol::Menu::items);
-    const auto snapshot =
-        items == values.end() ? MenuSnapshot() : MenuSnapshot::fromPlist(&items->second).value_or(MenuSnapshot());
+    const auto snapshot = items == values.end() ? std::nullopt : MenuSnapshot::fromPlist(&items->second);
     if (hubMenu().took(snapshot, app))
         changed();
 }

@@ -142,8 +142,10 @@ QWidget* HowToUseWindowController::content() {
                 titleRow->addWidget(tourButton(&app->second, hasTour[line.app]), 0, Qt::AlignBaseline);
             titleRow->addStretch(1);
             texts->addLayout(titleRow);
-            auto* text = new QLabel(q("<p style=\"line-height:" + std::to_string(Look::regularSize + 3) + "px\">" +
-                                      line.text + "</p>"));
+            // Rich text only for the line spacing: the line itself is plain, and the key labels an app
+            // reports ("<", "&") must read as they are, not as markup.
+            auto* text = new QLabel(q("<p style=\"line-height:" + std::to_string(Look::regularSize + 3) + "px\">") +
+                                    q(line.text).toHtmlEscaped() + "</p>");
             text->setTextFormat(Qt::RichText);
             text->setWordWrap(true);
             text->setFixedWidth(484);

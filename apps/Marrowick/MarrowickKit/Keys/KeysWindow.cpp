@@ -40,6 +40,8 @@ KeysView& KeysWindowController::keysView() {
 
 void KeysWindowController::makeWindow() {
     window_ = std::make_unique<HubFrame>(std::string(windowIdentifier), std::string(title));
+    // Kept open beside the apps it configures, so it can be put away to the taskbar too.
+    window_->setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 16, 22, 22);

@@ -137,8 +137,9 @@ public:
     // Every managed app's row, one app after another in catalogue order; the caller owns the items.
     virtual std::vector<QAction*> items() = 0;
     virtual std::optional<MenuSnapshot> snapshot(const std::string& bundleID) const = 0;
-    // Keeps it for the app; true when it differs from the one kept before.
-    virtual bool took(const MenuSnapshot& snapshot, const ManagedApp& app) = 0;
+    // Keeps it for the app, or drops the app's entry for none (an answer without a readable menu); true
+    // when that differs from what was kept before.
+    virtual bool took(const std::optional<MenuSnapshot>& snapshot, const ManagedApp& app) = 0;
     virtual void forget(const std::string& bundleID) = 0;
     // Rebuilds the app's submenu when it is open.
     virtual void refreshOpenMenu(const std::string& bundleID) = 0;

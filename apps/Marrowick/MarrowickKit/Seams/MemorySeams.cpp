@@ -148,10 +148,13 @@ std::optional<MenuSnapshot> MemoryHubMenu::snapshot(const std::string& bundleID)
     return found->second;
 }
 
-bool MemoryHubMenu::took(const MenuSnapshot& snapshot, const ManagedApp& app) {
+bool MemoryHubMenu::took(const std::optional<MenuSnapshot>& snapshot, const ManagedApp& app) {
     const auto found = snapshots.find(app.bundleID);
-    const bool differs = found == snapshots.end() || !(found->second == snapshot);
-    snapshots[app.bundleID] = snapshot;
+    const bool differs = found == snapshots.end() ? bool(snapshot) : !snapshot || !(found->second == *snapshot);
+    if (snapshot)
+        snapshots[app.bundleID] = *snapshot;
+    else
+        snapshots.erase(app.bundleID);
     return differs;
 }
 

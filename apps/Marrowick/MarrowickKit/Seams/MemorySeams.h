@@ -195,7 +195,7 @@ public:
     explicit MemoryHubMenu(Source source) : source(std::move(source)) {}
     std::vector<QAction*> items() override;
     std::optional<MenuSnapshot> snapshot(const std::string& bundleID) const override;
-    bool took(const MenuSnapshot& snapshot, const ManagedApp& app) override;
+    bool took(const std::optional<MenuSnapshot>& snapshot, const ManagedApp& app) override;
     void forget(const std::string& bundleID) override { snapshots.erase(bundleID); }
     void refreshOpenMenu(const std::string& bundleID) override { refreshed.push_back(bundleID); }
 

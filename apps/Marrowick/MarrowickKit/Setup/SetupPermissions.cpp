@@ -34,8 +34,9 @@ void SetupWindowController::showPermissions() {
         return;
     if (!window_)
         makeWindow();
-    // A full setup whose install still runs keeps its walk apart, to hear that install's end.
-    if (!flow_.permissionsOnly && flow_.installing)
+    // A full setup under way keeps its walk apart: its install's end still reaches it, and it is taken
+    // up again when the permissions page closes.
+    if (!flow_.permissionsOnly && (flow_.installing || window_->isVisible()))
         setAside_ = flow_;
     flow_ = SetupFlow::permissions();
     window_->setWindowTitle("Set Up Permissions");

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
@@ -481,6 +482,20 @@ void SetupWindowController::goOnAfterInstall() {
         finishSetup();
 }
 
+void SetupWindowController::takeUpSetAside() {
+    if (!setAside_ || !window_)
+        return;
+    flow_ = *setAside_;
+    setAside_.reset();
+    // An install that ended while the permissions page showed, with no page after it: nothing is left
+    // to show, and the setup ends as it would have.
+    if (flow_.installed && !flow_.installing && flow_.index == 0)
+        return finishSetup();
+    window_->setWindowTitle(q("Set Up " + std::string(Suite::hubName)));
+    redraw();
+    SettingsParts::show(window_.get());
+}
+
 void SetupWindowController::finishSetup() {
     if (!seams_.testFolders() && !seams_.loginItemIsOn())
         if (const auto problem = seams_.turnLoginItemOn())
@@ -492,6 +507,11 @@ void SetupWindowController::finishSetup() {
 
 void SetupWindowController::windowWillClose() {
     apps_.endSetupWatch();
+    if (flow_.permissionsOnly && setAside_) {
+        // Once this closing is over, so that the window shows again as a window newly shown.
+        QTimer::singleShot(0, this, [this] { takeUpSetAside(); });
+        return;
+    }
     if (flow_.setsUpAtItsClose())
         apps_.settings().setSuiteSetUp(true);
 }

@@ -108,6 +108,9 @@ private:
     void goOnAfterInstall();
     void finishSetup();
     void windowWillClose();
+    // The full setup the permissions page interrupted, shown again at its page, or finished when its
+    // walk ended while it was set aside.
+    void takeUpSetAside();
     void startPermissionsWatch();
     void tickPermissionRows();
     std::optional<SuiteSetup::Tick> tick(const SuiteSetup::Need& need);

@@ -16,8 +16,9 @@
 
 namespace ulv::marrowick {
 
-// Alt held swaps each row for its alternate, as long as the rows it knows are alive; the menu has
-// the keyboard while it shows, so the key events pass the application on their way to it.
+// Alt held alone swaps each row for its alternate, as long as the rows it knows are alive; Super, or
+// Alt with another modifier, leaves the rows as they are. The menu has the keyboard while it shows, so
+// the key events pass the application on their way to it.
 class HubStatusMenu::AltWatch : public QObject {
 public:
     explicit AltWatch(HubStatusMenu& menu) : menu_(menu) {
@@ -31,14 +32,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) menu_.showAlternates(event->type() == QEvent::KeyPress);
+            if (const auto own = modifierOf(key->key())) {
+                // The held set after this key: the raw state with the key's own modifier put in on a
+                // press and taken out on a release, whichever state the platform reported with it.
+                const Qt::KeyboardModifiers before = key->QInputEvent::modifiers();
+                menu_.showAlternates(altAlone(event->type() == QEvent::KeyPress ? before | own : before & ~own));
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static Qt::KeyboardModifiers modifierOf(int key) {
+        switch (key) {
+        case Qt::Key_Alt: return Qt::AltModifier;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R: return Qt::MetaModifier;
+        case Qt::Key_Shift: return Qt::ShiftModifier;
+        case Qt::Key_Control: return Qt::ControlModifier;
+        case Qt::Key_AltGr: return Qt::GroupSwitchModifier;
+        default: return Qt::NoModifier;
+        }
+    }
     HubStatusMenu& menu_;
 };
+
+bool HubStatusMenu::altAlone(Qt::KeyboardModifiers held) {
+    return (held & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
 
 HubStatusMenu::HubStatusMenu(Source source, std::function<void(const LogMessage&)> say)
     : source_(std::move(source)), say_(say ? std::move(say) : [](const LogMessage& message) { ulv::log(message); }),
@@ -61,7 +83,7 @@ std::vector<QAction*> HubStatusMenu::items() {
         auto rows = this->rows(app);
         all.insert(all.end(), rows.begin(), rows.end());
     }
-    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    showAlternates(altAlone(QGuiApplication::queryKeyboardModifiers()));
     return all;
 }
 
@@ -142,14 +164,17 @@ std::optional<MenuSnapshot> HubStatusMenu::snapshot(const std::string& bundleID)
     return found->second;
 }
 
-bool HubStatusMenu::took(const MenuSnapshot& snapshot, const ManagedApp& app) {
+bool HubStatusMenu::took(const std::optional<MenuSnapshot>& snapshot, const ManagedApp& app) {
     MainThread::assertOn();
     const auto found = snapshots_.find(app.bundleID);
-    if (found != snapshots_.end() && found->second == snapshot) return false;
+    if (found == snapshots_.end() ? !snapshot : snapshot && found->second == *snapshot) return false;
     if (found == snapshots_.end())
-        say_(LogMessage("menu: ", app.name, "'s taken over the link (", static_cast<std::int64_t>(snapshot.items.size()),
-                        " items)"));
-    snapshots_.insert_or_assign(app.bundleID, snapshot);
+        say_(LogMessage("menu: ", app.name, "'s taken over the link (",
+                        static_cast<std::int64_t>(snapshot ? snapshot->items.size() : 0), " items)"));
+    if (snapshot)
+        snapshots_.insert_or_assign(app.bundleID, *snapshot);
+    else
+        snapshots_.erase(found);
     refreshOpenMenu(app.bundleID);
     return true;
 }

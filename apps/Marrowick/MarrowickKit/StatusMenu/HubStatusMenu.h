@@ -28,7 +28,7 @@ public:
 
     std::vector<QAction*> items() override;
     std::optional<MenuSnapshot> snapshot(const std::string& bundleID) const override;
-    bool took(const MenuSnapshot& snapshot, const ManagedApp& app) override;
+    bool took(const std::optional<MenuSnapshot>& snapshot, const ManagedApp& app) override;
     void forget(const std::string& bundleID) override;
     void refreshOpenMenu(const std::string& bundleID) override;
 
@@ -38,6 +38,8 @@ public:
     AppMenu* delegate(const std::string& bundleID) const;
     // Shows each alternate in its first item's place, or the first items again.
     void showAlternates(bool shown);
+    // Whether the modifiers held are Alt and no other, which is what shows the alternates.
+    static bool altAlone(Qt::KeyboardModifiers held);
 
 private:
     class AltWatch;

@@ -2,6 +2,7 @@
 // notes when there is nothing to show, a fresh build at every showing, and the tour buttons.
 #include "HowToUseFixture.h"
 #include "CommonKit/Ui/HoverButton.h"
+#include "MarrowickCore/Menu/HowToUse.h"
 #include "MarrowickKit/HowToUse/HowToUseWindow.h"
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Views/HubFrame.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace ulv::marrowick {
 namespace {
@@ -46,6 +48,27 @@ TEST_F(HowToUseTest, AnInstalledAppWithItsKeysHasARowTheKeysNoteAndItsShowMeWhen
             link->click();
     EXPECT_EQ(neighbours.tours->playedHubTour, hubTours + 1);
 
+}
+
+// Key labels an app reports go into the row as the person reads them, whatever characters they hold.
+TEST_F(HowToUseTest, AReportedKeyLabelReadsAsItStandsInItsRow) {
+    for (const std::string label : {"<", "&", "<b>W</b>"}) {
+        SuiteKeys::Entry shortcut(fennic().bundleID, "Shading.shortcut", SuiteKeys::Kind::shortcut, 3, 13, label,
+                                  "Roll up", true, true);
+        speaking(fennic(), {{std::string(ControlProtocol::Key::keys), Plist(Plist::Array{Plist(shortcut.plist())})}});
+        open();
+        const auto lines = HowToUse::lines({Suite::App::fennic}, {{Suite::App::fennic, {shortcut}}});
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_NE(lines[0].text.find(label), std::string::npos) << "the line names the reported label";
+        ASSERT_TRUE(row(Suite::App::fennic));
+        bool shown = false;
+        for (auto* text : row(Suite::App::fennic)->findChildren<QLabel*>()) {
+            QTextDocument read;
+            read.setHtml(text->text());
+            shown = shown || read.toPlainText().toStdString() == lines[0].text;
+        }
+        EXPECT_TRUE(shown) << "label " << label;
+    }
 }
 
 TEST_F(HowToUseTest, ShowingAgainRebuildsWithAnAppInstalledInBetween) {

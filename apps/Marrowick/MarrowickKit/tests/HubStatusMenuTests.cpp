@@ -97,6 +97,39 @@ TEST_F(MenuTest, EachAppsRowFollowsWhetherItIsOnAndWhatItsMenuHolds) {
     EXPECT_EQ(titles(build()), (std::vector<std::string>{"Quit Dulmere", "Quit Quistel"})) << "no menu known";
 }
 
+// Only Alt held alone stands for the alternates' modifier mask; Super, or Alt with another modifier,
+// leaves the rows as they are.
+struct Held {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;  // held before the key went down, as X11 reports a press
+    bool swapped;
+};
+
+struct AlternateTest : MenuTest, ::testing::WithParamInterface<Held> {};
+
+TEST_P(AlternateTest, TheQuitAlternateShowsWhileAltAloneIsHeld) {
+    running(fennic());
+    menu->took(MenuSnapshot({item("Settings\u2026"), item("Quit")}), fennic());
+    auto rows = build();
+    QMenu open;
+    QKeyEvent down(QEvent::KeyPress, GetParam().key, GetParam().modifiers);
+    QCoreApplication::sendEvent(&open, &down);
+    EXPECT_EQ(titles(rows), GetParam().swapped
+                                ? (std::vector<std::string>{"Dulmere (alt)", "Quit Dulmere", "Launch Quistel"})
+                                : (std::vector<std::string>{"Dulmere", "Quit Dulmere (alt)", "Launch Quistel"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AlternateTest,
+    ::testing::Values(Held{"altAlone", Qt::Key_Alt, Qt::AltModifier, true},
+                      Held{"superAlone", Qt::Key_Super_L, Qt::MetaModifier, false},
+                      Held{"metaAlone", Qt::Key_Meta, Qt::MetaModifier, false},
+                      Held{"altWhileSuperIsHeld", Qt::Key_Alt, Qt::MetaModifier, false},
+                      Held{"shiftWhileAltIsHeld", Qt::Key_Shift, Qt::AltModifier, false},
+                      Held{"ctrlWhileAltIsHeld", Qt::Key_Control, Qt::AltModifier, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MenuTest, ANoteFollowsTheNameInTheSecondColumnUnlessItSaysRunningAndAnInstalledAppIsEnabled) {
     running(fennic());
     statuses[orrelan().bundleID] = AppStatus::plain(true, true, false, std::nullopt, ControlProtocol::version, {}, {});
@@ -218,22 +251,40 @@ TEST_F(MenuTest, AnOpenSubmenuIsRebuiltWhenAChangedMenuArrivesAndTheSameMenuChan
     EXPECT_EQ(sub->actions().size(), 1) << "a closed submenu waits until it is asked";
 }
 
-TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
-    auto made = neighbours.neighbours();
+TEST_F(MenuTest, TakingNoMenuRemovesTheAppsEntryInsteadOfKeepingAnEmptyOne) {
+    running(fennic());
+    EXPECT_FALSE(menu->took(std::nullopt, fennic())) << "nothing kept, nothing changed";
+    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(menu->took(MenuSnapshot({item("One")}), fennic()));
+    EXPECT_TRUE(menu->took(std::nullopt, fennic()));
+    EXPECT_FALSE(menu->snapshot(fennic().bundleID));
+    EXPECT_EQ(titles(build()), (std::vector<std::string>{"Quit Dulmere", "Launch Quistel"}))
+        << "the app's row without a menu, never an empty submenu";
+}
+
+// The managed apps started over the real status menu, with Dulmere running and answering the link
+// with `answer`; the menu they made.
+HubStatusMenu* startWithTheRealMenu(HubFixture& hub, std::function<SuiteReply(const SuiteCommand&)> answer) {
+    auto made = hub.neighbours.neighbours();
     HubStatusMenu* real = nullptr;
     made.hubMenu = [&](HubMenu::Source source) {
         auto menu = std::make_unique<HubStatusMenu>(std::move(source), [](const LogMessage&) {});
         real = menu.get();
         return menu;
     };
-    speaking(fennic());
-    link->receiver(fennic().bundleID)->start([](const SuiteCommand&) {
+    hub.speaking(HubFixture::fennic());
+    hub.link->receiver(HubFixture::fennic().bundleID)->start(std::move(answer));
+    hub.start(HubFixture::fennic(), 40, false);
+    HubServices services{hub.workspace, hub.messenger, hub.link->sender(), hub.said, hub.clock, [](const LogMessage&) {}};
+    hub.apps = std::make_unique<Apps>(services, hub.settings, made, hub.searches.factory(), Apps::Options{});
+    hub.apps->startUp();
+    return real;
+}
+
+TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
+    HubStatusMenu* real = startWithTheRealMenu(*this, [](const SuiteCommand&) {
         return SuiteReply(Plist::Dictionary{{std::string(ControlProtocol::Menu::items), MenuSnapshot({item("One")}).plist()}});
     });
-    start(fennic(), 40, false);
-    HubServices services{workspace, messenger, link->sender(), said, clock, [](const LogMessage&) {}};
-    apps = std::make_unique<Apps>(services, settings, made, searches.factory(), Apps::Options{});
-    apps->startUp();
     ASSERT_TRUE(real);
     ASSERT_TRUE(apps->status(fennic()).menu);
     EXPECT_EQ(apps->status(fennic()).menu->items.size(), 1u);
@@ -241,6 +292,38 @@ TEST_F(HubFixture, AnAppsMenuIsDroppedWhenItsProcessEnds) {
     EXPECT_FALSE(real->snapshot(fennic().bundleID));
     EXPECT_FALSE(apps->status(fennic()).menu);
 }
+
+// What a running app answers to the hub's "menu" command: a readable menu, no menu at all, or bytes
+// that do not read as one. Either of the last two leaves the app without a menu in the hub.
+struct MenuAnswer {
+    const char* name;
+    std::optional<Plist> items;
+};
+
+struct MenuAnswerTest : HubFixture, ::testing::WithParamInterface<MenuAnswer> {};
+
+TEST_P(MenuAnswerTest, AnAnswerWithoutAReadableMenuRemovesTheAppsMenu) {
+    bool answersMenu = true;
+    HubStatusMenu* real = startWithTheRealMenu(*this, [&](const SuiteCommand&) {
+        if (answersMenu)
+            return SuiteReply(Plist::Dictionary{{std::string(ControlProtocol::Menu::items), MenuSnapshot({item("One")}).plist()}});
+        Plist::Dictionary values;
+        if (GetParam().items) values.emplace(std::string(ControlProtocol::Menu::items), *GetParam().items);
+        return SuiteReply(std::move(values));
+    });
+    ASSERT_TRUE(real);
+    ASSERT_TRUE(apps->status(fennic()).menu);
+
+    answersMenu = false;
+    apps->askForMenu(fennic());
+    EXPECT_FALSE(real->snapshot(fennic().bundleID));
+    EXPECT_FALSE(apps->status(fennic()).menu) << "no empty menu of 0 items is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MenuAnswerTest,
+                         ::testing::Values(MenuAnswer{"withoutItems", std::nullopt},
+                                           MenuAnswer{"withUnreadableItems", Plist(std::string("not a menu"))}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ulv::marrowick

@@ -5,6 +5,7 @@
 #include "MarrowickKit/Keys/KeysWindow.h"
 #include "MarrowickKit/Views/HubFrame.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 namespace ulv::marrowick {
 namespace {
@@ -55,6 +56,29 @@ TEST_F(KeysWindowControllerTest, ItIsMadeOnceKeptCurrentWhileOpenAndRegisteredAg
     EXPECT_EQ(&keys.keysView(), view) << "the same view, with its recorders";
     EXPECT_TRUE(neighbours.kept->windows.contains(&keys));
     EXPECT_GT(reportsTo(fennic()), asked) << "showing again asks for reports again";
+}
+
+// What the window asks of its decoration (Motif hints: flags, functions, decorations): a minimize
+// button that works.
+TEST_F(KeysWindowControllerTest, TheWindowCanBeMinimized) {
+    startUp();
+    KeysWindowController keys(*apps);
+    keys.show();
+    ASSERT_TRUE(keys.window());
+    const auto number = static_cast<std::uint32_t>(keys.window()->winId());
+    std::vector<std::uint32_t> hints;
+    ASSERT_TRUE(runUntil([&] {
+        hints = test::XTools::numbers(number, "_MOTIF_WM_HINTS");
+        return hints.size() >= 3;
+    }));
+    constexpr std::uint32_t minimize = 0x8;        // functions
+    constexpr std::uint32_t minimizeButton = 0x20;  // decorations
+    EXPECT_TRUE(test::XTools::motifOffers(hints[1], minimize));
+    EXPECT_TRUE(test::XTools::motifOffers(hints[2], minimizeButton));
+    keys.window()->showMinimized();
+    EXPECT_TRUE(runUntil([&] {
+        return test::XTools::property(number, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+    })) << "the window manager minimizes it";
 }
 
 }  // namespace

@@ -252,16 +252,21 @@ TEST_F(SetupWindowTest, AGrantIsAnnouncedOnlyWhenALaterFillingSeesIt) {
     EXPECT_FALSE(settings.suiteSetUp()) << "closing the permissions page sets nothing up";
 }
 
+// A full setup whose install runs, and the permissions page shown over it for Quistel's lack.
+void showPermissionsDuringAnInstallIn(SetupWindowTest& test) {
+    test.choices = {{Suite::App::fennic, SuiteSetup::Choice::install()}};
+    test.make();
+    test.setup->show();
+    test.setup->nextButton()->click();
+    ASSERT_TRUE(test.installDone);
+    test.speaking(HubFixture::orrelan(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
+    test.start(HubFixture::orrelan(), 41);
+    test.setup->showPermissions();
+    ASSERT_TRUE(test.shows("Allow Window Control"));
+}
+
 TEST_F(SetupWindowTest, ThePermissionsPageShownDuringAnInstallKeepsTheSetupApartAndItsEndGoesToIt) {
-    choices = {{Suite::App::fennic, SuiteSetup::Choice::install()}};
-    make();
-    setup->show();
-    setup->nextButton()->click();
-    ASSERT_TRUE(installDone);
-    speaking(orrelan(), {{std::string(ControlProtocol::Key::permissions), Plist("accessibility")}});
-    start(orrelan(), 41);
-    setup->showPermissions();
-    ASSERT_TRUE(shows("Allow Window Control"));
+    ASSERT_NO_FATAL_FAILURE(showPermissionsDuringAnInstallIn(*this));
     installDone({{}, {"Dulmere: no room"}});
     QMessageBox* sheet = nullptr;
     ASSERT_TRUE(runUntil([&] { return (sheet = setup->window()->findChild<QMessageBox*>()) && sheet->isVisible(); }))
@@ -273,6 +278,32 @@ TEST_F(SetupWindowTest, ThePermissionsPageShownDuringAnInstallKeepsTheSetupApart
     EXPECT_TRUE(shows("Allow Window Control")) << "the permissions page stays";
     EXPECT_TRUE(setup->window()->isVisible());
     EXPECT_TRUE(!neighbours.tours || neighbours.tours->playedHubTour == 0);
+
+    // Done on the permissions page takes the set-aside setup up again at the page its walk went on to.
+    setup->nextButton()->click();
+    ASSERT_TRUE(runUntil([&] { return setup->window()->isVisible() && shows("Remove Older Login Items"); }));
+    EXPECT_FALSE(setup->flow().permissionsOnly);
+    setup->nextButton()->click();
+    ASSERT_TRUE(neighbours.tours);
+    EXPECT_TRUE(runUntil([&] { return neighbours.tours->playedHubTour == 1; })) << "the hub's tour plays";
+    EXPECT_TRUE(settings.suiteSetUp());
+    EXPECT_FALSE(setup->window()->isVisible());
+}
+
+TEST_F(SetupWindowTest, APermissionsPageClosedWhileTheInstallRunsGivesTheSetupBackAndItFinishes) {
+    ASSERT_NO_FATAL_FAILURE(showPermissionsDuringAnInstallIn(*this));
+    setup->window()->close();
+    ASSERT_TRUE(runUntil([&] { return setup->window()->isVisible() && !setup->flow().permissionsOnly; }))
+        << "the setup shows again";
+    EXPECT_EQ(setup->window()->windowTitle().toStdString(), "Set Up Ulvastra");
+    EXPECT_TRUE(setup->flow().installing);
+    EXPECT_FALSE(settings.suiteSetUp());
+    installDone({{}, {}});
+    ASSERT_TRUE(runUntil([&] { return shows("Remove Older Login Items"); })) << "its walk goes on";
+    setup->nextButton()->click();
+    ASSERT_TRUE(neighbours.tours);
+    EXPECT_TRUE(runUntil([&] { return neighbours.tours->playedHubTour == 1; })) << "the hub's tour plays";
+    EXPECT_TRUE(settings.suiteSetUp());
 }
 
 }  // namespace
