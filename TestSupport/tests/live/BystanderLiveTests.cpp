@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 namespace ulv {
@@ -34,10 +36,11 @@ TEST_P(BystanderTells, EverySignalThatReachedItAndWhetherItEnded) {
         ASSERT_EQ(::kill(bystander.pid(), SIGKILL), 0);
     }
     const std::string expected = *c.told ? std::string("the bystander com.quembly.orrelan.dev started outside the test: ") + c.told : "";
-    // The signals are heard a moment after they are sent.
+    // The signals are heard, and a killed process is reaped, a moment after they are sent: asked again
+    // every 10 ms for up to two seconds (a read of an ended process's output returns at once).
     std::string told;
-    for (int i = 0; i < 200 && (told = bystander.disturbed()) != expected; ++i) {
-    }
+    for (int i = 0; i < 200 && (told = bystander.disturbed()) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(told, expected);
 }
 
