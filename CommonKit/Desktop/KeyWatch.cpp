@@ -29,12 +29,23 @@ struct KeyWatch::Followed {
     void tellModifiers(int bits) {
         if (bits == told) return;
         told = bits;
-        for (const auto& [id, watcher] : copy())
+        tellEach([bits](const auto& watcher) {
             if (watcher.first) watcher.first(bits);
+        });
     }
 
-    std::vector<std::pair<std::uint64_t, std::pair<Modifiers, KeyDown>>> copy() const {
-        return {watchers.begin(), watchers.end()};
+    // Each watcher there when told, unless one told before it let it go meanwhile.
+    template <typename Tell>
+    void tellEach(const Tell& tell) {
+        std::vector<std::uint64_t> ids;
+        ids.reserve(watchers.size());
+        for (const auto& [id, watcher] : watchers) ids.push_back(id);
+        for (const std::uint64_t id : ids) {
+            const auto found = watchers.find(id);
+            if (found == watchers.end()) continue;
+            const auto watcher = found->second;
+            tell(watcher);
+        }
     }
 
     void batch(const std::vector<Raw::Event>& events) {
@@ -51,8 +62,9 @@ struct KeyWatch::Followed {
                 // A key the suite's table does not know is a key pressed all the same.
                 const bool known = suiteCode >= 0 && suiteCode < KeyWatch::unknownKey;
                 const auto told = known ? static_cast<std::uint16_t>(suiteCode) : KeyWatch::unknownKey;
-                for (const auto& [id, watcher] : copy())
+                tellEach([told](const auto& watcher) {
                     if (watcher.second) watcher.second(told);
+                });
             }
         }
         if (!modifierSeen || !keyboard || watchers.empty()) return;

@@ -4,6 +4,7 @@
 #include "CommonKit/Life/SuiteLaunch.h"
 #include "Platform/Processes/Processes.h"
 #include "Platform/Signing/CodeSignature.h"
+#include "TestSupport/Files.h"
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 
@@ -113,8 +114,7 @@ TEST_F(SuiteLaunchTest, TheProgramStartedHoldsTheHandedProcessDescriptorAsItsPro
     ::close(proof);
     ASSERT_TRUE(std::holds_alternative<pid_t>(started));
     ASSERT_TRUE(appears(ran));
-    std::ifstream in(ran);
-    std::string said((std::istreambuf_iterator<char>(in)), {});
+    const std::string said = test::contentOf(ran);
     EXPECT_NE(said.find("Pid:\t" + std::to_string(::getpid()) + "\n"), std::string::npos) << said;
 }
 

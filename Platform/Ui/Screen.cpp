@@ -54,7 +54,7 @@ bool ownedOn(X11::Connection& x, X11::Deadline deadline) {
 // The one watch of the selection, kept while anyone subscribes. Each notice says who owns it now;
 // subscribers hear only when that turns from someone to no one or back (a compositing manager that
 // hands over to another changes nothing drawn).
-class CompositorWatch {
+class CompositorWatch : public std::enable_shared_from_this<CompositorWatch> {
 public:
     static std::shared_ptr<CompositorWatch> shared() {
         static std::weak_ptr<CompositorWatch> one;
@@ -96,6 +96,8 @@ private:
     }
 
     void read() {
+        // A subscriber told of the change may be the last to leave: the watch lasts out this read.
+        const auto keep = shared_from_this();
         bool runs = runs_;
         while (auto event = x_->pollEvent()) {
             if ((event->response_type & 0x7F) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) continue;

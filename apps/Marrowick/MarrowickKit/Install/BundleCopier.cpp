@@ -99,8 +99,12 @@ std::optional<std::string> settle(int folder, const Flush& flush) {
             break;
         }
         if (isFolder) {
-            if (::fchmod(fd, 0755) != 0) problem = Files::reason(errno);
-            else problem = settle(fd, flush);  // closes fd
+            if (::fchmod(fd, 0755) != 0) {
+                problem = Files::reason(errno);
+                ::close(fd);
+            } else {
+                problem = settle(fd, flush);  // closes fd
+            }
             if (problem) break;
             continue;
         }

@@ -141,8 +141,11 @@ void LiveWindows::quitApp(const Window& of, std::function<void(std::optional<boo
                                                                   then = std::move(then)](bool gone) {
         // A program that outlives its windows (in the tray, or serving others) has quit as far as
         // its windows go once none of them is left.
-        const auto listed = desk.list(false);
-        if (gone || std::none_of(listed.begin(), listed.end(), [&](const DeskWindow& w) { return w.pid == pid; })) {
+        const auto noneLeft = [&] {
+            const auto listed = desk.list(false);
+            return std::none_of(listed.begin(), listed.end(), [&](const DeskWindow& w) { return w.pid == pid; });
+        };
+        if (gone || noneLeft()) {
             then(true);
             return;
         }

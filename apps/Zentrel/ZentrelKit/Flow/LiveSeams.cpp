@@ -101,8 +101,8 @@ std::optional<App> runningNow(const std::string& id) {
 // the box before it shows.
 std::variant<App, std::string> startApp(const std::string& url, bool activates, const Rect& box) {
     const std::string startupID = newStartupID(activates);
+    // Kept past this call only for a program that was started: a failed launch leaves no watch behind.
     const auto early = EarlyPlacement::watch(box, {{}, startupID});
-    EarlyPlacement::keep(early);
     if (isEntry(url)) {
         const auto entry = entryAt(url);
         if (!entry) return "no installed application has the desktop entry " + fileNameOf(url);
@@ -112,6 +112,7 @@ std::variant<App, std::string> startApp(const std::string& url, bool activates, 
         real.startupID = startupID;
         real.spawned = std::get<AppLaunch::Launched>(launched).pid.value_or(0);
         early->addProcess(real.spawned);
+        EarlyPlacement::keep(early);
         return App{real.spawned, real.name, real};
     }
     const auto info = BundleInfo::read(url);
@@ -124,6 +125,7 @@ std::variant<App, std::string> startApp(const std::string& url, bool activates, 
     real.name = stemOf(url);
     real.spawned = std::get<pid_t>(started);
     early->addProcess(real.spawned);
+    EarlyPlacement::keep(early);
     return App{real.spawned, real.name, real};
 }
 
@@ -221,8 +223,10 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
             if (real.spawned > 0) launch.pids.insert(real.spawned);
             for (const auto& copy : AppIdentities::runningAs(real.identity, AppWindows::patience)) launch.pids.insert(copy.pid);
             const auto early = EarlyPlacement::watch(box, std::move(launch));
-            EarlyPlacement::keep(early);
             auto answer = AppMenus::pressNewWindow(real);
+            // Only a pressed command brings a window to set into the box: any other answer leaves no
+            // watch that would take a window the app opens later.
+            if (answer.which == NewWindowRequest::Kind::pressed) EarlyPlacement::keep(early);
             onMain([done = std::move(done), answer] { done(answer); });
         });
     };

@@ -5,6 +5,7 @@
 #include "ZentrelKit/Placer/EarlyPlacement.h"
 
 #include "CommonKit/Life/Log.h"
+#include "Platform/Desktop/FrameRequest.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/X11/Connection.h"
 #include "Platform/X11/Property.h"
@@ -90,8 +91,8 @@ struct EarlyPlacement::State {
     bool handle(const xcb_generic_event_t& event);
 };
 
-// The decoration the window manager will give a new window, asked of it for a window of our own that
-// never shows (_NET_REQUEST_FRAME_EXTENTS); else as a window it manages has it.
+// The decoration the window manager will give a new window, asked of it for a window of its own that
+// never shows; else as a window it manages has it.
 void EarlyPlacement::State::readExtents() {
     const auto deadline = X11::Deadline::after(lookPatience);
     auto* c = x->raw();
@@ -104,30 +105,10 @@ void EarlyPlacement::State::readExtents() {
         std::copy(values.begin(), values.end(), extents.begin());
         return true;
     };
-    if (const auto request = x->intern("_NET_REQUEST_FRAME_EXTENTS", deadline)) {
-        const xcb_window_t probe = xcb_generate_id(c);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = probe;
-        message.type = *request;
-        xcb_send_event(c, 0, x->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(c);
-        bool answered = false;
-        while (!answered && !deadline.passed()) {
-            auto event = x->waitEvent(deadline);
-            if (!event) break;
-            const auto& e = *reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            answered = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY && e.window == probe && e.atom == extentsAtom;
-        }
-        const bool known = answered && read(probe);
-        xcb_destroy_window(c, probe);
-        xcb_flush(c);
-        if (known) return;
+    // Asked on a connection of its own, so that nothing the root tells this one meanwhile is lost.
+    if (const auto frame = FrameRequest::forNewWindow(deadline)) {
+        extents = {frame->left, frame->right, frame->top, frame->bottom};
+        return;
     }
     auto list = x->reply<xcb_get_property_reply_t>(
         xcb_get_property(c, 0, x->root(), x->atom(X11::Atom::_NET_CLIENT_LIST), XCB_ATOM_WINDOW, 0, 64), deadline);
