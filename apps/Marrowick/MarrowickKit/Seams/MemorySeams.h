@@ -25,6 +25,8 @@ public:
     std::vector<AppProcess> processes(const std::string& bundleID) override;
     bool exists(std::int32_t pid) override;
     void watchRunningApps(std::function<void()> changed) override { runningChanged_ = std::move(changed); }
+    // The memory's locations are known at once: they never change later than they are asked.
+    void watchLocations(std::function<void()>) override {}
     void watchPowerOff(std::function<void()> poweringOff) override { poweringOff_ = std::move(poweringOff); }
     std::optional<std::string> location(const ManagedApp& app) override;
     void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
