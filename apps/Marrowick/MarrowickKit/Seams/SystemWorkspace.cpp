@@ -53,12 +53,27 @@ SystemWorkspace::~SystemWorkspace() {
     queue_->stop();
 }
 
-void SystemWorkspace::rescan() {
-    MainThread::assertOn();
+namespace {
+
+// The processes of bundles that name an identifier, ended ones left out; any thread.
+std::vector<Processes::RunningApp> runningBundles() {
     auto now = Processes::runningApps();
     std::erase_if(now, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
+    return now;
+}
+
+// The bundle is there and sealed as the suite's app of that identifier; any thread.
+bool isSealedSuites(const std::string& bundle, const std::string& bundleID) {
+    std::error_code error;
+    return fs::exists(bundle, error) && SuiteSignature::isSuites(bundle, bundleID);
+}
+
+}  // namespace
+
+void SystemWorkspace::rescan() {
+    MainThread::assertOn();
     ++scans_;
-    takeIn(std::move(now));
+    takeIn(runningBundles());
 }
 
 void SystemWorkspace::takeIn(std::vector<Processes::RunningApp> now) {
@@ -113,8 +128,7 @@ void SystemWorkspace::lookSoon() {
     queue_->async([this, alive, apps = std::move(apps), known = known_, scans = scans_] {
         Look look;
         look.scans = scans;
-        look.running = Processes::runningApps();
-        std::erase_if(look.running, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
+        look.running = runningBundles();
         for (const auto& app : apps) look.locations[app.bundleID] = locate(app, known);
         MainQueue::post([this, alive, look = std::move(look)]() mutable {
             if (alive.lock()) looked(std::move(look));
@@ -202,10 +216,7 @@ void SystemWorkspace::watchLocations(std::function<void()> changed) {
 
 std::optional<std::string> SystemWorkspace::locate(const ManagedApp& app, const Known& known) {
     const AppLocation::Folders folders{Places::volumesFolders(), {Places::dataHome() + "/Trash"}};
-    auto exists = [&](const std::string& path) {
-        std::error_code error;
-        return fs::exists(path, error) && SuiteSignature::isSuites(path, app.bundleID);
-    };
+    auto exists = [&](const std::string& path) { return isSealedSuites(path, app.bundleID); };
     return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known, exists, folders);
 }
 
@@ -283,8 +294,7 @@ void SystemWorkspace::reveal(const std::string& file) { FileManager::reveal(file
 void SystemWorkspace::openFolder(const std::string& folder) { FileManager::openFolder(folder); }
 
 bool SystemWorkspace::isSuites(const std::string& bundle, const std::string& bundleID) {
-    std::error_code error;
-    return fs::exists(bundle, error) && SuiteSignature::isSuites(bundle, bundleID);
+    return isSealedSuites(bundle, bundleID);
 }
 
 }  // namespace ulv::marrowick
