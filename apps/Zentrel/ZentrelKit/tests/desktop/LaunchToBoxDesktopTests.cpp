@@ -283,12 +283,15 @@ TEST_P(ARunningProgram, GetsASecondWindowStandingInASecondBox) {
     const std::string name = appOf(program).name.value_or("");
     EXPECT_NE(log.text().find(name + " is already open; chose its \"" + command + "\" command"), std::string::npos)
         << log.text();
-    std::vector<Placed> windows;
-    ASSERT_TRUE(runUntil([&] { return (windows = windowsOf(program)).size() == 2; })) << log.text();
-    for (const Placed& w : windows) {
-        if (w.number == firstWindow) continue;
-        EXPECT_TRUE(inBoxBySteps(w.frame, second, sizeStepsOf(w.number))) << describe(w.frame) << "\n" << log.text();
-    }
+    ASSERT_TRUE(runUntil([&] { return windowsOf(program).size() == 2; })) << log.text();
+    // A toolkit may still set its new window back as it had it a moment after the placing; the placer
+    // then places it again, so the window ends up in the box rather than being in it at one moment.
+    std::optional<Rect> last;
+    EXPECT_TRUE(runUntil([&] {
+        for (const Placed& w : windowsOf(program))
+            if (w.number != firstWindow && inBoxBySteps(*(last = w.frame), second, sizeStepsOf(w.number))) return true;
+        return false;
+    })) << (last ? describe(*last) : std::string("no new window")) << "\n" << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaunchToBox, ARunningProgram,
