@@ -10,7 +10,7 @@
 #include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/SerialQueue.h"
-#include "Platform/Notices/BusName.h"
+#include "Platform/Notices/NamespaceWatcher.h"
 #include "Platform/Processes/Processes.h"
 #include "Platform/X11/Connection.h"
 #include "ZentrelKit/Desk/AppWindows.h"
@@ -76,7 +76,8 @@ RunningApps::~RunningApps() {
 }
 
 void RunningApps::watchDesktop() {
-    suite_ = std::make_unique<BusName::Watcher>(std::string(Suite::prefix) + ".*", [this](bool) { changed(); });
+    suite_ = std::make_unique<BusName::NamespaceWatcher>(std::string(Suite::prefix),
+                                                         [this](const std::string&, bool) { changed(); });
     // Opened on the queue, since connecting waits for the server, and read on the main loop from the
     // first time the main thread asks or its loop turns, whichever comes first.
     std::weak_ptr<bool> alive = alive_;

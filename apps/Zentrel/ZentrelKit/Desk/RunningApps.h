@@ -23,7 +23,7 @@ namespace ulv::X11 {
 class Connection;
 }
 namespace ulv::BusName {
-class Watcher;
+class NamespaceWatcher;
 }
 namespace ulv {
 class SerialQueue;
@@ -92,7 +92,7 @@ private:
 
     std::shared_ptr<X11::Connection> watch_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<BusName::Watcher> suite_;
+    std::unique_ptr<BusName::NamespaceWatcher> suite_;
     std::uint32_t clientList_ = 0, activeWindow_ = 0;
 
     // Shared with the queue.
