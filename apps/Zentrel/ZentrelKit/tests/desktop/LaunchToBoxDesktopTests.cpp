@@ -253,10 +253,13 @@ TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
     EXPECT_NE(log.text().find(std::string("Test ") + kind + " is already open; chose its \"New Window\" command"),
               std::string::npos) << log.text();
     ASSERT_TRUE(runUntil([&] { return framesOf(kind).size() == 2; }));
-    frames = framesOf(kind);
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, first); }), 1)
-        << "the first window was moved again";
+    // The new window ends up in the box, though its program may set it back a moment after the placing.
+    const auto standingIn = [&](const Rect& box) {
+        frames = framesOf(kind);
+        return std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, box); });
+    };
+    EXPECT_TRUE(runUntil([&] { return standingIn(second) == 1; })) << ::testing::PrintToString(frames) << log.text();
+    EXPECT_EQ(standingIn(first), 1) << "the first window was moved again";
     const auto windows = *AppWindows::of(appOf(kind));
     EXPECT_EQ(windows.front().element.pid() == windows.back().element.pid(), throughItsMenu);
 }
