@@ -272,9 +272,21 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
 bool raise(xcb_window_t client, Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
+    // A dock (a panel, the tray) or a window kept above stays in front of every ordinary window
+    // whatever is raised: the window leads once nothing of its own layer or below stands before it
+    // (a window gone meanwhile stands nowhere).
     const auto leads = [&](Connection& on) {
         auto order = WindowReader::clientsFrontToBack(on, deadline);
-        return !order || (!order->empty() && order->front() == client);
+        if (!order) return true;
+        const auto at = std::find(order->begin(), order->end(), client);
+        if (at == order->end()) return false;
+        if (at == order->begin()) return true;
+        const auto facts = WindowReader::facts(on, std::vector<xcb_window_t>(order->begin(), at + 1), deadline);
+        const auto layerOf = [](const std::optional<WindowFacts>& f) {
+            return f ? WindowRules::layer(f->types, f->states, f->overrideRedirect) : WindowLevels::normal;
+        };
+        const std::int64_t own = layerOf(facts.back());
+        return std::all_of(facts.begin(), facts.end() - 1, [&](const auto& f) { return !f || layerOf(f) > own; });
     };
     const auto send = [&](Connection& on) {
         on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
