@@ -272,8 +272,9 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
 bool raise(xcb_window_t client, Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
-    // Docks, panels and windows kept above stand in front of whatever the window manager raises: the
-    // window leads once nothing of its own layer or a lower one stands ahead of it.
+    // A dock (a panel, the tray) or a window kept above stays in front of every ordinary window
+    // whatever is raised: the window leads once nothing of its own layer or below stands before it
+    // (a window gone meanwhile stands nowhere).
     const auto leads = [&](Connection& on) {
         auto order = WindowReader::clientsFrontToBack(on, deadline);
         if (!order) return true;
@@ -281,11 +282,11 @@ bool raise(xcb_window_t client, Deadline deadline) {
         if (at == order->end()) return false;
         if (at == order->begin()) return true;
         const auto facts = WindowReader::facts(on, std::vector<xcb_window_t>(order->begin(), at + 1), deadline);
-        if (!facts.back()) return true;
-        const auto layerOf = [](const WindowFacts& f) { return WindowRules::layer(f.types, f.states, f.overrideRedirect); };
-        const std::int64_t own = layerOf(*facts.back());
-        return std::all_of(facts.begin(), facts.end() - 1,
-                           [&](const std::optional<WindowFacts>& ahead) { return !ahead || layerOf(*ahead) > own; });
+        const auto layerOf = [](const std::optional<WindowFacts>& f) {
+            return f ? WindowRules::layer(f->types, f->states, f->overrideRedirect) : WindowLevels::normal;
+        };
+        const std::int64_t own = layerOf(facts.back());
+        return std::all_of(facts.begin(), facts.end() - 1, [&](const auto& f) { return !f || layerOf(f) > own; });
     };
     const auto send = [&](Connection& on) {
         on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});

@@ -144,8 +144,11 @@ void Wheel::showedNothing() {
 }
 
 void Wheel::heardKeys(std::uint64_t flags) {
-    // Before the wheel shows, the watch's flags are what the showing reads.
-    if (session_) keysChanged(flags);
+    // Before the wheel shows, the watch's flags are what the showing reads. Once the panel holds the
+    // keyboard, its grab brings the keys let go in order with the keys pressed before them, which
+    // the watch, read on a connection of its own, may overtake: a press again just before the
+    // release would then come to a wheel already switching.
+    if (session_ && !(panel_ && panel_->holdsKeyboard())) keysChanged(flags);
 }
 
 void Wheel::show(Session session) {
@@ -213,7 +216,9 @@ void Wheel::present() {
             weak->close("the keyboard went elsewhere");
             return;
         }
-        if (weak->keysNow) weak->keysChanged(weak->keysNow());
+        // Asked of the server after the grab: a key let go before it reaches the panel no more, one
+        // let go after it comes through the grab.
+        weak->keysChanged(ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()));
     };
     const bool key = panel_->holdsKeyboard();
     // The frontmost app is the one whose window was in use when the windows were listed.

@@ -193,6 +193,16 @@ protected:
                                                                      {std::string(ControlProtocol::SetKeys::keyCode), Plist(keyCode)}}));
     }
 
+    // Sets the show shortcut to Super+grave, as the hub's keys window does, and waits until Quistel
+    // has published it.
+    void setToSuperGrave() {
+        ASSERT_TRUE(setKeys("Orrelan.show", 8, 50).contains("done")) << "Super+grave";
+        ASSERT_TRUE(runUntil([&] {
+            const auto now = said(ControlProtocol::Key::keys);
+            return now && now->asArray() && now->asArray()->front().asDictionary()->at("keyCode") == Plist(50);
+        })) << "published";
+    }
+
     // Held by a test that runs Quistel under its own identifier, until Quistel has ended.
     std::optional<test::SuiteTurn> turn;
     test::Sandbox sandbox{"quistel-desktop"};
@@ -306,17 +316,80 @@ TEST_F(Quistel, AQuickAltTabAlwaysSwitchesToTheWindowUsedBeforeHoweverSoonAltIsL
     EXPECT_EQ(count("ended: a window focused"), 100u);
 }
 
+// Set to Super+grave: Super held and grave pressed opens the wheel on the window used before the one
+// in use; pressed again while the wheel shows, grave turns it on by one and Shift+grave back by one,
+// though the wheel holds the keyboard and its hot keys hear nothing; letting go of Super switches to
+// the window the turns brought to the front, which becomes the one in use. Each way is tried three
+// times over, one after the other.
+TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelOnAndWithShiftBackAndLettingGoSwitches) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    // Used before Quistel starts, which finds them in that order: it hears a change of the active
+    // window when its loop comes to it, and two changes quicker than a hand's may reach it as one.
+    use({&three, &two, &one});
+    start();
+    ASSERT_NO_FATAL_FAILURE(setToSuperGrave());
+    constexpr std::uint32_t superL = 0xffeb, shiftL = 0xffe1, grave = 0x60;
+    // A quick hand's gap between two keys.
+    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    const auto tap = [&](bool shifted) {
+        if (shifted) {
+            x.down(shiftL);
+            gap();
+        }
+        x.down(grave);
+        gap();
+        x.up(grave);
+        if (shifted) {
+            gap();
+            x.up(shiftL);
+        }
+    };
+    // The windows from the one in use to the one used longest ago.
+    std::vector<const test::Xterm*> used{&one, &two, &three};
+    // Each press again: +1 for grave, -1 for Shift+grave.
+    const std::vector<std::vector<int>> cases{{1}, {1, -1}, {-1, -1}, {1, 1, -1}, {-1}};
+    for (int round = 0; round < 3; ++round) {
+        for (const std::vector<int>& turns : cases) {
+            const std::size_t shown = count("shown: "), ended = count("ended: ");
+            x.down(superL);
+            gap();
+            tap(false);
+            ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "Super+grave opened the wheel";
+            // J with Super held, none of the wheel's keys, is refused once the wheel has the keyboard.
+            const std::size_t refused = count("is not one of the wheel's");
+            ASSERT_TRUE(runUntil([&] {
+                xdotool("key j");
+                return count("is not one of the wheel's") > refused;
+            })) << "the wheel takes the keys";
+            // Pressed again at a person's pace, as the eye follows each turn, and Super let go as a
+            // quick hand lets go of it, just after the last press.
+            int front = 1;
+            for (const int by : turns) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                tap(by < 0);
+                front += by;
+            }
+            gap();
+            x.up(superL);
+            ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
+            const int n = int(used.size());
+            const test::Xterm* chosen = used[std::size_t(((front % n) + n) % n)];
+            ASSERT_TRUE(runUntil([&] { return active(*chosen); }))
+                << "round " << round << ", " << turns.size() << " presses again: " << chosen->title() << " is in use";
+            used.erase(std::find(used.begin(), used.end(), chosen));
+            used.insert(used.begin(), chosen);
+        }
+    }
+}
+
 // Set to Super+grave and switched off, with the wheel opened from the status menu: the shortcut is
 // no more than keys to the wheel, which refuses them, and the wheel does not turn.
 TEST_F(Quistel, ACustomShortcutSwitchedOffDoesNotTurnTheWheelOpenedFromTheStatusMenu) {
     test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
     ASSERT_TRUE(one.opened() && two.opened() && three.opened());
     start();
-    ASSERT_TRUE(setKeys("Orrelan.show", 8, 50).contains("done")) << "Super+grave";
-    ASSERT_TRUE(runUntil([&] {
-        const auto now = said(ControlProtocol::Key::keys);
-        return now && now->asArray() && now->asArray()->front().asDictionary()->at("keyCode") == Plist(50);
-    })) << "published";
+    ASSERT_NO_FATAL_FAILURE(setToSuperGrave());
     ASSERT_TRUE(Notices::post(ControlProtocol::channel(id), std::string("disable")));
     ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(false); }));
     use({&three, &two, &one});
