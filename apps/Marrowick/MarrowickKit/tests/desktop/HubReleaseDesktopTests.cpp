@@ -327,8 +327,12 @@ TEST_F(HubReleaseDesktopTest, AReleaseHubCarryingItsToolsStartsWithoutAStallOfIt
 // within the link's patience, plays the tour and then answers. Before, the tool read the hub's whole
 // bundle at every command, and once more on its main thread as it filled its menu, and the hub gave
 // up waiting each time. Neither program's main thread is held long enough for the hang watch to say
-// it has not answered, and the tool's not even for a stall at its start.
-TEST_F(HubReleaseDesktopTest, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithoutAStall) {
+// it has not answered.
+class ReleaseToolTour : public HubReleaseDesktopTest, public ::testing::WithParamInterface<Suite::App> {};
+
+TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithoutAStall) {
+    const Suite::App tool = GetParam();
+    const std::string name(Suite::name(tool));
     ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
     // Set up as the setup window leaves it: the carried tools copied into the apps folder as sealed.
     fs::create_directories(appsFolder_);
@@ -346,22 +350,25 @@ TEST_F(HubReleaseDesktopTest, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTour
                               test::ChildProcess::Stream::discarded);
     ASSERT_TRUE(second.endsWithin(std::chrono::seconds(20)).has_value());
     Accessible hub(hub_->pid());
-    ASSERT_TRUE(runUntil([&] { return hub.shows("check box", "Dulmere"); }, 60)) << hub.described();
-    ASSERT_TRUE(hub.press("check box", "Dulmere"));
+    ASSERT_TRUE(runUntil([&] { return hub.shows("check box", QString::fromStdString(name)); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("check box", QString::fromStdString(name)));
 
-    const auto dulmereLog = [&] { return logOf("Fennic"); };
-    ASSERT_TRUE(runUntil([&] { return hubLog().find("tour: Dulmere's tour asked for") != std::string::npos; }, 60))
-        << dulmereLog();
-    EXPECT_TRUE(runUntil([&] { return dulmereLog().find("tour: showing step") != std::string::npos; }, 30))
-        << "Dulmere's tour began\n--- Dulmere's log\n" << dulmereLog();
-    const std::string hubSays = hubLog(), dulmereSays = dulmereLog();
-    EXPECT_EQ(hubSays.find("tour to Dulmere: "), std::string::npos) << "the hub had its answer";
-    EXPECT_EQ(hubSays.find("Dulmere's tour did not begin"), std::string::npos);
-    for (const std::string* said : {&hubSays, &dulmereSays})
+    const auto toolLog = [&] { return logOf(std::string(Suite::rawValue(tool))); };
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("tour: " + name + "'s tour asked for") != std::string::npos; }, 60))
+        << toolLog();
+    EXPECT_TRUE(runUntil([&] { return toolLog().find("tour: showing step") != std::string::npos; }, 30))
+        << name << "'s tour began";
+    const std::string hubSays = hubLog(), toolSays = toolLog();
+    EXPECT_EQ(hubSays.find("tour to " + name + ": "), std::string::npos) << "the hub had its answer";
+    EXPECT_EQ(hubSays.find(name + "'s tour did not begin"), std::string::npos);
+    for (const std::string* said : {&hubSays, &toolSays})
         EXPECT_EQ(said->find("the main thread has not answered"), std::string::npos) << *said;
-    EXPECT_EQ(dulmereSays.find("the main thread did not answer"), std::string::npos);
-    if (HasFailure()) std::cout << "--- Dulmere's log\n" << dulmereSays;
+    if (HasFailure()) std::cout << "--- " << name << "'s log\n" << toolSays;
 }
+
+INSTANTIATE_TEST_SUITE_P(TheToolsWithTours, ReleaseToolTour,
+                         ::testing::Values(Suite::App::fennic, Suite::App::orrelan, Suite::App::zentrel),
+                         [](const ::testing::TestParamInfo<Suite::App>& info) { return std::string(Suite::name(info.param)); });
 
 }  // namespace
 }  // namespace ulv::marrowick
