@@ -3,13 +3,13 @@
 
 #include "CommonKit/Life/Log.h"
 #include "Platform/Bundle/BundleInfo.h"
-#include "Platform/MainLoop/MainThread.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Signing/CodeSignature.h"
 
 #include <filesystem>
 #include <sys/stat.h>
 #include <map>
+#include <mutex>
 
 namespace ulv::SuiteSignature {
 namespace {
@@ -28,6 +28,12 @@ struct Checked {
 std::map<std::string, Checked>& checked() {
     static std::map<std::string, Checked> table;
     return table;
+}
+
+// The hub checks bundles on its status worker while a launch checks them on the main thread.
+std::mutex& checkedLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // The words a check's outcome is refused with.
@@ -79,7 +85,6 @@ std::optional<std::string> problem(const std::string& bundle, const std::string&
 }
 
 bool isSuites(const std::string& bundle, const std::string& identifier, const SuitePeer::Own& own) {
-    MainThread::assertOn();
     auto refuse = [&](const std::string& why) {
         log(LogMessage("not taken as the suite's: ", privately(std::filesystem::path(bundle).filename().string()), ", ", why));
         return false;
@@ -88,6 +93,8 @@ bool isSuites(const std::string& bundle, const std::string& identifier, const Su
         if (own.flavor == Suite::Flavor::release) return refuse(cannotReadOwn);
         return true;
     }
+    // Held through the check, so that two threads asking of one bundle check it once.
+    const std::lock_guard hold(checkedLock());
     auto& table = checked();
     auto kept = [&](const std::string& now) {
         auto it = table.find(bundle);

@@ -12,7 +12,7 @@ namespace ulv::SuiteSignature {
 const std::optional<std::string>& ownTeam();
 
 // True when the bundle is taken as the suite's app of that identifier; a newly found refusal is
-// logged. Main thread only.
+// logged. Any thread.
 bool isSuites(const std::string& bundle, const std::string& identifier, const SuitePeer::Own& own = SuitePeer::Own::live());
 
 // Why the bundle is not sealed as expected; none when it is. Any thread. `flavor` decides what a

@@ -272,9 +272,20 @@ bool setFullScreen(xcb_window_t client, bool fullScreen, Deadline deadline) {
 bool raise(xcb_window_t client, Deadline deadline) {
     auto x = Connection::shared();
     if (!x) return false;
+    // Docks, panels and windows kept above stand in front of whatever the window manager raises: the
+    // window leads once nothing of its own layer or a lower one stands ahead of it.
     const auto leads = [&](Connection& on) {
         auto order = WindowReader::clientsFrontToBack(on, deadline);
-        return !order || (!order->empty() && order->front() == client);
+        if (!order) return true;
+        const auto at = std::find(order->begin(), order->end(), client);
+        if (at == order->end()) return false;
+        if (at == order->begin()) return true;
+        const auto facts = WindowReader::facts(on, std::vector<xcb_window_t>(order->begin(), at + 1), deadline);
+        if (!facts.back()) return true;
+        const auto layerOf = [](const WindowFacts& f) { return WindowRules::layer(f.types, f.states, f.overrideRedirect); };
+        const std::int64_t own = layerOf(*facts.back());
+        return std::all_of(facts.begin(), facts.end() - 1,
+                           [&](const std::optional<WindowFacts>& ahead) { return !ahead || layerOf(*ahead) > own; });
     };
     const auto send = [&](Connection& on) {
         on.tellWindowManager(client, Atom::_NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});

@@ -24,7 +24,8 @@ bool setMinimized(xcb_window_t client, bool minimized, X11::Deadline deadline);
 // Adds or removes the full-screen state; waits for it.
 bool setFullScreen(xcb_window_t client, bool fullScreen, X11::Deadline deadline);
 
-// Activates and raises the window; waits until it leads the stacking order.
+// Activates and raises the window; waits until it leads the stacking order, but for windows of
+// higher layers (docks, windows kept above), which stay in front of it.
 bool raise(xcb_window_t client, X11::Deadline deadline);
 
 // Asks the window manager to close the window politely.

@@ -3,6 +3,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/Timer.h"
 #include "Platform/Notices/BusName.h"
+#include "Platform/Notices/NamespaceWatcher.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Notices/Observer.h"
 #include "Platform/PropertyList/PropertyList.h"
@@ -184,6 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
                       {shading, "quit-restoring-later", std::nullopt}},
                      {line(shading, "quit-restoring", std::nullopt)}}),
     deliveryCaseName);
+
+// A watch of a namespace hears each program of it claim its name and end, and nothing of names beside
+// it, however alike they begin.
+TEST(BusNames, ANamespaceWatchHearsEveryNameInItComeAndGoAndNoOther) {
+    std::vector<std::pair<std::string, bool>> heard;
+    BusName::NamespaceWatcher watcher("com.quembly.watched", [&](const std::string& name, bool owned) {
+        heard.emplace_back(name, owned);
+    });
+    ASSERT_TRUE(watcher.isWatching());
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"com.quembly.watched.one", true}, {"com.quembly.watched.one", false}, {"com.quembly.watched", true},
+        {"com.quembly.watched", false}};
+    for (const char* name : {"com.quembly.watchedness", "com.quembly.watched.one", "com.quembly.other", "com.quembly.watched"}) {
+        QProcess claimer;
+        claimer.start(QCoreApplication::applicationFilePath(), helperArguments({"claim", name}));
+        ASSERT_TRUE(claimer.waitForStarted());
+        ASSERT_TRUE(runUntil([&] { return claimer.canReadLine() || claimer.state() == QProcess::NotRunning; }));
+        claimer.closeWriteChannel();
+        ASSERT_TRUE(runUntil([&] { return claimer.state() == QProcess::NotRunning; }));
+        claimer.waitForFinished();
+    }
+    ASSERT_TRUE(runUntil([&] { return heard.size() >= expected.size(); }));
+    EXPECT_EQ(heard, expected);
+}
 
 TEST(Notices, UserInfoBytesThatAreNotADictionaryReachTheHandlerAsNone) {
     QProcess helper;

@@ -42,6 +42,11 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
         if (auto* self = weak.lock())
             self->runningAppsChanged(0);
     });
+    // A bundle found moved, installed or gone after it was asked for shows at once.
+    services_.workspace->watchLocations([weak = self_.weak()] {
+        if (auto* self = weak.lock())
+            self->changed();
+    });
     for (const auto& app : catalogue_) {
         // What an app says of itself is taken only from that app's own processes.
         services_.messenger->observeFrom(ControlProtocol::quittingChannel(app.bundleID), app.bundleID,

@@ -267,8 +267,7 @@ void HubWindowController::refreshPanels() {
 
     // Updates.
     if (parts_.askToReopenIfReplaced) parts_.askToReopenIfReplaced();
-    const auto offers = parts_.offers ? parts_.offers() : std::vector<SuiteUpdate::Offer>{};
-    const auto updates = HubRow::updates(parts_.updateShown ? parts_.updateShown() : std::nullopt, offers);
+    const auto updates = HubRow::updates(parts_.updateShown ? parts_.updateShown() : std::nullopt, offers());
     updatesButton_->setHidden(!updates.offersButton);
     updatesLine_->setText(updates.line ? qs(*updates.line) : QString());
 

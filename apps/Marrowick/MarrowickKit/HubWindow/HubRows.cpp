@@ -224,8 +224,7 @@ void HubWindowController::refreshRow(Row& row) {
                                       apps_.installing().contains(app.bundleID),
                                       parts_.updateShown ? parts_.updateShown() : std::nullopt, [&] {
                                           std::set<Suite::App> updatable;
-                                          if (parts_.offers)
-                                              for (const auto& offer : parts_.offers()) updatable.insert(offer.app);
+                                          for (const auto& offer : offers()) updatable.insert(offer.app);
                                           return updatable;
                                       }());
 

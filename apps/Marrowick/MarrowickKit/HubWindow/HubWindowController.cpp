@@ -42,6 +42,7 @@ void HubWindowController::refresh() {
     MainThread::assertOn();
     if (!window_) return;
     apps_.readingOnce([&] {
+        offersRead_.reset();
         refreshPanels();
         for (const auto& app : apps_.catalogue()) {
             const auto found = rows_.find(app.bundleID);
@@ -49,8 +50,14 @@ void HubWindowController::refresh() {
         }
         refreshSettings();
         SettingsParts::fit(window_.get());
+        offersRead_.reset();
         return 0;
     });
+}
+
+const std::vector<SuiteUpdate::Offer>& HubWindowController::offers() {
+    if (!offersRead_) offersRead_ = parts_.offers ? parts_.offers() : std::vector<SuiteUpdate::Offer>{};
+    return *offersRead_;
 }
 
 void HubWindowController::windowClosed() {

@@ -145,6 +145,8 @@ private:
     void makeWindow();
     QWidget* makeRow(const ManagedApp& app);
     void refreshRow(Row& row);
+    // The update offers, read once for the whole of a refresh.
+    const std::vector<SuiteUpdate::Offer>& offers();
     void refreshPanels();
     void refreshSettings();
     void installEnded(const ManagedApp& app, const std::optional<std::string>& problem);
@@ -182,6 +184,8 @@ private:
     std::unique_ptr<AppBasics> basics_;
     QPointer<QWidget> infoPopover_;
     std::vector<QWidget*> advancedSections_;
+    // Present only during a refresh.
+    std::optional<std::vector<SuiteUpdate::Offer>> offersRead_;
 };
 
 }  // namespace ulv::marrowick

@@ -25,6 +25,7 @@ public:
     std::vector<AppProcess> processes(const std::string& bundleID) override;
     bool exists(std::int32_t pid) override;
     void watchRunningApps(std::function<void()> changed) override { runningChanged_ = std::move(changed); }
+    void watchLocations(std::function<void()> changed) override { locationsChanged_ = std::move(changed); }
     void watchPowerOff(std::function<void()> poweringOff) override { poweringOff_ = std::move(poweringOff); }
     std::optional<std::string> location(const ManagedApp& app) override;
     void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
@@ -40,6 +41,10 @@ public:
     void end(std::int32_t pid);
     // Tells the watcher, as the platform does after a change.
     void changed();
+    // Tells the watcher of the locations, as the platform does when it finds a bundle moved later.
+    void locationsMoved() {
+        if (locationsChanged_) locationsChanged_();
+    }
     void powerOff();
     // Completes the earliest open still waiting, with none or an error text.
     void finishOpen(std::optional<std::string> error = std::nullopt);
@@ -59,6 +64,7 @@ public:
 
 private:
     std::function<void()> runningChanged_;
+    std::function<void()> locationsChanged_;
     std::function<void()> poweringOff_;
 };
 

@@ -39,6 +39,9 @@ public:
     virtual bool exists(std::int32_t pid) = 0;
     // After every change of the running applications; a second call replaces the first callback.
     virtual void watchRunningApps(std::function<void()> changed) = 0;
+    // After a change of the bundles `location` gives, found later than it was asked; a second call
+    // replaces the first callback.
+    virtual void watchLocations(std::function<void()> changed) = 0;
     virtual void watchPowerOff(std::function<void()> poweringOff) = 0;
     // The bundle to use, or none when no copy passes the location rules and the signature check.
     virtual std::optional<std::string> location(const ManagedApp& app) = 0;

@@ -15,6 +15,7 @@
 namespace ulv {
 class ProcessEndSource;
 class ProcessHandle;
+class SerialQueue;
 class SessionWatch;
 class Timer;
 namespace BusName { class Watcher; }
@@ -38,6 +39,7 @@ public:
     std::vector<AppProcess> processes(const std::string& bundleID) override;
     bool exists(std::int32_t pid) override;
     void watchRunningApps(std::function<void()> changed) override;
+    void watchLocations(std::function<void()> changed) override;
     void watchPowerOff(std::function<void()> poweringOff) override;
     std::optional<std::string> location(const ManagedApp& app) override;
     void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
@@ -54,20 +56,36 @@ public:
 
 private:
     struct Seen;
+    // What one look in the background found: the running suite apps and each asked app's bundle.
+    struct Look {
+        std::vector<Processes::RunningApp> running;
+        std::map<std::string, std::optional<std::string>> locations;
+        // The scans made here before it began.
+        std::uint64_t scans = 0;
+    };
     // Looks at /proc afresh: a process first seen gets its pidfds, one gone loses them.
     void rescan();
+    // Takes in the running apps one scan found.
+    void takeIn(std::vector<Processes::RunningApp> now);
     // The change callback, once for a burst of causes, from the main queue.
     void tellChanged();
-    // Marks what was read as read for the rest of this turn of the main loop, and forgets it at the next.
-    void keepForThisTurn();
+    // Asks for a look in the background, one at a time: one asked meanwhile follows the one under way.
+    void lookSoon();
+    void looked(Look look);
+    // The bundle of the app, found from the copies the desktop knows and the suite's signature check;
+    // any thread.
+    static std::optional<std::string> locate(const ManagedApp& app, const Known& known);
 
     Known known_;
-    // What one turn of the main loop read: a window's refresh reads every app's status, each asking
-    // for the running processes and the known copies, and nothing the loop could tell of changes
-    // within the turn. Each rescan outside a turn's reads (a launch, an end, a bus name) renews it.
-    bool scannedThisTurn_ = false;
-    std::map<std::string, std::vector<std::string>> knownThisTurn_;
-    bool forgetting_ = false;
+    // Reads answer from the last look and ask for the next, which runs on the status queue, so that no
+    // read waits for /proc, the desktop entries, the folders or the bundles' stamps.
+    bool scanned_ = false;
+    std::uint64_t scans_ = 0;
+    std::map<std::string, ManagedApp> located_;
+    std::map<std::string, std::optional<std::string>> locations_;
+    bool looking_ = false;
+    bool lookAgain_ = false;
+    std::function<void()> locationsChanged_;
     std::vector<Processes::RunningApp> running_;
     // By pid; an entry names the process it was opened for, never a later one with its pid.
     std::map<std::int32_t, std::unique_ptr<Seen>> seen_;
@@ -75,6 +93,8 @@ private:
     std::vector<std::unique_ptr<BusName::Watcher>> names_;
     std::unique_ptr<SessionWatch> session_;
     bool telling_ = false;
+    // Last but one, so that it goes before what its jobs use: its thread is joined first.
+    std::unique_ptr<SerialQueue> queue_;
     // Last, so that it goes first: what the main queue still holds for this object then does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -18,6 +18,7 @@
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/ProcessEndSource.h"
 #include "Platform/MainLoop/ProcessHandle.h"
+#include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Places/Places.h"
 #include "Platform/Session/SessionWatch.h"
@@ -44,28 +45,40 @@ struct SystemWorkspace::Seen {
 
 SystemWorkspace::SystemWorkspace() : SystemWorkspace(&SystemWorkspace::knownCopies) {}
 
-SystemWorkspace::SystemWorkspace(Known known) : known_(std::move(known)) {}
+SystemWorkspace::SystemWorkspace(Known known)
+    : known_(std::move(known)), queue_(std::make_unique<SerialQueue>("suite.status")) {}
 
-SystemWorkspace::~SystemWorkspace() = default;
-
-void SystemWorkspace::keepForThisTurn() {
-    if (forgetting_) return;
-    forgetting_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::post([this, alive] {
-        if (!alive.lock()) return;
-        forgetting_ = false;
-        scannedThisTurn_ = false;
-        knownThisTurn_.clear();
-    });
+SystemWorkspace::~SystemWorkspace() {
+    // The look under way ends before what it reads goes.
+    queue_->stop();
 }
+
+namespace {
+
+// The processes of bundles that name an identifier, ended ones left out; any thread.
+std::vector<Processes::RunningApp> runningBundles() {
+    auto now = Processes::runningApps();
+    std::erase_if(now, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
+    return now;
+}
+
+// The bundle is there and sealed as the suite's app of that identifier; any thread.
+bool isSealedSuites(const std::string& bundle, const std::string& bundleID) {
+    std::error_code error;
+    return fs::exists(bundle, error) && SuiteSignature::isSuites(bundle, bundleID);
+}
+
+}  // namespace
 
 void SystemWorkspace::rescan() {
     MainThread::assertOn();
-    scannedThisTurn_ = true;
-    keepForThisTurn();
-    auto now = Processes::runningApps();
-    std::erase_if(now, [](const Processes::RunningApp& app) { return app.terminated || !app.bundleIdentifier; });
+    ++scans_;
+    takeIn(runningBundles());
+}
+
+void SystemWorkspace::takeIn(std::vector<Processes::RunningApp> now) {
+    MainThread::assertOn();
+    scanned_ = true;
     std::set<std::int32_t> pids;
     bool changed = false;
     for (const auto& app : now) {
@@ -102,6 +115,45 @@ void SystemWorkspace::rescan() {
     if (changed) tellChanged();
 }
 
+void SystemWorkspace::lookSoon() {
+    MainThread::assertOn();
+    if (looking_) {
+        lookAgain_ = true;
+        return;
+    }
+    looking_ = true;
+    std::vector<ManagedApp> apps;
+    for (const auto& [bundleID, app] : located_) apps.push_back(app);
+    std::weak_ptr<bool> alive = alive_;
+    queue_->async([this, alive, apps = std::move(apps), known = known_, scans = scans_] {
+        Look look;
+        look.scans = scans;
+        look.running = runningBundles();
+        for (const auto& app : apps) look.locations[app.bundleID] = locate(app, known);
+        MainQueue::post([this, alive, look = std::move(look)]() mutable {
+            if (alive.lock()) looked(std::move(look));
+        });
+    });
+}
+
+void SystemWorkspace::looked(Look look) {
+    MainThread::assertOn();
+    looking_ = false;
+    // A scan made here since the look began (a launch, an end) knows better than the look.
+    if (look.scans == scans_) takeIn(std::move(look.running));
+    bool moved = false;
+    for (auto& [bundleID, where] : look.locations) {
+        auto& kept = locations_[bundleID];
+        if (kept != where) moved = true;
+        kept = std::move(where);
+    }
+    if (lookAgain_) {
+        lookAgain_ = false;
+        lookSoon();
+    }
+    if (moved && locationsChanged_) locationsChanged_();
+}
+
 void SystemWorkspace::tellChanged() {
     if (!changed_ || telling_) return;
     telling_ = true;
@@ -116,7 +168,10 @@ void SystemWorkspace::tellChanged() {
 
 std::vector<AppProcess> SystemWorkspace::processes(const std::string& bundleID) {
     MainThread::assertOn();
-    if (!scannedThisTurn_) rescan();
+    // The first read waits for /proc, as there is nothing to answer from yet; every later one
+    // answers from the last look and asks for the next.
+    if (!scanned_) rescan();
+    else lookSoon();
     std::vector<AppProcess> found;
     for (const auto& app : running_)
         if (app.bundleIdentifier == bundleID)
@@ -154,19 +209,29 @@ void SystemWorkspace::watchPowerOff(std::function<void()> poweringOff) {
     });
 }
 
+void SystemWorkspace::watchLocations(std::function<void()> changed) {
+    MainThread::assertOn();
+    locationsChanged_ = std::move(changed);
+}
+
+std::optional<std::string> SystemWorkspace::locate(const ManagedApp& app, const Known& known) {
+    const AppLocation::Folders folders{Places::volumesFolders(), {Places::dataHome() + "/Trash"}};
+    auto exists = [&](const std::string& path) { return isSealedSuites(path, app.bundleID); };
+    return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known, exists, folders);
+}
+
 std::optional<std::string> SystemWorkspace::location(const ManagedApp& app) {
     MainThread::assertOn();
-    const AppLocation::Folders folders{Places::volumesFolders(), {Places::dataHome() + "/Trash"}};
-    auto exists = [&](const std::string& path) { return isSuites(path, app.bundleID); };
-    auto known = [this](const std::string& bundleID) {
-        auto found = knownThisTurn_.find(bundleID);
-        if (found == knownThisTurn_.end()) {
-            found = knownThisTurn_.emplace(bundleID, known_(bundleID)).first;
-            keepForThisTurn();
-        }
-        return found->second;
-    };
-    return AppLocation::find(app, Suite::flavor(), MainBundle::bundlePath().value_or(""), known, exists, folders);
+    const auto kept = locations_.find(app.bundleID);
+    if (kept != locations_.end()) {
+        lookSoon();
+        return kept->second;
+    }
+    // An app asked of for the first time is found at once; from then on it is looked for in the background.
+    located_.insert_or_assign(app.bundleID, app);
+    auto found = locate(app, known_);
+    locations_[app.bundleID] = found;
+    return found;
 }
 
 std::vector<std::string> SystemWorkspace::knownCopies(const std::string& bundleID) {
@@ -229,8 +294,7 @@ void SystemWorkspace::reveal(const std::string& file) { FileManager::reveal(file
 void SystemWorkspace::openFolder(const std::string& folder) { FileManager::openFolder(folder); }
 
 bool SystemWorkspace::isSuites(const std::string& bundle, const std::string& bundleID) {
-    std::error_code error;
-    return fs::exists(bundle, error) && SuiteSignature::isSuites(bundle, bundleID);
+    return isSealedSuites(bundle, bundleID);
 }
 
 }  // namespace ulv::marrowick

@@ -35,6 +35,19 @@ TEST_F(AppsTest, AChangeThatRepeatsTheSameProcessesDoesNothing) {
     EXPECT_EQ(changes, 0);
 }
 
+// The workspace finds where the apps are in the background: a bundle it finds installed after it was
+// asked is a change the windows show, though no process came or went.
+TEST_F(AppsTest, ABundleTheWorkspaceFindsLaterIsAChangeOfTheApps) {
+    startUp();
+    EXPECT_FALSE(apps->status(fennic()).isInstalled);
+    int changes = 0;
+    apps->onChange = [&] { ++changes; };
+    workspace->locations[fennic().bundleID] = "/Applications/Ulvastra Apps/Dulmere.app";
+    workspace->locationsMoved();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(apps->status(fennic()).isInstalled);
+}
+
 TEST_F(AppsTest, AWaitingCommandIsSentOnTheFirstStatusNoticeBeforeTheMenuIsAsked) {
     speaking(orrelan());
     startUp();

@@ -21,13 +21,17 @@ const bool application = test::applicationForEveryTest();
 
 struct HubWindowTest : HubFixture {
     std::vector<SuiteUpdate::Offer> offers;
+    int offersRead = 0;
     std::vector<std::string> opened;
     std::unique_ptr<HubWindowController> window;
 
     void make() {
         startUp();
         HubWindowParts parts;
-        parts.offers = [this] { return offers; };
+        parts.offers = [this] {
+            ++offersRead;
+            return offers;
+        };
         parts.showKeys = [this] { opened.push_back("keys"); };
         parts.updateOnly = [this](Suite::App app) { opened.push_back("update " + std::string(Suite::name(app))); };
         window = std::make_unique<HubWindowController>(*apps, parts);
@@ -108,6 +112,26 @@ TEST_F(HubWindowTest, TheWindowRefitsAtOnceWhenTheUpdatesLineComesOrGoes) {
     window->refresh();
     EXPECT_TRUE(window->updatesPanel()->isHidden());
     EXPECT_EQ(fittedHeight(), without);
+}
+
+// The offers come from every carried and installed bundle's information: a refresh reads them once for
+// its notice and all its rows, not once more for each row.
+TEST_F(HubWindowTest, ARefreshReadsTheUpdateOffersOnceForItsNoticeAndEveryRow) {
+    speaking(fennic());
+    speaking(orrelan());
+    offers = {SuiteUpdate::Offer{Suite::App::fennic, *BundleVersion::make("1.2", "40"), *BundleVersion::make("1.3", "41")},
+              SuiteUpdate::Offer{Suite::App::orrelan, *BundleVersion::make("2.0", "7"), *BundleVersion::make("2.1", "8")}};
+    make();
+    window->show();
+    EXPECT_EQ(offersRead, 1);
+    EXPECT_FALSE(window->updatesPanel()->isHidden());
+    EXPECT_FALSE(row(fennic()).update->isHidden());
+    EXPECT_FALSE(row(orrelan()).update->isHidden());
+    EXPECT_TRUE(row(app(Suite::App::zentrel)).update->isHidden());
+    offers.pop_back();
+    window->refresh();
+    EXPECT_EQ(offersRead, 2) << "each refresh reads them afresh";
+    EXPECT_TRUE(row(orrelan()).update->isHidden());
 }
 
 TEST_F(HubWindowTest, TheSwitchTurnsAnAppOffAndOnAndShowsWhatItReportsAtTheNextRefresh) {

@@ -39,6 +39,9 @@ namespace PlacerNotes {
 std::string appQuitBefore() { return "the app quit before showing a window"; }
 std::string appQuitAfter() { return "the app quit just after its window was placed"; }
 std::string placedAgain(const Rect& frame) { return "placed again after the app moved it: " + describe(frame); }
+std::string placedAgainAfterSettingBack(const Rect& frame) {
+    return "placed again after the app set its window back as it was: " + describe(frame);
+}
 std::string menuBarApp() { return "a menu bar app, with no window to put in the box: it is running"; }
 std::string madeNoWindowWhileHidden(const std::string& appName) {
     return appName + " made no window while hidden; showing it and placing the window when it appears";

@@ -1,7 +1,8 @@
 // The wait for an app's window once it was opened or asked for a new one: look every few hundredths of
 // a second, move the window into the box when it comes, move a new window that opened as a tab out
-// first, and read the window again a moment later in case the app moved it. The platform is seen only
-// through the desk, and the caller passes the time in.
+// first, and read the window again a moment later in case the app moved it; once placed, a window the
+// app sets back as it stood before is placed again while the wait for it would have lasted. The
+// platform is seen only through the desk, and the caller passes the time in.
 #pragma once
 
 #include "CommonCore/Geometry/Geometry.h"
@@ -24,6 +25,7 @@ inline constexpr double recheck = 0.7;          // after placing, when the windo
 inline constexpr double afterDetaching = 0.4;   // the pause after a tab was moved out
 inline constexpr double detach = 2;             // how long moving a tab out is retried
 inline constexpr double askAgain = 0.3;         // before an app whose menus could not be read is asked again
+inline constexpr int setBackAgain = 3;          // how often a placed window the app set back is placed again
 
 // How long a window is waited for: less when a running app was asked for a new one.
 double patience(bool newWindow);
@@ -79,6 +81,7 @@ namespace PlacerNotes {
 std::string appQuitBefore();
 std::string appQuitAfter();
 std::string placedAgain(const Rect& frame);
+std::string placedAgainAfterSettingBack(const Rect& frame);
 std::string menuBarApp();
 std::string madeNoWindowWhileHidden(const std::string& appName);
 std::string noWindowWithin(bool newWindow);
@@ -104,6 +107,14 @@ public:
 
     // One look at `now` seconds; an end when the placing is over, none while it goes on.
     std::optional<End> look(double now, PlacerDesk<Window>& desk);
+
+    // After the placing ended placed, one look at a window the app may still set back to where or as
+    // large as it stood before it was placed: a toolkit may answer the placing's move late, the later
+    // the busier the machine, with its own configure of the window as it had it. The window is placed
+    // again when the app did so, and looked at again a moment later; a move of anyone else (a person's
+    // drag) ends the looks and stays. False when no more looks are wanted: as long as the wait for a
+    // window has passed since it was placed, the window was set back too often, or cannot be read.
+    bool keep(double now, PlacerDesk<Window>& desk);
 
     // The end of a placing given up from outside.
     End abandon(PlacerDesk<Window>& desk) { return end(desk, PlacerOutcome::other, PlacerNotes::stoppedWaiting()); }
@@ -131,6 +142,11 @@ private:
     std::optional<Window> placed_;
     std::optional<double> recheckAt_;
     Rect lastFrame_;
+    std::optional<Rect> before_;  // the window's frame before it was first placed
+    std::optional<double> placedAt_;
+    std::optional<double> firstMiss_;  // when placing the window first gave nothing
+    std::optional<double> keepHold_;
+    int setBack_ = 0;
 };
 
 template <typename Window>
@@ -196,8 +212,15 @@ std::optional<typename PlacerSteps<Window>::End> PlacerSteps<Window>::look(doubl
         triedDetaching_ = true;
     }
 
+    if (!before_) before_ = desk.frame(*window);
     const auto reached = desk.place(*window);
-    if (!reached) return end(desk, PlacerOutcome::wouldNotMove, PlacerNotes::wouldNotMove());
+    if (!reached) {
+        // A window that has only just shown may still be answering its program's own configure, the
+        // longer the busier the machine: it is placed again at the next looks for a moment.
+        if (!firstMiss_) firstMiss_ = now;
+        if (now - *firstMiss_ < PlacerWait::recheck) return std::nullopt;
+        return end(desk, PlacerOutcome::wouldNotMove, PlacerNotes::wouldNotMove());
+    }
     lastFrame_ = *reached;
     if (stillHidden_) {
         stillHidden_ = false;
@@ -205,8 +228,33 @@ std::optional<typename PlacerSteps<Window>::End> PlacerSteps<Window>::look(doubl
     }
     if (bringForwardWhenPlaced_) desk.bringForward();
     placed_ = *window;
+    placedAt_ = now;
     recheckAt_ = now + PlacerWait::recheck;
     return std::nullopt;
+}
+
+template <typename Window>
+bool PlacerSteps<Window>::keep(double now, PlacerDesk<Window>& desk) {
+    if (!placed_ || !before_ || !placedAt_ || setBack_ >= PlacerWait::setBackAgain) return false;
+    if (PlacerWait::givesUp(now - *placedAt_, existing_.has_value())) return false;
+    if (keepHold_ && now < *keepHold_) return true;
+    const auto frame = desk.frame(*placed_);
+    if (!frame) return false;
+    const auto near = [](double a, double b) { return std::abs(a - b) <= Landings::placeGive; };
+    const auto samePlace = [&](const Rect& a, const Rect& b) { return near(a.minX(), b.minX()) && near(a.minY(), b.minY()); };
+    const auto sameSize = [&](const Rect& a, const Rect& b) { return near(a.width(), b.width()) && near(a.height(), b.height()); };
+    const bool moved = !samePlace(*frame, lastFrame_), sized = !sameSize(*frame, lastFrame_);
+    if (!moved && !sized) return true;
+    // Set back is what changed returning to what it was before: a drag ending exactly there is unlikely.
+    const bool setBack = (!moved || samePlace(*frame, *before_)) && (!sized || sameSize(*frame, *before_));
+    if (!setBack) return false;
+    // The frame it was placed at stays what the looks compare with, whatever this placing reaches: an app
+    // that answers it by setting the window back once more is placed again a moment later.
+    ++setBack_;
+    const auto again = desk.place(*placed_);
+    desk.log(desk.appName() + ": " + PlacerNotes::placedAgainAfterSettingBack(again.value_or(*frame)));
+    keepHold_ = now + PlacerWait::recheck;
+    return true;
 }
 
 }  // namespace ulv::zentrel

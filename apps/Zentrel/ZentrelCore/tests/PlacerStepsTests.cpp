@@ -213,6 +213,50 @@ TEST(PlacerSteps, TheRecheckPlacesAWindowTheAppMovedOnceAgain) {
     }
 }
 
+// Once placed, a window its app sets back where or as large as it stood before the placing (a toolkit
+// answering the move late) is placed again, a moment apart and a few times at most, while the wait for
+// a window lasts from its placing; one that anyone else moves elsewhere is left there.
+TEST(PlacerSteps, APlacedWindowTheAppSetsBackIsPlacedAgainWhileTheWaitWouldLast) {
+    struct Row {
+        const char* name;
+        std::deque<std::optional<Rect>> afterwards;  // the frames read after the recheck; the last one stays
+        int places;
+        std::size_t lines;
+        double endsFrom, endsBy;  // when the looks end
+    };
+    const Rect before(40, 40, 800, 600), setBackInSize(100, 100, 800, 600);
+    const Row table[] = {
+        {"its size set back", {setBackInSize, box}, 2, 1, 11.9, 12.1},
+        {"its place set back", {Rect(40, 40, 600, 400), box}, 2, 1, 11.9, 12.1},
+        {"left in the box", {box}, 1, 0, 11.9, 12.1},
+        {"set back again and again", {setBackInSize}, 4, 3, 2.1, 3.1},
+        {"dragged elsewhere", {Rect(300, 250, 600, 400)}, 1, 0, 0.7, 0.8},
+        {"resized by a person", {Rect(100, 100, 700, 500)}, 1, 0, 0.7, 0.8},
+        {"gone", {std::nullopt}, 1, 0, 0.7, 0.8},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        desk.window = 5;
+        desk.frames = {before, box};
+        desk.frames.insert(desk.frames.end(), row.afterwards.begin(), row.afterwards.end());
+        Steps steps(std::nullopt, false, false);
+        EXPECT_EQ(steps.look(0, desk), std::nullopt);
+        const auto end = run(steps, desk, 0.04, 1);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->first, (End{PlacerOutcome::placed, std::nullopt}));
+        double now = end->second;
+        do now += PlacerWait::look;
+        while (steps.keep(now, desk) && now < 20);
+        EXPECT_GE(now, row.endsFrom);
+        EXPECT_LE(now, row.endsBy);
+        EXPECT_EQ(desk.places, row.places);
+        ASSERT_EQ(desk.lines.size(), row.lines);
+        if (row.lines > 0)
+            EXPECT_EQ(desk.lines.front(), "Paintbox: placed again after the app set its window back as it was: (100, 100) 600 \u00D7 400");
+    }
+}
+
 TEST(PlacerSteps, APlacedWindowShowsAHiddenAppAndBringsItForwardWhenAsked) {
     Desk desk;
     desk.window = 5;
@@ -224,12 +268,16 @@ TEST(PlacerSteps, APlacedWindowShowsAHiddenAppAndBringsItForwardWhenAsked) {
     EXPECT_EQ(steps.placed(), 5);
 }
 
-TEST(PlacerSteps, AWindowThatWillNotMoveEndsThePlacing) {
+TEST(PlacerSteps, AWindowThatWillNotMoveIsTriedForAMomentThenEndsThePlacing) {
     Desk desk;
     desk.window = 5;
     desk.reached = std::nullopt;
     Steps steps(std::nullopt, false, false);
-    EXPECT_EQ(steps.look(0, desk), (End{PlacerOutcome::wouldNotMove, "the window could not be moved into the box"}));
+    const auto end = run(steps, desk, 0, 2);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->first, (End{PlacerOutcome::wouldNotMove, "the window could not be moved into the box"}));
+    EXPECT_NEAR(end->second, 0.72, PlacerWait::look / 2) << "tried again for a moment first";
+    EXPECT_EQ(desk.places, 19);
 }
 
 TEST(PlacerSteps, AnAppThatQuitsEndsThePlacingAsItStands) {

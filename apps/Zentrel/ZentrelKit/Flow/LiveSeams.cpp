@@ -14,6 +14,7 @@
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/Processes/Processes.h"
 #include "ZentrelKit/Desk/AppWindows.h"
+#include "ZentrelKit/Desk/RunningApps.h"
 #include "ZentrelKit/Menus/AppMenus.h"
 #include "ZentrelKit/Placer/EarlyPlacement.h"
 #include "ZentrelKit/Placer/WindowPlacer.h"
@@ -41,19 +42,21 @@ SerialQueue& askingQueue() {
 
 bool isEntry(const std::string& url) { return fs::path(url).extension() == ".desktop"; }
 
-// The installed entry a path names: the one the desktop reads from that file.
+// The installed entry a path names, read now: the one the desktop reads from that file. Off the main
+// thread, where the table may not have seen an entry just installed.
 std::optional<DesktopEntry> entryAt(const std::string& url) {
-    std::error_code ec;
-    const auto wanted = fs::weakly_canonical(url, ec);
-    for (DesktopEntry& entry : DesktopEntries::all())
-        if (entry.path == url || (!ec && fs::weakly_canonical(entry.path, ec) == wanted)) return std::move(entry);
+    RunningApps::Table installed;
+    installed.catalogue = AppCatalogue::current();
+    installed.entryByPath = RunningApps::entriesByPath(*installed.catalogue);
+    if (const DesktopEntry* entry = RunningApps::entryIn(installed, url)) return *entry;
     return std::nullopt;
 }
 
-// A desktop entry's ID, or a bundle's identifier.
-std::optional<std::string> identifierAt(const std::string& url) {
+// A desktop entry's ID, or a bundle's identifier; the entry found by `entryOf`.
+template <typename EntryOf>
+std::optional<std::string> identifierAt(const std::string& url, EntryOf&& entryOf) {
     if (isEntry(url)) {
-        if (auto entry = entryAt(url)) return entry->id;
+        if (auto entry = entryOf(url)) return entry->id;
         return std::nullopt;
     }
     if (auto info = BundleInfo::read(url)) return info->identifier();
@@ -61,19 +64,23 @@ std::optional<std::string> identifierAt(const std::string& url) {
 }
 
 AppIdentity identityFor(const std::string& id) {
-    return fs::path(id).extension() == ".desktop" ? AppIdentity::desktopEntry(id) : AppIdentity::bundle(id);
+    return isEntry(id) ? AppIdentity::desktopEntry(id) : AppIdentity::bundle(id);
 }
 
-RunningApp runningAppFor(const std::string& id) {
+RunningApp runningAppFor(const std::string& id, const std::optional<DesktopEntry>& entry) {
     RunningApp app{identityFor(id), std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt};
     if (app.identity.kind == AppIdentity::Kind::desktopEntry) {
         app.entryID = id;
-        if (auto entry = DesktopEntries::byID(id)) {
+        if (entry) {
             app.name = entry->name;
             app.startupWMClass = entry->startupWMClass;
         }
     }
     return app;
+}
+
+RunningApp runningAppFor(const std::string& id) {
+    return runningAppFor(id, isEntry(id) ? DesktopEntries::byID(id) : std::nullopt);
 }
 
 // A launch's startup identifier, unique to this process and launch. One that is not to activate its
@@ -108,7 +115,7 @@ std::variant<App, std::string> startApp(const std::string& url, bool activates, 
         if (!entry) return "no installed application has the desktop entry " + fileNameOf(url);
         const auto launched = AppLaunch::launch(entry->id, {.startupID = startupID});
         if (auto* problem = std::get_if<std::string>(&launched)) return *problem;
-        RunningApp real = runningAppFor(entry->id);
+        RunningApp real = runningAppFor(entry->id, entry);
         real.startupID = startupID;
         real.spawned = std::get<AppLaunch::Launched>(launched).pid.value_or(0);
         early->addProcess(real.spawned);
@@ -158,9 +165,15 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
     s.beep = [] {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
     };
-    s.bundleID = identifierAt;
-    s.nameOf = [](const std::string& url) {
+    // What Return asks at once is read from the table of running apps and installed entries, never
+    // from the X server, /proc or the entries' files; only an entry the desktop does not list is read.
+    const auto table = RunningApps::shared();
+    s.bundleID = [table](const std::string& url) {
+        return identifierAt(url, [&](const std::string& at) { return table->entryAt(at); });
+    };
+    s.nameOf = [table](const std::string& url) {
         if (isEntry(url)) {
+            if (const auto entry = table->entryAt(url); entry && !entry->name.empty()) return entry->name;
             const auto read = DesktopEntries::at(url);
             if (const auto* entry = std::get_if<DesktopEntry>(&read); entry && !entry->name.empty()) return entry->name;
         }
@@ -179,7 +192,13 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
         beep();
         return false;
     };
-    s.running = [](const std::string& id) { return runningNow(id); };
+    s.running = [table](const std::string& id) -> std::optional<App> {
+        RunningApp real = runningAppFor(id, isEntry(id) ? table->entryWithID(id) : std::nullopt);
+        const auto copies = table->copiesOf(real.identity);
+        if (copies.empty()) return std::nullopt;
+        if (!real.name) real.name = copies.front().bundleName;
+        return App{copies.front().pid, real.name, real};
+    };
     s.readWindows = [](const App& app, WindowsRead done) {
         if (!app.real) return done(std::nullopt, {}, {});
         askingQueue().async([real = *app.real, done = std::move(done)]() mutable {
@@ -201,7 +220,7 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
         askingQueue().async([url, hidden, box, done = std::move(done)]() mutable {
             // An app that runs already is brought forward rather than started a second time.
             std::variant<App, std::string> opened = std::string();
-            const auto id = identifierAt(url);
+            const auto id = identifierAt(url, entryAt);
             std::optional<App> already = id && !hidden ? runningNow(*id) : std::nullopt;
             if (already) {
                 activate(*already->real);

@@ -8,18 +8,14 @@
 #include "CommonKit/Desktop/Screens.h"
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Life/TestHook.h"
-#include "Platform/Apps/DesktopEntry.h"
-#include "Platform/Apps/ProgramOf.h"
-#include "Platform/Desktop/WindowReader.h"
 #include "Platform/Input/RawInput.h"
 #include "Platform/MainLoop/MainThread.h"
-#include "Platform/Processes/Processes.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
-#include "Platform/X11/Connection.h"
 #include "ZentrelCore/Box/Box.h"
 #include "ZentrelCore/Launcher/LauncherField.h"
 #include "ZentrelKit/Catalogue/AppIndex.h"
+#include "ZentrelKit/Desk/RunningApps.h"
 #include "ZentrelKit/Launcher/LauncherViews.h"
 
 #include <QApplication>
@@ -36,7 +32,6 @@ namespace ulv::zentrel {
 namespace {
 
 constexpr std::string_view testsOwnPrefix = "com.quembly.livetests.";
-constexpr double frontPatience = 0.5;
 
 QRect qrect(const Rect& r) {
     return QRect(int(std::lround(r.minX())), int(std::lround(r.minY())), int(std::lround(r.width())),
@@ -47,37 +42,6 @@ void beep() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
-// The app in front: its name and the path of its entry or bundle, each when known; none when there
-// is none, or it is this program.
-struct Front {
-    std::optional<std::string> identity;
-    std::optional<std::string> name;
-    std::optional<std::string> path;
-};
-
-std::optional<Front> frontApp() {
-    auto x = X11::Connection::shared();
-    if (!x) return std::nullopt;
-    const auto deadline = X11::Deadline::after(frontPatience);
-    const auto active = WindowReader::activeWindow(*x, deadline);
-    if (!active) return std::nullopt;
-    const auto pid = WindowReader::pids(*x, {*active}, deadline).front();
-    if (!pid || *pid == ::getpid()) return std::nullopt;
-    Front front;
-    const auto identity = AppIdentities::of(*active, *pid, frontPatience);
-    if (identity) front.identity = identity->value;
-    if (identity && identity->kind == AppIdentity::Kind::desktopEntry) {
-        if (auto entry = DesktopEntries::byID(identity->value)) {
-            front.name = entry->name;
-            front.path = entry->path;
-        }
-    } else if (auto process = Processes::runningApp(*pid); process && process->bundlePath) {
-        front.path = process->bundlePath->string();
-        front.name = process->bundlePath->stem().string();
-    }
-    return front;
-}
-
 }  // namespace
 
 Launcher::Launcher(AppIndex& index, std::function<bool()> emptyReturnMovesWindow,
@@ -85,12 +49,17 @@ Launcher::Launcher(AppIndex& index, std::function<bool()> emptyReturnMovesWindow
     : index_(index), movesWhenEmpty_(std::move(emptyReturnMovesWindow)), flowSeams_(std::move(flowSeams)),
       width_(LauncherField::widest) {
     MainThread::assertOn();
+    // Made now, so that its first read is done long before the first box opens.
+    running_ = RunningApps::shared();
     isDrawing = [] { return false; };
     panel_ = std::make_unique<LauncherPanel>(*this);
     ghost_ = std::make_unique<GhostPanel>();
     auto weak = self_.weak();
     index_.onChange = [weak] {
-        if (Launcher* l = weak.lock()) l->refreshIfTyping();
+        if (Launcher* l = weak.lock()) {
+            l->running_->changed();
+            l->refreshIfTyping();
+        }
     };
     clicks_ = std::make_unique<Input::RawInput>([weak](const std::vector<Input::RawInput::Event>& events,
                                                        const std::optional<Input::RawInput::State>& state) {
@@ -129,7 +98,7 @@ void Launcher::open(const Rect& box, const Rect& bounds) {
 
 void Launcher::fillFromFrontApp() {
     filledIn_.reset();
-    const std::optional<Front> front = frontApp();
+    const std::optional<RunningApps::Front> front = running_->front();
     if (!front) return;
     if (TestHook::isTestBuild() && !(front->identity && front->identity->starts_with(testsOwnPrefix))) return;
     const auto entry = LauncherField::filledIn(front->name, front->path, index_.apps());

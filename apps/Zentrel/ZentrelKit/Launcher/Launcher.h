@@ -29,6 +29,7 @@ class RawInput;
 namespace ulv::zentrel {
 
 class AppIndex;
+class RunningApps;
 class LauncherPanel;
 class GhostPanel;
 
@@ -107,6 +108,7 @@ private:
     bool onOurWindows(QPoint at) const;
 
     AppIndex& index_;
+    std::shared_ptr<RunningApps> running_;  // the app in front, read from it at each opening
     std::function<bool()> movesWhenEmpty_;
     std::optional<LaunchFlow::Seams> flowSeams_;
     double width_;

@@ -15,6 +15,7 @@
 #include "ZentrelKit/Menus/AppMenus.h"
 
 #include <chrono>
+#include <map>
 
 namespace ulv::zentrel {
 
@@ -29,6 +30,28 @@ std::optional<Rect> frameOf(const AXUIElement& window) {
     const auto size = AXWindows::size(window);
     if (!position || !size) return std::nullopt;
     return Rect(*position, *size);
+}
+
+// Every placer from its start until it stops looking at its window, held by the main thread, so that
+// it is let go there, where its queue can be joined, or at the program's end: its outcome may be told
+// before its looks end, and then nobody else holds it.
+struct Held {
+    std::map<WindowPlacer*, std::shared_ptr<WindowPlacer>> placers;
+    // At the program's end, no look under way may be left holding a placer on its own queue.
+    ~Held() {
+        for (auto& [raw, placer] : placers) placer->endLooks();
+    }
+};
+
+std::map<WindowPlacer*, std::shared_ptr<WindowPlacer>>& placers() {
+    static Held held;
+    return held.placers;
+}
+
+void letGo(const std::weak_ptr<WindowPlacer>& weak) {
+    MainQueue::post([weak] {
+        if (auto placer = weak.lock()) placers().erase(placer.get());
+    });
 }
 
 AXUIElement timed(AXUIElement element) {
@@ -87,18 +110,37 @@ void WindowPlacer::start(std::function<void(PlacerOutcome)> finished) {
 
 void WindowPlacer::stop() {
     MainThread::assertOn();
+    stopped_ = true;
     onQueue(0, [](WindowPlacer& self) {
         if (self.finished_) self.finish(self.steps_.abandon(self));
     });
+}
+
+void WindowPlacer::endLooks() {
+    stopped_ = true;
+    queue_->stop();
 }
 
 void WindowPlacer::tick() {
     if (!finished_) return;
     if (auto end = steps_.look(uptime(), *this)) {
         finish(*end);
+        if (end->outcome == PlacerOutcome::placed) lookAgain();
         return;
     }
     onQueue(PlacerWait::look, [](WindowPlacer& self) { self.tick(); });
+}
+
+void WindowPlacer::lookAgain() {
+    std::weak_ptr<WindowPlacer> weak = weak_from_this();
+    queue_->asyncAfter(PlacerWait::look, [weak] {
+        {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!self->stopped_ && self->steps_.keep(uptime(), *self)) return self->lookAgain();
+        }
+        letGo(weak);
+    });
 }
 
 void WindowPlacer::finish(const PlacerSteps<AXUIElement>::End& end) {
@@ -106,7 +148,12 @@ void WindowPlacer::finish(const PlacerSteps<AXUIElement>::End& end) {
     if (!finished_) return;
     auto finished = std::move(*finished_);
     finished_.reset();
-    outcome_ = [finished = std::move(finished), outcome = end.outcome] { finished(outcome); };
+    // A placed window is looked at a while longer; any other placing is over with its outcome.
+    std::weak_ptr<WindowPlacer> weak = end.outcome == PlacerOutcome::placed ? std::weak_ptr<WindowPlacer>() : weak_from_this();
+    outcome_ = [finished = std::move(finished), outcome = end.outcome, weak] {
+        finished(outcome);
+        letGo(weak);
+    };
 }
 
 bool WindowPlacer::hasQuit() {
@@ -237,6 +284,7 @@ std::function<void()> placeLive(const LaunchFlow::Placing& placing, std::functio
     }
     auto placer = WindowPlacer::make(*placing.app.real, placing.box, placing.bounds, placing.target, placing.old,
                                      placing.launchedHidden, placing.bringForwardWhenPlaced, placing.mayActivate);
+    placers()[placer.get()] = placer;
     placer->start(std::move(done));
     return [placer] { placer->stop(); };
 }

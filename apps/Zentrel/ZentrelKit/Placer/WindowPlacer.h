@@ -11,6 +11,7 @@
 #include "ZentrelCore/Placer/PlacerSteps.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ public:
     void start(std::function<void(PlacerOutcome)> finished);
     // Gives the placing up; nothing when it already ended. Main thread.
     void stop();
+    // Ends the looks at once, waiting for the one under way: at the program's end. Main thread.
+    void endLooks();
 
     // Moves and sizes one window into the box, corrects it once, and gives the frame it reached;
     // none when it could not be moved or did not land. Any thread.
@@ -49,6 +52,8 @@ private:
     // Runs the job on the placer's queue that many seconds from now, while the placer exists.
     void onQueue(double after, std::function<void(WindowPlacer&)> job);
     void tick();
+    // Looks at the placed window once its placing ended, until the steps want no more.
+    void lookAgain();
     void finish(const PlacerSteps<AXUIElement>::End& end);
     void activate(bool sayWhenNot);
 
@@ -76,6 +81,7 @@ private:
     std::optional<std::function<void(PlacerOutcome)>> finished_;
     std::function<void()> outcome_;  // the outcome's delivery, handed to the main thread after the job
     bool seenRunning_ = false;
+    std::atomic<bool> stopped_ = false;
     std::optional<AXUIElement> front_;  // the window last found, which activating the app raises
     MainQueue::Handover toMain_;
     std::unique_ptr<SerialQueue> queue_;

@@ -434,8 +434,11 @@ TEST_F(Dulmere, ARecordWithoutItsAppsLaunchTimeLeavesAWindowTheUserMinimizedAlon
     ASSERT_TRUE(xterm.opened());
     ASSERT_TRUE(runUntil([&] { return inSight(xterm); }));
     const Rect frame = *frameOf(xterm);
+    // The window manager says the state at once and may then still draw the window shrinking away,
+    // moving its frame as it goes: the window is minimized once nothing of it is left on the screen.
     const auto minimized = [&] {
-        return test::XTools::property(xterm.number(), "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+        return test::XTools::property(xterm.number(), "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos &&
+               test::XTools::visibleWindowsTitled(xterm.title(), xterm.pid()).empty();
     };
     xdotool("windowminimize " + std::to_string(xterm.number()));
     ASSERT_TRUE(runUntil(minimized));

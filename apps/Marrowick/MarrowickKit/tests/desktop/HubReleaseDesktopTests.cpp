@@ -27,6 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <ctime>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -369,6 +372,93 @@ TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithou
 INSTANTIATE_TEST_SUITE_P(TheToolsWithTours, ReleaseToolTour,
                          ::testing::Values(Suite::App::fennic, Suite::App::orrelan, Suite::App::zentrel),
                          [](const ::testing::TestParamInfo<Suite::App>& info) { return std::string(Suite::name(info.param)); });
+
+// Hostile files a release hub meets as it starts, each made by the test: an unsealed bundle planted in
+// Applications under Dulmere's identifier, a bundle sealed as Quistel's with 900 nested folders of long
+// names and 2,000 files added after its seal, a thousand crash reports of the hub with the newest
+// nested 200,000 deep, and the hub's list of reports looked at linked to /dev/zero. The hub reads or
+// refuses each, as its log says, and its hang watch tells of no hold of its main thread meanwhile.
+TEST_F(HubReleaseDesktopTest, HostileFilesAreReadOrRefusedWithoutTheHangWatchTellingOfAHold) {
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    const std::string planted = applications_ + "/Dulmere.app";
+    ASSERT_TRUE(test::TemporaryBundle::copy(hubBundle_ + "/Contents/Library/Suite/Dulmere.app", planted,
+                                            Suite::identifier(Suite::App::fennic, Suite::Flavor::release)));
+    fs::remove_all(planted + "/" + Signing::sealPath);
+    const std::string deep = applications_ + "/Quistel.app";
+    ASSERT_TRUE(test::TemporaryBundle::copy(hubBundle_ + "/Contents/Library/Suite/Quistel.app", deep,
+                                            Suite::identifier(Suite::App::orrelan, Suite::Flavor::release)));
+    Signing::SignOptions options;
+    options.developerID = true;
+    ASSERT_EQ(Signing::sign(deep, Suite::identifier(Suite::App::orrelan, Suite::Flavor::release), key_, options), std::nullopt);
+    {
+        const std::string resources = deep + "/Contents/Resources";
+        for (int i = 0; i < 2000; ++i) std::ofstream(resources + "/file" + std::to_string(i)) << i;
+        int folder = ::open(resources.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        const std::string name(200, 'd');
+        for (int i = 0; i < 900 && folder >= 0; ++i) {
+            ASSERT_EQ(::mkdirat(folder, name.c_str(), 0755), 0) << i;
+            const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = inner;
+        }
+        ASSERT_GE(folder, 0);
+        ::close(folder);
+    }
+
+    const std::string logs = variable("XDG_STATE_HOME") + "/Ulvastra/Logs";
+    const std::string reports = logs + "/DiagnosticReports";
+    const std::string kept = logs + "/Marrowick/Reports/Marrowick";
+    fs::create_directories(reports);
+    fs::create_directories(kept);
+    fs::create_symlink("/dev/zero", kept + "/looked-at");
+    const std::string hubID = Suite::identifier(Suite::App::hub, Suite::Flavor::release);
+    const auto report = [&](const std::string& body) {
+        return "{\"app_name\":\"Marrowick\",\"bug_type\":\"309\",\"bundleID\":\"" + hubID + "\"}\n" + body;
+    };
+    const std::string crash = report("{\"procPath\":\"" + hubBundle_ + "/Contents/MacOS/Marrowick\",\"pid\":42,"
+                                     "\"exception\":{\"type\":\"EXC_CRASH\",\"signal\":\"SIGABRT\"}}");
+    const auto now = std::time(nullptr);
+    const auto place = [&](const std::string& name, const std::string& text, int age) {
+        const std::string path = reports + "/" + name;
+        std::ofstream(path) << text;
+        struct timespec times[2] = {{now - age, 0}, {now - age, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    char name[64];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(name, sizeof name, "Marrowick-2026-01-01-%06d.ips", i);
+        place(name, crash, 4000 - i);
+    }
+    const std::string deepReport = "Marrowick-2026-01-02-000000.ips";
+    place(deepReport, report(std::string(200000, '[') + std::string(200000, ']')), 60);
+
+    startHub();
+    const auto refused = [&](const std::string& bundle) {
+        std::istringstream lines(hubLog());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("not taken as the suite's: ") != std::string::npos && line.find(bundle) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&] { return refused("Dulmere.app") && refused("Quistel.app"); }, 60)) << hubLog();
+    ASSERT_TRUE(runUntil([&] {
+        return hubLog().find("a crash report could not be read, and is left as it is: " + deepReport) != std::string::npos;
+    }, 60)) << hubLog();
+    ASSERT_TRUE(runUntil([&] {
+        std::size_t copies = 0;
+        std::error_code error;
+        for (const auto& item : fs::directory_iterator(kept, error))
+            if (item.path().extension() == ".ips") ++copies;
+        return copies == 20;
+    }, 60)) << "the newest reports the hub keeps are taken in";
+    // An answer over the accessibility bus comes from the main thread, after the watch's pings before it.
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
+    const std::string log = hubLog();
+    EXPECT_EQ(log.find("the main thread did not answer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the main thread has not answered"), std::string::npos) << log;
+}
 
 }  // namespace
 }  // namespace ulv::marrowick

@@ -75,6 +75,10 @@ TEST_F(KeysWindowControllerTest, TheWindowCanBeMinimized) {
     constexpr std::uint32_t minimizeButton = 0x20;  // decorations
     EXPECT_TRUE(test::XTools::motifOffers(hints[1], minimize));
     EXPECT_TRUE(test::XTools::motifOffers(hints[2], minimizeButton));
+    // A window the window manager has not yet taken in ignores the request: minimized only once it offers to.
+    ASSERT_TRUE(runUntil([&] {
+        return test::XTools::property(number, "_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_MINIMIZE") != std::string::npos;
+    })) << test::XTools::property(number, "_NET_WM_ALLOWED_ACTIONS");
     keys.window()->showMinimized();
     EXPECT_TRUE(runUntil([&] {
         return test::XTools::property(number, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;

@@ -85,6 +85,20 @@ TEST_F(SystemWorkspaceTest, AProbeIsFoundStartedSeenRunningAndEndedBySigtermThro
     EXPECT_TRUE(workspace.processes(bundleID_).empty());
 }
 
+// A read answers from the last look and asks for the next, which runs in the background: a bundle
+// installed after the first read shows at a later one, and its coming is told to the watcher.
+TEST_F(SystemWorkspaceTest, ABundleInstalledAfterTheFirstReadIsFoundByTheNextLookAndToldAsAChange) {
+    SystemWorkspace workspace;
+    int moved = 0;
+    workspace.watchLocations([&] { ++moved; });
+    EXPECT_EQ(workspace.location(app()), std::nullopt);
+    const auto bundle = probe(home_ + "/Applications/Ulvastra Apps", "Probe");
+    EXPECT_TRUE(test::runUntil([&] { return workspace.location(app()) == bundle; }));
+    EXPECT_TRUE(test::runUntil([&] { return moved >= 1; }));
+    fs::remove_all(bundle);
+    EXPECT_TRUE(test::runUntil([&] { return workspace.location(app()) == std::nullopt; })) << "and its going";
+}
+
 TEST_F(SystemWorkspaceTest, ASuiteAppTakingOrLeavingItsBusNameIsAChangeOfTheRunningApps) {
     SystemWorkspace workspace;
     int changes = 0;

@@ -10,6 +10,7 @@
 #include "TestSupport/SuiteTurn.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XTools.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ TEST_F(PracticeDesktop, AToolsTourAsksForThePracticeWindowGetsItsNumberAndItsEnd
         const auto listed = WindowList::window(number);
         return listed && listed->isOnScreen;
     })) << "the practice window is on screen";
+    // A window to practise on is closed or resized, never minimized or maximized, and it comes to the front.
+    // (Openbox draws no button the hints leave out, but keeps its own minimize and maximize commands.)
+    std::vector<std::uint32_t> hints;
+    ASSERT_TRUE(runUntil([&] {
+        hints = test::XTools::numbers(number, "_MOTIF_WM_HINTS");
+        return hints.size() >= 3;
+    }));
+    constexpr std::uint32_t minimize = 0x8, maximize = 0x10;                // functions
+    constexpr std::uint32_t minimizeButton = 0x20, maximizeButton = 0x40;  // decorations
+    EXPECT_FALSE(test::XTools::motifOffers(hints[1], minimize));
+    EXPECT_FALSE(test::XTools::motifOffers(hints[1], maximize));
+    EXPECT_FALSE(test::XTools::motifOffers(hints[2], minimizeButton));
+    EXPECT_FALSE(test::XTools::motifOffers(hints[2], maximizeButton));
+    EXPECT_TRUE(runUntil([&] { return test::XTools::activeWindow() == number; })) << "it comes to the front";
 
     asking->kill();
     EXPECT_TRUE(runUntil([&] { return !practice_.window(); })) << "the tool's end closes it";

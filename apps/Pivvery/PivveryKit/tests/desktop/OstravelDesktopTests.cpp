@@ -13,6 +13,7 @@
 #include "PivveryKit/Tour/PivveryTour.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/Capture/Capture.h"
 #include "Platform/Notices/BusName.h"
 #include "Platform/Notices/Notices.h"
 #include "Platform/Ui/Screen.h"
@@ -95,10 +96,16 @@ protected:
         ASSERT_GT(app_->pid(), 0);
         ASSERT_TRUE(runUntil([&] { return log().find("launched: ") != std::string::npos; })) << "the app did not start";
     }
-    QImage screen() {
-        const fs::path picture = sandbox_.path() + "/screen.png";
-        if (!test::XTools::pictureOfScreen(picture.string())) return {};
-        return QImage(QString::fromStdString(picture.string()));
+    // What the screen shows now, read in this process: a ripple lasts a moment, and a picture taken by
+    // another program and read back from a file can come too late for it on a busy machine.
+    static QImage screen() {
+        // The whole root, every monitor on it.
+        auto taken = Capture::ofScreen(Capture::Area{0, 0, 1 << 15, 1 << 15}, X11::Deadline::after(2));
+        const auto* picture = std::get_if<Capture::Picture>(&taken);
+        if (!picture) return {};
+        const Capture::Image& image = picture->image;
+        return QImage(image.rgba.data(), image.width, image.height, 4 * image.width, QImage::Format_RGBA8888)
+            .convertToFormat(QImage::Format_RGB32);
     }
     // Moves the pointer there as a mouse does (an absolute move is a warp no device reports).
     static void moveTo(int x, int y) { xdotool("mousemove " + std::to_string(x - 1) + " " + std::to_string(y) + " mousemove_relative 1 0"); }

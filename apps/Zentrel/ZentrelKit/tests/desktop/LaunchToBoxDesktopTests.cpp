@@ -12,6 +12,8 @@
 #include "CommonKit/Desktop/AXWindows.h"
 #include "CommonKit/Life/Log.h"
 #include "Platform/Apps/DesktopEntry.h"
+#include "Platform/Apps/Launch.h"
+#include "Platform/Processes/Processes.h"
 #include "Platform/Apps/ProgramOf.h"
 #include "Platform/X11/Connection.h"
 #include "TestSupport/EntriesFolders.h"
@@ -251,10 +253,13 @@ TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
     EXPECT_NE(log.text().find(std::string("Test ") + kind + " is already open; chose its \"New Window\" command"),
               std::string::npos) << log.text();
     ASSERT_TRUE(runUntil([&] { return framesOf(kind).size() == 2; }));
-    frames = framesOf(kind);
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, first); }), 1)
-        << "the first window was moved again";
+    // The new window ends up in the box, though its program may set it back a moment after the placing.
+    const auto standingIn = [&](const Rect& box) {
+        frames = framesOf(kind);
+        return std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, box); });
+    };
+    EXPECT_TRUE(runUntil([&] { return standingIn(second) == 1; })) << ::testing::PrintToString(frames) << log.text();
+    EXPECT_EQ(standingIn(first), 1) << "the first window was moved again";
     const auto windows = *AppWindows::of(appOf(kind));
     EXPECT_EQ(windows.front().element.pid() == windows.back().element.pid(), throughItsMenu);
 }
@@ -281,12 +286,15 @@ TEST_P(ARunningProgram, GetsASecondWindowStandingInASecondBox) {
     const std::string name = appOf(program).name.value_or("");
     EXPECT_NE(log.text().find(name + " is already open; chose its \"" + command + "\" command"), std::string::npos)
         << log.text();
-    std::vector<Placed> windows;
-    ASSERT_TRUE(runUntil([&] { return (windows = windowsOf(program)).size() == 2; })) << log.text();
-    for (const Placed& w : windows) {
-        if (w.number == firstWindow) continue;
-        EXPECT_TRUE(inBoxBySteps(w.frame, second, sizeStepsOf(w.number))) << describe(w.frame) << "\n" << log.text();
-    }
+    ASSERT_TRUE(runUntil([&] { return windowsOf(program).size() == 2; })) << log.text();
+    // A toolkit may still set its new window back as it had it a moment after the placing; the placer
+    // then places it again, so the window ends up in the box rather than being in it at one moment.
+    std::optional<Rect> last;
+    EXPECT_TRUE(runUntil([&] {
+        for (const Placed& w : windowsOf(program))
+            if (w.number != firstWindow && inBoxBySteps(*(last = w.frame), second, sizeStepsOf(w.number))) return true;
+        return false;
+    })) << (last ? describe(*last) : std::string("no new window")) << "\n" << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaunchToBox, ARunningProgram,
@@ -295,6 +303,36 @@ INSTANTIATE_TEST_SUITE_P(LaunchToBox, ARunningProgram,
                          [](const auto& info) {
                              return std::string(info.index == 0 ? "ThroughItsMenusFourLevelsDown" : "ThroughItsEntrysAction");
                          });
+
+// Return reads which apps run from a table kept current off the main thread: an app a person starts
+// on their own is asked for a new window by the Return that follows its window's coming, and once it
+// quit, the next Return opens it again, neither after any wait but for the condition itself.
+TEST_F(LaunchToBox, AnAppStartedOrQuitElsewhereIsSeenByTheNextReturn) {
+    Launcher launcher;
+    const std::string id = "com.quembly.livetests.Menu.desktop";
+    const auto started = AppLaunch::launch(id, {});
+    ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(started)) << std::get<std::string>(started);
+    std::vector<Placed> windows;
+    ASSERT_TRUE(runUntil([&] { return (windows = windowsOf("Menu")).size() == 1; }));
+    const std::int32_t first = AppWindows::of(appOf("Menu"))->front().element.pid();
+
+    ASSERT_TRUE(launcher.launch("Menu", Rect(700, 200, 500, 350))) << ::testing::PrintToString(launcher.failures) << log.text();
+    EXPECT_NE(log.text().find("Test Menu is already open; chose its \"New Window\" command"), std::string::npos) << log.text();
+    ASSERT_TRUE(runUntil([&] { return windowsOf("Menu").size() == 2; }));
+    const auto both = AppWindows::of(appOf("Menu"));
+    ASSERT_TRUE(both);
+    for (const auto& w : *both) EXPECT_EQ(w.element.pid(), first) << "it was started again";
+
+    const auto process = Processes::identityOf(first);
+    ASSERT_TRUE(process);
+    ::kill(first, SIGTERM);
+    ASSERT_TRUE(runUntil([&] { return windowsOf("Menu").empty() && !Processes::isSameProcess(*process); }));
+    const std::size_t asked = log.text().find("already open");
+    ASSERT_TRUE(launcher.launch("Menu", Rect(300, 500, 500, 350))) << ::testing::PrintToString(launcher.failures) << log.text();
+    EXPECT_EQ(log.text().find("already open", asked + 1), std::string::npos) << "asked an app that had quit\n" << log.text();
+    ASSERT_TRUE(runUntil([&] { return windowsOf("Menu").size() == 1; }));
+    EXPECT_NE(AppWindows::of(appOf("Menu"))->front().element.pid(), first);
+}
 
 // A launched program's window shows in the box from its first frame: the window manager maps it there.
 TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
