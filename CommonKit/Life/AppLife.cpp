@@ -14,6 +14,7 @@
 #include "CommonKit/Life/QuitRestoringCommand.h"
 #include "CommonKit/Life/Reopen.h"
 #include "CommonKit/Life/Termination.h"
+#include "CommonKit/Link/SuiteLink.h"
 #include "CommonKit/Link/SuitePeer.h"
 #include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/MainLoop/QuitSignals.h"
@@ -108,6 +109,8 @@ void answerWithoutShortcutsOrPermissions(ControlListener::Actions& a) {
 
 int runToolApp(int argc, char** argv, ToolApp tool) {
     beforeTheApplication(argc, argv, QuitRestoringCommand::Asking::command);
+    // The hub that will command this app is checked once its own seal is known, while the app starts.
+    if (tool.listens) ownSealReader()->async([] { SuiteLink::checkSendersAhead(); });
     QApplication app(argc, argv);
     startTheApplication(app);
     OneCopy::quitIfAnotherIsRunning(std::nullopt);

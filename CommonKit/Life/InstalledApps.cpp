@@ -13,11 +13,16 @@
 
 namespace ulv::InstalledApps {
 
-std::optional<std::string> bundle(const std::string& identifier, const SuitePeer::Own& own) {
-    struct Candidate {
-        std::string path;
-        std::optional<BundleVersion> version;
-    };
+namespace {
+
+struct Candidate {
+    std::string path;
+    std::optional<BundleVersion> version;
+};
+
+// The bundles in the applications folders whose Info.plist carries the identifier, in the order they
+// are to be tried.
+std::vector<Candidate> candidates(const std::string& identifier) {
     std::vector<Candidate> candidates;
     for (const auto& folder : Places::applicationsFolders()) {
         std::error_code error;
@@ -36,7 +41,15 @@ std::optional<std::string> bundle(const std::string& identifier, const SuitePeer
         if (!a.version || !b.version) return a.version.has_value() && !b.version.has_value();
         return *a.version > *b.version;
     });
-    for (const auto& candidate : candidates)
+    return candidates;
+}
+
+}  // namespace
+
+bool isKnown(const std::string& identifier) { return !candidates(identifier).empty(); }
+
+std::optional<std::string> bundle(const std::string& identifier, const SuitePeer::Own& own) {
+    for (const auto& candidate : candidates(identifier))
         if (SuiteSignature::isSuites(candidate.path, identifier, own)) return candidate.path;
     return std::nullopt;
 }

@@ -14,6 +14,11 @@ namespace ulv::InstalledApps {
 // highest version, the first by path among equals; none when no folder holds one. Main thread only.
 std::optional<std::string> bundle(const std::string& identifier, const SuitePeer::Own& own = SuitePeer::Own::live());
 
+// Whether the applications folders hold a bundle whose Info.plist carries the identifier, as the
+// workspace knows an application: its seal is not read, so that a menu or a window can ask while it
+// is drawn; opening the bundle checks it.
+bool isKnown(const std::string& identifier);
+
 // The bundle's executable, Contents/MacOS/<CFBundleExecutable>; none when its Info.plist names none or
 // names a path rather than a file.
 std::optional<std::string> executable(const std::string& bundle);

@@ -34,6 +34,10 @@ std::optional<std::string> check(const SuitePeer::Token& token, const std::vecto
     return firstProblem;
 }
 
+void checkSendersAhead(const SuitePeer::Own& own) {
+    if (checksPeers(own)) SuitePeer::checkAhead(expectedSenders(own.flavor), own);
+}
+
 std::shared_ptr<CommandReceiver> receiver(const std::string& bundleID, const SuitePeer::Own& own) {
     auto senders = expectedSenders(own.flavor);
     return std::make_shared<SocketReceiver>(

@@ -26,6 +26,11 @@ std::vector<std::string> expectedSenders(Suite::Flavor flavor = SuitePeer::Own::
 std::optional<std::string> check(const SuitePeer::Token& token, const std::vector<std::string>& against,
                                  const SuitePeer::Own& own = SuitePeer::Own::live());
 
+// Checks the running hubs a tool app takes commands from, on the calling thread, while the app starts:
+// the hub's bundle carries every tool, and reading all of it when its first command comes would take
+// longer than the link waits for the first frame.
+void checkSendersAhead(const SuitePeer::Own& own = SuitePeer::Own::live());
+
 // The app's receiver on its socket in the default folder, not yet started.
 std::shared_ptr<CommandReceiver> receiver(const std::string& bundleID, const SuitePeer::Own& own = SuitePeer::Own::live());
 // A sender for the hub.

@@ -11,6 +11,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -416,6 +417,17 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
     if (theSealedFile)
         placements().keep(Placement{identity, running, *root, mainPath, seal.files.at("Contents/Info.plist")});
     return std::nullopt;
+}
+
+void checkAhead(const std::vector<std::string>& identifiers, const Own& own) {
+    if (!own.team) return;
+    for (const auto& app : Processes::runningApps()) {
+        if (app.terminated || app.uid != geteuid() || !app.bundleIdentifier ||
+            std::find(identifiers.begin(), identifiers.end(), *app.bundleIdentifier) == identifiers.end())
+            continue;
+        (void)problem(tokenFor(app.identity.pid, app.identity.startTicks, app.uid),
+                      Expected{*app.bundleIdentifier, *own.team, own.isDeveloperID, own.publicKey});
+    }
 }
 
 }  // namespace ulv::SuitePeer

@@ -80,4 +80,11 @@ std::optional<std::string> userProblem(const Token& token);
 // bundle stays unchanged.
 std::optional<std::string> problem(const Token& with, const Expected& expected);
 
+// Checks, on the calling thread, every running process of this user that goes by one of the
+// identifiers, as `problem` checks a peer of that identifier, so that the first connection of one of
+// them finds its verdict kept instead of waiting for every file of its bundle to be read. Only the
+// time of a check is taken off: each connection is still checked in full. Without an own team,
+// nothing is checked.
+void checkAhead(const std::vector<std::string>& identifiers, const Own& own);
+
 }  // namespace ulv::SuitePeer

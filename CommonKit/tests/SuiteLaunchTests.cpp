@@ -81,6 +81,8 @@ TEST_F(SuiteLaunchTest, NoCopyIsTakenWhenNoneIsSealedAsTheSuites) {
     hub("A planted", "99.0", nullptr);
     hub("B theirs", "98.0", &theirs_);
     EXPECT_EQ(InstalledApps::bundle(hubID, release()), std::nullopt);
+    EXPECT_TRUE(InstalledApps::isKnown(hubID)) << "a menu may offer it; opening it is refused";
+    EXPECT_FALSE(InstalledApps::isKnown("com.quembly.nobody"));
 }
 
 TEST_F(SuiteLaunchTest, OnlyASealedBundleIsStarted) {

@@ -3,24 +3,29 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/BundleInfo.h"
+#include "Platform/MainLoop/SerialQueue.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace ulv::Signing {
@@ -394,14 +399,20 @@ std::optional<Digest> linkDigest(const fs::path& link) {
 
 // The digest of one walked file or link; none when it cannot be read or is no longer what was walked.
 // With a watch, the file is watched before it is read; with `keep`, a file of no more than
-// `keepLimit` bytes is kept as it was read.
+// `keepLimit` bytes is kept as it was read; with `watchLock`, the watch is shared by the threads that
+// read the files, each taking the lock to watch its own.
 std::optional<Digest> digestOf(const fs::path& bundle, const Entry& e, ChangeWatch* watch = nullptr,
-                               Plist::Data* keep = nullptr, std::uintmax_t keepLimit = 0) {
+                               Plist::Data* keep = nullptr, std::uintmax_t keepLimit = 0,
+                               std::mutex* watchLock = nullptr) {
     if (S_ISLNK(e.info.st_mode)) return linkDigest(bundle / e.path);
     Descriptor fd(openPlainFile(bundle / e.path));
     struct stat now {};
     if (fd.get() < 0 || ::fstat(fd.get(), &now) != 0 || !sameFile(now, e.info)) return std::nullopt;
-    if (watch) watch->watchFile(fd.get());
+    if (watch) {
+        std::unique_lock<std::mutex> guard;
+        if (watchLock) guard = std::unique_lock(*watchLock);
+        watch->watchFile(fd.get());
+    }
     const auto size = static_cast<std::uintmax_t>(e.info.st_size);
     if (keep && size <= keepLimit) {
         auto bytes = readOpened(fd.get(), size);
@@ -519,6 +530,56 @@ SealReading readSeal(const fs::path& bundle) {
     return r;
 }
 
+// A few threads that read a check's files beside the thread that checks, made at the first check.
+class FileReaders {
+public:
+    static FileReaders& shared() {
+        static FileReaders readers;
+        return readers;
+    }
+
+    // Calls `read` once for each number below `count`, on the calling thread and the helpers, and
+    // returns when every call has returned. A helper still busy with another check's files takes no
+    // number of this one once the others have taken them all.
+    void run(std::size_t count, const std::function<void(std::size_t)>& read) {
+        struct Round {
+            std::size_t count = 0;
+            std::atomic<std::size_t> next{0};
+            std::mutex lock;
+            std::condition_variable ended;
+            std::size_t done = 0;  // under lock
+            const std::function<void(std::size_t)>* read = nullptr;
+            void share() {
+                for (std::size_t n = next++; n < count; n = next++) {
+                    (*read)(n);
+                    std::lock_guard guard(lock);
+                    if (++done == count) ended.notify_all();
+                }
+            }
+        };
+        auto round = std::make_shared<Round>();
+        round->count = count;
+        round->read = &read;
+        for (auto& helper : helpers_) {
+            if (count < 2) break;
+            helper->async([round] { round->share(); });
+        }
+        round->share();
+        std::unique_lock guard(round->lock);
+        round->ended.wait(guard, [&] { return round->done == round->count; });
+    }
+
+private:
+    FileReaders() {
+        // A few: reading is bounded by the disk and memory as much as by the cores.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = cores > 1 ? std::min(3u, cores - 1) : 0u;
+        for (unsigned i = 0; i < count; ++i)
+            helpers_.push_back(std::make_unique<SerialQueue>("signing.read." + std::to_string(i + 1)));
+    }
+    std::vector<std::unique_ptr<SerialQueue>> helpers_;
+};
+
 // Whether the walked files are the sealed ones: the same paths first, then their size, and only then
 // their contents.
 Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vector<Entry>& entries,
@@ -542,16 +603,31 @@ Reading checkFiles(const fs::path& bundle, const Signature& seal, const std::vec
         r.detail = tooMuchToHash();
         return r;
     }
+    // Read side by side, the largest first, so that the check takes about as long as its largest file
+    // (a hub carries every tool's program) rather than all of them in turn; judged in order afterwards.
+    std::vector<const Entry*> sealed;
+    for (const auto& e : entries)
+        if (isSealed(e)) sealed.push_back(&e);
+    std::vector<std::size_t> order(sealed.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sealed[a]->info.st_size > sealed[b]->info.st_size; });
+    std::vector<std::optional<Digest>> digests(sealed.size());
     Plist::Data information;
-    for (const auto& e : entries) {
-        if (!isSealed(e)) continue;
+    std::mutex watchLock;
+    FileReaders::shared().run(order.size(), [&](std::size_t n) {
+        const Entry& e = *sealed[order[n]];
         const bool isInformation = e.path == infoPlistPath;
-        auto d = digestOf(bundle, e, watch, isInformation ? &information : nullptr, BundleInfo::limits.inputBytes);
-        if (!d) {
+        digests[order[n]] = digestOf(bundle, e, watch, isInformation ? &information : nullptr,
+                                     BundleInfo::limits.inputBytes, &watchLock);
+    });
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+        const Entry& e = *sealed[i];
+        if (!digests[i]) {
             r.detail = "a file cannot be read";
             return r;
         }
-        if (*d != seal.files.at(e.path)) {
+        if (*digests[i] != seal.files.at(e.path)) {
             r.detail = "a file was changed after sealing";
             return r;
         }
@@ -579,6 +655,35 @@ std::map<std::string, Kept>& kept() {
     return table;
 }
 constexpr std::size_t mostKept = 64;
+
+// The bundles whose files one check is reading now, under keptLock: another check of the same bundle
+// waits for that verdict instead of reading every file again beside it, which would only slow both.
+std::set<std::string>& beingChecked() {
+    static std::set<std::string> keys;
+    return keys;
+}
+std::condition_variable& checkEnded() {
+    static std::condition_variable ended;
+    return ended;
+}
+
+// A bundle marked as being checked, under keptLock, until the check is over.
+class CheckingHere {
+public:
+    explicit CheckingHere(std::string key) : key_(std::move(key)) { beingChecked().insert(key_); }
+    CheckingHere(const CheckingHere&) = delete;
+    CheckingHere& operator=(const CheckingHere&) = delete;
+    ~CheckingHere() {
+        {
+            std::lock_guard guard(keptLock);
+            beingChecked().erase(key_);
+        }
+        checkEnded().notify_all();
+    }
+
+private:
+    std::string key_;
+};
 
 }  // namespace
 
@@ -772,30 +877,57 @@ std::shared_ptr<ChangeWatch> watchedAgain(const fs::path& bundle, const std::vec
     return watch;
 }
 
+// How many times in a row a watch may be set anew because files were only opened, before the files
+// are read again: a program that keeps opening its own files is read once, not at every check.
+constexpr int mostRenewals = 8;
+
+// A watch that reports nothing, under which a verdict found on the checked entries still holds: the
+// given one, or, while it reports only opens, one set anew after it; none once anything but an open
+// was reported, or the files never stopped being opened. Each watch set anew finds no file open for
+// writing as it is set, and the one before it, looked at after that, still reports no change: so a
+// write through an open since the verdict shows, however many watches it was carried over.
+std::shared_ptr<ChangeWatch> quietAgain(const fs::path& bundle, const std::vector<Entry>& checked,
+                                        std::shared_ptr<ChangeWatch> watch) {
+    for (int renewals = 0;; ++renewals) {
+        const auto seen = watch->look(bundle);
+        if (seen == ChangeWatch::Seen::nothing) return watch;
+        if (seen == ChangeWatch::Seen::changed || renewals == mostRenewals) return nullptr;
+        auto renewed = watchedAgain(bundle, checked);
+        if (!renewed || watch->look(bundle) == ChangeWatch::Seen::changed) return nullptr;
+        watch = std::move(renewed);
+    }
+}
+
 std::shared_ptr<const Reading> verifyKept(const fs::path& bundle, const Expectation& expected) {
     Reading r;
     auto made = [&] { return std::make_shared<const Reading>(std::move(r)); };
     const std::string key = bundle.lexically_normal().string();
-    for (bool again = false;; again = true) {
+    std::optional<CheckingHere> checking;
+    {
         std::unique_lock guard(keptLock);
+        checkEnded().wait(guard, [&] { return !beingChecked().contains(key); });
         auto found = kept().find(key);
-        if (found == kept().end() || !found->second.files || !found->second.watch) break;
-        const auto seen = found->second.watch->look(bundle);
+        const bool isKept = found != kept().end() && found->second.files && found->second.watch;
+        const auto seen = isKept ? found->second.watch->look(bundle) : ChangeWatch::Seen::changed;
         if (seen == ChangeWatch::Seen::nothing) {
             if (!meets(*found->second.seal->signature, expected)) return unexpected();
             return found->second.files;
         }
-        if (seen == ChangeWatch::Seen::changed || again) break;
-        auto old = found->second.watch;
-        auto entries = found->second.entries;
-        guard.unlock();
-        auto renewed = watchedAgain(bundle, entries);
-        guard.lock();
-        found = kept().find(key);
-        if (!renewed || found == kept().end() || found->second.watch != old ||
-            old->look(bundle) == ChangeWatch::Seen::changed || renewed->look(bundle) != ChangeWatch::Seen::nothing)
-            break;
-        found->second.watch = std::move(renewed);
+        // From here on this check alone reads the bundle and its watch: another waits for its verdict.
+        checking.emplace(key);
+        if (seen == ChangeWatch::Seen::opened) {
+            auto old = found->second.watch;
+            auto entries = found->second.entries;
+            guard.unlock();
+            auto renewed = quietAgain(bundle, entries, old);
+            guard.lock();
+            found = kept().find(key);
+            if (renewed && found != kept().end() && found->second.watch == old && found->second.files) {
+                found->second.watch = std::move(renewed);
+                if (!meets(*found->second.seal->signature, expected)) return unexpected();
+                return found->second.files;
+            }
+        }
     }
     auto seal = keptSeal(bundle, key);
     if (seal.check != Check::valid) {
@@ -832,7 +964,10 @@ std::shared_ptr<const Reading> verifyKept(const fs::path& bundle, const Expectat
         r.detail = "its seal was changed while it was checked";
         return made();
     }
-    const bool quiet = watch->look(bundle) == ChangeWatch::Seen::nothing;
+    // Files only opened while they were read, as the program running from the bundle opens its own,
+    // leave the verdict standing just as they leave a kept one.
+    auto quietWatch = quietAgain(bundle, *entries, watch);
+    const bool quiet = quietWatch != nullptr;
     auto verdict = made();
     std::lock_guard guard(keptLock);
     auto& entry = kept()[key];
@@ -841,11 +976,11 @@ std::shared_ptr<const Reading> verifyKept(const fs::path& bundle, const Expectat
     entry.files.reset();
     entry.watch.reset();
     entry.entries.clear();
-    // A verdict the watch saw something happen to while it was found is kept by neither: the next
-    // check looks again.
+    // A verdict the watch saw anything but opens happen to while it was found is kept by neither: the
+    // next check looks again.
     if (quiet) {
         entry.files = verdict;
-        entry.watch = std::move(watch);
+        entry.watch = std::move(quietWatch);
         entry.entries = std::move(*entries);
     } else if (watch->state() == ChangeWatch::State::unavailable) {
         entry.files = verdict;

@@ -69,7 +69,9 @@ Seams Seams::live(const std::string& hub) {
     s.iconHidden = [] { return ControlListener::iconHidden(); };
     s.hubRunning = [hub] { return HubPresence::isRunning(hub); };
     s.watchHub = [hub](std::function<void()> handler) { return HubPresence::watch(std::move(handler), hub); };
-    s.hubInstalled = [hub] { return InstalledApps::bundle(hub).has_value(); };
+    // Asked as the menu is filled, at launch too: whether the hub is there, not whether it is ours,
+    // which opening it checks.
+    s.hubInstalled = [hub] { return InstalledApps::isKnown(hub); };
     return s;
 }
 

@@ -65,7 +65,8 @@ AppBasics::Seams AppBasics::Seams::live() {
     s.setLogin = [](bool on) { return LoginItem::set(on); };
     s.loginNote = [] { return LoginItem::note(); };
     s.hubRunning = [] { return HubPresence::isRunning(); };
-    s.hubInstalled = [] { return InstalledApps::bundle(Suite::hub()).has_value(); };
+    // Whether the hub is there, as the page is drawn; opening it checks that it is ours.
+    s.hubInstalled = [] { return InstalledApps::isKnown(Suite::hub()); };
     s.watchHub = [](std::function<void()> handler) { return HubPresence::watch(std::move(handler)); };
     s.trusted = [] { return AccessibilityAccess::isGranted(); };
     s.requestAccess = [] { AccessibilityAccess::request(); };

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <fstream>
 #include <fcntl.h>
 #include <functional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -257,6 +259,40 @@ TEST(CodeSignature, aKeptVerdictEndsWithWhatNoChangeTimeShows) {
     ASSERT_EQ(::pwrite(writer, "<PLIST/>", 8, 0), 8);
     EXPECT_EQ(verify(bundle, expected).check, Check::modified);
     ::close(writer);
+}
+
+// A bundle whose running program opens its own files while it is checked, as a running hub reads its
+// carried apps' information, is read once: the verdict found holds for the next check; and a check that
+// comes while the first one reads waits for its verdict instead of reading every file again beside it.
+TEST(CodeSignature, aVerdictFoundWhileTheBundlesFilesAreOpenedIsKeptAndSharedWithACheckMeanwhile) {
+    test::TemporaryFolder t{"ulv-sign"};
+    const fs::path root(t.path());
+    const auto key = keyFromSeed(seedA, root);
+    const Expectation expected{"com.quembly.fennic", teamOf(key.publicKey), key.publicKey, false};
+    auto bundle = makeBundle(root);
+    // An eighth of a GiB that takes no room, so that reading it takes a while.
+    writeFile(bundle / "Contents/Resources/data", "");
+    fs::resize_file(bundle / "Contents/Resources/data", std::uintmax_t{128} << 20);
+    ASSERT_FALSE(sign(bundle, "com.quembly.fennic", key));
+
+    // Opens its files a few times, at the start of the check.
+    std::thread program([&] {
+        for (int i = 0; i < 20; ++i) {
+            std::ifstream(bundle / "Contents/Info.plist").get();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::shared_ptr<const Reading> meanwhile;
+    std::thread other([&] { meanwhile = verifyKept(bundle, expected); });
+    const auto first = verifyKept(bundle, expected);
+    other.join();
+    program.join();
+    ASSERT_EQ(first->check, Check::valid) << first->detail;
+    EXPECT_EQ(meanwhile, first) << "the check that came meanwhile took the first one's verdict";
+    EXPECT_EQ(verifyKept(bundle, expected), first) << "the verdict was kept";
+    // Changed afterwards, it is read again.
+    writeFile(bundle / "Contents/Resources/MenuBarIcon.svg", "<svg>x</svg>");
+    EXPECT_EQ(verifyKept(bundle, expected)->check, Check::modified);
 }
 
 TEST(CodeSignature, everyChangeAfterSealingIsFound) {

@@ -7,6 +7,8 @@
 // accessibility bus. On failure the hub's log is shown.
 #include "../PersonsCopies.h"
 #include "CommonCore/Suite/Suite.h"
+#include "Platform/Places/Environment.h"
+#include "Platform/Preferences/Preferences.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Platform/Signing/CodeSignature.h"
 #include "TestSupport/ChildProcess.h"
@@ -130,7 +132,11 @@ protected:
         return variable("XDG_DATA_HOME") + "/applications/" + Suite::identifier(app, Suite::Flavor::release) + ".desktop";
     }
     std::string variable(const std::string& name) const { return sandbox_.variables().at(name); }
-    std::string hubLog() const { return test::contentOf(variable("XDG_STATE_HOME") + "/Ulvastra/Logs/Marrowick.log"); }
+    std::string hubLog() const { return logOf("Marrowick"); }
+    // The log of the program of that code name.
+    std::string logOf(const std::string& codeName) const {
+        return test::contentOf(variable("XDG_STATE_HOME") + "/Ulvastra/Logs/" + codeName + ".log");
+    }
 
     // The names in the Trash's files/ folder, each with its info/<name>.trashinfo.
     std::set<std::string> trashed() const {
@@ -318,6 +324,54 @@ TEST_F(HubReleaseDesktopTest, AReleaseHubCarryingItsToolsStartsWithoutAStallOfIt
     ASSERT_TRUE(runUntil([&] { return hub.shows("push button", "Continue"); }, 60)) << hub.described();
     EXPECT_EQ(hubLog().find("the main thread did not answer"), std::string::npos);
 }
+
+// A tool switched on in a set-up release hub, its switch pressed as a screen reader's user presses
+// it, plays its tour when the hub asks: the tool checks the hub, whose bundle carries every tool,
+// within the link's patience, plays the tour and then answers. Before, the tool read the hub's whole
+// bundle at every command, and once more on its main thread as it filled its menu, and the hub gave
+// up waiting each time. Neither program's main thread is held long enough for the hang watch to say
+// it has not answered.
+class ReleaseToolTour : public HubReleaseDesktopTest, public ::testing::WithParamInterface<Suite::App> {};
+
+TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithoutAStall) {
+    const Suite::App tool = GetParam();
+    const std::string name(Suite::name(tool));
+    ASSERT_NO_FATAL_FAILURE(layOutReleaseHub());
+    // Set up as the setup window leaves it: the carried tools copied into the apps folder as sealed.
+    fs::create_directories(appsFolder_);
+    for (Suite::App app : carriedApps)
+        fs::copy(hubBundle_ + "/Contents/Library/Suite/" + std::string(Suite::name(app)) + ".app", installed(app),
+                 fs::copy_options::recursive);
+    Preferences hubSettings(Suite::identifier(Suite::App::hub, Suite::Flavor::release),
+                            Places::Environment::fromTable(sandbox_.variables()));
+    ASSERT_EQ(hubSettings.setValue("suiteSetUp", Plist(true)), std::nullopt);
+
+    startHub();
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("launched: ") != std::string::npos; }, 60));
+    // A set-up hub starts into its status item; a second start shows its window.
+    test::ChildProcess second({hubBundle_ + "/Contents/MacOS/Marrowick"}, sandbox_.childEnvironment(),
+                              test::ChildProcess::Stream::discarded);
+    ASSERT_TRUE(second.endsWithin(std::chrono::seconds(20)).has_value());
+    Accessible hub(hub_->pid());
+    ASSERT_TRUE(runUntil([&] { return hub.shows("check box", QString::fromStdString(name)); }, 60)) << hub.described();
+    ASSERT_TRUE(hub.press("check box", QString::fromStdString(name)));
+
+    const auto toolLog = [&] { return logOf(std::string(Suite::rawValue(tool))); };
+    ASSERT_TRUE(runUntil([&] { return hubLog().find("tour: " + name + "'s tour asked for") != std::string::npos; }, 60))
+        << toolLog();
+    EXPECT_TRUE(runUntil([&] { return toolLog().find("tour: showing step") != std::string::npos; }, 30))
+        << name << "'s tour began";
+    const std::string hubSays = hubLog(), toolSays = toolLog();
+    EXPECT_EQ(hubSays.find("tour to " + name + ": "), std::string::npos) << "the hub had its answer";
+    EXPECT_EQ(hubSays.find(name + "'s tour did not begin"), std::string::npos);
+    for (const std::string* said : {&hubSays, &toolSays})
+        EXPECT_EQ(said->find("the main thread has not answered"), std::string::npos) << *said;
+    if (HasFailure()) std::cout << "--- " << name << "'s log\n" << toolSays;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheToolsWithTours, ReleaseToolTour,
+                         ::testing::Values(Suite::App::fennic, Suite::App::orrelan, Suite::App::zentrel),
+                         [](const ::testing::TestParamInfo<Suite::App>& info) { return std::string(Suite::name(info.param)); });
 
 // Hostile files a release hub meets as it starts, each made by the test: an unsealed bundle planted in
 // Applications under Dulmere's identifier, a bundle sealed as Quistel's with 900 nested folders of long
