@@ -152,6 +152,10 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         SuiteSocket::write(*frame, connection);
     };
     const auto handOverStarted = std::chrono::steady_clock::now();
+    // While the main thread has the command, this thread already waits for the sender to close, which
+    // it does once the answer is in: so it is woken once, by that close, and is back at accept as
+    // soon as the connection is over. Nothing is taken from the connection before the command ran.
+    const auto senderDone = [&] { (void)SuiteSocket::readableBefore(connection, until); };
     const bool handedOver = handover.run([&] {
         const Uptime now = Uptime::now();
         bool late = SuiteSocket::isTooLate(readAt.seconds, now.seconds);
@@ -169,7 +173,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
             carriedOut = true;
         }
         sendAnswer();
-    });
+    }, senderDone);
     // The receiver stopped, or the application went away, before the main thread took the command:
     // the program is ending.
     if (!handedOver && !MainQueue::isRunning())

@@ -66,18 +66,6 @@ bool writeAll(std::span<const std::uint8_t> bytes, int socket) {
     return true;
 }
 
-// Waits for something to read until the deadline; false once it has passed.
-bool readableBefore(int socket, Deadline until) {
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{socket, POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
-
 // One recvmsg, noting who wrote what it took and closing any descriptor sent along.
 ssize_t receiveNoting(int socket, std::uint8_t* into, std::size_t count, std::vector<pid_t>& writers, int flags) {
     iovec part{into, count};
@@ -135,6 +123,17 @@ std::optional<Bytes> readSome(std::size_t count, int socket, std::optional<Deadl
 }
 
 }  // namespace
+
+bool readableBefore(int socket, Deadline until) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{socket, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
 
 bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket); }
 

@@ -43,6 +43,10 @@ using Deadline = std::chrono::steady_clock::time_point;
 // The patience from now.
 Deadline deadlineFromNow();
 
+// Waits until something can be read, or the end of stream has come, and takes nothing; false once
+// `until` has passed or the wait fails.
+bool readableBefore(int socket, Deadline until);
+
 // True when every byte was written; never raises SIGPIPE.
 bool write(std::span<const std::uint8_t> bytes, int socket);
 // Exactly `count` bytes; none at end of stream, time-out or error, and once `until` has passed.

@@ -109,11 +109,15 @@ Handover::Handover() : shared_(std::make_shared<Shared>()) {}
 
 Handover::~Handover() { callOff(); }
 
-bool Handover::run(std::function<void()> job) { return hand(std::move(job), nullptr); }
+bool Handover::run(std::function<void()> job) { return hand(std::move(job), nullptr, nullptr); }
 
-bool Handover::run(std::function<void()> job, double patience) { return hand(std::move(job), &patience); }
+bool Handover::run(std::function<void()> job, double patience) { return hand(std::move(job), &patience, nullptr); }
 
-bool Handover::hand(std::function<void()> job, const double* patience) {
+bool Handover::run(std::function<void()> job, const std::function<void()>& meanwhile) {
+    return hand(std::move(job), nullptr, &meanwhile);
+}
+
+bool Handover::hand(std::function<void()> job, const double* patience, const std::function<void()>* meanwhile) {
     if (!job) return false;
     {
         std::lock_guard guard(shared_->lock);
@@ -123,6 +127,7 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
         ++shared_->runningOnMain;
         job();
         --shared_->runningOnMain;
+        if (meanwhile) (*meanwhile)();
         return true;
     }
     auto progress = std::make_shared<Shared::Progress>();
@@ -143,6 +148,7 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
     });
     ending.reset();
     if (!queued) return false;
+    if (meanwhile) (*meanwhile)();
     std::unique_lock guard(shared_->lock);
     const auto settled = [&] { return progress->over || (shared_->calledOff && !progress->begun); };
     if (patience) {

@@ -17,14 +17,18 @@ TEST(MainQueueWithoutAnApplication, RefusesWorkFromAnyThreadAndNeverRunsIt) {
     MainQueue::Handover handover;
     EXPECT_FALSE(handover.run([&] { ++ran; })) << "on the first thread";
     SerialQueue worker("suite.worker");
-    bool posted = true, handed = true;
+    bool posted = true, handed = true, handedWithMore = true;
+    int meanwhile = 0;
     worker.sync([&] {
         posted = MainQueue::post([&] { ++ran; });
         handed = handover.run([&] { ++ran; });
+        handedWithMore = handover.run([&] { ++ran; }, [&] { ++meanwhile; });
     });
     EXPECT_FALSE(posted);
     EXPECT_FALSE(handed);
+    EXPECT_FALSE(handedWithMore);
     EXPECT_EQ(ran, 0);
+    EXPECT_EQ(meanwhile, 0) << "nothing was handed over to wait beside";
 }
 
 }  // namespace
