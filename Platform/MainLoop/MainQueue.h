@@ -29,6 +29,7 @@ public:
     Handover& operator=(const Handover&) = delete;
 
     // Runs `job` on the main thread and returns once it has run; on the main thread it runs at once.
+    // Hand-overs run in the order they were made, but not necessarily in order with what was posted.
     // False, and `job` never runs, when there is no application object, when the application object
     // went away first, or when the hand-overs were called off before the main thread took it. A
     // job the main thread has begun is always waited for.
