@@ -252,6 +252,17 @@ std::optional<Holder> holderOf(const Token& token) {
     return h;
 }
 
+namespace {
+thread_local ConnectionReads* innermostReads = nullptr;
+}
+
+ConnectionReads::ConnectionReads(int socket) : socket_(socket), outer_(innermostReads) { innermostReads = this; }
+
+ConnectionReads::~ConnectionReads() {
+    innermostReads = outer_;
+    if (pinned_ >= 0) ::close(pinned_);
+}
+
 std::optional<Token> token(int socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
@@ -259,6 +270,15 @@ std::optional<Token> token(int socket) {
     if (length != sizeof credentials || credentials.pid <= 0) {
         errno = ENOTCONN;
         return std::nullopt;
+    }
+    ConnectionReads* reads = innermostReads && innermostReads->socket_ == socket ? innermostReads : nullptr;
+    // The peer this connection's first read pinned: still the one the kernel names, and still running.
+    if (reads && reads->pinned_ >= 0 && reads->pid_ == credentials.pid && reads->uid_ == credentials.uid) {
+        if (hasEnded(reads->pinned_)) {
+            errno = ESRCH;
+            return std::nullopt;
+        }
+        return tokenFor(reads->pid_, reads->startTicks_, credentials.uid);
     }
     // The process that connected, pinned: a pid read now could already name a later process.
     Pinned pinned = pinnedPeer(socket, credentials.pid);
@@ -270,6 +290,12 @@ std::optional<Token> token(int socket) {
         if (hasEnded(pinned.fd)) {
             errno = ESRCH;
             return std::nullopt;
+        }
+        if (reads && reads->pinned_ < 0) {
+            reads->pinned_ = std::exchange(pinned.fd, -1);
+            reads->pid_ = pinned.pid;
+            reads->uid_ = credentials.uid;
+            reads->startTicks_ = *known;
         }
         return tokenFor(pinned.pid, *known, credentials.uid);
     }
@@ -285,7 +311,9 @@ std::optional<Token> token(int socket) {
 
 std::optional<std::string> userProblem(const Token& token) {
     auto holder = holderOf(token);
-    if (!holder || holder->uid != geteuid()) return "it runs as another user";
+    // This program never changes its user.
+    static const uid_t own = geteuid();
+    if (!holder || holder->uid != own) return "it runs as another user";
     return std::nullopt;
 }
 

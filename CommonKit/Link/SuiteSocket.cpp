@@ -1,11 +1,13 @@
 // Socket paths in the private socket folder, addresses, challenges and whole-buffer transfers.
 #include "CommonKit/Link/SuiteSocket.h"
 
+#include "CommonCore/Protocol/SuiteFrame.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Places/PrivateFolder.h"
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -47,6 +49,11 @@ Bytes challenge() {
     if (sodium_init() < 0) std::abort();  // no secure randomness: nothing may be proved with it
     randombytes_buf(bytes.data(), bytes.size());
     return bytes;
+}
+
+void setSendPatience(int socket) {
+    timeval patience{static_cast<time_t>(SuiteSocket::patience), 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
 }
 
 Deadline deadlineFromNow() {
@@ -123,6 +130,32 @@ std::optional<Bytes> readSome(std::size_t count, int socket, std::optional<Deadl
 }
 
 }  // namespace
+
+Frame readFrame(int socket, Deadline until, std::size_t firstPayload, const std::function<bool(std::size_t)>& wanted,
+                std::vector<pid_t>* writers) {
+    constexpr std::size_t header = SuiteFrame::headerLength;
+    std::uint8_t first[header + 4092];
+    const std::size_t asked = header + std::min(firstPayload, sizeof first - header);
+    std::size_t got = 0;
+    Frame frame;
+    while (got < header) {
+        if (!readableBefore(socket, until)) return frame;
+        ssize_t n = writers ? receiveNoting(socket, first + got, asked - got, *writers, MSG_DONTWAIT)
+                            : ::recv(socket, first + got, asked - got, MSG_DONTWAIT);
+        if (n > 0) got += static_cast<std::size_t>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return frame;
+    }
+    frame.length = SuiteFrame::length(std::span<const std::uint8_t>(first, header));
+    if (!frame.length || !wanted(*frame.length)) return frame;
+    Bytes payload(first + header, first + std::min(got, header + *frame.length));
+    if (payload.size() < *frame.length) {
+        auto rest = readRest(*frame.length - payload.size(), socket, until, writers);
+        if (!rest) return frame;
+        payload.insert(payload.end(), rest->begin(), rest->end());
+    }
+    frame.payload = std::move(payload);
+    return frame;
+}
 
 bool readableBefore(int socket, Deadline until) {
     for (;;) {
