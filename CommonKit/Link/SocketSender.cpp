@@ -96,6 +96,9 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
         return LinkFailure::refused;
     }
     if (!answer.payload) return LinkFailure::noAnswer;
+    // The answer is in and nothing more is sent: the receiver, which waits for our end of the stream,
+    // is let go now, while its answer is looked at here.
+    ::shutdown(socket, SHUT_WR);
     auto part = ChallengeFrames::readAnswer(*answer.payload, mine);
     if (!part) {
         s.onRefused(to, notSaidBack);

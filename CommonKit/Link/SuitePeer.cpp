@@ -390,7 +390,7 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
 
     auto holder = holderOf(with);
     const Processes::Identity identity = holder ? Processes::Identity{holder->pid, holder->startTicks} : Processes::Identity{};
-    if (!holder || !stillRuns(identity)) return "its code could not be found";
+    if (!holder) return "its code could not be found";
     const std::string exeLink = "/proc/" + std::to_string(holder->pid) + "/exe";
     // No key matches the zero key: without one, no peer is taken as ours.
     const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
@@ -410,6 +410,9 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
             // Whatever changed, the whole check below says what is wrong, or finds the peer anew.
         }
     }
+    // Whether /proc still shows the peer at all; where it was found as before, the last look at its
+    // pidfd above says so.
+    if (!stillRuns(identity)) return "its code could not be found";
 
     auto exe = linkTarget(exeLink);
     // A running image whose file was replaced or removed has no sealed bundle to be checked against.
