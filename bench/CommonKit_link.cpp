@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,8 +178,12 @@ void linkedCommand_peer(benchmark::State& state) {
     waitpid(listener, nullptr, 0);
 }
 
-BENCHMARK(linkedCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(linkedCommand_peer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Many short runs of each, in a random order of both (see main), so that whatever else the machine
+// does weighs on the link and on its floor alike; the medians are compared.
+constexpr int runs = 15;
+constexpr double secondsEach = 0.15;
+BENCHMARK(linkedCommand)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(runs)->MinTime(secondsEach)->ReportAggregatesOnly(true);
+BENCHMARK(linkedCommand_peer)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(runs)->MinTime(secondsEach)->ReportAggregatesOnly(true);
 
 // Seals the two bundles and runs again from the hub's; the folder goes when that run ends.
 int sealAndRunFromTheHub(char** argv) {
@@ -210,6 +215,14 @@ int main(int argc, char** argv) {
     const char* sealed = std::getenv(folderVariable);
     if (!sealed) return sealAndRunFromTheHub(argv);
     folder = sealed;
+    // The runs of the two figures interleaved, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    argc = count;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -52,12 +52,6 @@ void passCredentials(int socket) {
 
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(std::floor(seconds))); }
 
-void setPatience(int socket) {
-    timeval patience{static_cast<time_t>(SuiteSocket::patience), 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-}
-
 // Makes each missing folder down to `folder` with 0700; what cannot be made shows up at bind.
 void makeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -84,9 +78,11 @@ namespace {
 
 void serveOn(const SocketReceiver::Shared& s, int connection, const CommandReceiver::Handler& handler,
              MainQueue::Handover& handover) {
-    setPatience(connection);
-    // Each read has its time-out, and the whole exchange its deadline, so that a peer that drips its
-    // bytes cannot hold the link either.
+    SuitePeer::ConnectionReads reads(connection);
+    // Each read waits under the whole exchange's deadline, closer than a receive time-out of the
+    // socket's (which therefore is not set), so that a peer that drips its bytes cannot hold the link;
+    // each write under the send time-out.
+    SuiteSocket::setSendPatience(connection);
     auto until = SuiteSocket::deadlineFromNow();
     errno = 0;
     auto first = s.whoIsThere(connection);
@@ -105,18 +101,16 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     const auto asked = SuiteSocket::challenge();
     if (!SuiteSocket::write(*SuiteFrame::frame(asked), connection)) return;
 
-    auto header = SuiteSocket::read(SuiteFrame::headerLength, connection, until, &writers);
-    if (!header) return;
-    auto length = SuiteFrame::length(*header);
-    if (!length) return;
+    auto frame = SuiteSocket::readFrame(connection, until, SuiteFrame::most, [](std::size_t length) { return length > 0; },
+                                        &writers);
+    if (!frame.length) return;
     const std::string notSaidBack = "its command does not say back what it was asked";
-    if (*length == 0) {
+    if (*frame.length == 0) {
         s.onRefused(notSaidBack);
         return;
     }
-    auto payload = SuiteSocket::readRest(*length, connection, until, &writers);
-    if (!payload) return;
-    auto part = ChallengeFrames::readCommand(*payload, asked);
+    if (!frame.payload) return;
+    auto part = ChallengeFrames::readCommand(*frame.payload, asked);
     if (!part) {
         s.onRefused(notSaidBack);
         return;
@@ -152,6 +146,10 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         SuiteSocket::write(*frame, connection);
     };
     const auto handOverStarted = std::chrono::steady_clock::now();
+    // While the main thread has the command, this thread already waits for the sender to close, which
+    // it does once the answer is in: so it is woken once, by that close, and is back at accept as
+    // soon as the connection is over. Nothing is taken from the connection before the command ran.
+    const auto senderDone = [&] { (void)SuiteSocket::readableBefore(connection, until); };
     const bool handedOver = handover.run([&] {
         const Uptime now = Uptime::now();
         bool late = SuiteSocket::isTooLate(readAt.seconds, now.seconds);
@@ -169,7 +167,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
             carriedOut = true;
         }
         sendAnswer();
-    });
+    }, senderDone);
     // The receiver stopped, or the application went away, before the main thread took the command:
     // the program is ending.
     if (!handedOver && !MainQueue::isRunning())
@@ -188,7 +186,7 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onTooLate(command.word + ": its answer is too large to send (over " + std::to_string(SuiteFrame::most) +
                     " bytes); its sender is told so");
     // Wait for the sender to take the answer and close, so it is not cut off by our close.
-    (void)SuiteSocket::read(1, connection, until);
+    (void)SuiteSocket::readRest(1, connection, until);
 }
 
 // Failures of accept that pass: the connection waits in the backlog until descriptors or memory are free again.
@@ -317,7 +315,7 @@ void SocketReceiver::start(Handler handler) {
     if (::lstat(path.c_str(), &existing) == 0) {
         int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe >= 0) {
-            setPatience(probe);
+            SuiteSocket::setSendPatience(probe);
             const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
             const int error = errno;
             ::close(probe);

@@ -44,10 +44,11 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return LinkFailure::notReachable;
     Closing closing{socket};
-    // Set before connecting too, so that a listener whose backlog is full cannot hold us for ever.
-    timeval patience{static_cast<time_t>(SuiteSocket::patience), 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    SuitePeer::ConnectionReads reads(socket);
+    // Every read waits under a deadline of the exchange's (closer than a receive time-out of the
+    // socket's, which therefore is not set); the send time-out bounds each write and, set before
+    // connecting, the connect too, so that a listener whose backlog is full cannot hold us for ever.
+    SuiteSocket::setSendPatience(socket);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return LinkFailure::notReachable;
 
@@ -65,11 +66,9 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
 
     // Each wait has a deadline as a whole, so that a listener that drips its bytes holds no worker.
     auto until = SuiteSocket::deadlineFromNow();
-    auto header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
-    auto length = header ? SuiteFrame::length(*header) : std::nullopt;
-    if (!length || *length != n) return LinkFailure::noAnswer;
-    auto asked = SuiteSocket::readRest(n, socket, until);
-    if (!asked) return LinkFailure::noAnswer;
+    auto challenge = SuiteSocket::readFrame(socket, until, n, [](std::size_t length) { return length == n; });
+    if (!challenge.payload) return LinkFailure::noAnswer;
+    const auto& asked = *challenge.payload;
 
     if (!first) {
         s.onRefused(to, "Linux did not say who it is (" + std::to_string(unnamed) + ")");
@@ -80,7 +79,7 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
         return LinkFailure::refused;
     }
 
-    Plist::Data body = *asked;
+    Plist::Data body = asked;
     body.insert(body.end(), mine.begin(), mine.end());
     body.insert(body.end(), payload->begin(), payload->end());
     auto frame = SuiteFrame::frame(body);
@@ -89,17 +88,18 @@ LinkResult exchangeWith(const SocketSender::Shared& s, const SuiteCommand& comma
     if (!SuiteSocket::write(*frame, socket)) return LinkFailure::noAnswer;
 
     until = SuiteSocket::deadlineFromNow();
-    header = SuiteSocket::read(SuiteFrame::headerLength, socket, until);
-    length = header ? SuiteFrame::length(*header) : std::nullopt;
-    if (!length) return LinkFailure::noAnswer;
+    auto answer = SuiteSocket::readFrame(socket, until, SuiteFrame::most, [](std::size_t length) { return length > 0; });
+    if (!answer.length) return LinkFailure::noAnswer;
     const std::string notSaidBack = "its answer does not say back what it was asked";
-    if (*length == 0) {
+    if (*answer.length == 0) {
         s.onRefused(to, notSaidBack);
         return LinkFailure::refused;
     }
-    auto answer = SuiteSocket::readRest(*length, socket, until);
-    if (!answer) return LinkFailure::noAnswer;
-    auto part = ChallengeFrames::readAnswer(*answer, mine);
+    if (!answer.payload) return LinkFailure::noAnswer;
+    // The answer is in and nothing more is sent: the receiver, which waits for our end of the stream,
+    // is let go now, while its answer is looked at here.
+    ::shutdown(socket, SHUT_WR);
+    auto part = ChallengeFrames::readAnswer(*answer.payload, mine);
     if (!part) {
         s.onRefused(to, notSaidBack);
         return LinkFailure::refused;

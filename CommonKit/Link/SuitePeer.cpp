@@ -253,6 +253,17 @@ std::optional<Holder> holderOf(const Token& token) {
     return h;
 }
 
+namespace {
+thread_local ConnectionReads* innermostReads = nullptr;
+}
+
+ConnectionReads::ConnectionReads(int socket) : socket_(socket), outer_(innermostReads) { innermostReads = this; }
+
+ConnectionReads::~ConnectionReads() {
+    innermostReads = outer_;
+    if (pinned_ >= 0) ::close(pinned_);
+}
+
 std::optional<Token> token(int socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
@@ -260,6 +271,15 @@ std::optional<Token> token(int socket) {
     if (length != sizeof credentials || credentials.pid <= 0) {
         errno = ENOTCONN;
         return std::nullopt;
+    }
+    ConnectionReads* reads = innermostReads && innermostReads->socket_ == socket ? innermostReads : nullptr;
+    // The peer this connection's first read pinned: still the one the kernel names, and still running.
+    if (reads && reads->pinned_ >= 0 && reads->pid_ == credentials.pid && reads->uid_ == credentials.uid) {
+        if (hasEnded(reads->pinned_)) {
+            errno = ESRCH;
+            return std::nullopt;
+        }
+        return tokenFor(reads->pid_, reads->startTicks_, credentials.uid);
     }
     // The process that connected, pinned: a pid read now could already name a later process.
     Pinned pinned = pinnedPeer(socket, credentials.pid);
@@ -271,6 +291,12 @@ std::optional<Token> token(int socket) {
         if (hasEnded(pinned.fd)) {
             errno = ESRCH;
             return std::nullopt;
+        }
+        if (reads && reads->pinned_ < 0) {
+            reads->pinned_ = std::exchange(pinned.fd, -1);
+            reads->pid_ = pinned.pid;
+            reads->uid_ = credentials.uid;
+            reads->startTicks_ = *known;
         }
         return tokenFor(pinned.pid, *known, credentials.uid);
     }
@@ -286,7 +312,9 @@ std::optional<Token> token(int socket) {
 
 std::optional<std::string> userProblem(const Token& token) {
     auto holder = holderOf(token);
-    if (!holder || holder->uid != geteuid()) return "it runs as another user";
+    // This program never changes its user.
+    static const uid_t own = geteuid();
+    if (!holder || holder->uid != own) return "it runs as another user";
     return std::nullopt;
 }
 
@@ -363,7 +391,7 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
 
     auto holder = holderOf(with);
     const Processes::Identity identity = holder ? Processes::Identity{holder->pid, holder->startTicks} : Processes::Identity{};
-    if (!holder || !stillRuns(identity)) return "its code could not be found";
+    if (!holder) return "its code could not be found";
     const std::string exeLink = "/proc/" + std::to_string(holder->pid) + "/exe";
     // No key matches the zero key: without one, no peer is taken as ours.
     const Signing::Expectation expectation{expected.identifier, expected.team, expected.publicKey.value_or(Signing::PublicKey{}),
@@ -383,6 +411,9 @@ std::optional<std::string> problem(const Token& with, const Expected& expected) 
             // Whatever changed, the whole check below says what is wrong, or finds the peer anew.
         }
     }
+    // Whether /proc still shows the peer at all; where it was found as before, the last look at its
+    // pidfd above says so.
+    if (!stillRuns(identity)) return "its code could not be found";
 
     auto exe = linkTarget(exeLink);
     // A running image whose file was replaced or removed has no sealed bundle to be checked against.

@@ -61,6 +61,27 @@ std::optional<std::string> requirement(const Expected& expected);
 // the process is already gone.
 std::optional<Token> token(int socket);
 
+// For as long as it lives, the token reads of `socket` on this thread after the first keep the peer
+// that the first one pinned, and ask the kernel again only what can change on a connection: whom it
+// names as the peer, and whether the pinned process still runs. For the reads of one exchange on its
+// own connection; made, used and ended on one thread.
+class ConnectionReads {
+public:
+    explicit ConnectionReads(int socket);
+    ~ConnectionReads();
+    ConnectionReads(const ConnectionReads&) = delete;
+    ConnectionReads& operator=(const ConnectionReads&) = delete;
+
+private:
+    friend std::optional<Token> token(int socket);
+    int socket_;
+    int pinned_ = -1;  // a pidfd of the peer, once a read found it
+    pid_t pid_ = 0;
+    uid_t uid_ = 0;
+    std::uint64_t startTicks_ = 0;
+    ConnectionReads* outer_;
+};
+
 // A token for an identified process, and what a token holds.
 Token tokenFor(pid_t pid, std::uint64_t startTicks, uid_t uid);
 struct Holder {

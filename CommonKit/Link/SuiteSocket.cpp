@@ -1,11 +1,13 @@
 // Socket paths in the private socket folder, addresses, challenges and whole-buffer transfers.
 #include "CommonKit/Link/SuiteSocket.h"
 
+#include "CommonCore/Protocol/SuiteFrame.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Places/PrivateFolder.h"
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -49,6 +51,11 @@ Bytes challenge() {
     return bytes;
 }
 
+void setSendPatience(int socket) {
+    timeval patience{static_cast<time_t>(SuiteSocket::patience), 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+}
+
 Deadline deadlineFromNow() {
     return std::chrono::steady_clock::now() +
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(patience));
@@ -64,18 +71,6 @@ bool writeAll(std::span<const std::uint8_t> bytes, int socket) {
         sent += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Waits for something to read until the deadline; false once it has passed.
-bool readableBefore(int socket, Deadline until) {
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{socket, POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
 }
 
 // One recvmsg, noting who wrote what it took and closing any descriptor sent along.
@@ -135,6 +130,43 @@ std::optional<Bytes> readSome(std::size_t count, int socket, std::optional<Deadl
 }
 
 }  // namespace
+
+Frame readFrame(int socket, Deadline until, std::size_t firstPayload, const std::function<bool(std::size_t)>& wanted,
+                std::vector<pid_t>* writers) {
+    constexpr std::size_t header = SuiteFrame::headerLength;
+    std::uint8_t first[header + 4092];
+    const std::size_t asked = header + std::min(firstPayload, sizeof first - header);
+    std::size_t got = 0;
+    Frame frame;
+    while (got < header) {
+        if (!readableBefore(socket, until)) return frame;
+        ssize_t n = writers ? receiveNoting(socket, first + got, asked - got, *writers, MSG_DONTWAIT)
+                            : ::recv(socket, first + got, asked - got, MSG_DONTWAIT);
+        if (n > 0) got += static_cast<std::size_t>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return frame;
+    }
+    frame.length = SuiteFrame::length(std::span<const std::uint8_t>(first, header));
+    if (!frame.length || !wanted(*frame.length)) return frame;
+    Bytes payload(first + header, first + std::min(got, header + *frame.length));
+    if (payload.size() < *frame.length) {
+        auto rest = readRest(*frame.length - payload.size(), socket, until, writers);
+        if (!rest) return frame;
+        payload.insert(payload.end(), rest->begin(), rest->end());
+    }
+    frame.payload = std::move(payload);
+    return frame;
+}
+
+bool readableBefore(int socket, Deadline until) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{socket, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
 
 bool write(std::span<const std::uint8_t> bytes, int socket) { return writeAll(bytes, socket); }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +44,13 @@ using Deadline = std::chrono::steady_clock::time_point;
 // The patience from now.
 Deadline deadlineFromNow();
 
+// The patience as the socket's send time-out: a write, or a connect, gives up after it.
+void setSendPatience(int socket);
+
+// Waits until something can be read, or the end of stream has come, and takes nothing; false once
+// `until` has passed or the wait fails.
+bool readableBefore(int socket, Deadline until);
+
 // True when every byte was written; never raises SIGPIPE.
 bool write(std::span<const std::uint8_t> bytes, int socket);
 // Exactly `count` bytes; none at end of stream, time-out or error, and once `until` has passed.
@@ -51,8 +59,19 @@ bool write(std::span<const std::uint8_t> bytes, int socket);
 // written before the option was set); descriptors passed along are closed.
 std::optional<Bytes> read(std::size_t count, int socket, std::optional<Deadline> until = std::nullopt,
                           std::vector<pid_t>* writers = nullptr);
-// The same for the rest of a frame whose header was read, which has mostly come with it: what has
-// come is taken before any wait.
+// The same for bytes that have mostly come already: what has come is taken before any wait.
 std::optional<Bytes> readRest(std::size_t count, int socket, Deadline until, std::vector<pid_t>* writers = nullptr);
+
+// One frame, under the deadline. Once anything has come, one read takes the header with as much of the
+// payload as came with it, up to `firstPayload` bytes of it, so that a frame written in one piece is
+// read in one; neither end sends anything past a frame before it has the other's answer, and what a
+// peer sent past one all the same is dropped. `wanted` is told the header's length and says whether
+// to read the payload at all. `writers` as for read.
+struct Frame {
+    std::optional<std::size_t> length;  // none: no whole header by the deadline, or one over the limit
+    std::optional<Bytes> payload;       // none: not wanted, or not whole by the deadline
+};
+Frame readFrame(int socket, Deadline until, std::size_t firstPayload, const std::function<bool(std::size_t)>& wanted,
+                std::vector<pid_t>* writers = nullptr);
 
 }  // namespace ulv::SuiteSocket

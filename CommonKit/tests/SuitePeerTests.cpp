@@ -1,6 +1,9 @@
 // Peer checks that need no other process: requirement texts, tokens and the user rule.
 #include "CommonKit/Link/SuitePeer.h"
 
+#include "CommonKit/Link/SuiteSocket.h"
+#include "TestSupport/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -77,6 +80,52 @@ TEST(SuitePeerTest, NoTokenForWhatIsNoConnectedSocket) {
     EXPECT_EQ(SuitePeer::token(-1), std::nullopt);
     close(file);
     close(unconnected);
+}
+
+// A connection's later reads keep the peer its first read pinned: they give the same token while it
+// runs, none once it has ended, and a read of another socket meanwhile names that socket's own peer.
+TEST(SuitePeerTest, AConnectionsLaterReadGivesTheSameTokenWhileItsPeerRunsAndNoneOnceItEnded) {
+    test::TemporaryFolder folder("peer-reads");
+    const std::string path = folder.path() + "/peer.sock";
+    auto address = SuiteSocket::address(path);
+    int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(hold[1]);
+        int c = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(c, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) _exit(1);
+        char byte;
+        [[maybe_unused]] auto n = read(hold[0], &byte, 1);  // lives until told to end
+        _exit(0);
+    }
+    close(hold[0]);
+    int connection = accept(listening, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    {
+        SuitePeer::ConnectionReads reads(connection);
+        auto first = SuitePeer::token(connection);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(SuitePeer::holderOf(*first)->pid, child);
+        for (int again = 0; again < 2; ++again) EXPECT_EQ(SuitePeer::token(connection), first) << again;
+        auto other = SuitePeer::token(pair[0]);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(SuitePeer::holderOf(*other)->pid, getpid());
+        close(hold[1]);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        errno = 0;
+        EXPECT_EQ(SuitePeer::token(connection), std::nullopt);
+        EXPECT_EQ(errno, ESRCH);
+    }
+    close(pair[0]);
+    close(pair[1]);
+    close(connection);
+    close(listening);
 }
 
 TEST(SuitePeerTest, AnotherUserOrAnUnreadableTokenIsRefused) {

@@ -1,12 +1,16 @@
-// Socket paths, addresses, the lateness rule and whole-buffer transfers.
+// Socket paths, addresses, the lateness rule, whole-buffer transfers and frames.
 #include "CommonKit/Link/SuiteSocket.h"
 
+#include "CommonCore/Protocol/SuiteFrame.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ulv {
@@ -79,6 +83,73 @@ TEST(SuiteSocketTest, ReadsWholeCountsOrNothing) {
     EXPECT_EQ(SuiteSocket::read(3, pair[1]), std::nullopt);
     close(pair[1]);
 }
+
+struct FrameCase {
+    const char* name;
+    std::vector<Plist::Data> pieces;  // written one after another, each as it comes
+    bool closeAfter;
+    std::size_t firstPayload;
+    std::optional<std::size_t> length;
+    std::optional<Plist::Data> payload;
+    Plist::Data left;  // what the socket still holds after the frame (before its end, when closed)
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ReadFrameTest, TakesOneFrameWhateverPiecesItComesIn) {
+    const auto& c = GetParam();
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int on = 1;
+    ASSERT_EQ(setsockopt(pair[1], SOL_SOCKET, SO_PASSCRED, &on, sizeof on), 0);
+    std::thread writer([&] {
+        for (const auto& piece : c.pieces) {
+            SuiteSocket::write(piece, pair[0]);
+            // Each piece on its own, as a peer's separate writes come.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (c.closeAfter) shutdown(pair[0], SHUT_WR);
+    });
+    std::vector<pid_t> writers;
+    auto frame = SuiteSocket::readFrame(pair[1], SuiteSocket::deadlineFromNow(), c.firstPayload,
+                                        [](std::size_t length) { return length != 7; }, &writers);
+    writer.join();
+    EXPECT_EQ(frame.length, c.length);
+    EXPECT_EQ(frame.payload, c.payload);
+    if (frame.length) {
+        EXPECT_FALSE(writers.empty());
+        for (pid_t w : writers) EXPECT_EQ(w, getpid()) << "each piece's writer is noted";
+    }
+    shutdown(pair[0], SHUT_WR);
+    Plist::Data left;
+    std::uint8_t byte;
+    while (recv(pair[1], &byte, 1, MSG_DONTWAIT) == 1) left.push_back(byte);
+    EXPECT_EQ(left, c.left);
+    close(pair[0]);
+    close(pair[1]);
+}
+
+const Plist::Data abc{'a', 'b', 'c'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, ReadFrameTest,
+    ::testing::Values(
+        FrameCase{"whole", {*SuiteFrame::frame(abc)}, false, SuiteFrame::most, 3, abc, {}},
+        FrameCase{"headerThenPayloadInTwo", {{0, 0, 0, 3}, {'a'}, {'b', 'c'}}, false, SuiteFrame::most, 3, abc, {}},
+        FrameCase{"headerInTwo", {{0, 0}, {0, 3, 'a', 'b', 'c'}}, false, SuiteFrame::most, 3, abc, {}},
+        FrameCase{"empty", {{0, 0, 0, 0}}, false, SuiteFrame::most, 0, Plist::Data{}, {}},
+        // What a peer sends past its frame is dropped with it, unless the first read asks no more than
+        // the payload it must have.
+        FrameCase{"pastTheFrame", {{0, 0, 0, 3, 'a', 'b', 'c', 'x', 'y'}}, false, SuiteFrame::most, 3, abc, {}},
+        FrameCase{"pastTheFrameWhenItsSizeIsKnown", {{0, 0, 0, 3, 'a', 'b', 'c', 'x', 'y'}}, false, 3, 3, abc, {'x', 'y'}},
+        FrameCase{"moreThanTheFirstReadAsks", {{0, 0, 0, 3, 'a', 'b', 'c', 'x'}}, false, 1, 3, abc, {'x'}},
+        FrameCase{"lengthNotWanted", {{0, 0, 0, 7, 1, 2, 3, 4, 5, 6, 7}}, false, 0, 7, std::nullopt, {1, 2, 3, 4, 5, 6, 7}},
+        FrameCase{"overTheLimit", {{0, 1, 0, 1, 9}}, false, 0, std::nullopt, std::nullopt, {9}},
+        FrameCase{"endsInThePayload", {{0, 0, 0, 3, 'a'}}, true, SuiteFrame::most, 3, std::nullopt, {}},
+        FrameCase{"endsInTheHeader", {{0, 0}}, true, SuiteFrame::most, std::nullopt, std::nullopt, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteSocketTest, WritingToAGoneEndFailsWithoutASignal) {
     int pair[2];

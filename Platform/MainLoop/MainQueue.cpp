@@ -5,9 +5,14 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -60,6 +65,86 @@ struct Call {
     }
 };
 
+// The main loop's doorbell for hand-overs: a pipe it watches, and the jobs rung in. A worker that
+// writes its byte and then waits lets the kernel run the main thread at once, where the worker was
+// running; the toolkit's own posting wakes the loop through a counter, which gives the kernel no such
+// hint, and on a loaded machine that wake alone took as long as all the rest of a hand-over. The
+// first hand-over the main thread runs makes it; it goes with the application object, and the jobs
+// still rung in then go with it, never run.
+class Doorbell : public QObject {
+public:
+    // Rings the application object's doorbell with `job`, taking it; false, leaving `job`, when there
+    // is none.
+    static bool ring(std::function<void()>& job) {
+        std::lock_guard guard(lock);
+        if (!current) return false;
+        const bool first = current->jobs_.empty();
+        current->jobs_.push_back(std::move(job));
+        // One byte for as long as jobs wait: the main thread reads it before it takes them.
+        if (first && ::write(current->writeEnd_, "", 1) != 1) {
+            job = std::move(current->jobs_.back());
+            current->jobs_.pop_back();
+            return false;
+        }
+        return true;
+    }
+
+    // Main thread: makes the doorbell of the application object, unless it has one.
+    static void ensure() {
+        auto* app = QCoreApplication::instance();
+        {
+            std::lock_guard guard(lock);
+            if (current || !app) return;
+        }
+        int ends[2];
+        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;  // the toolkit's posting serves
+        auto* made = new Doorbell(ends[0], ends[1], app);
+        std::lock_guard guard(lock);
+        current = made;
+    }
+
+    ~Doorbell() override {
+        notifier_.reset();
+        std::deque<std::function<void()>> left;
+        {
+            std::lock_guard guard(lock);
+            if (current == this) current = nullptr;
+            left.swap(jobs_);
+        }
+        ::close(readEnd_);
+        ::close(writeEnd_);
+        // What is dropped tells its worker so, here on the main thread.
+        left.clear();
+    }
+
+private:
+    Doorbell(int readEnd, int writeEnd, QObject* parent)
+        : QObject(parent), readEnd_(readEnd), writeEnd_(writeEnd),
+          notifier_(std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read)) {
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { answer(); });
+    }
+
+    void answer() {
+        char byte[8];
+        (void)::read(readEnd_, byte, sizeof byte);
+        std::deque<std::function<void()>> rung;
+        {
+            std::lock_guard guard(lock);
+            rung.swap(jobs_);
+        }
+        for (auto& job : rung) {
+            auto running = std::move(job);
+            running();
+        }
+    }
+
+    static inline std::mutex lock;
+    static inline Doorbell* current = nullptr;  // under lock
+    const int readEnd_, writeEnd_;
+    std::deque<std::function<void()>> jobs_;  // under lock
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
 }  // namespace
 
 bool post(std::function<void()> job) {
@@ -109,11 +194,15 @@ Handover::Handover() : shared_(std::make_shared<Shared>()) {}
 
 Handover::~Handover() { callOff(); }
 
-bool Handover::run(std::function<void()> job) { return hand(std::move(job), nullptr); }
+bool Handover::run(std::function<void()> job) { return hand(std::move(job), nullptr, nullptr); }
 
-bool Handover::run(std::function<void()> job, double patience) { return hand(std::move(job), &patience); }
+bool Handover::run(std::function<void()> job, double patience) { return hand(std::move(job), &patience, nullptr); }
 
-bool Handover::hand(std::function<void()> job, const double* patience) {
+bool Handover::run(std::function<void()> job, const std::function<void()>& meanwhile) {
+    return hand(std::move(job), nullptr, &meanwhile);
+}
+
+bool Handover::hand(std::function<void()> job, const double* patience, const std::function<void()>* meanwhile) {
     if (!job) return false;
     {
         std::lock_guard guard(shared_->lock);
@@ -123,6 +212,7 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
         ++shared_->runningOnMain;
         job();
         --shared_->runningOnMain;
+        if (meanwhile) (*meanwhile)();
         return true;
     }
     auto progress = std::make_shared<Shared::Progress>();
@@ -130,7 +220,8 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
     // Only a worker that gives up when the job has not begun in time waits to hear that it began; the
     // others are woken once, when it is over, so that the main thread goes straight to the job.
     const bool toldOfTheBeginning = patience != nullptr;
-    const bool queued = post([shared = shared_, ending, progress, &job, toldOfTheBeginning] {
+    std::function<void()> onMain = [shared = shared_, ending, progress, &job, toldOfTheBeginning] {
+        Doorbell::ensure();
         {
             std::lock_guard guard(shared->lock);
             if (shared->calledOff || progress->givenUp) return;
@@ -140,9 +231,11 @@ bool Handover::hand(std::function<void()> job, const double* patience) {
         ++shared->runningOnMain;
         job();
         --shared->runningOnMain;
-    });
+    };
+    const bool queued = Doorbell::ring(onMain) || post(std::move(onMain));
     ending.reset();
     if (!queued) return false;
+    if (meanwhile) (*meanwhile)();
     std::unique_lock guard(shared_->lock);
     const auto settled = [&] { return progress->over || (shared_->calledOff && !progress->begun); };
     if (patience) {

@@ -29,6 +29,7 @@ public:
     Handover& operator=(const Handover&) = delete;
 
     // Runs `job` on the main thread and returns once it has run; on the main thread it runs at once.
+    // Hand-overs run in the order they were made, but not necessarily in order with what was posted.
     // False, and `job` never runs, when there is no application object, when the application object
     // went away first, or when the hand-overs were called off before the main thread took it. A
     // job the main thread has begun is always waited for.
@@ -37,6 +38,11 @@ public:
     // `job` never runs, when it has not begun by then, so that work a worker gave up on is never
     // done behind its back. A job begun in time is waited for to its end.
     bool run(std::function<void()> job, double patience);
+    // The same, running `meanwhile` on this thread while the main thread has `job`, and waiting for the
+    // job once `meanwhile` returns: a worker with something else to wait for as well waits for both at
+    // once, and is not woken by the job's end only to begin its other wait. `meanwhile` must return by
+    // itself; it runs only when the job was handed over.
+    bool run(std::function<void()> job, const std::function<void()>& meanwhile);
 
     // Releases every waiting worker and refuses every later hand-over. Any thread.
     void callOff();
@@ -46,7 +52,7 @@ public:
     bool isRunningAJob() const;
 
 private:
-    bool hand(std::function<void()> job, const double* patience);
+    bool hand(std::function<void()> job, const double* patience, const std::function<void()>* meanwhile);
 
     struct Shared;
     std::shared_ptr<Shared> shared_;

@@ -1,11 +1,20 @@
 // Without an application object there is no main loop: work meant for the main thread is refused,
-// never run on the caller's thread in its place.
+// never run on the caller's thread in its place; and what waits for an application object that goes
+// goes with it.
 #include "Platform/MainLoop/MainQueue.h"
+#include "Platform/MainLoop/MainThread.h"
 #include "Platform/MainLoop/SerialQueue.h"
+#include "TestSupportKit/EventLoop.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace ulv {
 namespace {
@@ -17,14 +26,64 @@ TEST(MainQueueWithoutAnApplication, RefusesWorkFromAnyThreadAndNeverRunsIt) {
     MainQueue::Handover handover;
     EXPECT_FALSE(handover.run([&] { ++ran; })) << "on the first thread";
     SerialQueue worker("suite.worker");
-    bool posted = true, handed = true;
+    bool posted = true, handed = true, handedWithMore = true;
+    int meanwhile = 0;
     worker.sync([&] {
         posted = MainQueue::post([&] { ++ran; });
         handed = handover.run([&] { ++ran; });
+        handedWithMore = handover.run([&] { ++ran; }, [&] { ++meanwhile; });
     });
     EXPECT_FALSE(posted);
     EXPECT_FALSE(handed);
+    EXPECT_FALSE(handedWithMore);
     EXPECT_EQ(ran, 0);
+    EXPECT_EQ(meanwhile, 0) << "nothing was handed over to wait beside";
+}
+
+// Hand-overs come to the main thread through a doorbell of the application object's own, made by the
+// first one. One rung in while the main thread is busy, when the application object then goes, never
+// runs and lets its worker go; the next application object takes hand-overs again, through a new one.
+TEST(MainQueueWithApplicationsOneAfterAnother, AHandOverWaitingWhenTheApplicationGoesNeverRunsAndReleasesItsWorker) {
+    MainQueue::Handover handover;
+    SerialQueue worker("suite.worker");
+    for (int round = 0; round < 2; ++round) {
+        int argc = 1;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+        std::atomic<int> ran = 0, onMain = 0;
+        auto job = [&] {
+            onMain += MainThread::isMain();
+            ++ran;
+        };
+        for (int carriedOut = 1; carriedOut <= 2; ++carriedOut) {
+            std::atomic<bool> returned = false;
+            bool answered = false;
+            worker.async([&] {
+                answered = handover.run(job);
+                returned = true;
+            });
+            ASSERT_TRUE(test::runUntil([&] { return returned.load(); })) << round;
+            EXPECT_TRUE(answered) << round;
+            EXPECT_EQ(ran, carriedOut) << round;
+        }
+        std::atomic<bool> rung = false, returned = false;
+        std::optional<bool> answered;
+        worker.async([&] {
+            // What the worker does beside the job begins once the job is handed over.
+            answered = handover.run(job, [&] { rung = true; });
+            returned = true;
+        });
+        while (!rung) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app.reset();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!returned && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!returned) handover.callOff();  // so that the worker can be joined all the same
+        ASSERT_TRUE(returned) << "the worker still waits for a job that can never run";
+        EXPECT_EQ(answered, false) << round;
+        EXPECT_EQ(ran, 2) << round;
+        EXPECT_EQ(onMain, 2) << round;
+    }
 }
 
 }  // namespace

@@ -367,6 +367,51 @@ TEST(MainHandover, WithPatienceAJobBegunInTimeIsWaitedForToItsEnd) {
     EXPECT_TRUE(finished) << "what it answered is what the job did";
 }
 
+// The worker's other wait runs while the main thread still has the job, and the hand-over ends only
+// once both are over, whichever ends first.
+TEST(MainHandover, WhatTheWorkerDoesMeanwhileRunsWhileTheMainThreadHasTheJobAndBothAreWaitedFor) {
+    for (const bool jobFirst : {false, true}) {
+        MainQueue::Handover handover;
+        SerialQueue worker("suite.worker");
+        std::atomic<bool> inMeanwhile = false, letMeanwhileEnd = false, returned = false, ran = false;
+        std::atomic<bool> jobBeganFirst = false, jobOnMain = false, meanwhileOnMain = true;
+        std::optional<bool> answered;
+        worker.async([&] {
+            answered = handover.run(
+                [&] {
+                    jobOnMain = MainThread::isMain();
+                    jobBeganFirst = !inMeanwhile;
+                    ran = true;
+                },
+                [&] {
+                    meanwhileOnMain = MainThread::isMain();
+                    inMeanwhile = true;
+                    while (!letMeanwhileEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
+            returned = true;
+            MainQueue::post([] {});  // wakes the main loop to look
+        });
+        // The main thread turns no loop yet: the worker is already in its other wait.
+        while (!inMeanwhile) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(ran) << jobFirst;
+        if (jobFirst) {
+            ASSERT_TRUE(runUntil([&] { return ran.load(); })) << jobFirst;
+            runFor(0.05);
+            EXPECT_FALSE(returned) << "its other wait is not over yet";
+            letMeanwhileEnd = true;
+        } else {
+            letMeanwhileEnd = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(returned) << "the job has not run yet";
+        }
+        ASSERT_TRUE(runUntil([&] { return returned.load(); })) << jobFirst;
+        EXPECT_EQ(answered, true) << jobFirst;
+        EXPECT_TRUE(jobOnMain) << jobFirst;
+        EXPECT_FALSE(meanwhileOnMain) << jobFirst;
+        EXPECT_FALSE(jobBeganFirst) << jobFirst;
+    }
+}
+
 TEST(ProcessEndSource, FiresOnceOnTheMainThreadWhenTheChildEnds) {
     Child child;
     ASSERT_GT(child.pid, 0);
