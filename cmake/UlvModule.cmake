@@ -11,6 +11,21 @@
 function(ulv_module name)
   cmake_parse_arguments(ARG "OWN_TEST_MAIN" "DESKTOP_SETTING" "DEPS;PRIVATE_DEPS;TEST_DEPS;ALSO_UNDER" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The toolkit's code generator runs again only when a file it read last time has changed, so a
+  # source new to the module (its tests' included) would never be read in a tree built before it
+  # came: whenever the module's sources change, the generator's last runs here are forgotten.
+  set(source_list ${CMAKE_CURRENT_BINARY_DIR}/ulv-module-sources.txt)
+  set(known "")
+  if(EXISTS ${source_list})
+    file(READ ${source_list} known)
+  endif()
+  if(NOT known STREQUAL "${sources}")
+    file(GLOB generated ${CMAKE_CURRENT_BINARY_DIR}/*_autogen/timestamp)
+    if(generated)
+      file(REMOVE ${generated})
+    endif()
+    file(WRITE ${source_list} "${sources}")
+  endif()
   # tests/ is the module's tests, not its code; compared as a prefix, not a regex, so any path works.
   set(tests_prefix "${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   string(LENGTH "${tests_prefix}" tests_prefix_length)
