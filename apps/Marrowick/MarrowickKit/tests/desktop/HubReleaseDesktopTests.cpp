@@ -364,8 +364,10 @@ TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithou
     const std::string hubSays = hubLog(), toolSays = toolLog();
     EXPECT_EQ(hubSays.find("tour to " + name + ": "), std::string::npos) << "the hub had its answer";
     EXPECT_EQ(hubSays.find(name + "'s tour did not begin"), std::string::npos);
-    for (const std::string* said : {&hubSays, &toolSays})
+    for (const std::string* said : {&hubSays, &toolSays}) {
+        EXPECT_EQ(said->find("the main thread did not answer"), std::string::npos) << *said;
         EXPECT_EQ(said->find("the main thread has not answered"), std::string::npos) << *said;
+    }
     if (HasFailure()) std::cout << "--- " << name << "'s log\n" << toolSays;
 }
 
