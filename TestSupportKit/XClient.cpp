@@ -140,6 +140,15 @@ std::optional<std::array<int, 4>> XClient::rootGeometry(std::uint32_t window) {
     return geometry;
 }
 
+bool XClient::frameMapped(std::uint32_t window) {
+    const auto frame = frameOf(window);
+    if (!frame) return false;
+    auto* attributes = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, *frame), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return mapped;
+}
+
 std::optional<std::uint32_t> XClient::frameOf(std::uint32_t window) {
     if (!connected()) return std::nullopt;
     std::uint32_t w = window;

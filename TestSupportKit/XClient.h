@@ -68,6 +68,10 @@ public:
     // The width and height of that frame, its border included: the whole window as the window
     // manager decorates it, whichever manager it is.
     std::optional<std::pair<int, int>> frameSize(std::uint32_t window);
+    // Whether the window's frame (its ancestor among the root's children) is mapped. A window
+    // manager that draws a window shrinking into its icon moves the frame as it goes and unmaps it
+    // only at the end, while the window inside may be unmapped at once.
+    bool frameMapped(std::uint32_t window);
     // How many connections to the server the process holds now, as the server counts its clients
     // (the resource extension); none when the server cannot tell.
     std::optional<int> connectionsOf(pid_t pid);

@@ -435,10 +435,10 @@ TEST_F(Dulmere, ARecordWithoutItsAppsLaunchTimeLeavesAWindowTheUserMinimizedAlon
     ASSERT_TRUE(runUntil([&] { return inSight(xterm); }));
     const Rect frame = *frameOf(xterm);
     // The window manager says the state at once and may then still draw the window shrinking away,
-    // moving its frame as it goes: the window is minimized once nothing of it is left on the screen.
+    // moving its frame as it goes: the window is minimized once its frame is off the screen.
     const auto minimized = [&] {
         return test::XTools::property(xterm.number(), "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos &&
-               test::XTools::visibleWindowsTitled(xterm.title(), xterm.pid()).empty();
+               !test::XClient().frameMapped(xterm.number());
     };
     xdotool("windowminimize " + std::to_string(xterm.number()));
     ASSERT_TRUE(runUntil(minimized));
