@@ -47,6 +47,8 @@ Apps::Apps(HubServices services, HubSettings& settings, Neighbours neighbours, C
         if (auto* self = weak.lock())
             self->changed();
     });
+    // The looks begin now, while the rest of the hub is made.
+    services_.workspace->whenLocated(workspaceLocates(), [] {});
     for (const auto& app : catalogue_) {
         // What an app says of itself is taken only from that app's own processes.
         services_.messenger->observeFrom(ControlProtocol::quittingChannel(app.bundleID), app.bundleID,
@@ -92,6 +94,21 @@ std::optional<Suite::App> Apps::suiteApp(const ManagedApp& app) const {
     const auto reading = Suite::reading(app.bundleID);
     return reading ? std::optional(reading->app) : std::nullopt;
 }
+
+std::vector<ManagedApp> Apps::workspaceLocates() const {
+    std::vector<ManagedApp> found;
+    for (const auto& app : catalogue_) {
+        const bool tested = options_.testMissing.contains(app.bundleID) ||
+                            std::any_of(options_.testApps.begin(), options_.testApps.end(),
+                                        [&](const auto& test) { return test.first == app; }) ||
+                            (neighbours_.folders.testFoldersSet() && suiteApp(app));
+        if (!tested)
+            found.push_back(app);
+    }
+    return found;
+}
+
+void Apps::whenLocated(std::function<void()> ready) { services_.workspace->whenLocated(workspaceLocates(), std::move(ready)); }
 
 std::optional<std::string> Apps::location(const ManagedApp& app) {
     if (options_.testMissing.contains(app.bundleID))

@@ -94,6 +94,10 @@ public:
         return block();
     }
 
+    // `ready` runs once, on the main thread, when every catalogue app's location has its first
+    // answer; those are looked for in the background from the managed apps' making on, so that no
+    // decision at start takes an app not yet found for one not installed.
+    void whenLocated(std::function<void()> ready);
     void startUp();
     void send(ControlProtocol::Command command, const ManagedApp& app, const Plist::Dictionary& values = {},
               CommandSender::Reply done = nullptr);
@@ -190,6 +194,8 @@ private:
     Saved readSaved(const ManagedApp& app);
     // A location for display: `location` or, failing that, any running copy's bundle.
     std::optional<std::string> shownLocation(const ManagedApp& app);
+    // The catalogue apps whose location the workspace finds, not the test options.
+    std::vector<ManagedApp> workspaceLocates() const;
     void open(const ManagedApp& app);
     void launchFailed(const ManagedApp& app, const std::string& error);
     void menuAnswered(const ManagedApp& app, const LinkResult& result);

@@ -83,6 +83,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
 
     parts_.say(LogMessage(parts_.launchLine()));
+    // The apps switched on, setup or the window and the update offer are decided from where the apps
+    // are, which is read in the background, as reading the seals may take seconds.
+    apps().whenLocated([weak = self_.weak()] {
+        if (auto* self = weak.lock()) self->located();
+    });
+}
+
+void AppDelegate::located() {
+    MainThread::assertOn();
     apps().startUp();
 
     start_ = HubStart::shows(parts_.flavor, settings_.suiteSetUp(), Placement::setsUpHere(parts_.reason),
@@ -94,6 +103,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (start_->shows == HubStart::Shows::window) show = &windows_->showHub;
     if (show && *show) (*show)();
     if (offerAtStart_) offerAtStart_(start_->shows == HubStart::Shows::setup);
+    if (reopenWaits_) {
+        reopenWaits_ = false;
+        applicationShouldHandleReopen();
+    }
 }
 
 std::optional<Rect> AppDelegate::menuIconFrame() const {
@@ -105,6 +118,11 @@ std::optional<Rect> AppDelegate::menuIconFrame() const {
 
 bool AppDelegate::applicationShouldHandleReopen() {
     MainThread::assertOn();
+    // Until start-up, the window would show every app as not installed.
+    if (!start_) {
+        reopenWaits_ = true;
+        return false;
+    }
     if (windows_ && windows_->showHub) windows_->showHub();
     return false;
 }
@@ -117,14 +135,17 @@ void AppDelegate::menuWillOpen() {
 void AppDelegate::menuNeedsUpdate(QMenu& menu) {
     MainThread::assertOn();
     menu.clear();
-    apps().readingOnce([&] {
-        apps().askForReports();
-        for (QAction* item : apps().statusMenuItems()) {
-            item->setParent(&menu);
-            menu.addAction(item);
-        }
-    });
-    menu.addSeparator();
+    // Until start-up the apps are not yet found: the menu lists none rather than each as not installed.
+    if (start_) {
+        apps().readingOnce([&] {
+            apps().askForReports();
+            for (QAction* item : apps().statusMenuItems()) {
+                item->setParent(&menu);
+                menu.addAction(item);
+            }
+        });
+        menu.addSeparator();
+    }
     auto open = [weak = self_.weak()] {
         if (auto* self = weak.lock(); self && self->windows_ && self->windows_->showHub) self->windows_->showHub();
     };

@@ -100,6 +100,9 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
 
 private:
+    // Start-up proper, once every app's location has its first answer.
+    void located();
+
     HubSettings& settings_;
     Parts parts_;
     std::unique_ptr<Apps> apps_;
@@ -109,6 +112,8 @@ private:
     std::shared_ptr<WindowsPort> windows_;
     std::optional<HubTour> hubTour_;
     std::optional<HubStart::Start> start_;
+    // A reopen asked before start-up, carried out after it.
+    bool reopenWaits_ = false;
     WeakSelf<AppDelegate> self_{this};
 };
 

@@ -26,6 +26,21 @@ std::optional<std::string> MemoryWorkspace::location(const ManagedApp& app) {
     return found->second;
 }
 
+void MemoryWorkspace::whenLocated(const std::vector<ManagedApp>&, std::function<void()> ready) {
+    if (locating)
+        waitingForLocations.push_back(std::move(ready));
+    else
+        ready();
+}
+
+void MemoryWorkspace::located() {
+    locating = false;
+    auto waiting = std::move(waitingForLocations);
+    waitingForLocations.clear();
+    for (auto& ready : waiting)
+        ready();
+}
+
 void MemoryWorkspace::openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
                                       std::function<void(std::optional<std::string>)> done) {
     opened.push_back({bundle, arguments});

@@ -28,6 +28,7 @@ public:
     void watchLocations(std::function<void()> changed) override { locationsChanged_ = std::move(changed); }
     void watchPowerOff(std::function<void()> poweringOff) override { poweringOff_ = std::move(poweringOff); }
     std::optional<std::string> location(const ManagedApp& app) override;
+    void whenLocated(const std::vector<ManagedApp>& apps, std::function<void()> ready) override;
     void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
                          std::function<void(std::optional<std::string>)> done) override;
     void terminate(std::int32_t pid) override { terminated.push_back(pid); }
@@ -46,6 +47,8 @@ public:
         if (locationsChanged_) locationsChanged_();
     }
     void powerOff();
+    // Runs what waits for the locations, which wait while `locating` is set.
+    void located();
     // Completes the earliest open still waiting, with none or an error text.
     void finishOpen(std::optional<std::string> error = std::nullopt);
 
@@ -58,6 +61,8 @@ public:
     std::vector<std::string> handedOver;
     std::vector<std::string> shown;
     std::vector<std::string> locationsAsked;
+    bool locating = false;
+    std::vector<std::function<void()>> waitingForLocations;
     // Bundles that pass the signature check.
     std::set<std::string> signed_;
     std::vector<std::function<void(std::optional<std::string>)>> opensWaiting;

@@ -43,8 +43,13 @@ public:
     // replaces the first callback.
     virtual void watchLocations(std::function<void()> changed) = 0;
     virtual void watchPowerOff(std::function<void()> poweringOff) = 0;
-    // The bundle to use, or none when no copy passes the location rules and the signature check.
+    // The bundle to use, or none when no copy passes the location rules and the signature check, or
+    // while the app has not been looked for yet (the answer then comes as a change of the locations).
     virtual std::optional<std::string> location(const ManagedApp& app) = 0;
+    // Looks for the apps' bundles, and the running copies of those it finds none of, in the
+    // background; `ready` runs once on the main thread when `location` and `isSuites` answer for
+    // each of them from what was found, inside the call when they already do.
+    virtual void whenLocated(const std::vector<ManagedApp>& apps, std::function<void()> ready) = 0;
     // `done` runs once, later: none when the app was opened, else the error's description.
     virtual void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
                                  std::function<void(std::optional<std::string>)> done) = 0;
@@ -56,7 +61,8 @@ public:
     virtual void reveal(const std::string& file) = 0;
     virtual void openFolder(const std::string& folder) = 0;
     // The bundle is there and the suite's signature check accepts it for that identifier; a running
-    // copy is never launched on less.
+    // copy is never launched on less. A bundle not yet checked is refused until its check is in,
+    // which comes as a change of the locations.
     virtual bool isSuites(const std::string& bundle, const std::string& bundleID) = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace ulv {
@@ -42,6 +44,7 @@ public:
     void watchLocations(std::function<void()> changed) override;
     void watchPowerOff(std::function<void()> poweringOff) override;
     std::optional<std::string> location(const ManagedApp& app) override;
+    void whenLocated(const std::vector<ManagedApp>& apps, std::function<void()> ready) override;
     void openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
                          std::function<void(std::optional<std::string>)> done) override;
     void terminate(std::int32_t pid) override;
@@ -56,10 +59,14 @@ public:
 
 private:
     struct Seen;
-    // What one look in the background found: the running suite apps and each asked app's bundle.
+    // A bundle and the identifier its seal is read for.
+    using Check = std::pair<std::string, std::string>;
+    // What one look in the background found: the running suite apps, each asked app's bundle, and
+    // the seals of the running copies of those found nowhere else and of the bundles asked of.
     struct Look {
         std::vector<Processes::RunningApp> running;
         std::map<std::string, std::optional<std::string>> locations;
+        std::map<Check, bool> sealed;
         // The scans made here before it began.
         std::uint64_t scans = 0;
     };
@@ -83,6 +90,10 @@ private:
     std::uint64_t scans_ = 0;
     std::map<std::string, ManagedApp> located_;
     std::map<std::string, std::optional<std::string>> locations_;
+    std::map<Check, bool> sealed_;
+    std::set<Check> toCheck_;
+    // Each waits until every app it names has an answer.
+    std::vector<std::pair<std::set<std::string>, std::function<void()>>> waitingForLocations_;
     bool looking_ = false;
     bool lookAgain_ = false;
     std::function<void()> locationsChanged_;
@@ -93,8 +104,9 @@ private:
     std::vector<std::unique_ptr<BusName::Watcher>> names_;
     std::unique_ptr<SessionWatch> session_;
     bool telling_ = false;
-    // Last but one, so that it goes before what its jobs use: its thread is joined first.
+    // Near the end, so that they go before what their jobs use: their threads are joined first.
     std::unique_ptr<SerialQueue> queue_;
+    std::unique_ptr<SerialQueue> launches_;
     // Last, so that it goes first: what the main queue still holds for this object then does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

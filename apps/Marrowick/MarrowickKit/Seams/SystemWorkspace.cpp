@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace ulv::marrowick {
 
@@ -46,11 +47,13 @@ struct SystemWorkspace::Seen {
 SystemWorkspace::SystemWorkspace() : SystemWorkspace(&SystemWorkspace::knownCopies) {}
 
 SystemWorkspace::SystemWorkspace(Known known)
-    : known_(std::move(known)), queue_(std::make_unique<SerialQueue>("suite.status")) {}
+    : known_(std::move(known)), queue_(std::make_unique<SerialQueue>("suite.status")),
+      launches_(std::make_unique<SerialQueue>("suite.launch")) {}
 
 SystemWorkspace::~SystemWorkspace() {
-    // The look under way ends before what it reads goes.
+    // The look and the launch under way end before what they read goes.
     queue_->stop();
+    launches_->stop();
 }
 
 namespace {
@@ -125,11 +128,22 @@ void SystemWorkspace::lookSoon() {
     std::vector<ManagedApp> apps;
     for (const auto& [bundleID, app] : located_) apps.push_back(app);
     std::weak_ptr<bool> alive = alive_;
-    queue_->async([this, alive, apps = std::move(apps), known = known_, scans = scans_] {
+    queue_->async([this, alive, apps = std::move(apps), asked = std::exchange(toCheck_, {}), known = known_, scans = scans_] {
         Look look;
         look.scans = scans;
         look.running = runningBundles();
-        for (const auto& app : apps) look.locations[app.bundleID] = locate(app, known);
+        for (const auto& app : apps) {
+            auto where = locate(app, known);
+            // A running copy is what is left of an app found nowhere else: its seal is read here,
+            // before anyone asks, so that no answer waits for it.
+            if (!where)
+                for (const auto& running : look.running)
+                    if (running.bundleIdentifier == app.bundleID && running.bundlePath)
+                        look.sealed.try_emplace({running.bundlePath->string(), app.bundleID});
+            look.locations[app.bundleID] = std::move(where);
+        }
+        for (const auto& check : asked) look.sealed.try_emplace(check);
+        for (auto& [check, sealed] : look.sealed) sealed = isSealedSuites(check.first, check.second);
         MainQueue::post([this, alive, look = std::move(look)]() mutable {
             if (alive.lock()) looked(std::move(look));
         });
@@ -141,17 +155,38 @@ void SystemWorkspace::looked(Look look) {
     looking_ = false;
     // A scan made here since the look began (a launch, an end) knows better than the look.
     if (look.scans == scans_) takeIn(std::move(look.running));
+    // An app not yet looked for was answered as found nowhere, and a bundle not yet checked as not
+    // sealed: only a different answer is a change.
     bool moved = false;
     for (auto& [bundleID, where] : look.locations) {
         auto& kept = locations_[bundleID];
         if (kept != where) moved = true;
         kept = std::move(where);
     }
+    const auto accepted = [](const std::map<Check, bool>& table) {
+        std::set<Check> found;
+        for (const auto& [check, sealed] : table)
+            if (sealed) found.insert(check);
+        return found;
+    };
+    if (accepted(sealed_) != accepted(look.sealed)) moved = true;
+    sealed_ = std::move(look.sealed);
+    std::erase_if(toCheck_, [&](const Check& check) { return sealed_.contains(check); });
+    std::vector<std::function<void()>> ready;
+    std::erase_if(waitingForLocations_, [&](auto& waiting) {
+        const bool answered = std::all_of(waiting.first.begin(), waiting.first.end(),
+                                          [&](const std::string& bundleID) { return locations_.contains(bundleID); });
+        if (answered) ready.push_back(std::move(waiting.second));
+        return answered;
+    });
     if (lookAgain_) {
         lookAgain_ = false;
         lookSoon();
     }
+    std::weak_ptr<bool> alive = alive_;
     if (moved && locationsChanged_) locationsChanged_();
+    for (auto& callback : ready)
+        if (alive.lock()) callback();
 }
 
 void SystemWorkspace::tellChanged() {
@@ -222,16 +257,24 @@ std::optional<std::string> SystemWorkspace::locate(const ManagedApp& app, const 
 
 std::optional<std::string> SystemWorkspace::location(const ManagedApp& app) {
     MainThread::assertOn();
-    const auto kept = locations_.find(app.bundleID);
-    if (kept != locations_.end()) {
-        lookSoon();
-        return kept->second;
-    }
-    // An app asked of for the first time is found at once; from then on it is looked for in the background.
+    // Even the first read of an app answers at once: the seals are read in the background only, as
+    // each may take seconds to hash.
     located_.insert_or_assign(app.bundleID, app);
-    auto found = locate(app, known_);
-    locations_[app.bundleID] = found;
-    return found;
+    lookSoon();
+    const auto kept = locations_.find(app.bundleID);
+    return kept != locations_.end() ? kept->second : std::nullopt;
+}
+
+void SystemWorkspace::whenLocated(const std::vector<ManagedApp>& apps, std::function<void()> ready) {
+    MainThread::assertOn();
+    std::set<std::string> wanted;
+    for (const auto& app : apps) {
+        located_.insert_or_assign(app.bundleID, app);
+        if (!locations_.contains(app.bundleID)) wanted.insert(app.bundleID);
+    }
+    if (wanted.empty()) return ready();
+    waitingForLocations_.emplace_back(std::move(wanted), std::move(ready));
+    lookSoon();
 }
 
 std::vector<std::string> SystemWorkspace::knownCopies(const std::string& bundleID) {
@@ -261,22 +304,27 @@ std::vector<std::string> SystemWorkspace::knownCopies(const std::string& bundleI
 void SystemWorkspace::openApplication(const std::string& bundle, const std::vector<std::string>& arguments,
                                       std::function<void(std::optional<std::string>)> done) {
     MainThread::assertOn();
-    std::optional<std::string> problem;
-    // A bundle is opened only when it is sealed by this suite's maker as the app its information
-    // names, and the program started is the one its seal was checked for.
-    const auto info = BundleInfo::read(bundle);
-    const auto identifier = info ? info->identifier() : std::nullopt;
-    if (!identifier) {
-        problem = "The application can't be opened because its bundle names no identifier.";
-    } else {
-        auto started = SuiteLaunch::start(bundle, *identifier, arguments);
-        if (auto* text = std::get_if<std::string>(&started)) problem = *text;
-    }
-    // The new process is in /proc once it runs its program, which the launch has waited for.
-    if (!problem) rescan();
-    MainQueue::post([done = std::move(done), problem] {
-        MainThread::assertOn();
-        done(problem);
+    std::weak_ptr<bool> alive = alive_;
+    // The seal is read on a thread of its own: hashing a bundle, or waiting while a look hashes one,
+    // holds no window.
+    launches_->async([this, alive, bundle, arguments, done = std::move(done)] {
+        std::optional<std::string> problem;
+        // A bundle is opened only when it is sealed by this suite's maker as the app its information
+        // names, and the program started is the one its seal was checked for.
+        const auto info = BundleInfo::read(bundle);
+        const auto identifier = info ? info->identifier() : std::nullopt;
+        if (!identifier) {
+            problem = "The application can't be opened because its bundle names no identifier.";
+        } else {
+            auto started = SuiteLaunch::start(bundle, *identifier, arguments);
+            if (auto* text = std::get_if<std::string>(&started)) problem = *text;
+        }
+        MainQueue::post([this, alive, done, problem] {
+            MainThread::assertOn();
+            // The new process is in /proc once it runs its program, which the launch has waited for.
+            if (!problem && alive.lock()) rescan();
+            done(problem);
+        });
     });
 }
 
@@ -294,7 +342,12 @@ void SystemWorkspace::reveal(const std::string& file) { FileManager::reveal(file
 void SystemWorkspace::openFolder(const std::string& folder) { FileManager::openFolder(folder); }
 
 bool SystemWorkspace::isSuites(const std::string& bundle, const std::string& bundleID) {
-    return isSealedSuites(bundle, bundleID);
+    MainThread::assertOn();
+    const Check check{bundle, bundleID};
+    if (const auto kept = sealed_.find(check); kept != sealed_.end()) return kept->second;
+    toCheck_.insert(check);
+    lookSoon();
+    return false;
 }
 
 }  // namespace ulv::marrowick

@@ -166,5 +166,31 @@ TEST_F(AppDelegateTest, AChangeRefreshesBothWindowsAndAReopenShowsTheHubWindow) 
     EXPECT_EQ(steps, (std::vector<std::string>{"post " + ControlProtocol::quittingChannel(Suite::hub()), "hang watch stopped"}));
 }
 
+// Where the apps are is read in the background: until every app has its first answer, nothing that
+// decides from it runs, so that an app not yet found neither shows nor is set up as not installed;
+// a reopen asked meanwhile shows the window afterwards, and each runs once.
+TEST_F(AppDelegateTest, TheStartWaitsForTheAppsLocationsThenChoosesLaunchesAndReopensOnce) {
+    install(fennic());
+    settings.setAppsOn(std::vector<std::string>{fennic().bundleID});
+    workspace->locating = true;
+    auto delegate = launch(parts());
+    ASSERT_TRUE(reopen);
+    reopen();
+    EXPECT_EQ(steps.back(), "tour");
+    EXPECT_TRUE(workspace->opened.empty());
+    EXPECT_EQ(delegate->start(), std::nullopt);
+    ASSERT_NE(delegate->statusMenu(), nullptr);
+    said->reads.clear();
+    delegate->menuNeedsUpdate(*delegate->statusMenu());
+    EXPECT_TRUE(said->reads.empty()) << "the status menu lists no app yet";
+
+    steps.clear();
+    workspace->located();
+    EXPECT_EQ(steps, (std::vector<std::string>{"show setup", "offer updates, setup shows", "show hub"}));
+    ASSERT_EQ(workspace->opened.size(), 1u);
+    EXPECT_EQ(workspace->opened[0].bundle, workspace->locations[fennic().bundleID]);
+    EXPECT_TRUE(delegate->start().has_value());
+}
+
 }  // namespace
 }  // namespace ulv::marrowick

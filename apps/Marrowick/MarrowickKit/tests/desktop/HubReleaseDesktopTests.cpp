@@ -329,8 +329,8 @@ TEST_F(HubReleaseDesktopTest, AReleaseHubCarryingItsToolsStartsWithoutAStallOfIt
 // it, plays its tour when the hub asks: the tool checks the hub, whose bundle carries every tool,
 // within the link's patience, plays the tour and then answers. Before, the tool read the hub's whole
 // bundle at every command, and once more on its main thread as it filled its menu, and the hub gave
-// up waiting each time. Neither program's main thread is held long enough for the hang watch to say
-// it has not answered.
+// up waiting each time; and the hub checked each installed tool's seal on its main thread as it
+// started. Neither program's main thread is held long enough for the hang watch to tell of it.
 class ReleaseToolTour : public HubReleaseDesktopTest, public ::testing::WithParamInterface<Suite::App> {};
 
 TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithoutAStall) {
@@ -364,11 +364,12 @@ TEST_P(ReleaseToolTour, AToolSwitchedOnOverTheAccessibilityBusPlaysItsTourWithou
     const std::string hubSays = hubLog(), toolSays = toolLog();
     EXPECT_EQ(hubSays.find("tour to " + name + ": "), std::string::npos) << "the hub had its answer";
     EXPECT_EQ(hubSays.find(name + "'s tour did not begin"), std::string::npos);
-    // The tool's start holds its main thread no moment the hang watch tells of; the hub's first reads
-    // of the installed tools' seals still do at its own start, so of the hub only a long hold counts.
-    EXPECT_EQ(toolSays.find("the main thread did not answer"), std::string::npos) << toolSays;
-    for (const std::string* said : {&hubSays, &toolSays})
+    // Neither start holds its main thread a moment the hang watch tells of: the hub checks the seals
+    // of the installed tools in the background.
+    for (const std::string* said : {&hubSays, &toolSays}) {
+        EXPECT_EQ(said->find("the main thread did not answer"), std::string::npos) << *said;
         EXPECT_EQ(said->find("the main thread has not answered"), std::string::npos) << *said;
+    }
     if (HasFailure()) std::cout << "--- " << name << "'s log\n" << toolSays;
 }
 

@@ -60,7 +60,8 @@ TEST_F(SystemWorkspaceTest, AProbeIsFoundStartedSeenRunningAndEndedBySigtermThro
     SystemWorkspace workspace;
     int changes = 0;
     workspace.watchRunningApps([&] { ++changes; });
-    EXPECT_EQ(workspace.location(app()), bundle);
+    // Its seal is read in the background: the answer comes with the look.
+    EXPECT_TRUE(test::runUntil([&] { return workspace.location(app()) == bundle; }));
     EXPECT_TRUE(workspace.processes(bundleID_).empty());
 
     std::optional<std::optional<std::string>> opened;
@@ -97,6 +98,40 @@ TEST_F(SystemWorkspaceTest, ABundleInstalledAfterTheFirstReadIsFoundByTheNextLoo
     EXPECT_TRUE(test::runUntil([&] { return moved >= 1; }));
     fs::remove_all(bundle);
     EXPECT_TRUE(test::runUntil([&] { return workspace.location(app()) == std::nullopt; })) << "and its going";
+}
+
+// The first answers come from a look in the background, never from a seal read on the main thread:
+// the wait for them ends after the call, and then the bundle found, or for an app found nowhere a
+// running copy's seal, answers at once.
+TEST_F(SystemWorkspaceTest, TheFirstAnswersAreReadyFromTheBackgroundTheRunningCopysSealWithThem) {
+    const auto elsewhere = probe(sandbox_.path() + "/elsewhere", "Probe");
+    SystemWorkspace workspace;
+    std::optional<std::optional<std::string>> opened;
+    workspace.openApplication(elsewhere, {marker_}, [&](std::optional<std::string> error) { opened = error; });
+    ASSERT_TRUE(test::runUntil([&] { return opened.has_value(); }));
+    ASSERT_EQ(*opened, std::nullopt);
+    const auto running = workspace.processes(bundleID_);
+    ASSERT_EQ(running.size(), 1u);
+    ASSERT_EQ(running[0].bundleURL, elsewhere);
+
+    bool ready = false;
+    workspace.whenLocated({app()}, [&] { ready = true; });
+    EXPECT_FALSE(ready) << "not inside the call";
+    ASSERT_TRUE(test::runUntil([&] { return ready; }));
+    EXPECT_EQ(workspace.location(app()), std::nullopt);
+    EXPECT_TRUE(workspace.isSuites(elsewhere, bundleID_)) << "its seal was read with the look";
+    ::kill(running[0].pid, SIGKILL);
+
+    const auto bundle = probe(home_ + "/Applications/Ulvastra Apps", "Probe");
+    ready = false;
+    auto other = app();
+    other.bundleID += ".other";
+    workspace.whenLocated({app(), other}, [&] { ready = true; });
+    ASSERT_TRUE(test::runUntil([&] { return ready; }));
+    EXPECT_EQ(workspace.location(app()), bundle);
+    bool again = false;
+    workspace.whenLocated({app(), other}, [&] { again = true; });
+    EXPECT_TRUE(again) << "answered already, so at once";
 }
 
 TEST_F(SystemWorkspaceTest, ASuiteAppTakingOrLeavingItsBusNameIsAChangeOfTheRunningApps) {
