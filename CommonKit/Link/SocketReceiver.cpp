@@ -90,17 +90,21 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
         s.onRefused("Linux did not say who it is (" + std::to_string(errno) + ")");
         return;
     }
+    // The challenge goes out before the peer is checked, so that the sender reads it and checks us
+    // while we check it: nothing of the peer's is read, and nothing more is written to it, before its
+    // check has passed. A refused peer's command is left unread in the connection, which is closed
+    // under it: its sender sees only the end of the connection.
+    const auto asked = SuiteSocket::challenge();
+    const bool challenged = SuiteSocket::write(*SuiteFrame::frame(asked), connection);
     if (auto problem = s.check(*first)) {
         s.onRefused(*problem);
         return;
     }
+    if (!challenged) return;
     // The connection has passed credentials since it was accepted, so the kernel tells who wrote each
     // piece read and the command's writer can be held to be the process that connected and was checked:
     // not, say, a child it left the connection to.
     std::vector<pid_t> writers;
-    const auto asked = SuiteSocket::challenge();
-    if (!SuiteSocket::write(*SuiteFrame::frame(asked), connection)) return;
-
     auto frame = SuiteSocket::readFrame(connection, until, SuiteFrame::most, [](std::size_t length) { return length > 0; },
                                         &writers);
     if (!frame.length) return;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,16 +77,25 @@ public:
     // Rings the application object's doorbell with `job`, taking it; false, leaving `job`, when there
     // is none.
     static bool ring(std::function<void()>& job) {
-        std::lock_guard guard(lock);
-        if (!current) return false;
-        const bool first = current->jobs_.empty();
-        current->jobs_.push_back(std::move(job));
-        // One byte for as long as jobs wait: the main thread reads it before it takes them.
-        if (first && ::write(current->writeEnd_, "", 1) != 1) {
-            job = std::move(current->jobs_.back());
-            current->jobs_.pop_back();
-            return false;
+        std::shared_ptr<const Pipe> pipe;
+        {
+            std::lock_guard guard(lock);
+            if (!current) return false;
+            current->jobs_.push_back(std::move(job));
+            // One byte for as long as jobs wait: the main thread reads it before it takes them.
+            if (current->jobs_.size() == 1) pipe = current->pipe_;
         }
+        // Written with the lock let go: the main thread, woken by the byte, often runs at once where
+        // this thread ran, and would otherwise find the lock still held by the thread it took the
+        // place of and have to wait for it to run again. A full pipe has a byte for it already.
+        if (!pipe || ::write(pipe->writeEnd, "", 1) == 1 || errno == EAGAIN) return true;
+        // The doorbell cannot be rung: what waits for it goes by the toolkit's posting instead.
+        std::deque<std::function<void()>> waiting;
+        {
+            std::lock_guard guard(lock);
+            if (current) waiting.swap(current->jobs_);
+        }
+        for (auto& waitingJob : waiting) post(std::move(waitingJob));
         return true;
     }
 
@@ -98,7 +108,7 @@ public:
         }
         int ends[2];
         if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;  // the toolkit's posting serves
-        auto* made = new Doorbell(ends[0], ends[1], app);
+        auto* made = new Doorbell(std::make_shared<const Pipe>(ends[0], ends[1]), app);
         std::lock_guard guard(lock);
         current = made;
     }
@@ -111,22 +121,30 @@ public:
             if (current == this) current = nullptr;
             left.swap(jobs_);
         }
-        ::close(readEnd_);
-        ::close(writeEnd_);
         // What is dropped tells its worker so, here on the main thread.
         left.clear();
     }
 
 private:
-    Doorbell(int readEnd, int writeEnd, QObject* parent)
-        : QObject(parent), readEnd_(readEnd), writeEnd_(writeEnd),
-          notifier_(std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read)) {
+    // Closed once neither the doorbell nor a thread ringing it holds it, so that a byte is never
+    // written to a descriptor that has since been given to something else.
+    struct Pipe {
+        const int readEnd, writeEnd;
+        Pipe(int r, int w) : readEnd(r), writeEnd(w) {}
+        ~Pipe() {
+            ::close(readEnd);
+            ::close(writeEnd);
+        }
+    };
+    Doorbell(std::shared_ptr<const Pipe> pipe, QObject* parent)
+        : QObject(parent), pipe_(std::move(pipe)),
+          notifier_(std::make_unique<QSocketNotifier>(pipe_->readEnd, QSocketNotifier::Read)) {
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { answer(); });
     }
 
     void answer() {
         char byte[8];
-        (void)::read(readEnd_, byte, sizeof byte);
+        (void)::read(pipe_->readEnd, byte, sizeof byte);
         std::deque<std::function<void()>> rung;
         {
             std::lock_guard guard(lock);
@@ -140,7 +158,7 @@ private:
 
     static inline std::mutex lock;
     static inline Doorbell* current = nullptr;  // under lock
-    const int readEnd_, writeEnd_;
+    const std::shared_ptr<const Pipe> pipe_;
     std::deque<std::function<void()>> jobs_;  // under lock
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -259,19 +259,31 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"developmentPair", devFennic, devHub, true, true, true, "reply tour", "", ""},
         LinkCase{"testHub", devFennic, devHub + ".test", true, true, true, "reply tour", "", ""},
         LinkCase{"releasePair", "com.quembly.fennic", "com.quembly.marrowick", true, true, true, "reply tour", "", ""},
-        LinkCase{"hubOfAnotherMaker", devFennic, devHub, true, false, true, "failure noAnswer",
+        // Each end refuses the other: the hub, which has the app's challenge before the app's refusal
+        // ends the connection, reports its own refusal.
+        LinkCase{"hubOfAnotherMaker", devFennic, devHub, true, false, true, "failure refused",
                  "a command was refused: its sender is not Ulvastra (it is not com.quembly.marrowick.dev, signed by "
                  "this suite's maker)",
-                 ""},
+                 "no command given to Dulmere: what listens in its place is not it (it is not com.quembly.fennic.dev, "
+                 "signed by this suite's maker)"},
         LinkCase{"unsealedDevelopmentAppTakesAnyoneButTheHubRefusesIt", devFennic, devHub, false, true, true,
                  "failure refused", "",
                  "no command given to Dulmere: what listens in its place is not it (its signature is not valid (-67062))"},
         LinkCase{"unsealedReleaseAppRefusesEveryone", "com.quembly.fennic", "com.quembly.marrowick", false, true, true,
-                 "failure noAnswer",
+                 "failure refused",
                  "a command was refused: its sender is not Ulvastra (this app cannot read its own signature, so it can "
                  "check no one's)",
-                 ""},
-        LinkCase{"appOfAnotherMaker", devFennic, devHub, true, true, false, "failure noAnswer", "", ""}),
+                 "no command given to Dulmere: what listens in its place is not it (its signature is not valid (-67062))"},
+        LinkCase{"appOfAnotherMaker", devFennic, devHub, true, true, false, "failure refused",
+                 "a command was refused: its sender is not Ulvastra (it is not com.quembly.marrowick.dev, signed by "
+                 "this suite's maker)",
+                 "no command given to Dulmere: what listens in its place is not it (it is not com.quembly.fennic.dev, "
+                 "signed by this suite's maker)"},
+        // Only the app refuses: the hub sees the connection end, and nothing is carried out.
+        LinkCase{"releaseAppRefusesTheDevelopmentHub", "com.quembly.fennic", devHub, true, true, true, "failure noAnswer",
+                 "a command was refused: its sender is not Ulvastra (it is not com.quembly.marrowick, signed by this "
+                 "suite's maker)",
+                 ""}),
     [](const auto& info) { return info.param.what; });
 
 }  // namespace

@@ -148,13 +148,27 @@ TEST_F(SocketLinkTest, ALinkedCommandGoesOutAndItsAnswerComesBack) {
     for (const auto& line : probe->lines()) EXPECT_EQ(line.find("late:"), std::string::npos) << line;
 }
 
+// The receiver checks its peer while the sender reads the challenge and checks it in turn: a sender
+// refused only by the receiver has sent its command by then, and that command is never read.
 TEST_F(SocketLinkTest, AReceiversRefusalReachesTheSenderAsNoAnswer) {
-    auto probe = receiver("echo", "refuse");
+    auto probe = receiver("echo", "refuse-once-sent");
     EXPECT_EQ(exchange("tour"), LinkResult(LinkFailure::noAnswer));
     EXPECT_TRUE(probe->waitFor("refused: refused as the test asked"));
+    EXPECT_TRUE(probe->saw("its command had come"));
+    EXPECT_TRUE(refusals_.empty());
+
+    // What a refused peer sent is dropped unread: its connection is reset under it, not ended.
+    auto [c, r] = rawConnect();
+    ASSERT_EQ(r.size(), 16u);
+    auto command = SuiteFrame::payload(SuiteCommand("tour", {}));
+    ASSERT_TRUE(SuiteSocket::write(*SuiteFrame::frame(join({r, SuiteSocket::challenge(), *command})), c));
+    char byte;
+    errno = 0;
+    EXPECT_EQ(recv(c, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+    close(c);
     probe->stop();
     EXPECT_FALSE(probe->saw("served"));
-    EXPECT_TRUE(refusals_.empty());
 }
 
 TEST_F(SocketLinkTest, ASendersOwnRefusalIsRefusedAndNothingIsCarriedOut) {
@@ -439,9 +453,12 @@ TEST_F(SocketLinkTest, APeerOfAnotherUserIsRefusedAtEitherEnd) {
         fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
                                    fs::perms::others_write);
+        // Each end refuses the other, and the sender, which has the challenge before the receiver's
+        // refusal ends the connection, reports its own refusal.
         LinkProbe sender({"--as-nobody", "send", path_, "tour"});
         EXPECT_EQ(sender.wait(), 0);
-        EXPECT_TRUE(sender.saw("failure noAnswer"));
+        EXPECT_TRUE(sender.saw("refused: " + fennic + ": it runs as another user"));
+        EXPECT_TRUE(sender.saw("failure refused"));
         EXPECT_TRUE(probe->waitFor("refused: it runs as another user"));
         probe->stop();
         EXPECT_FALSE(probe->saw("served"));

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -235,19 +236,28 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     if (what == "listen") {
-        // listen <path> <echo|slow|big> <link|refuse|accept|token-shifts|no-token>
+        // listen <path> <echo|slow|big> <link|refuse|refuse-once-sent|accept|token-shifts|no-token>
+        // refuse-once-sent refuses only once the sender's command has come (or the patience is over),
+        // and says whether it had.
         const std::string handler = arg(2);
-        const bool refuse = arg(3) == "refuse";
+        const bool refuseOnceSent = arg(3) == "refuse-once-sent";
+        const bool refuse = arg(3) == "refuse" || refuseOnceSent;
         const bool acceptAnyone = arg(3) == "accept";
+        auto asked = std::make_shared<int>(-1);  // the connection whose peer is being checked
         SocketReceiver receiver(
             arg(1),
-            [refuse, acceptAnyone](const SuitePeer::Token& token) -> std::optional<std::string> {
+            [refuse, refuseOnceSent, acceptAnyone, asked](const SuitePeer::Token& token) -> std::optional<std::string> {
+                if (refuseOnceSent) {
+                    pollfd p{*asked, POLLIN, 0};
+                    if (::poll(&p, 1, static_cast<int>(SuiteSocket::patience * 1000)) == 1) say("its command had come");
+                }
                 if (refuse) return "refused as the test asked";
                 if (acceptAnyone) return std::nullopt;
                 return SuiteLink::check(token, SuiteLink::expectedSenders());
             },
             [](const std::string& text) { say("refused: " + text); }, [](const std::string& text) { say("late: " + text); },
-            [mode = arg(3), calls = std::make_shared<int>(0)](int socket) -> std::optional<SuitePeer::Token> {
+            [mode = arg(3), calls = std::make_shared<int>(0), asked](int socket) -> std::optional<SuitePeer::Token> {
+                *asked = socket;
                 // Stand-ins for a kernel that does not say, and for a peer that changed under the connection.
                 if (mode == "no-token") {
                     errno = ESRCH;
