@@ -4,10 +4,12 @@
 #include "Platform/MainLoop/MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -163,11 +165,30 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// The application object whose end lets go of the calls still queued to it, and the one doing so now.
+std::atomic<QCoreApplication*> droppedAtItsEnd = nullptr;
+std::atomic<QCoreApplication*> dropping = nullptr;
+
+// Among the toolkit's routines as the application object goes, while it is still there: the calls
+// still queued go now, with the toolkit's queue free. Later the toolkit deletes what is left in the
+// queue while holding the queue's lock, and a job that let go of a toolkit object there (one with an
+// event of its own still queued, say) would take that lock again and the program would never end.
+void dropCallsAtTheEnd() {
+    auto* app = QCoreApplication::instance();
+    droppedAtItsEnd = nullptr;
+    if (!app) return;
+    // What a dropped job posts as it goes is refused, not queued behind the drop.
+    dropping = app;
+    QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+    dropping = nullptr;
+}
+
 }  // namespace
 
 bool post(std::function<void()> job) {
     auto* app = QCoreApplication::instance();
-    if (!app || !job) return false;
+    if (!app || !job || dropping.load() == app) return false;
+    if (droppedAtItsEnd.exchange(app) != app) qAddPostRoutine(dropCallsAtTheEnd);
     return QMetaObject::invokeMethod(app, Call{std::move(job), {}}, Qt::QueuedConnection);
 }
 

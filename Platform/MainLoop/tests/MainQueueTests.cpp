@@ -7,12 +7,18 @@
 #include "TestSupportKit/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -84,6 +90,43 @@ TEST(MainQueueWithApplicationsOneAfterAnother, AHandOverWaitingWhenTheApplicatio
         EXPECT_EQ(ran, 2) << round;
         EXPECT_EQ(onMain, 2) << round;
     }
+}
+
+// A posted job still queued when the application object goes is let go of with the toolkit's queue
+// free: here its hold on an object with an event of its own still queued, which as it goes takes that
+// event out of the queue. Before, the toolkit let go of the job while it held its queue's lock, and
+// the program never ended; the watch says so rather than leave the test waiting for ever.
+TEST(MainQueueWithApplicationsOneAfterAnother, AJobStillQueuedAtTheEndLetsGoOfWhatItHoldsAndTheProgramEnds) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool ended = false;
+    std::thread watch([&] {
+        std::unique_lock guard(lock);
+        if (!changed.wait_for(guard, std::chrono::seconds(20), [&] { return ended; })) {
+            std::fprintf(stderr, "the application object never finished going\n");
+            std::_Exit(1);
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        int argc = 1;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+        QPointer<QObject> held = new QObject;
+        std::atomic<int> ran = 0;
+        ASSERT_TRUE(MainQueue::post([&ran, owned = std::shared_ptr<QObject>(held.data())] { ++ran; }));
+        // Queued behind the job, so that the object still has it when the job lets go of it.
+        QCoreApplication::postEvent(held.data(), new QEvent(QEvent::User));
+        app.reset();
+        EXPECT_TRUE(held.isNull()) << round;
+        EXPECT_EQ(ran, 0) << round;
+    }
+    {
+        std::lock_guard guard(lock);
+        ended = true;
+    }
+    changed.notify_all();
+    watch.join();
 }
 
 }  // namespace
