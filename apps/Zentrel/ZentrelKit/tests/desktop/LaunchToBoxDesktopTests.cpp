@@ -6,6 +6,7 @@
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
 #include "ZentrelKit/Menus/AppMenus.h"
+#include "ZentrelKit/Placer/EarlyPlacement.h"
 #include "ZentrelKit/Placer/FrontWindowMover.h"
 #include "ZentrelKit/Placer/WindowPlacer.h"
 
@@ -31,6 +32,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+
+#include <unistd.h>
 
 namespace ulv::zentrel {
 namespace {
@@ -355,6 +358,38 @@ TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
         EXPECT_TRUE(inBoxBySteps(*first, c.box, Size(steps.width + 2, steps.height + 2)))
             << "first mapped at " << describe(*first) << "\n" << log.text();
     }
+}
+
+// A running program asked for a window in a second box, while the watch set up when it was launched
+// into the first box still runs (its first window showed before it was known as the launch's, as on
+// a busy server): the program's new window is set into the second box only, never into the first.
+TEST_F(LaunchToBox, ANewWindowIsNeverSetIntoTheBoxOfAnEarlierWatchOverTheSameProgram) {
+    const Rect launched(120, 140, 520, 360), asked(860, 260, 480, 330);
+    auto x = X11::Connection::open(X11::Deadline::after(2));
+    ASSERT_TRUE(x);
+    EarlyPlacement::keep(EarlyPlacement::watch(launched, {{::getpid()}, std::nullopt}));
+    EarlyPlacement::keep(EarlyPlacement::watch(asked, {{::getpid()}, std::nullopt}));
+    // A new top-level window of this process, named as a toolkit names it before it maps it.
+    auto* c = x->raw();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x->root(), 10, 10, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x->atom(X11::Atom::_NET_WM_PID), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_flush(c);
+    std::vector<Point> setAt;
+    EXPECT_TRUE(runUntil([&] {
+        while (auto event = x->pollEvent())
+            if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
+                const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(*event);
+                setAt.push_back(Point(e.x, e.y));
+            }
+        return !setAt.empty() && setAt.back() == asked.origin;
+    }));
+    EXPECT_EQ(std::count(setAt.begin(), setAt.end(), launched.origin), 0) << log.text();
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
 }
 
 // Every notice names the app as its entry does, never by the entry's ID: one that cannot be started,
