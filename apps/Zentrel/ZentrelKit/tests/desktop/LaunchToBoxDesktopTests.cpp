@@ -539,12 +539,15 @@ TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {
     ASSERT_TRUE(runUntil([&] { return framesOf("Two").size() == 2; }));
     const auto windows = *AppWindows::of(appOf("Two"));
     const std::uint32_t other = windows.back().facts.number;
-    ASSERT_TRUE(test::XTools::activate(other));
+    // The window in front is taken as the launch box takes it when the box is drawn, once the window
+    // manager says which it is: just after an activation it may say none for a moment.
+    std::optional<std::uint32_t> front;
+    ASSERT_TRUE(runUntil([&] { return test::XTools::activate(other) && (front = FrontWindowMover::activeWindow()) == other; }));
 
     FrontWindowMover mover;
     const Rect box(700, 400, 450, 320);
     std::optional<std::optional<FrontWindowMover::Failure>> answer;
-    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; }, front);
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer) << BoxNoticeText::title((*answer)->appName, (*answer)->failure);
     const auto moved = AXWindows::element(other, windows.back().element.pid());
@@ -555,12 +558,13 @@ TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {
     own.setWindowTitle("launch box test's own window");
     own.resize(300, 200);
     own.show();
-    ASSERT_TRUE(runUntil([&] { return own.winId() != 0 && test::XTools::activate(static_cast<std::uint32_t>(own.winId())); }));
+    const auto ownNumber = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(runUntil([&] { return test::XTools::activate(ownNumber) && (front = FrontWindowMover::activeWindow()) == ownNumber; }));
     answer.reset();
-    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; }, front);
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(*answer);
-    EXPECT_EQ((*answer)->failure, BoxFailure::ownWindowInFront);
+    EXPECT_EQ((*answer)->failure, BoxFailure::ownWindowInFront) << log.text();
 }
 
 }  // namespace
