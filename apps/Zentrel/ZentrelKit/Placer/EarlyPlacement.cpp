@@ -86,7 +86,7 @@ struct EarlyPlacement::State {
 
     void run();
     bool isTheLaunchs(xcb_window_t window);
-    void look(xcb_window_t window);
+    bool look(xcb_window_t window);
     void readExtents();
     bool handle(const xcb_generic_event_t& event);
 };
@@ -135,10 +135,13 @@ bool EarlyPlacement::State::isTheLaunchs(xcb_window_t window) {
            (startupID && known.startupID && *startupID == *known.startupID);
 }
 
-void EarlyPlacement::State::look(xcb_window_t window) {
+// True when the window is the launch's and has shown already: the watch is over, though the map it
+// heard of may still be on its way. Read after the events before it, the window's state may be ahead
+// of them.
+bool EarlyPlacement::State::look(xcb_window_t window) {
     auto* c = x->raw();
     // Whose it is is asked without the grab, so that other programs' new windows stall nobody.
-    if (!unmapped[window] && !isTheLaunchs(window)) return;
+    if (!unmapped[window] && !isTheLaunchs(window)) return false;
     const auto deadline = X11::Deadline::after(lookPatience);
     ServerGrab grab(*x);
     const auto attributes = xcb_get_window_attributes(c, window);
@@ -156,7 +159,7 @@ void EarlyPlacement::State::look(xcb_window_t window) {
     if (!a || !t || a->override_redirect || a->map_state != XCB_MAP_STATE_UNMAPPED || t->parent != x->root() ||
         !X11::cardinals(tr.get()).empty()) {
         unmapped.erase(window);
-        return;
+        return a && t && !a->override_redirect && X11::cardinals(tr.get()).empty();
     }
     std::array<std::uint32_t, hintsLength> values{};
     const auto given = X11::cardinals(h.get());
@@ -173,7 +176,7 @@ void EarlyPlacement::State::look(xcb_window_t window) {
     const bool hintsHold = (values[flagsAt] & (userPosition | userSize)) == (userPosition | userSize) &&
                            values[xAt] == static_cast<std::uint32_t>(wantedX) && values[yAt] == static_cast<std::uint32_t>(wantedY);
     const bool standsThere = g && g->x == wantedX && g->y == wantedY && g->width == wantedWidth && g->height == wantedHeight;
-    if (amended && hintsHold && standsThere) return;
+    if (amended && hintsHold && standsThere) return false;
     values[flagsAt] = (values[flagsAt] & ~(programPosition | programSize)) | userPosition | userSize | winGravity;
     values[xAt] = static_cast<std::uint32_t>(wantedX);
     values[yAt] = static_cast<std::uint32_t>(wantedY);
@@ -187,6 +190,7 @@ void EarlyPlacement::State::look(xcb_window_t window) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          frame);
     if (!amended) Log::write(LogMessage("its new window is set into the box before it shows"));
+    return false;
 }
 
 // True when the watch is done: the launch's window was mapped.
@@ -198,21 +202,20 @@ bool EarlyPlacement::State::handle(const xcb_generic_event_t& event) {
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(x->raw(), e.window, XCB_CW_EVENT_MASK, &mask);
         unmapped.emplace(e.window, false);
-        look(e.window);
-        return false;
+        return look(e.window);
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         const auto found = unmapped.find(e.window);
         if (found == unmapped.end() || e.state != XCB_PROPERTY_NEW_VALUE) return false;
         const bool names = e.atom == x->atom(X11::Atom::_NET_WM_PID) || e.atom == startupAtom;
-        if ((names && !found->second) || (e.atom == XCB_ATOM_WM_NORMAL_HINTS && found->second)) look(e.window);
+        if ((names && !found->second) || (e.atom == XCB_ATOM_WM_NORMAL_HINTS && found->second)) return look(e.window);
         return false;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         const auto found = unmapped.find(e.window);
-        if (e.event == e.window && found != unmapped.end() && found->second) look(e.window);
+        if (e.event == e.window && found != unmapped.end() && found->second) return look(e.window);
         return false;
     }
     case XCB_MAP_NOTIFY:
@@ -222,7 +225,10 @@ bool EarlyPlacement::State::handle(const xcb_generic_event_t& event) {
                                         : reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
         const auto found = unmapped.find(window);
         if (found == unmapped.end()) return false;
-        const bool ours = found->second;
+        // A window of the launch that shows before it was known as the launch's (its owner asked too
+        // late on a busy server) ends the watch too: no later window of the same processes is taken
+        // for the first.
+        const bool ours = found->second || isTheLaunchs(window);
         unmapped.erase(found);
         return ours;
     }
@@ -259,14 +265,45 @@ void EarlyPlacement::State::run() {
             std::vector<xcb_window_t> waiting;
             for (const auto& [window, ours] : unmapped)
                 if (!ours) waiting.push_back(window);
-            for (xcb_window_t window : waiting) look(window);
+            if (std::any_of(waiting.begin(), waiting.end(), [&](xcb_window_t window) { return look(window); })) break;
         }
         auto event = x->waitEvent(X11::Deadline::after(slice));
         if (event && handle(*event)) break;
     }
 }
 
+namespace {
+
+struct Kept {
+    std::mutex lock;
+    std::vector<std::shared_ptr<EarlyPlacement>> watches;
+};
+
+Kept& kept() {
+    static Kept kept;
+    return kept;
+}
+
+bool overlap(const EarlyPlacement::Launch& a, const EarlyPlacement::Launch& b) {
+    if (a.startupID && b.startupID && *a.startupID == *b.startupID) return true;
+    return std::any_of(a.pids.begin(), a.pids.end(), [&](std::int32_t pid) { return b.pids.contains(pid); });
+}
+
+}  // namespace
+
 std::shared_ptr<EarlyPlacement> EarlyPlacement::watch(const Rect& box, Launch launch) {
+    // An earlier watch over the same processes is over: its box was served before this one is asked
+    // for, and it must not set this one's window into its own box.
+    std::vector<std::shared_ptr<EarlyPlacement>> over;  // let go outside the lock: letting go joins
+    {
+        std::lock_guard held(kept().lock);
+        for (auto& w : kept().watches) {
+            std::lock_guard theirs(w->state_->lock);
+            if (overlap(w->state_->launch, launch)) over.push_back(std::move(w));
+        }
+        std::erase(kept().watches, nullptr);
+    }
+    over.clear();
     auto state = std::make_shared<State>();
     state->box = box;
     state->launch = std::move(launch);
@@ -296,15 +333,13 @@ EarlyPlacement::~EarlyPlacement() {
 }
 
 void EarlyPlacement::keep(std::shared_ptr<EarlyPlacement> watch) {
-    static std::mutex lock;
-    static std::vector<std::shared_ptr<EarlyPlacement>> kept;
     std::vector<std::shared_ptr<EarlyPlacement>> over;  // let go outside the lock: letting go joins
     {
-        std::lock_guard held(lock);
-        for (auto& w : kept)
+        std::lock_guard held(kept().lock);
+        for (auto& w : kept().watches)
             if (w->state_->ended) over.push_back(std::move(w));
-        std::erase(kept, nullptr);
-        if (watch) kept.push_back(std::move(watch));
+        std::erase(kept().watches, nullptr);
+        if (watch) kept().watches.push_back(std::move(watch));
     }
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr double longest = 6;
 
     // Starts watching for the launch's first window (one window at most); nothing happens without a
-    // display. The watch ends with that window's map, after `longest`, or with its object. Any thread.
+    // display. The watch ends with that window's map, after `longest`, with its object, or when a
+    // later watch over one of its processes or its startup identifier starts. Any thread.
     static std::shared_ptr<EarlyPlacement> watch(const Rect& box, Launch launch);
     // A process found to be the launch's once it started. Any thread.
     void addProcess(std::int32_t pid);

@@ -6,6 +6,7 @@
 #include "ZentrelKit/Desk/AppWindows.h"
 #include "ZentrelKit/Flow/LaunchFlow.h"
 #include "ZentrelKit/Menus/AppMenus.h"
+#include "ZentrelKit/Placer/EarlyPlacement.h"
 #include "ZentrelKit/Placer/FrontWindowMover.h"
 #include "ZentrelKit/Placer/WindowPlacer.h"
 
@@ -31,6 +32,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+
+#include <unistd.h>
 
 namespace ulv::zentrel {
 namespace {
@@ -357,6 +360,38 @@ TEST_F(LaunchToBox, ALaunchedProgramFirstMapsInTheBox) {
     }
 }
 
+// A running program asked for a window in a second box, while the watch set up when it was launched
+// into the first box still runs (its first window showed before it was known as the launch's, as on
+// a busy server): the program's new window is set into the second box only, never into the first.
+TEST_F(LaunchToBox, ANewWindowIsNeverSetIntoTheBoxOfAnEarlierWatchOverTheSameProgram) {
+    const Rect launched(120, 140, 520, 360), asked(860, 260, 480, 330);
+    auto x = X11::Connection::open(X11::Deadline::after(2));
+    ASSERT_TRUE(x);
+    EarlyPlacement::keep(EarlyPlacement::watch(launched, {{::getpid()}, std::nullopt}));
+    EarlyPlacement::keep(EarlyPlacement::watch(asked, {{::getpid()}, std::nullopt}));
+    // A new top-level window of this process, named as a toolkit names it before it maps it.
+    auto* c = x->raw();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x->root(), 10, 10, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x->atom(X11::Atom::_NET_WM_PID), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_flush(c);
+    std::vector<Point> setAt;
+    EXPECT_TRUE(runUntil([&] {
+        while (auto event = x->pollEvent())
+            if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
+                const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(*event);
+                setAt.push_back(Point(e.x, e.y));
+            }
+        return !setAt.empty() && setAt.back() == asked.origin;
+    }));
+    EXPECT_EQ(std::count(setAt.begin(), setAt.end(), launched.origin), 0) << log.text();
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+}
+
 // Every notice names the app as its entry does, never by the entry's ID: one that cannot be started,
 // one that quits without a window, and a box that waited behind that one.
 TEST_F(LaunchToBox, NoticesNameAppsByTheirEntrysNames) {
@@ -504,12 +539,15 @@ TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {
     ASSERT_TRUE(runUntil([&] { return framesOf("Two").size() == 2; }));
     const auto windows = *AppWindows::of(appOf("Two"));
     const std::uint32_t other = windows.back().facts.number;
-    ASSERT_TRUE(test::XTools::activate(other));
+    // The window in front is taken as the launch box takes it when the box is drawn, once the window
+    // manager says which it is: just after an activation it may say none for a moment.
+    std::optional<std::uint32_t> front;
+    ASSERT_TRUE(runUntil([&] { return test::XTools::activate(other) && (front = FrontWindowMover::activeWindow()) == other; }));
 
     FrontWindowMover mover;
     const Rect box(700, 400, 450, 320);
     std::optional<std::optional<FrontWindowMover::Failure>> answer;
-    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; }, front);
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer) << BoxNoticeText::title((*answer)->appName, (*answer)->failure);
     const auto moved = AXWindows::element(other, windows.back().element.pid());
@@ -520,12 +558,13 @@ TEST_F(LaunchToBox, TheWindowInFrontIsMovedIntoTheBoxButNeverOurOwn) {
     own.setWindowTitle("launch box test's own window");
     own.resize(300, 200);
     own.show();
-    ASSERT_TRUE(runUntil([&] { return own.winId() != 0 && test::XTools::activate(static_cast<std::uint32_t>(own.winId())); }));
+    const auto ownNumber = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(runUntil([&] { return test::XTools::activate(ownNumber) && (front = FrontWindowMover::activeWindow()) == ownNumber; }));
     answer.reset();
-    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; });
+    mover.move(box, Launcher::bounds(), [&](auto failure) { answer = failure; }, front);
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(*answer);
-    EXPECT_EQ((*answer)->failure, BoxFailure::ownWindowInFront);
+    EXPECT_EQ((*answer)->failure, BoxFailure::ownWindowInFront) << log.text();
 }
 
 }  // namespace
