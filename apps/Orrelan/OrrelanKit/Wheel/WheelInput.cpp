@@ -66,22 +66,18 @@ bool Wheel::eventFilter(QObject* watched, QEvent* event) {
 // taken as its hot key would take it, and opens the wheel anew; every other key is dropped, as it
 // would have been by the closing wheel.
 bool Wheel::keyAfterClosing(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Asked of key events alone: the panel is also told of its own ending, when it is no panel any more.
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!idlePanel_ || (watched != idlePanel_.get() && watched != idlePanel_->view())) return false;
-    switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            event->accept();
-            return true;
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::KeyPress: {
-            const auto& key = static_cast<const QKeyEvent&>(*event);
-            if (!key.isAutoRepeat() && asHotKey)
-                asHotKey(KeyLabel::keyCode(key), EventFlags::suiteKeys(ModifierFlags::eventFlags(key.modifiers())));
-            return true;
-        }
-        default:
-            return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
     }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (type == QEvent::KeyPress && !key.isAutoRepeat() && asHotKey)
+        asHotKey(KeyLabel::keyCode(key), EventFlags::suiteKeys(ModifierFlags::eventFlags(key.modifiers())));
+    return true;
 }
 
 void Wheel::keyEvent(const QKeyEvent& event) {
