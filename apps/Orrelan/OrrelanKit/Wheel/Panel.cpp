@@ -394,9 +394,10 @@ void WheelPanel::present() {
 
 void WheelPanel::askForKeyboard() {
     constexpr qint64 patience = 500;  // ms
-    if (windowHandle() && windowHandle()->setKeyboardGrabEnabled(true)) {
+    if (const std::optional<std::uint32_t> at = grabKeyboardNow()) {
         grabbing_.stop();
         granted_ = true;
+        grantedAt_ = *at;
         if (onKeyboard) onKeyboard(true);
         return;
     }
@@ -407,6 +408,25 @@ void WheelPanel::askForKeyboard() {
     if (grabWaited_.elapsed() < patience) return;
     grabbing_.stop();
     if (onKeyboard) onKeyboard(false);
+}
+
+std::optional<std::uint32_t> WheelPanel::grabKeyboardNow() {
+    xcb_connection_t* c = UiWindow::toolkitConnection();
+    const auto window = static_cast<std::uint32_t>(internalWinId());
+    if (!c || window == 0 || !isVisible()) return std::nullopt;
+    // Every key is reported to the panel's window, whichever window has the focus, as the toolkit
+    // grabs a window's keyboard; asked here for the request's number, which the toolkit keeps.
+    const xcb_grab_keyboard_cookie_t cookie =
+        xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const auto reply = X11::reply<xcb_grab_keyboard_reply_t>(c, cookie, X11::Deadline::after(X11::defaultTimeout()));
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS) return std::nullopt;
+    return cookie.sequence;
+}
+
+bool WheelPanel::lostKeyboardBy(std::uint16_t sequence) const {
+    // The server numbers each event with the last request of this connection it had handled: an
+    // event numbered before the grab was asked for tells of an earlier grab.
+    return holdsKeyboard() && std::int16_t(std::uint16_t(sequence - std::uint16_t(grantedAt_))) >= 0;
 }
 
 bool WheelPanel::fits(const QRect& screen) const {

@@ -144,17 +144,26 @@ public:
     // it has not within half a second (while a key of this process's own hot keys is held down, the
     // server holds the keyboard for it, and that time does not count), and the panel stops asking.
     std::function<void(bool held)> onKeyboard;
+    // Whether a focus-out of the ungrab kind on the panel's window, numbered `sequence` by the
+    // server, ends the grab the panel holds: while its keys were held, the end of the hot key's own
+    // grab reaches the window under the pointer with the same kind, and so does the end of the last
+    // showing's grab when its window is shown again.
+    bool lostKeyboardBy(std::uint16_t sequence) const;
 
 private:
     class LetGoWatch;
     void askWindowManager();
     void windowManagerAnswered();
     void askForKeyboard();
+    // Asks the server for the keyboard on the panel's window: the number of the request it granted,
+    // none when it did not grant it.
+    std::optional<std::uint32_t> grabKeyboardNow();
 
     WheelView* view_;
     QTimer grabbing_;
     QElapsedTimer grabWaited_;
     bool granted_ = false;
+    std::uint32_t grantedAt_ = 0;  // the number of the grab request the server granted
     QRect screen_;  // the frame it was made to cover, which a window manager may have narrowed
     std::unique_ptr<LetGoWatch> letGoWatch_;
     int asks_ = 0;        // questions asked since the last dismissal

@@ -355,10 +355,10 @@ void Wheel::close(const std::string& reason) {
         view_->spokenParts = nullptr;
         view_->spokenName = nullptr;
         view_->stopLink();
-        view_->removeEventFilter(this);
     }
     if (panel_) {
-        panel_->removeEventFilter(this);
+        // Its event filter stays: a key still on its way to the hidden panel comes to the closed
+        // wheel, which takes the show shortcut among them.
         panel_->onKeyboard = nullptr;
         panel_->dismiss();
         idlePanel_ = std::move(panel_);

@@ -172,6 +172,8 @@ private:
     // An act on the window marked as acted on has answered: unmarked, and a failure beeps.
     bool endedActing(bool done);
     void keyEvent(const QKeyEvent& event);
+    // A key that comes to the last showing's panel after the wheel closed; whether it was taken.
+    bool keyAfterClosing(QObject* watched, QEvent* event);
     void stepPictures(std::shared_ptr<PictureRequest> request);
     // The requests made before the showing's first frame was on the screen, started once it is.
     void startWaitingPictures();

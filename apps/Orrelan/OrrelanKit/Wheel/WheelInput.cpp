@@ -41,7 +41,8 @@ bool within(const Rect& frame, Point at, double dx, double dy) {
 }  // namespace
 
 bool Wheel::eventFilter(QObject* watched, QEvent* event) {
-    if (!panel_ || (watched != panel_.get() && watched != view_)) return false;
+    if (!panel_) return keyAfterClosing(watched, event);
+    if (watched != panel_.get() && watched != view_) return false;
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -57,6 +58,26 @@ bool Wheel::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+// The server gives the keyboard back only once the panel's release reaches it, which a busy main
+// loop sends a moment after the wheel closed; the keys pressed until then still come to the hidden
+// panel, where the show shortcut's hot key cannot hear them. Pressed again so soon, the shortcut is
+// taken as its hot key would take it, and opens the wheel anew; every other key is dropped, as it
+// would have been by the closing wheel.
+bool Wheel::keyAfterClosing(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Asked of key events alone: the panel is also told of its own ending, when it is no panel any more.
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    if (!idlePanel_ || (watched != idlePanel_.get() && watched != idlePanel_->view())) return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (type == QEvent::KeyPress && !key.isAutoRepeat() && asHotKey)
+        asHotKey(KeyLabel::keyCode(key), EventFlags::suiteKeys(ModifierFlags::eventFlags(key.modifiers())));
+    return true;
 }
 
 void Wheel::keyEvent(const QKeyEvent& event) {
@@ -375,11 +396,11 @@ bool Wheel::drop(const std::vector<std::filesystem::path>& files, Point at) {
 namespace {
 
 // The X server ends a keyboard grab with a focus-out of mode "ungrab" on the grabbing window; the
-// panel's window is also left when another client takes the focus from it.
+// panel says whether one ends the grab it holds now.
 class KeyboardWatch final : public QAbstractNativeEventFilter {
 public:
-    KeyboardWatch(std::uint32_t window, std::function<void()> wentElsewhere)
-        : window_(window), wentElsewhere_(std::move(wentElsewhere)) {}
+    KeyboardWatch(const WheelPanel& panel, std::function<void()> wentElsewhere)
+        : panel_(panel), window_(std::uint32_t(panel.winId())), wentElsewhere_(std::move(wentElsewhere)) {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -387,12 +408,15 @@ public:
         if ((event->response_type & 0x7f) != XCB_FOCUS_OUT) return false;
         const auto* out = reinterpret_cast<const xcb_focus_out_event_t*>(event);
         if (out->event != window_ || out->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
+        if (!panel_.lostKeyboardBy(out->sequence)) return false;
         // Told on the next turn of the loop: the wheel closes, which removes this filter.
         QTimer::singleShot(0, qApp, wentElsewhere_);
         return false;
     }
 
 private:
+    // The watch goes before the panel: the wheel stops it as it closes.
+    const WheelPanel& panel_;
     std::uint32_t window_;
     std::function<void()> wentElsewhere_;
 };
@@ -405,7 +429,7 @@ void Wheel::startMonitors() {
     if (keyboardWatch_ || !panel_ || !qApp) return;
     QPointer<Wheel> weak(this);
     const std::uint64_t g = generation_;
-    keyboardWatch_ = std::make_unique<KeyboardWatch>(std::uint32_t(panel_->winId()), [weak, g] {
+    keyboardWatch_ = std::make_unique<KeyboardWatch>(*panel_, [weak, g] {
         if (weak && weak->generation_ == g) weak->close("the keyboard went elsewhere");
     });
     qApp->installNativeEventFilter(keyboardWatch_.get());

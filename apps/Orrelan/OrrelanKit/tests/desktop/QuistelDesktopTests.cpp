@@ -122,6 +122,12 @@ protected:
         xdotool("keyup " + modifier);
         ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
     }
+    // The wheel's panel is on the screen, as the server has it.
+    bool panelShows() const {
+        for (std::uint32_t window : test::XTools::visibleWindowsTitled("Quistel", app->pid()))
+            if (test::XTools::property(window, "WM_WINDOW_ROLE").find("orrelan.wheel") != std::string::npos) return true;
+        return false;
+    }
     static bool active(const test::Xterm& xterm) { return test::XTools::activeWindow() == xterm.number(); }
     // Makes each xterm the active window in turn, the last one last.
     static void use(std::initializer_list<const test::Xterm*> xterms) {
@@ -314,6 +320,53 @@ TEST_F(Quistel, AQuickAltTabAlwaysSwitchesToTheWindowUsedBeforeHoweverSoonAltIsL
         }
     }
     EXPECT_EQ(count("ended: a window focused"), 100u);
+}
+
+// Tab held down until the wheel is on the screen, as a slow hand holds it: until Tab is let go the
+// shortcut's hot key has the keyboard, and the end of its grab, which the server tells the window
+// under the pointer (the wheel's), is no sign that the keyboard went elsewhere: the wheel takes the
+// keys once Tab is let go, and letting go of Alt switches to the window used before.
+TEST_F(Quistel, TabHeldUntilTheWheelShowsAndThenLetGoLeavesTheWheelOpen) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60");
+    ASSERT_TRUE(one.opened() && two.opened());
+    start();
+    use({&two, &one});
+    constexpr std::uint32_t tabKey = 0xff09;
+    x.down(test::Keysym::altL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    x.down(tabKey);
+    ASSERT_TRUE(runUntil([&] { return logged("shown: ") && panelShows(); })) << "the wheel is on the screen";
+    x.up(tabKey);
+    ASSERT_NO_FATAL_FAILURE(takesTheKeys());
+    EXPECT_FALSE(logged("the keyboard went elsewhere"));
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
+}
+
+// With Alt still held, Escape closes the wheel and Tab pressed again a quick hand's moment later
+// reaches the server while the closing wheel's panel still holds the keyboard, before its hot key
+// can hear it: the wheel opens anew all the same, and letting go of Alt switches to the window used
+// before the one in use.
+TEST_F(Quistel, TheShortcutPressedAgainAsEscapeClosesTheWheelOpensItAnew) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60");
+    ASSERT_TRUE(one.opened() && two.opened());
+    start();
+    use({&two, &one});
+    openByTheShortcut();
+    const std::size_t shown = count("shown: ");
+    constexpr std::uint32_t escapeKey = 0xff1b, tabKey = 0xff09;
+    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    x.down(escapeKey);
+    gap();
+    x.up(escapeKey);
+    gap();
+    x.down(tabKey);
+    gap();
+    x.up(tabKey);
+    ASSERT_TRUE(runUntil([&] { return logged("ended: left as it was") && count("shown: ") > shown; }))
+        << "Escape closed the wheel and the shortcut opened it anew";
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
 }
 
 // Set to Super+grave: Super held and grave pressed opens the wheel on the window used before the one
