@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 #include <variant>
 
@@ -99,6 +100,7 @@ protected:
         app_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle_ + "/Contents/MacOS/Pivvery"},
                                                     sandbox_.childEnvironment(also), test::ChildProcess::Stream::inherited);
         ASSERT_GT(app_->pid(), 0);
+        if (readable) readable_.emplace(app_->pid());
         ASSERT_TRUE(runUntil([&] { return log().find("launched: ") != std::string::npos; })) << "the app did not start";
     }
     // What the screen shows now, read in this process: a ripple lasts a moment, and a picture taken by
@@ -148,6 +150,8 @@ protected:
     std::string id_;
     std::unique_ptr<test::ChildProcess> compositor_;
     std::unique_ptr<test::ChildProcess> app_;
+    // The app as the accessibility bus shows it, over one connection for the whole test.
+    std::optional<test::Accessible> readable_;
 };
 
 TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
@@ -447,7 +451,7 @@ protected:
     // pixels are not yet where the button takes clicks); none while no card shows it.
     std::optional<QPoint> button(const QString& title) {
         const auto frame = card();
-        const auto at = test::Accessible(app_->pid()).extents("push button", title);
+        const auto at = readable_ ? readable_->extents("push button", title) : std::nullopt;
         if (!frame || !at) return std::nullopt;
         const QRect box((*at)[0], (*at)[1], (*at)[2], (*at)[3]);
         if (!frame->contains(box)) return std::nullopt;
