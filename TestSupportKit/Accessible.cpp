@@ -40,6 +40,21 @@ bool Accessible::press(const QString& role, const QString& name, bool prefix) {
     return true;
 }
 
+std::optional<std::array<int, 4>> Accessible::extents(const QString& role, const QString& name, bool prefix) {
+    const auto found = element(role, name, prefix);
+    if (!found) return std::nullopt;
+    constexpr uint screen = 0;  // ATSPI_COORD_TYPE_SCREEN
+    QDBusMessage reply = call(*found, "org.a11y.atspi.Component", "GetExtents", {QVariant::fromValue(screen)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const QDBusArgument argument = reply.arguments().front().value<QDBusArgument>();
+    std::array<int, 4> box{};
+    argument.beginStructure();
+    argument >> box[0] >> box[1] >> box[2] >> box[3];
+    argument.endStructure();
+    if (box[2] <= 0 || box[3] <= 0) return std::nullopt;
+    return box;
+}
+
 std::string Accessible::described() {
     std::string out;
     if (!connect()) return "no accessibility bus";

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,9 @@ public:
     std::vector<std::string> applicationNames();
     // Whether an element of that role and name (or, with `prefix`, whose name begins so) shows.
     bool shows(const QString& role, const QString& name, bool prefix = false) { return element(role, name, prefix).has_value(); }
+    // Where the first such element stands on the screen as the program lays it out (x, y, width,
+    // height), which is where a click reaches it; none while none shows.
+    std::optional<std::array<int, 4>> extents(const QString& role, const QString& name, bool prefix = false);
     // Does the first action of the first such element, once: a second press would undo a toggle.
     bool press(const QString& role, const QString& name, bool prefix = false);
     // Every element as "role | name", indented by depth, for a failure's message.

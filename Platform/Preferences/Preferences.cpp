@@ -4,18 +4,25 @@
 #include "Platform/Places/Places.h"
 #include "Platform/PropertyList/PropertyList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <pthread.h>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ulv {
@@ -139,13 +146,51 @@ int wakeSignal() {
     return signo;
 }
 
-// Takes the exclusive lock, waiting at most `seconds` for whoever holds it; the reason when it cannot.
-// The wait blocks, so that the lock passes to us as soon as it is let go, even to a writer that locks
-// again at once; a timer signal to this thread ends it, and repeats in case it came just before.
-std::optional<std::string> lockWithin(int fd, double seconds) {
+// The process that holds the flock lock on the file open at `fd`, as the kernel lists it; none when
+// it lists none it can name.
+std::optional<pid_t> lockHolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    char place[64];
+    std::snprintf(place, sizeof place, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, kind, advisory, mode, where;
+        long pid = 0;
+        // A waiter's line has "->" before its kind.
+        if (!(words >> number >> kind >> advisory >> mode >> pid >> where) || kind != "FLOCK") continue;
+        if (where == place && pid > 0) return static_cast<pid_t>(pid);
+    }
+    return std::nullopt;
+}
+
+// Whether the process is at work: running, or waiting for the disk, as a writer busy with its fsync on a
+// busy disk does. One stopped, or asleep on anything else, is not writing.
+bool atWork(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto name = text.rfind(')');
+    if (name == std::string::npos || name + 2 >= text.size()) return false;
+    const char state = text[name + 2];
+    return state == 'R' || state == 'D';
+}
+
+// Takes the exclusive lock, waiting `seconds` for whoever holds it, and again as long as the holder is
+// at work on its write, up to `longest` in all; the reason when it cannot. A writer holds the lock only
+// while it writes, and on a busy disk its fsync alone can outlast the patience: the setting waiting for
+// it would be lost. The wait blocks, so that the lock passes to us as soon as it is let go, even to a
+// writer that locks again at once; a timer signal to this thread ends it, and repeats in case it came
+// just before.
+std::optional<std::string> lockWithin(int fd, double seconds, double longest) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
     if (errno != EWOULDBLOCK) return errorText(errno);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto began = std::chrono::steady_clock::now();
+    const auto patience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    const auto last = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(longest));
+    auto until = began + patience;
     sigevent event {};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = wakeSignal();
@@ -167,12 +212,18 @@ std::optional<std::string> lockWithin(int fd, double seconds) {
             problem = errorText(errno);
             break;
         }
-        if (std::chrono::steady_clock::now() >= until) {
-            std::ostringstream text;
-            text << "another program has held their lock for " << seconds << " s";
-            problem = text.str();
-            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < until) continue;
+        const auto holder = lockHolder(fd);
+        if (now < last && holder && atWork(*holder)) {
+            until = std::min(now + patience, last);
+            continue;
         }
+        std::ostringstream text;
+        text << "another program has held their lock for "
+             << std::lround(std::chrono::duration<double>(now - began).count()) << " s";
+        problem = text.str();
+        break;
     }
     ::timer_delete(timer);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -255,7 +306,7 @@ std::optional<std::string> Preferences::write(std::string_view key, std::optiona
     // The lock lies on a file of its own, which no rename replaces, so every writer locks the same file.
     Descriptor lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock.valid()) return "the lock of the preferences " + path + " cannot be opened (" + errorText(errno) + ")";
-    if (auto problem = lockWithin(lock.get(), lockPatience))
+    if (auto problem = lockWithin(lock.get(), lockPatience, longestLockWait))
         return "the preferences " + path + " cannot be locked (" + *problem + ")";
 
     FileContent current = readDomainFile(path);

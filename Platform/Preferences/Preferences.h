@@ -27,9 +27,12 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
-    // How long a write waits for another writer's lock on the domain before it gives up and fails:
-    // writes run on the main thread, and a writer holds the lock only while it writes.
+    // How long a write waits for another writer's lock on the domain before it gives up and fails,
+    // unless the holder is at work on its write (running, or waiting for the disk), when it waits on,
+    // up to the longest wait: writes run on the main thread, and a writer holds the lock only while it
+    // writes, which on a busy disk can take longer than the patience.
     static constexpr double lockPatience = 2;
+    static constexpr double longestLockWait = 30;
 
     // From now on, in this process, every write to the domain is refused, so that nothing writes a
     // domain that was removed back into being. Any thread.

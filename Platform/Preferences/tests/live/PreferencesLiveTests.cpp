@@ -54,6 +54,27 @@ TEST(PreferencesBetweenProcesses, TwoWritersAtOnceKeepEveryKey) {
             ASSERT_EQ(prefs.valueForKey("writer" + std::to_string(w) + "." + std::to_string(i)), Plist(i));
 }
 
+// Another process that takes the domain's lock, says so, and then does `meanwhile` before it ends;
+// its process, once it holds the lock, or -1.
+pid_t holdingTheLock(const Preferences& prefs, void (*meanwhile)()) {
+    int held[2];
+    if (pipe(held) != 0) return -1;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(held[0]);
+        int lock = open((*prefs.file() + ".lock").c_str(), O_RDWR);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
+        (void)!write(held[1], "h", 1);
+        meanwhile();
+        _exit(0);
+    }
+    close(held[1]);
+    char byte;
+    const bool holds = holder > 0 && read(held[0], &byte, 1) == 1;
+    close(held[0]);
+    return holds ? holder : -1;
+}
+
 // A program that takes the domain's lock and never lets go makes a write fail once the write's patience
 // is over, with the file as it was; once the lock is free again, writes go through.
 TEST(PreferencesBetweenProcesses, AStuckLockHolderMakesAWriteFailWithinItsPatience) {
@@ -63,22 +84,8 @@ TEST(PreferencesBetweenProcesses, AStuckLockHolderMakesAWriteFailWithinItsPatien
     Preferences prefs("com.quembly.shared", env);
     ASSERT_EQ(prefs.setValue("before", Plist(1)), std::nullopt);
 
-    int held[2];
-    ASSERT_EQ(pipe(held), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(held[0]);
-        int lock = open((*prefs.file() + ".lock").c_str(), O_RDWR);
-        if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
-        (void)!write(held[1], "h", 1);
-        sleep(4 * static_cast<unsigned>(Preferences::lockPatience));
-        _exit(0);
-    }
-    close(held[1]);
-    char byte;
-    ASSERT_EQ(read(held[0], &byte, 1), 1);
-    close(held[0]);
+    const pid_t holder = holdingTheLock(prefs, [] { sleep(4 * static_cast<unsigned>(Preferences::lockPatience)); });
+    ASSERT_GT(holder, 0);
 
     const auto started = std::chrono::steady_clock::now();
     auto problem = prefs.setValue("during", Plist(2));
@@ -95,6 +102,32 @@ TEST(PreferencesBetweenProcesses, AStuckLockHolderMakesAWriteFailWithinItsPatien
     Preferences again("com.quembly.shared", env);
     EXPECT_EQ(again.valueForKey("before"), Plist(1));
     EXPECT_EQ(again.valueForKey("after"), Plist(3));
+}
+
+// A writer at work under its lock for longer than the patience, as one whose fsync waits on a busy
+// disk, is waited for: the write goes through once it lets go, and the setting is kept.
+TEST(PreferencesBetweenProcesses, AWriteWaitsForAHolderStillAtWorkPastThePatience) {
+    test::TemporaryFolder folder{"preferences-busy"};
+    const std::string& root = folder.path();
+    const auto env = Places::Environment::fromTable({{"HOME", root}, {"XDG_CONFIG_HOME", root + "/config"}});
+    Preferences prefs("com.quembly.shared", env);
+    ASSERT_EQ(prefs.setValue("before", Plist(1)), std::nullopt);
+
+    // Running all the while, and letting go by ending.
+    const pid_t holder = holdingTheLock(prefs, [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Preferences::lockPatience + 1.5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    ASSERT_GT(holder, 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(prefs.setValue("during", Plist(2)), std::nullopt);
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), Preferences::lockPatience);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Preferences("com.quembly.shared", env).valueForKey("during"), Plist(2));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/TestOutput.h"
 #include "TestSupportKit/EventLoop.h"
+#include "TestSupportKit/XClient.h"
 #include "TestSupportKit/XTools.h"
 
 #include <QColor>
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -67,19 +71,43 @@ protected:
         EXPECT_TRUE(capture(shown, picture));
         return shown;
     }
-    // A picture of the screen, taken after the probe's word that its frame is on it (a screenshot
-    // that could not be taken or read is taken again); it is taken in the sandbox and then copied
-    // out, so that runs side by side never read each other's.
+    // A picture of the screen, taken after the probe's latest word that its frame is on it, while the
+    // window stands where that word says, before the picture and after it: the window manager may
+    // frame and move the window at any time, and the parts the word measures move with it. A
+    // screenshot that could not be taken or read is taken again. It is taken in the sandbox and then
+    // copied out, so that runs side by side never read each other's.
     bool capture(Shown& shown, const std::string& picture) {
         const fs::path taken = fs::path(sandbox_.path()) / picture;
+        test::XClient x;
+        const auto standing = [&](std::uint32_t window) -> std::optional<std::array<int, 8>> {
+            const auto at = x.rootGeometry(window);
+            const auto corner = x.frameCorner(window);
+            const auto size = x.frameSize(window);
+            if (!at || !corner || !size) return std::nullopt;
+            return std::array<int, 8>{(*at)[0], (*at)[1], (*at)[2], (*at)[3], corner->first, corner->second, size->first, size->second};
+        };
         const bool painted = test::runUntil([&] {
+            probe_->send("say");
+            std::optional<std::string> line;
+            while ((line = probe_->nextLine()) && line->rfind("shown ", 0) != 0) heard_.push_back(*line);
+            if (!line) return false;
+            shown.parts = nlohmann::json::parse(line->substr(6));
+            const auto before = standing(shown.parts["id"].get<std::uint32_t>());
+            if (!before || rect(shown.parts["window"]) != QRect((*before)[0], (*before)[1], (*before)[2], (*before)[3])) return false;
             if (!test::XTools::pictureOfScreen(taken.string())) return false;
             shown.picture.load(QString::fromStdString(taken.string()));
-            return !shown.picture.isNull();
-        });
+            return !shown.picture.isNull() && standing(shown.parts["id"].get<std::uint32_t>()) == before;
+        }, 60);
         std::error_code ignored;
         fs::copy_file(taken, test::testOutput("MarrowickKit") / picture, fs::copy_options::overwrite_existing, ignored);
         return painted;
+    }
+    // The probe's next line other than its word of where the parts stand.
+    std::optional<std::string> nextLine() {
+        if (heard_.empty()) return probe_->nextLine();
+        std::string line = heard_.front();
+        heard_.pop_front();
+        return line;
     }
     void TearDown() override {
         if (probe_) probe_->stop();
@@ -159,6 +187,7 @@ protected:
     test::SuiteTurn turn_;
     test::Sandbox sandbox_{"hub-pictures"};
     std::unique_ptr<test::ChildProcess> probe_;
+    std::deque<std::string> heard_;
 };
 
 TEST_F(HubPictures, EachRowShowsItsStateInItsSwitchDotStripIconAndUpdateLink) {
@@ -241,7 +270,7 @@ TEST_F(HubPictures, TheStatusMenuShowsAnAppsOwnMenuAsASubmenu) {
     ASSERT_FALSE(menu.isEmpty());
     ASSERT_FALSE(item.isEmpty()) << "Dulmere's row carries its own menu";
     ASSERT_TRUE(test::XTools::movePointer(item.center().x(), item.center().y()));
-    const auto line = probe_->nextLine();
+    const auto line = nextLine();
     ASSERT_TRUE(line && line->rfind("submenu ", 0) == 0) << line.value_or("(nothing)");
     const auto opened = nlohmann::json::parse(line->substr(8));
     const QRect submenu = rect(opened["rect"]);

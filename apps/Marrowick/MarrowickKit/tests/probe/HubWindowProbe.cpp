@@ -2,7 +2,9 @@
 // in-memory hub, with one app in each state a row can show, it shows the window (its main or its
 // Advanced page), an app's info popover, or the status menu with an app's submenu open, paints that
 // frame and flushes it to the X server, then says where the parts it shows stand on screen as one
-// line, and stays until its input ends. A picture taken after the line shows those parts.
+// line, and stays until its input ends. A picture taken after the line shows those parts while the
+// window stands where the line says; the window manager may still move it, so each "say" on its input
+// paints the frame again and says where the parts stand then.
 #include "CommonCore/State/MemoryStore.h"
 #include "CommonCore/State/SuiteStateMemory.h"
 #include "CommonKit/Link/MemoryLink.h"
@@ -27,7 +29,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 using namespace ulv;
@@ -155,27 +159,40 @@ int main(int argc, char** argv) {
         painted.push_back(menu.get());
     }
     // The frame is painted before its parts are measured: the layouts still pending land first.
-    if (!test::paintAndFlush(painted)) {
-        std::cout << "not painted" << std::endl;
-        return 1;
-    }
-    if (mode == "advanced") shown["page"] = rectOf(window.advancedPage());
-    if (mode == "info") shown["popover"] = rectOf(window.infoPopover());
-    if (mode == "menu") shown["menu"] = rectOf(menu.get());
-    nlohmann::json rows;
-    for (const auto& [id, row] : window.rows()) {
-        rows[row.app.name] = {{"toggle", rectOf(row.toggle)}, {"dot", rectOf(row.dot)},   {"install", rectOf(row.install)},
-                              {"crash", rectOf(row.crash)},   {"icon", rectOf(row.icon)}, {"update", rectOf(row.update)},
-                              {"status", rectOf(row.status)}};
-    }
-    shown["rows"] = rows;
-    shown["window"] = rectOf(window.window());
-    std::cout << "shown " << shown.dump() << std::endl;
+    const auto say = [&] {
+        if (!test::paintAndFlush(painted)) {
+            std::cout << "not painted" << std::endl;
+            return false;
+        }
+        if (mode == "advanced") shown["page"] = rectOf(window.advancedPage());
+        if (mode == "info") shown["popover"] = rectOf(window.infoPopover());
+        if (mode == "menu") shown["menu"] = rectOf(menu.get());
+        nlohmann::json rows;
+        for (const auto& [id, row] : window.rows()) {
+            rows[row.app.name] = {{"toggle", rectOf(row.toggle)}, {"dot", rectOf(row.dot)},   {"install", rectOf(row.install)},
+                                  {"crash", rectOf(row.crash)},   {"icon", rectOf(row.icon)}, {"update", rectOf(row.update)},
+                                  {"status", rectOf(row.status)}};
+        }
+        shown["rows"] = rows;
+        shown["window"] = rectOf(window.window());
+        shown["id"] = static_cast<std::uint32_t>(window.window()->winId());
+        std::cout << "shown " << shown.dump() << std::endl;
+        return true;
+    };
+    if (!say()) return 1;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [] {
+    std::string heard;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) QApplication::quit();
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            QApplication::quit();
+            return;
+        }
+        heard.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = heard.find('\n')) != std::string::npos; heard.erase(0, end + 1))
+            if (heard.compare(0, end, "say") == 0) say();
     });
     return application.exec();
 }

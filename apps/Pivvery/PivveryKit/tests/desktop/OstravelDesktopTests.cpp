@@ -10,7 +10,6 @@
 #include "CommonCore/State/SuiteStatePreferences.h"
 #include "CommonCore/State/UserDefaultsStore.h"
 #include "CommonKit/Desktop/Screens.h"
-#include "PivveryKit/Tour/PivveryTour.h"
 #include "CommonKit/Link/SuiteLink.h"
 #include "CommonCore/Suite/Suite.h"
 #include "Platform/Capture/Capture.h"
@@ -22,6 +21,7 @@
 #include "TestSupport/Sandbox.h"
 #include "TestSupport/TemporaryBundle.h"
 #include "TestSupport/Xdotool.h"
+#include "TestSupportKit/Accessible.h"
 #include "TestSupportKit/ClickRecordingXterm.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XClient.h"
@@ -37,6 +37,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 #include <variant>
 
@@ -90,10 +92,15 @@ protected:
     }
 
     std::string log() const { return test::contentOf(sandbox_.path() + "/state/Ulvastra/Logs/Pivvery.log"); }
-    void start() {
+    // With `readable`, the app shows its windows on the accessibility bus, where a test reads where
+    // its buttons stand.
+    void start(bool readable = false) {
+        std::map<std::string, std::string> also;
+        if (readable) also["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
         app_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{bundle_ + "/Contents/MacOS/Pivvery"},
-                                                    sandbox_.childEnvironment({}), test::ChildProcess::Stream::inherited);
+                                                    sandbox_.childEnvironment(also), test::ChildProcess::Stream::inherited);
         ASSERT_GT(app_->pid(), 0);
+        if (readable) readable_.emplace(app_->pid());
         ASSERT_TRUE(runUntil([&] { return log().find("launched: ") != std::string::npos; })) << "the app did not start";
     }
     // What the screen shows now, read in this process: a ripple lasts a moment, and a picture taken by
@@ -143,6 +150,8 @@ protected:
     std::string id_;
     std::unique_ptr<test::ChildProcess> compositor_;
     std::unique_ptr<test::ChildProcess> app_;
+    // The app as the accessibility bus shows it, over one connection for the whole test.
+    std::optional<test::Accessible> readable_;
 };
 
 TEST_P(Ostravel, TheRingFollowsFadesAtRestMarksClicksAndReachesBothMonitors) {
@@ -437,26 +446,16 @@ protected:
         }
         return std::nullopt;
     }
-    // The middle of the card's button, drawn in the tour's accent colour; none while no card with a
-    // button shows.
-    std::optional<QPoint> button() {
+    // The middle of the card's button of that title where the app lays it out, read from the
+    // accessibility bus as the click is about to be made (the card springs in drawn scaled, so its
+    // pixels are not yet where the button takes clicks); none while no card shows it.
+    std::optional<QPoint> button(const QString& title) {
         const auto frame = card();
-        const QImage image = screen();
-        if (!frame || image.isNull()) return std::nullopt;
-        const QColor accent = pivvery::PivveryTour::accent().toRgb();
-        QPoint sum;
-        int count = 0;
-        for (int y = frame->top(); y <= frame->bottom(); ++y)
-            for (int x = frame->left(); x <= frame->right(); ++x) {
-                if (!image.rect().contains(x, y)) continue;
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) > 24)
-                    continue;
-                sum += QPoint(x, y);
-                ++count;
-            }
-        if (count < 100) return std::nullopt;
-        return sum / count;
+        const auto at = readable_ ? readable_->extents("push button", title) : std::nullopt;
+        if (!frame || !at) return std::nullopt;
+        const QRect box((*at)[0], (*at)[1], (*at)[2], (*at)[3]);
+        if (!frame->contains(box)) return std::nullopt;
+        return box.center();
     }
 };
 
@@ -467,13 +466,13 @@ TEST_P(OstravelTour, TheTourSwitchesTheFeatureOnForTheWalkMovesOnAtAMoveAndAClic
         defaults.set(Plist(false), "enabled");
         defaults.set(Plist(false), "clicksOn");
     }
-    start();
+    start(true);
     auto sender = SuiteLink::sender();
     std::optional<LinkResult> asked;
     sender->send(SuiteCommand(ControlProtocol::Command::tour, {}), id_, [&](LinkResult r) { asked = std::move(r); });
     ASSERT_TRUE(runUntil([&] { return asked.has_value(); }));
     std::optional<QPoint> press;
-    ASSERT_TRUE(runUntil([&] { return showing(0) && (press = button()); })) << "the hello card and its button";
+    ASSERT_TRUE(runUntil([&] { return showing(0) && (press = button("Show Me")); })) << "the hello card and its button";
     ASSERT_TRUE(test::XTools::clickAt(press->x(), press->y()));
     EXPECT_TRUE(runUntil([&] { return stored("enabled") == Plist(true) && stored("clicksOn") == Plist(true); }))
         << "switched on for the walk";
@@ -494,14 +493,14 @@ TEST_P(OstravelTour, TheTourSwitchesTheFeatureOnForTheWalkMovesOnAtAMoveAndAClic
     EXPECT_FALSE(showing(4)) << "a click on the card";
     moveTo(away.x(), away.y() + 100);
     xdotool("click 1");
-    ASSERT_TRUE(runUntil([&] { return showing(4) && (press = button()); })) << "the done card, after a click off the card";
+    ASSERT_TRUE(runUntil([&] { return showing(4) && (press = button("Done")); })) << "the done card, after a click off the card";
     ASSERT_TRUE(test::XTools::clickAt(press->x(), press->y()));
 
     EXPECT_TRUE(runUntil([&] { return stored("tourDone") == Plist(true); })) << "the tour ended done";
     EXPECT_TRUE(runUntil([&] { return stored("enabled") == Plist(false) && stored("clicksOn") == Plist(false); }))
         << "the switches the user had";
     EXPECT_NE(stored("highlightOn"), Plist(false)) << "the highlight left on";
-    EXPECT_TRUE(runUntil([&] { return !card() || !button(); })) << "the card is gone";
+    EXPECT_TRUE(runUntil([&] { return !card() || !button("Done"); })) << "the card is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OstravelTour, testing::Values(false));
