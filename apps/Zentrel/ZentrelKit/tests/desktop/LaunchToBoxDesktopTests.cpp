@@ -496,7 +496,9 @@ TEST_F(LaunchToBox, AWindowThatMovesItselfAfterShowingIsPlacedAgain) {
     Launcher launcher;
     const Rect box(250, 300, 500, 400);
     ASSERT_TRUE(launcher.launch("Mover", box)) << log.text();
-    EXPECT_NE(log.text().find("Test Mover: placed again after the app moved it"), std::string::npos) << log.text();
+    // The app moves its window only once it shows, which may come after the first placing.
+    EXPECT_TRUE(runUntil([&] { return log.text().find("Test Mover: placed again after the app moved it") != std::string::npos; }))
+        << log.text();
     const auto frames = framesOf("Mover");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(inBox(frames[0], box)) << describe(frames[0]);
