@@ -118,6 +118,14 @@ std::vector<Rect> framesOf(const std::string& kind) {
 
 bool inBox(const Rect& frame, const Rect& box) { return Landings::of(frame, box) == Landing::inTheBox; }
 
+// Whether the log says `app`'s menu item `command` was pressed for a new window; a press the app was
+// slow to confirm counts as made, and says so behind the item's name.
+bool choseCommand(const std::string& log, const std::string& app, const std::string& command) {
+    const std::string said = app + " is already open; chose its \"" + command;
+    return log.find(said + "\" command") != std::string::npos ||
+           log.find(said + " (the app was slow to confirm)\" command") != std::string::npos;
+}
+
 // The program's own size steps (a terminal's character cell), one when it gives none.
 Size sizeStepsOf(std::uint32_t window) {
     const std::string hints = test::XTools::property(window, "WM_NORMAL_HINTS");
@@ -253,8 +261,7 @@ TEST_P(AskedAgain, ALaunchedAppLandsInTheBoxAndAskedAgainGetsANewWindowThere) {
     EXPECT_TRUE(inBox(frames[0], first)) << describe(frames[0]);
 
     ASSERT_TRUE(launcher.launch(kind, second)) << ::testing::PrintToString(launcher.failures) << log.text();
-    EXPECT_NE(log.text().find(std::string("Test ") + kind + " is already open; chose its \"New Window\" command"),
-              std::string::npos) << log.text();
+    EXPECT_TRUE(choseCommand(log.text(), std::string("Test ") + kind, "New Window")) << log.text();
     ASSERT_TRUE(runUntil([&] { return framesOf(kind).size() == 2; }));
     // The new window ends up in the box, though its program may set it back a moment after the placing.
     const auto standingIn = [&](const Rect& box) {
@@ -287,8 +294,7 @@ TEST_P(ARunningProgram, GetsASecondWindowStandingInASecondBox) {
 
     ASSERT_TRUE(launcher.launch(program, second)) << ::testing::PrintToString(launcher.failures) << log.text();
     const std::string name = appOf(program).name.value_or("");
-    EXPECT_NE(log.text().find(name + " is already open; chose its \"" + command + "\" command"), std::string::npos)
-        << log.text();
+    EXPECT_TRUE(choseCommand(log.text(), name, command)) << log.text();
     ASSERT_TRUE(runUntil([&] { return windowsOf(program).size() == 2; })) << log.text();
     // A toolkit may still set its new window back as it had it a moment after the placing; the placer
     // then places it again, so the window ends up in the box rather than being in it at one moment.
@@ -320,7 +326,7 @@ TEST_F(LaunchToBox, AnAppStartedOrQuitElsewhereIsSeenByTheNextReturn) {
     const std::int32_t first = AppWindows::of(appOf("Menu"))->front().element.pid();
 
     ASSERT_TRUE(launcher.launch("Menu", Rect(700, 200, 500, 350))) << ::testing::PrintToString(launcher.failures) << log.text();
-    EXPECT_NE(log.text().find("Test Menu is already open; chose its \"New Window\" command"), std::string::npos) << log.text();
+    EXPECT_TRUE(choseCommand(log.text(), "Test Menu", "New Window")) << log.text();
     ASSERT_TRUE(runUntil([&] { return windowsOf("Menu").size() == 2; }));
     const auto both = AppWindows::of(appOf("Menu"));
     ASSERT_TRUE(both);
@@ -453,8 +459,7 @@ TEST_F(LaunchToBox, OnlyACtrlNItemOfTheFirstMenuIsPressedWhereTheUsualMenusAreMi
         const bool placed = launcher.launch(c.kind, second);
         EXPECT_EQ(placed, c.pressed) << ::testing::PrintToString(launcher.failures) << log.text();
         if (c.pressed) {
-            EXPECT_NE(log.text().find(std::string("Test ") + c.kind + " is already open; chose its \"Another Board\" command"),
-                      std::string::npos) << log.text();
+            EXPECT_TRUE(choseCommand(log.text(), std::string("Test ") + c.kind, "Another Board")) << log.text();
             const auto frames = framesOf(c.kind);
             EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [&](const Rect& f) { return inBox(f, second); }), 1);
         } else {
