@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QWindow>
 #include <QTimer>
 
 #include <chrono>
@@ -53,7 +54,16 @@ QMainWindow* makeWindow(const QString& kind, int number) {
     else window->resize(420, 260);
     window->move(40 + 30 * number, 40 + 30 * number);
     if (kind == "mover") {
-        QTimer::singleShot(300, window, [window] { window->move(window->x() + 150, window->y() + 90); });
+        // Counted from when the window is on the screen, not from when it is made: on a fast machine
+        // the window could otherwise move before it even shows, and be placed only once.
+        auto* shown = new QTimer(window);
+        shown->setInterval(20);
+        QObject::connect(shown, &QTimer::timeout, window, [window, shown] {
+            if (!window->windowHandle() || !window->windowHandle()->isExposed()) return;
+            shown->stop();
+            QTimer::singleShot(300, window, [window] { window->move(window->x() + 150, window->y() + 90); });
+        });
+        shown->start();
     }
     return window;
 }
