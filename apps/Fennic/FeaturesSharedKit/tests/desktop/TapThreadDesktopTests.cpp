@@ -252,7 +252,9 @@ TEST_F(TapThreadTests, AStoppedTapTakesNothingAndMayBeStoppedFromItsOwnHandler) 
     EXPECT_TRUE(tap.start(shiftControl, [](const TapEvent&) { return TapVerdict::pass; })) << "and it starts again";
     EXPECT_GT(tapThreads(), 0);
     tap.stop();
-    EXPECT_EQ(tapThreads(), 0) << "stopped from elsewhere, its threads are joined";
+    // A joined thread may still be listed for a moment: the kernel wakes the joiner as the thread
+    // ends, before it takes the thread out of the process's list.
+    EXPECT_TRUE(runUntil([] { return tapThreads() == 0; })) << "stopped from elsewhere, its threads are joined";
 }
 
 // The tap in a program of its own that keeps every trigger press and says what its handler is given,
