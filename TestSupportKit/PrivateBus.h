@@ -11,7 +11,7 @@ namespace ulv::test {
 
 class PrivateBus {
 public:
-    // Starts the daemon and waits until its socket is there.
+    // Starts the daemon and waits until it takes connections.
     PrivateBus();
     // The address a client connects to ("unix:path=…").
     const std::string& address() const { return address_; }

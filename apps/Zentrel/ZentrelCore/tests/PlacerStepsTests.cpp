@@ -252,8 +252,9 @@ TEST(PlacerSteps, APlacedWindowTheAppSetsBackIsPlacedAgainWhileTheWaitWouldLast)
         EXPECT_LE(now, row.endsBy);
         EXPECT_EQ(desk.places, row.places);
         ASSERT_EQ(desk.lines.size(), row.lines);
-        if (row.lines > 0)
+        if (row.lines > 0) {
             EXPECT_EQ(desk.lines.front(), "Paintbox: placed again after the app set its window back as it was: (100, 100) 600 \u00D7 400");
+        }
     }
 }
 
