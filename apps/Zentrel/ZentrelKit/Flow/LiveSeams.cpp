@@ -195,9 +195,15 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
     s.running = [table](const std::string& id) -> std::optional<App> {
         RunningApp real = runningAppFor(id, isEntry(id) ? table->entryWithID(id) : std::nullopt);
         const auto copies = table->copiesOf(real.identity);
-        if (copies.empty()) return std::nullopt;
-        if (!real.name) real.name = copies.front().bundleName;
-        return App{copies.front().pid, real.name, real};
+        // An app the desktop cannot tell about is neither started again nor asked: without its
+        // application it counts as not answering.
+        if (!copies) {
+            Log::write(LogMessage("could not tell whether ", real.name.value_or(id), " runs: the desktop did not answer in time"));
+            return App{0, real.name, std::nullopt};
+        }
+        if (copies->empty()) return std::nullopt;
+        if (!real.name) real.name = copies->front().bundleName;
+        return App{copies->front().pid, real.name, real};
     };
     s.readWindows = [](const App& app, WindowsRead done) {
         if (!app.real) return done(std::nullopt, {}, {});
