@@ -1,7 +1,8 @@
 // The table is read whole on its queue after each change heard, and handed over under a lock: the main
 // thread takes the newest read, waiting only while a read of a change it has already heard is under
 // way. Changes are counted as they are heard, so that however many come during a read, one more read
-// follows it and no change is taken for seen before a read began after it.
+// follows it and no change is taken for seen before a read began after it; nor by a read the X server
+// did not answer in time, which is followed by another.
 #include "ZentrelKit/Desk/RunningApps.h"
 
 #include "CommonCore/Suite/Suite.h"
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 // The most the main thread waits for a read of a change it heard: the read's questions to the X server
 // have the patience of any question to another app, and walking /proc comes after them.
 constexpr auto longestRead = std::chrono::milliseconds(1000);
+// How many reads in a row follow one the X server did not answer in time, before only a change heard
+// or an ask makes the next.
+constexpr int rereadsUnanswered = 2;
 
 std::optional<std::string> resolved(const std::string& path) {
     std::error_code ec;
@@ -59,7 +63,7 @@ std::shared_ptr<RunningApps> RunningApps::shared() {
     MainThread::assertOn();
     static std::weak_ptr<RunningApps> kept;
     if (auto table = kept.lock()) return table;
-    std::shared_ptr<RunningApps> table(new RunningApps());
+    std::shared_ptr<RunningApps> table(new RunningApps([](const Table* before) { return read(before, AppWindows::patience); }));
     kept = table;
     table->watchDesktop();
     // The first read comes after the watch is in force, so that nothing changes unheard after it.
@@ -67,7 +71,15 @@ std::shared_ptr<RunningApps> RunningApps::shared() {
     return table;
 }
 
-RunningApps::RunningApps() : queue_(std::make_unique<SerialQueue>("com.quembly.zentrel.running")) {}
+std::shared_ptr<RunningApps> RunningApps::over(Reader reader) {
+    MainThread::assertOn();
+    std::shared_ptr<RunningApps> table(new RunningApps(std::move(reader)));
+    table->changed();
+    return table;
+}
+
+RunningApps::RunningApps(Reader reader)
+    : reader_(std::move(reader)), queue_(std::make_unique<SerialQueue>("com.quembly.zentrel.running")) {}
 
 RunningApps::~RunningApps() {
     notifier_.reset();
@@ -107,6 +119,7 @@ void RunningApps::takeWatch() {
     }
     if (!watch_) return;
     clientList_ = watch_->atom(X11::Atom::_NET_CLIENT_LIST);
+    stacking_ = watch_->atom(X11::Atom::_NET_CLIENT_LIST_STACKING);
     activeWindow_ = watch_->atom(X11::Atom::_NET_ACTIVE_WINDOW);
     notifier_ = std::make_unique<QSocketNotifier>(watch_->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { hearDesktop(); });
@@ -119,7 +132,10 @@ void RunningApps::hearDesktop() {
     while (auto event = watch_->pollEvent()) {
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
         const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        heard = heard || (e->window == watch_->root() && (e->atom == clientList_ || e->atom == activeWindow_));
+        // The window lists are read from the stacking list first, which a window manager may write
+        // a moment before its plain client list: a new window is in one as soon as in the other.
+        heard = heard || (e->window == watch_->root() &&
+                          (e->atom == clientList_ || e->atom == stacking_ || e->atom == activeWindow_));
     }
     if (watch_->broken() && notifier_) notifier_->setEnabled(false);
     if (heard) changed();
@@ -128,48 +144,79 @@ void RunningApps::hearDesktop() {
 void RunningApps::changed() {
     std::lock_guard held(state_->lock);
     ++state_->heard;
-    if (state_->readQueued) return;
-    state_->readQueued = true;
-    queue_->async([state = state_] {
+    readAgain(state_, reader_, *queue_);
+}
+
+void RunningApps::readAgain(const std::shared_ptr<State>& state, const Reader& reader, SerialQueue& queue) {
+    if (state->readQueued) return;
+    state->readQueued = true;
+    queue.async([state, reader, &queue] {
         std::shared_ptr<const Table> before;
         std::uint64_t upTo = 0;
         {
             std::lock_guard held(state->lock);
             state->readQueued = false;
+            state->reading = true;
             upTo = state->heard;
             before = state->table;
         }
-        auto table = std::make_shared<const Table>(read(before.get(), AppWindows::patience));
+        auto table = std::make_shared<const Table>(reader(before.get()));
         {
             std::lock_guard held(state->lock);
+            const bool answered = table->windowsRead;
             state->table = std::move(table);
+            state->reading = false;
             state->readUpTo = std::max(state->readUpTo, upTo);
+            if (answered) {
+                state->answeredUpTo = std::max(state->answeredUpTo, upTo);
+                state->unanswered = 0;
+            } else if (++state->unanswered <= rereadsUnanswered) {
+                readAgain(state, reader, queue);
+            }
         }
         state->read.notify_all();
     });
 }
 
-std::shared_ptr<const RunningApps::Table> RunningApps::current() {
+bool RunningApps::hearUpToNow(std::chrono::steady_clock::time_point until) {
+    // The server sends the watch what it did before this question ahead of the answer; another
+    // connection may have been shown a new window while its notice to the watch is still on its way.
+    const bool answered =
+        watch_->reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(watch_->raw()), X11::Deadline{until}) != nullptr;
+    hearDesktop();
+    return answered;
+}
+
+RunningApps::Now RunningApps::current(Asked asked) {
     MainThread::assertOn();
     const auto until = std::chrono::steady_clock::now() + longestRead;
+    const bool ofNow = asked == Asked::asOfNow;
+    bool heardAll = !ofNow;
+    // The installed entries are any read's; what runs is only a read's the X server answered.
+    const auto seen = [&] { return ofNow ? state_->answeredUpTo : state_->readUpTo; };
     // What the server already sent counts as heard, though the main loop has not turned since; the
     // watch a first read waited for is taken at once, and what it heard meanwhile read too.
     for (int round = 0; round < 2; ++round) {
         takeWatch();
+        if (watch_ && !heardAll) heardAll = hearUpToNow(until);
         hearDesktop();
         std::unique_lock held(state_->lock);
-        state_->read.wait_until(held, until, [&] { return state_->table && state_->readUpTo >= state_->heard; });
+        // Reads the X server left unanswered have seen nothing: one more is made for this ask.
+        if (seen() < state_->heard && !state_->reading) readAgain(state_, reader_, *queue_);
+        state_->read.wait_until(held, until, [&] { return state_->table && seen() >= state_->heard; });
         if (watch_ || !state_->watch) break;
     }
     std::lock_guard held(state_->lock);
-    return state_->table;
+    // A table with no watch to ask hears no change but its catalogue's and the suite's.
+    const bool told = state_->table && seen() >= state_->heard && (heardAll || !watch_);
+    return Now{state_->table, told};
 }
 
-std::vector<RunningApps::Copy> RunningApps::copiesOf(const AppIdentity& identity) {
-    const auto table = current();
-    if (!table) return {};
-    const auto found = table->copies.find(identity.text());
-    if (found == table->copies.end()) return {};
+std::optional<std::vector<RunningApps::Copy>> RunningApps::copiesOf(const AppIdentity& identity) {
+    const auto now = current(Asked::asOfNow);
+    if (!now.told) return std::nullopt;
+    const auto found = now.table->copies.find(identity.text());
+    if (found == now.table->copies.end()) return std::vector<Copy>{};
     std::vector<Copy> living;
     for (const Copy& copy : found->second)
         if (Processes::isSameProcess({copy.pid, copy.startTicks})) living.push_back(copy);
@@ -177,7 +224,7 @@ std::vector<RunningApps::Copy> RunningApps::copiesOf(const AppIdentity& identity
 }
 
 std::optional<RunningApps::Front> RunningApps::front() {
-    const auto table = current();
+    const auto table = current(Asked::asOfNow).table;
     if (!table) return std::nullopt;
     return table->front;
 }
@@ -192,14 +239,14 @@ const DesktopEntry* RunningApps::entryIn(const Table& table, const std::string& 
 }
 
 std::optional<DesktopEntry> RunningApps::entryAt(const std::string& path) {
-    const auto table = current();
+    const auto table = current(Asked::asHeard).table;
     if (!table) return std::nullopt;
     if (const DesktopEntry* entry = entryIn(*table, path)) return *entry;
     return std::nullopt;
 }
 
 std::optional<DesktopEntry> RunningApps::entryWithID(const std::string& id) {
-    const auto table = current();
+    const auto table = current(Asked::asHeard).table;
     if (!table || !table->catalogue) return std::nullopt;
     if (const DesktopEntry* entry = table->catalogue->byID(id)) return *entry;
     return std::nullopt;

@@ -1,15 +1,18 @@
 // Which apps run now, which one is in front, and the installed desktop entries by their files: a table
 // the main thread reads at once, kept current on a queue of its own, so that opening the launcher and
-// pressing Return never wait for the X server, /proc or the entries' files. The window manager's client
-// list and active window (watched on the root), the suite's programs claiming or leaving their names
-// on the session bus, and a change of the launcher's catalogue each make a new read; a copy whose
-// process has ended is never answered, whether or not a read has seen it go.
+// pressing Return never wait for /proc, the entries' files or a read of every window. The window
+// manager's client lists, plain and stacked, and its active window (watched on the root), the suite's
+// programs claiming or leaving their names on the session bus, and a change of the launcher's
+// catalogue each make a new read; a copy whose process has ended is never answered, whether or not a
+// read has seen it go.
 #pragma once
 
 #include "Platform/Apps/AppIdentity.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,16 +61,24 @@ public:
         bool windowsRead = false;  // the X server answered; the copies known by windows are its own
     };
 
+    // One read of the desktop, on the table's queue; `before` is the table's newest read, if any.
+    using Reader = std::function<Table(const Table* before)>;
+
     // The table of this program, made and first read at the first ask; it lives while someone holds
     // it. Main thread.
     static std::shared_ptr<RunningApps> shared();
+    // A table of its own over `reader`, which watches nothing of the desktop: it reads at once and
+    // after each `changed()`. Main thread.
+    static std::shared_ptr<RunningApps> over(Reader reader);
     ~RunningApps();
     RunningApps(const RunningApps&) = delete;
     RunningApps& operator=(const RunningApps&) = delete;
 
     // Main thread, from the table. A change already heard whose read is under way is waited for;
-    // nothing else is.
-    std::vector<Copy> copiesOf(const AppIdentity& identity);
+    // nothing else is. Which apps run and which is in front are asked as of now: the watch first
+    // hears whatever the X server did before the ask (one round trip on its own connection).
+    // None when the table cannot tell: no read of the changes heard has had the X server's answer.
+    std::optional<std::vector<Copy>> copiesOf(const AppIdentity& identity);
     std::optional<Front> front();
     std::optional<DesktopEntry> entryAt(const std::string& path);
     std::optional<DesktopEntry> entryWithID(const std::string& id);
@@ -76,7 +87,8 @@ public:
     void changed();
 
     // One read of the desktop, any thread; the copies known by windows stay those of `before` when the
-    // X server did not answer in time, since a busy server says nothing of what still runs.
+    // X server did not answer in time, since a busy server says nothing of what still runs. Such a
+    // read is not taken for one of the changes heard before it: the table reads again.
     static Table read(const Table* before, double timeout);
     // Each entry by its file as listed and as resolved, the first in the folders' precedence winning.
     static std::map<std::string, std::size_t> entriesByPath(const AppCatalogue& catalogue);
@@ -84,29 +96,41 @@ public:
     static const DesktopEntry* entryIn(const Table& table, const std::string& path);
 
 private:
-    RunningApps();
+    explicit RunningApps(Reader reader);
     void watchDesktop();
     void takeWatch();
     void hearDesktop();
-    std::shared_ptr<const Table> current();
+    bool hearUpToNow(std::chrono::steady_clock::time_point until);
+    struct Now {
+        std::shared_ptr<const Table> table;
+        bool told = false;  // a read as the ask needs it has seen every change heard
+    };
+    enum class Asked { asHeard, asOfNow };
+    Now current(Asked asked);
+    struct State;
+    static void readAgain(const std::shared_ptr<State>& state, const Reader& reader, SerialQueue& queue);
 
     std::shared_ptr<X11::Connection> watch_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<BusName::NamespaceWatcher> suite_;
-    std::uint32_t clientList_ = 0, activeWindow_ = 0;
+    std::uint32_t clientList_ = 0, stacking_ = 0, activeWindow_ = 0;
 
     // Shared with the queue.
     struct State {
         std::mutex lock;
         std::condition_variable read;
         std::uint64_t heard = 0;      // changes heard, counted on the main thread
-        std::uint64_t readUpTo = 0;   // the changes the table has seen
+        std::uint64_t readUpTo = 0;   // the changes a read has seen
+        std::uint64_t answeredUpTo = 0;  // the changes a read the X server answered has seen
         bool readQueued = false;
+        bool reading = false;
+        int unanswered = 0;           // reads in a row the X server did not answer in time
         std::shared_ptr<const Table> table;
         std::shared_ptr<X11::Connection> watch;  // opened on the queue, until the main thread takes it
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what the queue hands the main thread
+    Reader reader_;
     std::unique_ptr<SerialQueue> queue_;
 };
 

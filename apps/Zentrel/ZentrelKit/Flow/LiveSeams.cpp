@@ -94,14 +94,23 @@ void onMain(std::function<void()> job) { MainQueue::post(std::move(job)); }
 
 using App = LaunchFlow::App;
 
-std::optional<App> runningNow(const std::string& id) {
+// Whether the app runs now, as the desktop tells it: a look the X server did not answer in time is
+// made once more at once, and when that goes unanswered too, nothing is told.
+struct RunningNow {
+    bool told = false;
+    std::optional<App> app;
+};
+
+RunningNow runningNow(const std::string& id) {
     RunningApp real = runningAppFor(id);
-    const auto copies = AppIdentities::runningAs(real.identity, AppWindows::patience);
-    if (copies.empty()) return std::nullopt;
+    auto copies = AppIdentities::runningAsRead(real.identity, AppWindows::patience);
+    if (!copies) copies = AppIdentities::runningAsRead(real.identity, AppWindows::patience);
+    if (!copies) return {};
+    if (copies->empty()) return {true, std::nullopt};
     if (!real.name && real.identity.kind == AppIdentity::Kind::bundle)
-        if (auto process = Processes::runningApp(copies.front().pid); process && process->bundlePath)
+        if (auto process = Processes::runningApp(copies->front().pid); process && process->bundlePath)
             real.name = process->bundlePath->stem().string();
-    return App{copies.front().pid, real.name, real};
+    return {true, App{copies->front().pid, real.name, real}};
 }
 
 // Starts the app at `url` as an argument vector, never through a shell; its first window is set into
@@ -195,9 +204,15 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
     s.running = [table](const std::string& id) -> std::optional<App> {
         RunningApp real = runningAppFor(id, isEntry(id) ? table->entryWithID(id) : std::nullopt);
         const auto copies = table->copiesOf(real.identity);
-        if (copies.empty()) return std::nullopt;
-        if (!real.name) real.name = copies.front().bundleName;
-        return App{copies.front().pid, real.name, real};
+        // An app the desktop cannot tell about is neither started again nor asked: without its
+        // application it counts as not answering.
+        if (!copies) {
+            Log::write(LogMessage("could not tell whether ", real.name.value_or(id), " runs: the desktop did not answer in time"));
+            return App{0, real.name, std::nullopt};
+        }
+        if (copies->empty()) return std::nullopt;
+        if (!real.name) real.name = copies->front().bundleName;
+        return App{copies->front().pid, real.name, real};
     };
     s.readWindows = [](const App& app, WindowsRead done) {
         if (!app.real) return done(std::nullopt, {}, {});
@@ -218,13 +233,16 @@ LaunchFlow::Seams LaunchFlow::Seams::live() {
     };
     s.open = [](const std::string& url, bool hidden, const Rect& box, Opened done) {
         askingQueue().async([url, hidden, box, done = std::move(done)]() mutable {
-            // An app that runs already is brought forward rather than started a second time.
+            // An app that runs already is brought forward rather than started a second time, and one
+            // the desktop cannot tell about is not started either.
             std::variant<App, std::string> opened = std::string();
             const auto id = identifierAt(url, entryAt);
-            std::optional<App> already = id && !hidden ? runningNow(*id) : std::nullopt;
-            if (already) {
-                activate(*already->real);
-                opened = *already;
+            const RunningNow already = id && !hidden ? runningNow(*id) : RunningNow{true, std::nullopt};
+            if (!already.told) {
+                opened = std::string("the desktop did not say in time whether it runs already, so it was not started again");
+            } else if (already.app) {
+                activate(*already.app->real);
+                opened = *already.app;
             } else {
                 opened = startApp(url, !hidden, box);
             }
