@@ -47,9 +47,10 @@ Deadline deadlineFromNow();
 // The patience as the socket's send time-out: a write, or a connect, gives up after it.
 void setSendPatience(int socket);
 
-// How long a wait for the peer first looks again and again before it sleeps (see readableSoon): about
-// what a peer's next frame takes when it runs at once.
-inline constexpr std::chrono::microseconds briefly{60};
+// How long a wait for the peer first looks again and again before it sleeps (see readableSoon): a
+// little more than the longest step of an exchange takes when its end runs at once (the receiver's
+// check, hand-over to its main thread and answer, as the sender waits for it).
+inline constexpr std::chrono::microseconds briefly{120};
 
 // Whether something can be read, or the end of stream has come, within `spin`, looked for again and
 // again without sleeping; between two looks the processor goes to any other thread that waits for it.
