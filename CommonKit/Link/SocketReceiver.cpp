@@ -193,6 +193,9 @@ void serveOn(const SocketReceiver::Shared& s, int connection, const CommandRecei
     (void)SuiteSocket::readRest(1, connection, until);
 }
 
+// How long the accept thread looks for the next connection before it sleeps in accept.
+constexpr std::chrono::microseconds nextCommandSoon{100};
+
 // Failures of accept that pass: the connection waits in the backlog until descriptors or memory are free again.
 bool passes(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
@@ -206,6 +209,10 @@ void acceptLoop(const std::shared_ptr<SocketReceiver::Shared>& s, const std::sha
     auto pause = firstPause;
     bool waiting = false;
     for (;;) {
+        // The next command often comes at once (a hub sending several, or a sender that has just
+        // closed and connects again): looked for a moment before accept sleeps, as the exchange's own
+        // waits are, it is taken without this thread being woken for it.
+        (void)SuiteSocket::readableSoon(listener->socket, nextCommandSoon);
         int connection = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
             pause = firstPause;

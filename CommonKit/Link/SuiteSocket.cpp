@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,7 +158,20 @@ Frame readFrame(int socket, Deadline until, std::size_t firstPayload, const std:
     return frame;
 }
 
+bool readableSoon(int socket, std::chrono::steady_clock::duration spin) {
+    const auto end = std::chrono::steady_clock::now() + spin;
+    for (;;) {
+        pollfd p{socket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready > 0) return true;
+        if ((ready < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= end) return false;
+        ::sched_yield();
+    }
+}
+
 bool readableBefore(int socket, Deadline until) {
+    if (readableSoon(socket, std::min<std::chrono::steady_clock::duration>(briefly, until - std::chrono::steady_clock::now())))
+        return true;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;

@@ -47,8 +47,22 @@ Deadline deadlineFromNow();
 // The patience as the socket's send time-out: a write, or a connect, gives up after it.
 void setSendPatience(int socket);
 
-// Waits until something can be read, or the end of stream has come, and takes nothing; false once
-// `until` has passed or the wait fails.
+// How long a wait for the peer first looks again and again before it sleeps (see readableSoon): a
+// little more than the longest step of an exchange takes when its end runs at once (the receiver's
+// check, hand-over to its main thread and answer, as the sender waits for it).
+inline constexpr std::chrono::microseconds briefly{120};
+
+// Whether something can be read, or the end of stream has come, within `spin`, looked for again and
+// again without sleeping; between two looks the processor goes to any other thread that waits for it.
+// Takes nothing. The peer's next bytes mostly come within tens of microseconds. A thread that sleeps
+// for them has to be woken, and the kernel tends to run a thread woken by a socket on the waker's
+// processor, behind the waker, so that the two ends and the main thread end up taking turns on one
+// processor; a thread that looks for a moment is never woken, and it stays where it runs. Giving the
+// processor up between looks keeps a peer that does share it from waiting for the look to end.
+bool readableSoon(int socket, std::chrono::steady_clock::duration spin);
+
+// Waits until something can be read, or the end of stream has come, and takes nothing: briefly
+// looking first, then sleeping. False once `until` has passed or the wait fails.
 bool readableBefore(int socket, Deadline until);
 
 // True when every byte was written; never raises SIGPIPE.

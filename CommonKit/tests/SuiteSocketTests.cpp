@@ -151,6 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"endsInTheHeader", {{0, 0}}, true, SuiteFrame::most, std::nullopt, std::nullopt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A brief look says whether the peer has written or gone, and takes nothing: what it found is still
+// there for the read that follows.
+TEST(SuiteSocketTest, ABriefLookFindsBytesOrTheEndAndTakesNothing) {
+    struct Case {
+        const char* name;
+        std::string written;
+        bool closed;
+        bool found;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"nothingYet", "", false, false},
+             {"bytesWaiting", "abc", false, true},
+             {"peerGone", "", true, true},
+             {"bytesThenGone", "ab", true, true},
+         }) {
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        if (!c.written.empty()) {
+            ASSERT_EQ(::write(pair[1], c.written.data(), c.written.size()), ssize_t(c.written.size()));
+        }
+        if (c.closed) close(pair[1]);
+        EXPECT_EQ(SuiteSocket::readableSoon(pair[0], std::chrono::microseconds(200)), c.found) << c.name;
+        if (!c.written.empty()) {
+            auto read = SuiteSocket::read(c.written.size(), pair[0], SuiteSocket::deadlineFromNow());
+            ASSERT_TRUE(read) << c.name;
+            EXPECT_EQ(std::string(read->begin(), read->end()), c.written) << c.name;
+        }
+        close(pair[0]);
+        if (!c.closed) close(pair[1]);
+    }
+}
+
 TEST(SuiteSocketTest, WritingToAGoneEndFailsWithoutASignal) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
