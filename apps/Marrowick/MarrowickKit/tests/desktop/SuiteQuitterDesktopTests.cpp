@@ -31,7 +31,9 @@ protected:
         ASSERT_TRUE(Notices::start());
     }
     void TearDown() override {
-        for (const auto pid : started_) ::kill(pid, SIGKILL);
+        // By identity: a probe that quit as asked leaves a pid another test's process may take.
+        for (const auto& process : started_)
+            if (Processes::isSameProcess(process)) ::kill(process.pid, SIGKILL);
     }
 
     SuiteSetup::Quit launch(const std::string& mode, Suite::App app) {
@@ -44,7 +46,7 @@ protected:
         auto launched = Processes::launchDetached(executable, {mode, ready});
         EXPECT_TRUE(std::holds_alternative<pid_t>(launched));
         const auto pid = std::get<pid_t>(launched);
-        started_.push_back(pid);
+        if (const auto process = Processes::identityOf(pid)) started_.push_back(*process);
         EXPECT_TRUE(test::runUntil([&] { return test::contentOf(ready) == "ready\n"; }));
         return {{pid, id, folder + "/" + mode + ".app"}, app, SuiteSetup::Kind::release, SuiteSetup::Way::quitRestoring};
     }
@@ -59,7 +61,7 @@ protected:
     bool said(const std::string& line) const { return std::find(said_.begin(), said_.end(), line) != said_.end(); }
 
     test::Sandbox sandbox_{"suite-quitter"};
-    std::vector<pid_t> started_;
+    std::vector<Processes::Identity> started_;
     std::vector<Subscription> timers_;
     std::vector<std::string> said_;
 };

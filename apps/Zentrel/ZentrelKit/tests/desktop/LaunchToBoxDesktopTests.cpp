@@ -91,8 +91,14 @@ RunningApp appOf(const std::string& kind) {
                       std::nullopt, 0, "Test " + kind};
 }
 
-// Every process of the tests' apps seen, ended when the tests are over.
-std::set<std::int32_t> seen;
+// Every process of the tests' apps seen, ended when the tests are over: by its identity, since a pid
+// seen early may by then be another test's process.
+std::map<std::int32_t, Processes::Identity> seen;
+
+void noteSeen(std::int32_t pid) {
+    if (pid <= 0 || seen.contains(pid)) return;
+    if (const auto identity = Processes::identityOf(pid)) seen.emplace(pid, *identity);
+}
 
 struct Placed {
     std::uint32_t number = 0;
@@ -102,7 +108,7 @@ struct Placed {
 std::vector<Placed> windowsOf(const std::string& kind) {
     std::vector<Placed> found;
     for (const auto& w : AppWindows::of(appOf(kind)).value_or(std::vector<AppWindows::Window>{})) {
-        seen.insert(w.element.pid());
+        noteSeen(w.element.pid());
         const auto position = AXWindows::position(w.element);
         const auto size = AXWindows::size(w.element);
         if (position && size) found.push_back(Placed{w.facts.number, Rect(*position, *size)});
@@ -237,12 +243,12 @@ class LaunchToBox : public ::testing::Test {
 protected:
     static void TearDownTestSuite() {
         for (std::string kind : kinds)
-            for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) seen.insert(running.pid);
+            for (const auto& running : AppIdentities::runningAs(appOf(kind).identity)) noteSeen(running.pid);
         for (std::string program : programs)
-            for (const auto& running : AppIdentities::runningAs(appOf(program).identity)) seen.insert(running.pid);
+            for (const auto& running : AppIdentities::runningAs(appOf(program).identity)) noteSeen(running.pid);
         // SIGKILL, since one of them no longer answers anything.
-        for (const auto pid : seen)
-            if (pid > 0) ::kill(pid, SIGKILL);
+        for (const auto& [pid, identity] : seen)
+            if (Processes::isSameProcess(identity)) ::kill(pid, SIGKILL);
     }
     test::LogFile log{Log::setFile};
 };

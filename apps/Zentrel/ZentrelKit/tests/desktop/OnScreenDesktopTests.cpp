@@ -15,6 +15,7 @@
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/Apps/Launch.h"
+#include "Platform/Processes/Processes.h"
 #include "Platform/Runtime/Uptime.h"
 #include "Platform/Ui/Screen.h"
 #include "TestSupport/ChildProcess.h"
@@ -550,12 +551,13 @@ TEST_F(OnScreen, TheAppInFrontIsFilledInAClickSelectsItWholeAndTheKeyboardGoingE
     const auto launched = AppLaunch::launch("com.quembly.livetests.Bare.desktop", {});
     ASSERT_TRUE(std::holds_alternative<AppLaunch::Launched>(launched));
     const std::optional<pid_t> pid = std::get<AppLaunch::Launched>(launched).pid;
+    // By its identity: should it end first, its pid may be another test's process by the end.
     struct Ended {
-        std::optional<pid_t> pid;
+        std::optional<Processes::Identity> process;
         ~Ended() {
-            if (pid) ::kill(*pid, SIGKILL);
+            if (process && Processes::isSameProcess(*process)) ::kill(process->pid, SIGKILL);
         }
-    } ended{pid};
+    } ended{pid ? Processes::identityOf(*pid) : std::nullopt};
     ASSERT_TRUE(runUntil([] { return XTools::activeWindowName() == "bare 1"; }));
 
     Open o;
