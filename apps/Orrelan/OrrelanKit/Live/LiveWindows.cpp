@@ -64,6 +64,9 @@ std::vector<Window> LiveWindows::listWindows() {
     icons_.clear();
     if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
+    // The apps made active before the shortcut was pressed count, though the main loop may come to
+    // the shortcut first.
+    desk_.hearAppsNow();
     // One read of the whole list: on X11 the windows on screen are those of it that say so, as the
     // window list itself tells them. The active window comes with it.
     const Desk::Listing listing = desk_.listing();

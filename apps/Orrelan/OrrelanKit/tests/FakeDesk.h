@@ -175,6 +175,7 @@ public:
         onMain(seconds, [then = std::move(then)] { then(false); });
     }
     Subscription hearApps(std::function<void(std::int32_t, bool)>) override { return Subscription(); }
+    void hearAppsNow() override {}
     void post(const std::string& name, const std::optional<std::string>& text) override { posted.emplace_back(name, text); }
     Subscription observe(const std::string& name, std::function<void(std::optional<std::string>)> handler) override {
         observers[name].push_back(std::move(handler));

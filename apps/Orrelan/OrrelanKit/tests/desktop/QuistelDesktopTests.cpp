@@ -34,6 +34,7 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -264,6 +265,36 @@ TEST_F(Quistel, TheShortcutOpensOnTheWindowUsedBeforeAndLettingGoAtOnceSwitchesT
     ASSERT_TRUE(one.opened() && two.opened() && three.opened());
     start();
     use({&three, &two, &one});
+    openByTheShortcut();
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
+}
+
+// Quistel stopped, as a busy app is late to its events, while "three", "two" and "one" are made
+// active in turn: once it runs again it has heard each of them, and the wheel opens on "two", the
+// one used before "one". Quistel knows the windows first in the order "three", "two", "one", so
+// that hearing only the last of them would open it on "three".
+TEST_F(Quistel, AppsMadeActiveWhileQuistelIsStoppedAreEachHeardAndTheWheelOpensOnTheOneUsedBefore) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    use({&two, &three});
+    openByTheShortcut();
+    xdotool("key Escape");
+    ASSERT_TRUE(runUntil([&] { return logged("ended: left as it was"); })) << "Escape closed the wheel";
+    xdotool("keyup alt");
+
+    {
+        // Let run again however the wait ends.
+        struct Stopped {
+            pid_t pid;
+            ~Stopped() { ::kill(pid, SIGCONT); }
+        } stopped{app->pid()};
+        ASSERT_EQ(::kill(stopped.pid, SIGSTOP), 0);
+        ASSERT_TRUE(runUntil([&] { return test::isStopped(stopped.pid); }));
+        use({&three, &two, &one});
+    }
+
     openByTheShortcut();
     letGo();
     EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
