@@ -40,8 +40,14 @@ LiveWindows::LiveWindows(Desk& desk, std::optional<std::string> fennic)
       hiding_(false, desk),
       boards_(false, desk) {
     MainThread::assertOn();
-    appsHeard_ = desk_.hearApps([weak = self_.weak()](std::int32_t pid, bool) {
-        if (auto* source = weak.lock()) source->appActivated(pid);
+    appsHeard_ = desk_.hearApps([weak = self_.weak()](std::int32_t pid, bool active) {
+        auto* source = weak.lock();
+        if (!source) return;
+        if (active) {
+            ++source->activationsHeard_;
+            source->lastActivated_ = pid;
+        }
+        source->appActivated(pid);
     });
 }
 
