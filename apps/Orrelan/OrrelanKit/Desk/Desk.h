@@ -141,6 +141,9 @@ public:
     virtual void waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) = 0;
     // The handler hears the process of each app that becomes active (true) or stops being (false).
     virtual Subscription hearApps(std::function<void(std::int32_t pid, bool active)> handler) = 0;
+    // Tells those handlers at once what the system has told of the apps so far, whichever of the
+    // app's events the main loop would have come to first. Main thread.
+    virtual void hearAppsNow() = 0;
 
     // The suite's notices: posted with a text or none; heard on the main thread with the object's
     // text (none when the notice carries none).

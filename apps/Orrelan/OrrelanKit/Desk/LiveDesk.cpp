@@ -2,6 +2,7 @@
 #include "OrrelanKit/Desk/LiveDesk.h"
 
 #include "OrrelanKit/Desk/AppIcons.h"
+#include "OrrelanKit/Desk/AppsHeard.h"
 
 #include "CommonCore/Suite/Suite.h"
 #include "CommonKit/Desktop/AXWindows.h"
@@ -30,7 +31,6 @@
 #include "Platform/Processes/Processes.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QUrl>
 
 #include <xcb/composite.h>
@@ -154,52 +154,6 @@ public:
 
 private:
     AXUIElement element_;
-};
-
-// The app behind each change of the active window, heard on a connection of its own.
-class AppsHeard {
-public:
-    explicit AppsHeard(std::function<void(std::int32_t, bool)> handler) : handler_(std::move(handler)) {
-        x_ = X11::Connection::open(X11::Deadline::after(X11::defaultTimeout()));
-        if (!x_) return;
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(x_->raw());
-        active_ = activePID();
-        notifier_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
-    }
-
-private:
-    std::optional<std::int32_t> activePID() {
-        const auto deadline = X11::Deadline::after(X11::defaultTimeout());
-        auto w = WindowReader::activeWindow(*x_, deadline);
-        if (!w) return std::nullopt;
-        auto owners = WindowReader::pids(*x_, {*w}, deadline);
-        return owners.empty() ? std::nullopt : owners.front();
-    }
-
-    void read() {
-        bool changed = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->raw())) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                auto* p = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                if (p->atom == x_->atom(X11::Atom::_NET_ACTIVE_WINDOW)) changed = true;
-            }
-            free(event);
-        }
-        if (!changed) return;
-        const auto now = activePID();
-        if (now == active_) return;
-        const auto before = std::exchange(active_, now);
-        if (before) handler_(*before, false);
-        if (now) handler_(*now, true);
-    }
-
-    std::function<void(std::int32_t, bool)> handler_;
-    std::shared_ptr<X11::Connection> x_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::optional<std::int32_t> active_;
 };
 
 }  // namespace
@@ -684,7 +638,15 @@ void LiveDesk::waitUntilGone(std::int32_t pid, double seconds, std::function<voi
 Subscription LiveDesk::hearApps(std::function<void(std::int32_t pid, bool active)> handler) {
     MainThread::assertOn();
     auto heard = std::make_shared<AppsHeard>(std::move(handler));
+    std::erase_if(heard_, [](const std::weak_ptr<AppsHeard>& h) { return h.expired(); });
+    heard_.push_back(heard);
     return Subscription([heard]() mutable { heard.reset(); });
+}
+
+void LiveDesk::hearAppsNow() {
+    MainThread::assertOn();
+    for (const auto& weak : heard_)
+        if (auto heard = weak.lock()) heard->takeIn();
 }
 
 void LiveDesk::post(const std::string& name, const std::optional<std::string>& text) { Notices::post(name, text); }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ulv {
 class AppCatalogue;
@@ -24,6 +25,8 @@ class Watcher;
 }
 
 namespace ulv::orrelan {
+
+class AppsHeard;
 
 class LiveDesk final : public Desk {
 public:
@@ -60,6 +63,7 @@ public:
     bool open(const std::vector<std::filesystem::path>& files, std::int32_t pid) override;
     void waitUntilGone(std::int32_t pid, double seconds, std::function<void(bool)> then) override;
     Subscription hearApps(std::function<void(std::int32_t pid, bool active)> handler) override;
+    void hearAppsNow() override;
     void post(const std::string& name, const std::optional<std::string>& text) override;
     Subscription observe(const std::string& name, std::function<void(std::optional<std::string>)> handler) override;
     void log(const std::string& line) override;
@@ -94,6 +98,8 @@ private:
     std::mutex appsLock_;
     std::map<std::int32_t, KnownApp> apps_;
     std::unique_ptr<DisplayChanges> displayChanges_;
+    // What hearApps hears with, for as long as its subscriptions hold it.
+    std::vector<std::weak_ptr<AppsHeard>> heard_;
     std::optional<std::vector<Rect>> displayBounds_;
 
     // Windows of programs outside the suite under their desktop entries' names.

@@ -206,7 +206,8 @@ void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
     const auto screens = desk_.screens();
     // A slow desk can take so long that the wheel has opened again and the user has acted on the
     // window (minimized it, say): brought forward then, it would undo that.
-    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, opening = opening_, at = opening_->load(), window, onto, screens] {
+    desk_.run(Desk::Queue::asking, 0, [&desk = desk_, weak = self_.weak(), heard = activationsHeard_, opening = opening_,
+                                       at = opening_->load(), window, onto, screens] {
         const auto wentOn = [&] { return opening->load() != at; };
         decltype(desk.window(window.number, window.pid, actTimeout)) element;
         if (!wentOn()) element = desk.window(window.number, window.pid, actTimeout);
@@ -229,7 +230,7 @@ void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
                         element->setFrame(to->size != frame->size ? std::optional<Size>(to->size) : std::nullopt, to->origin);
             element->bringForward();
         }
-        desk.onMain(0, [&desk, opening, at, window, found = element != nullptr] {
+        desk.onMain(0, [&desk, weak, heard, opening, at, window, found = element != nullptr] {
             if (opening->load() != at) {
                 desk.log("focus: the wheel has opened again since; " + window.app + " is not asked forward again");
                 return;
@@ -238,6 +239,14 @@ void LiveWindows::bringForward(const Window& window, std::optional<Rect> onto) {
                 desk.log("focus: the window of " + window.app +
                          " was not found (closed since, or its app not answering); its app asked forward");
                 desk.beep();
+            }
+            // Asked forward with no options, an app does not take the front from one the user has
+            // made active since; a request to the window manager would, so it is not made then. What
+            // the main loop has not come to yet is heard first.
+            desk.hearAppsNow();
+            if (auto* source = weak.lock(); source && source->wentOnSince(heard, window.pid)) {
+                desk.log("focus: another app has been made active since; " + window.app + " is not asked forward again");
+                return;
             }
             desk.activate(window.pid);
         });

@@ -40,8 +40,14 @@ LiveWindows::LiveWindows(Desk& desk, std::optional<std::string> fennic)
       hiding_(false, desk),
       boards_(false, desk) {
     MainThread::assertOn();
-    appsHeard_ = desk_.hearApps([weak = self_.weak()](std::int32_t pid, bool) {
-        if (auto* source = weak.lock()) source->appActivated(pid);
+    appsHeard_ = desk_.hearApps([weak = self_.weak()](std::int32_t pid, bool active) {
+        auto* source = weak.lock();
+        if (!source) return;
+        if (active) {
+            ++source->activationsHeard_;
+            source->lastActivated_ = pid;
+        }
+        source->appActivated(pid);
     });
 }
 
@@ -64,6 +70,9 @@ std::vector<Window> LiveWindows::listWindows() {
     icons_.clear();
     if (!keepingPixels_) keepingPixels_ = desk_.keepWindowPixels();
 
+    // The apps made active before the shortcut was pressed count, though the main loop may come to
+    // the shortcut first.
+    desk_.hearAppsNow();
     // One read of the whole list: on X11 the windows on screen are those of it that say so, as the
     // window list itself tells them. The active window comes with it.
     const Desk::Listing listing = desk_.listing();

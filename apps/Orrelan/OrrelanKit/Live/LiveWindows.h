@@ -106,6 +106,13 @@ private:
     std::optional<std::uint32_t> inUse_;
     std::map<std::uint32_t, Window> knownInDock_;
     Subscription appsHeard_;
+    // The apps heard becoming active, counted, and the last of them.
+    std::uint64_t activationsHeard_ = 0;
+    std::optional<std::int32_t> lastActivated_;
+    // Whether an app other than this one has been heard becoming active since that count.
+    bool wentOnSince(std::uint64_t heard, std::int32_t pid) const {
+        return activationsHeard_ != heard && lastActivated_ != pid;
+    }
     std::map<std::string, QImage> boardPictures_;
     SaidOnceAnOpening failuresSaid_;
     // The last picture of each window in this run: what a minimized one shows, having no pixels.

@@ -174,7 +174,14 @@ public:
     void waitUntilGone(std::int32_t, double seconds, std::function<void(bool)> then) override {
         onMain(seconds, [then = std::move(then)] { then(false); });
     }
-    Subscription hearApps(std::function<void(std::int32_t, bool)>) override { return Subscription(); }
+    Subscription hearApps(std::function<void(std::int32_t, bool)> handler) override {
+        appsHandler = std::move(handler);
+        return Subscription([this] { appsHandler = nullptr; });
+    }
+    void hearAppsNow() override {
+        for (auto [pid, active] : std::exchange(appsTold, {}))
+            if (appsHandler) appsHandler(pid, active);
+    }
     void post(const std::string& name, const std::optional<std::string>& text) override { posted.emplace_back(name, text); }
     Subscription observe(const std::string& name, std::function<void(std::optional<std::string>)> handler) override {
         observers[name].push_back(std::move(handler));
@@ -205,6 +212,10 @@ public:
     std::vector<std::int32_t> activated;
     std::vector<App> apps;
     std::optional<std::int32_t> front;
+    // What the system has told of apps becoming active (true) or not, that the main loop has not
+    // come to yet: heard at the source's next hearAppsNow().
+    std::vector<std::pair<std::int32_t, bool>> appsTold;
+    std::function<void(std::int32_t, bool)> appsHandler;
     std::int32_t own = 1;
     std::vector<Rect> displays{Rect(0, 0, 1920, 1080)};
 };

@@ -263,6 +263,51 @@ TEST_F(Live, AWindowRaisedAfterTheWheelOpenedAgainIsNotAskedForwardOnceMore) {
     EXPECT_EQ(desk.lines.back(), "focus: the wheel has opened again since; xterm is not asked forward again");
 }
 
+// Raised on the asking queue, the window's app is asked forward back on the main thread, unless
+// another app has been made active meanwhile: told while the main loop was late, that is heard
+// before it asks.
+TEST_F(Live, AWindowRaisedIsAskedForwardOnceMoreOnlyWhileNoOtherAppWasMadeActiveSince) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, bool>> toldMeanwhile;
+        bool askedForward;
+    };
+    const std::vector<Case> cases{
+        {"nothing told", {}, true},
+        {"its own app made active", {{100, false}, {101, true}}, true},
+        {"another app made active", {{101, false}, {100, true}}, false},
+        {"another app, then its own again", {{101, false}, {100, true}, {100, false}, {101, true}}, true},
+    };
+    for (const Case& c : cases) {
+        desk.all = {window(16, 101, ordinary), window(10, 100, ordinary)};
+        desk.activated.clear();
+        auto w = std::make_shared<FakeAppWindow>();
+        desk.elements[16] = w;
+        source->focus(Window(16, 101, "xclock", "t", Size{600, 400}, WindowState::onScreen()), std::nullopt);
+        ASSERT_TRUE(desk.step()) << c.name << ": raised on the asking queue";
+        EXPECT_EQ(w->broughtForward, 1) << c.name;
+        desk.appsTold = c.toldMeanwhile;
+        desk.advance(0);
+        EXPECT_TRUE(desk.appsTold.empty()) << c.name << ": heard before the app is asked";
+        EXPECT_EQ(desk.activated, c.askedForward ? std::vector<std::int32_t>{101} : std::vector<std::int32_t>{}) << c.name;
+        if (!c.askedForward) {
+            ASSERT_FALSE(desk.lines.empty());
+            EXPECT_EQ(desk.lines.back(), "focus: another app has been made active since; xclock is not asked forward again");
+        }
+    }
+}
+
+// The apps made active before an opening, which the main loop has not come to yet, order its
+// windows: each of them in turn, the last one first.
+TEST_F(Live, AnOpeningHearsTheAppsMadeActiveBeforeItFirst) {
+    desk.all = {window(11, 101, ordinary), window(10, 100, ordinary), window(12, 102, ordinary)};
+    desk.front = 101;
+    desk.appsTold = {{100, true}, {100, false}, {102, true}, {102, false}, {101, true}};
+    std::vector<std::uint32_t> order;
+    for (const auto& w : source->listWindows()) order.push_back(w.number);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{11, 12, 10})) << "heard, 102 was used after 100";
+}
+
 TEST_F(Live, AWindowWhoseRaiseWaitedPastTheNextOpeningIsNeitherRaisedNorAskedForward) {
     desk.all = {window(16, 101, ordinary)};
     auto w = std::make_shared<FakeAppWindow>();

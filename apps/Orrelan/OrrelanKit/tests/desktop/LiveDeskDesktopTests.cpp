@@ -1,6 +1,7 @@
 // What the desk keeps between openings stays true on a private desktop: the holder of a suite app's
 // bus name as the name changes hands, a process's app once it runs another program, and the
 // displays' bounds right after a monitor is added or removed, without the main loop turning between.
+// The apps made active while the main loop is late are each heard, in the order they were.
 #include "CommonCore/Suite/Suite.h"
 #include "OrrelanKit/Desk/LiveDesk.h"
 #include "OrrelanKit/tests/desktop/BoardsApp.h"
@@ -9,10 +10,13 @@
 #include "TestSupport/Sandbox.h"
 #include "TestSupportKit/EventLoop.h"
 #include "TestSupportKit/XTools.h"
+#include "TestSupportKit/Xterm.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ulv::orrelan {
 namespace {
@@ -65,6 +69,25 @@ TEST(LiveDesk, DisplayBoundsFollowAMonitorAddedOrRemovedAtOnce) {
     ASSERT_TRUE(test::XTools::deleteMonitor("left"));
     ASSERT_TRUE(test::XTools::deleteMonitor("right"));
     EXPECT_EQ(desk.displayBounds(), whole);
+}
+
+// Three apps made active one after the other while the main loop does not turn, as when the app is
+// busy: once it turns, the handler hears each of them become active and stop being, in the order
+// the window manager made them, and never one app twice in a row.
+TEST(LiveDesk, EveryAppMadeActiveWhileTheMainLoopIsLateIsHeardInTheOrderItWas) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    ASSERT_TRUE(test::XTools::activate(one.number()));
+    LiveDesk desk;
+    std::vector<std::pair<std::int32_t, bool>> heard;
+    Subscription hearing = desk.hearApps([&](std::int32_t pid, bool active) { heard.emplace_back(pid, active); });
+    // Each waits for the window manager's word, with no turn of this process's main loop between.
+    for (const test::Xterm* xterm : {&three, &two, &one}) ASSERT_TRUE(test::XTools::activate(xterm->number()));
+    const std::vector<std::pair<std::int32_t, bool>> inOrder{{one.pid(), false},   {three.pid(), true},
+                                                             {three.pid(), false}, {two.pid(), true},
+                                                             {two.pid(), false},   {one.pid(), true}};
+    EXPECT_TRUE(runUntil([&] { return heard.size() >= inOrder.size(); }));
+    EXPECT_EQ(heard, inOrder);
 }
 
 }  // namespace

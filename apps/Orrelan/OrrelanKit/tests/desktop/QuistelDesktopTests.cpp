@@ -34,6 +34,7 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -267,6 +268,43 @@ TEST_F(Quistel, TheShortcutOpensOnTheWindowUsedBeforeAndLettingGoAtOnceSwitchesT
     openByTheShortcut();
     letGo();
     EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before";
+}
+
+// Quistel stopped, as a busy app is late to its events, while "three", "two" and "one" are made
+// active in turn: once it runs again it has heard each of them, and the wheel opens on "two", the
+// one used before "one". Quistel has known the windows in the order "three", "two", "one" from an
+// opening before, so that hearing only the last of them would open it on "three". That opening is
+// from the status menu and closed by Escape: neither a modifier held for it nor a window focused by
+// it leaves Quistel anything to do once it runs again.
+TEST_F(Quistel, AppsMadeActiveWhileQuistelIsStoppedAreEachHeardAndTheWheelOpensOnTheOneUsedBefore) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    start();
+    use({&two, &three});
+    ASSERT_TRUE(runUntil([&] { return said(ControlProtocol::Key::enabled) == Plist(true); }));
+    send(SuiteCommand(ControlProtocol::Command::menuChoose, {{"path", Plist(Plist::Array{Plist(0)})}, {"title", Plist("Show Quistel")}}));
+    ASSERT_TRUE(runUntil([&] { return logged("shown: "); })) << "the menu's item opened the wheel";
+    // Pressed again until the wheel has the keyboard: a key that is no modifier, so that none is
+    // left for Quistel to follow once it runs again.
+    ASSERT_TRUE(runUntil([&] {
+        xdotool("key Escape");
+        return logged("ended: left as it was");
+    })) << "Escape closed the wheel";
+
+    {
+        // Let run again however the wait ends.
+        struct Stopped {
+            pid_t pid;
+            ~Stopped() { ::kill(pid, SIGCONT); }
+        } stopped{app->pid()};
+        ASSERT_EQ(::kill(stopped.pid, SIGSTOP), 0);
+        ASSERT_TRUE(runUntil([&] { return test::isStopped(stopped.pid); }));
+        use({&three, &two, &one});
+    }
+
+    openByTheShortcut();
+    letGo();
+    EXPECT_TRUE(runUntil([&] { return active(two); })) << "the one used before, while Quistel was stopped";
 }
 
 // From "two" in front, Tab turns on to "three" and again round to "one", and Shift+Tab back to "three".
