@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -64,6 +65,23 @@ void heard(QtMsgType type, const QMessageLogContext& context, const QString& mes
     }
 }
 
+// Nothing to do: the write that raised it fails with EPIPE, which the X library takes for a broken
+// connection.
+void brokenPipe(int) {}
+
+// The X library writes to its socket with no guard against SIGPIPE: a write that comes after the
+// server let the program go, before the toolkit's reader thread has read the end, would end the
+// program there and then, before the toolkit's warning and before the last steps. A handler, unlike
+// ignoring the signal, is not handed down to the programs this one starts.
+void surviveBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = brokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction before {};
+    if (::sigaction(SIGPIPE, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace
 
 bool saysTheConnectionBroke(std::string_view message) { return message.starts_with("The X11 connection broke"); }
@@ -80,6 +98,7 @@ Subscription whenLost(std::function<void()> last) {
     if (!h.installed) {
         h.installed = true;
         h.before = qInstallMessageHandler(heard);
+        surviveBrokenPipes();
     }
     return Subscription([id] {
         Hearing& h = hearing();

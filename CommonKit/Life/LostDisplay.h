@@ -13,7 +13,8 @@ namespace ulv::LostDisplay {
 // Main thread. `last` runs once, on the main thread, when the toolkit's own X connection has broken
 // and the program is about to end, while everything of it is still there; for as long as the
 // subscription is kept. What it does on the display goes over a connection of its own, since the
-// toolkit's is gone.
+// toolkit's is gone. From the first call on, a write to a connection whose other end is gone fails
+// instead of ending the program, so that the end is always the toolkit's warning.
 Subscription whenLost(std::function<void()> last);
 
 // Whether a toolkit message says its X connection broke.

@@ -225,7 +225,10 @@ Orphans::Swept Orphans::sweep(const Seams& seams, const std::vector<ParkedRecord
         if (!position || !size) return false;
         taken.push_back(window);
         const Rect frame(*position, *size);
-        if (!isHidden(frame) && !(record.inDock && window->isMinimized())) return true;
+        // A minimized window is out of view wherever its frame is, whatever the record says: where the
+        // window manager keeps part of every window on screen, a window to park is minimized instead,
+        // and a run that ended before it wrote that down left the record of a parked window.
+        if (!isHidden(frame) && !window->isMinimized()) return true;
         const Rect main = displays.empty() ? Rect() : displays.front();
         const Point target = ShadedWindows::visibleTarget(record.restoreAt(), *size, main, isHidden);
         return window->bringBack(target, *size, displays);

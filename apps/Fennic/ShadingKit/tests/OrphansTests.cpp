@@ -133,16 +133,25 @@ TEST_F(OrphansTests, AFoundWindowAlreadyInViewCountsAsBroughtBackWithoutAMove) {
     EXPECT_TRUE(orphans.waiting.empty());
 }
 
-TEST_F(OrphansTests, AWindowInTheDockIsBroughtOutEvenWhereItsFrameWouldShow) {
-    record->isRead = true;
-    desk->running[10].launchTime = now0;
-    auto window = desk->open(10, 7, Rect(Point{100, 100}, size));
-    window->minimized = true;
-    ParkedRecord inDock = ParkedRecord::ofShaded(10, 7, now0, Point{100, 100}, size, strip, std::nullopt, true);
-    orphans.waiting = {inDock};
-    EXPECT_TRUE(look());
-    EXPECT_EQ(window->broughtTo, std::vector<Point>{strip});
-    EXPECT_FALSE(window->minimized);
+// The record of a window parked off screen, too: where the window manager keeps part of every window on
+// screen, the window was minimized instead from where it was, and the run ended before it recorded that.
+TEST_F(OrphansTests, AWindowInTheDockIsBroughtOutEvenWhereItsFrameWouldShowWhateverTheRecordSays) {
+    for (const bool recordedInDock : {true, false}) {
+        said.clear();
+        record->isRead = true;
+        desk->running.clear();
+        desk->running[10].launchTime = now0;
+        auto window = desk->open(10, 7, Rect(Point{100, 100}, size));
+        window->minimized = true;
+        orphans.waiting = {
+            ParkedRecord::ofShaded(10, 7, now0, Point{100, 100}, size, strip, std::nullopt, recordedInDock)};
+        EXPECT_TRUE(look()) << recordedInDock;
+        EXPECT_EQ(window->broughtTo, std::vector<Point>{strip}) << recordedInDock;
+        EXPECT_FALSE(window->minimized) << recordedInDock;
+        EXPECT_EQ(said.back(), "previous run's hidden windows: 1 brought back, 0 given up (app quit, or did not "
+                               "reopen it), 0 still waiting")
+            << recordedInDock;
+    }
 }
 
 TEST_F(OrphansTests, OfTwoRecordsForOneWindowTheFirstTakesItAndTheSecondWaits) {

@@ -167,17 +167,20 @@ protected:
     // waits for any answer under a click, a quarter of a second; when the move comes later, it puts the
     // window back and says it could not move it. A compositing window manager still busy with the
     // roll-up just before (xfwm4 on a loaded machine) can take a third of a second and more: then the
-    // window, once back, is clicked again, a few times at most.
+    // window, once back, is clicked again, a few times at most. A click the app held up so long that
+    // the watcher was switched off went on to the window as a plain click, and is made again too.
     Rect rollUpByClick(const Xterm& xterm) {
         const auto frame = frameOf(xterm);
         EXPECT_TRUE(frame);
         if (!frame) return {};
         const auto rolledUp = [&] { return outOfSight(xterm) && stripAt(frame->origin); };
-        const std::string shaded = "[Shading] shaded window of xterm from", tooLate = "could not move window of xterm";
+        const std::string shaded = "[Shading] shaded window of xterm from", tooLate = "could not move window of xterm",
+                          dropped = "dropping the pending trigger";
         for (int click = 0; click < 3; ++click) {
-            const std::size_t before = times(shaded), refused = times(tooLate);
+            const std::size_t before = times(shaded), refused = times(tooLate), passedOn = times(dropped);
             triggerClick(Point{frame->minX() + 150, frame->minY() + 8});
-            runUntil([&] { return times(shaded) > before || times(tooLate) > refused; });
+            runUntil([&] { return times(shaded) > before || times(tooLate) > refused || times(dropped) > passedOn; });
+            if (times(shaded) == before && times(dropped) > passedOn) continue;
             if (times(tooLate) == refused) break;
             // The window manager acts on requests in the order they come: once it has answered one
             // sent now, it has carried out the late move and the app's move back, which came before.
