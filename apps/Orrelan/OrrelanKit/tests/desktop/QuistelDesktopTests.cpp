@@ -110,11 +110,12 @@ protected:
         ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
         takesTheKeys();
     }
-    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused.
-    void takesTheKeys() {
+    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused (`keys` as
+    // xdotool names them: J alone while Super is held).
+    void takesTheKeys(const std::string& keys = "super+j") {
         const std::size_t refused = count("is not one of the wheel's");
         ASSERT_TRUE(runUntil([&] {
-            xdotool("key super+j");
+            xdotool("key " + keys);
             return count("is not one of the wheel's") > refused;
         })) << "the wheel takes the keys";
     }
@@ -478,11 +479,7 @@ TEST_F(Quistel, TheShortcutPressedAgainAndLetGoWhileQuistelIsBusyTurnsBeforeItSw
             if (wheelHasTheKeys) {
                 tap();
                 ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "Super+grave opened the wheel";
-                const std::size_t refused = count("is not one of the wheel's");
-                ASSERT_TRUE(runUntil([&] {
-                    xdotool("key j");
-                    return count("is not one of the wheel's") > refused;
-                })) << "the wheel takes the keys";
+                ASSERT_NO_FATAL_FAILURE(takesTheKeys("j"));
                 ::kill(pid, SIGSTOP);
                 ASSERT_TRUE(runUntil(stopped));
             } else {
