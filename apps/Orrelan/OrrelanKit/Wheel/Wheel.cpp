@@ -15,6 +15,8 @@
 #include "CommonKit/Life/Log.h"
 #include "CommonKit/Ui/DisplayOptions.h"
 #include "Platform/Apps/ProgramOf.h"
+#include "Platform/Input/Keyboard.h"
+#include "Platform/MainLoop/MainQueue.h"
 #include "Platform/MainLoop/MainThread.h"
 #include "Platform/Ui/Screen.h"
 #include "Platform/Ui/UiWindow.h"
@@ -66,6 +68,15 @@ Wheel::Wheel(WindowSource& source, Settings& settings) : source_(source), settin
     watchKeys = [](std::function<void(std::uint64_t)> changed) {
         return KeyWatch::shared().add([changed = std::move(changed)](int bits) { changed(EventFlags::fromSuiteKeys(bits)); },
                                       nullptr);
+    };
+    keysInOrder = [](std::function<void(std::optional<std::uint64_t>)> then) {
+        // Asked on the hot keys' own connection: the events the server sent it before the answer
+        // wait in its queue, and are handled on the turn of the loop its answer asks for, before this one.
+        std::optional<std::uint64_t> flags;
+        if (Input::Keyboard* keyboard = Input::Keyboard::shared())
+            if (const std::optional<std::uint16_t> mods = keyboard->modifiersNow())
+                flags = ModifierFlags::eventFlags(ModifierFlags::fromX11Flags(*mods));
+        MainQueue::post([then = std::move(then), flags] { then(flags); });
     };
     screenToShowOn = screenUnderPointer;
     bundleIdentifier = [](const Window& window) -> std::optional<std::string> {
@@ -148,7 +159,23 @@ void Wheel::heardKeys(std::uint64_t flags) {
     // keyboard, its grab brings the keys let go in order with the keys pressed before them, which
     // the watch, read on a connection of its own, may overtake: a press again just before the
     // release would then come to a wheel already switching.
-    if (session_ && !(panel_ && panel_->holdsKeyboard())) keysChanged(flags);
+    if (session_ && !(panel_ && panel_->holdsKeyboard())) keysRead(flags);
+}
+
+void Wheel::keysRead(std::uint64_t flags) {
+    // The shortcut pressed again just before the release may still wait for its hot key, which a
+    // reading of the keys overtakes: the wheel would switch first and then open anew. A reading
+    // that holds the keys changes nothing, whenever it was made.
+    if (!session_ || !interaction_.heldKeys()) return;
+    if ((EventFlags::cut(flags) & EventFlags::cut(*interaction_.heldKeys())) || !keysInOrder) {
+        keysChanged(flags);
+        return;
+    }
+    QPointer<Wheel> weak(this);
+    const std::uint64_t g = generation_;
+    keysInOrder([weak, g, flags](std::optional<std::uint64_t> now) {
+        if (weak && weak->generation_ == g) weak->keysChanged(now.value_or(flags));
+    });
 }
 
 void Wheel::show(Session session) {
@@ -161,7 +188,7 @@ void Wheel::show(Session session) {
                    source_.isStandIn() ? " (stand-ins)" : ""));
     present();
     told("opened");
-    if (keysNow) keysChanged(keysNow());
+    if (keysNow) keysRead(keysNow());
 }
 
 void Wheel::present() {
@@ -218,7 +245,7 @@ void Wheel::present() {
         }
         // Asked of the server after the grab: a key let go before it reaches the panel no more, one
         // let go after it comes through the grab.
-        weak->keysChanged(ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()));
+        weak->keysRead(ModifierFlags::eventFlags(QGuiApplication::queryKeyboardModifiers()));
     };
     const bool key = panel_->holdsKeyboard();
     // The frontmost app is the one whose window was in use when the windows were listed.

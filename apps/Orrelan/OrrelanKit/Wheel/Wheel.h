@@ -69,6 +69,10 @@ public:
     // Follows the modifier keys from the moment the shortcut fires, whatever holds the keyboard:
     // `changed` hears the flags held after each change, for as long as the subscription is kept.
     std::function<Subscription(std::function<void(std::uint64_t flags)> changed)> watchKeys;
+    // Calls back on a later turn of the main loop, once every key the server sent the show
+    // shortcut's hot keys before now has been handled, with the modifier keys the server held then
+    // (none when it did not say).
+    std::function<void(std::function<void(std::optional<std::uint64_t> flags)> then)> keysInOrder;
     // A key pressed in the wheel taken as one of the show shortcut's hot keys, which cannot hear it
     // while the wheel holds the keyboard (suite key code and modifier bits): whether it was one.
     std::function<bool(std::int64_t keyCode, int modifiers)> asHotKey;
@@ -152,6 +156,9 @@ private:
     void show(Session session);
     // The modifier keys heard from the watch.
     void heardKeys(std::uint64_t flags);
+    // The modifier keys read out of order with the keys pressed before: a reading that lets go of
+    // the held keys counts only once those keys were handled, and as the server has the keys then.
+    void keysRead(std::uint64_t flags);
     // Nothing showed for a press: the source keeps nothing for the showing that did not come.
     void showedNothing();
     void present();

@@ -36,6 +36,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -109,11 +110,12 @@ protected:
         ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "the wheel opened";
         takesTheKeys();
     }
-    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused.
-    void takesTheKeys() {
+    // The wheel shows and has the keyboard: Super+J, none of its keys, is refused (`keys` as
+    // xdotool names them: J alone while Super is held).
+    void takesTheKeys(const std::string& keys = "super+j") {
         const std::size_t refused = count("is not one of the wheel's");
         ASSERT_TRUE(runUntil([&] {
-            xdotool("key super+j");
+            xdotool("key " + keys);
             return count("is not one of the wheel's") > refused;
         })) << "the wheel takes the keys";
     }
@@ -468,6 +470,72 @@ TEST_F(Quistel, ACustomShortcutPressedAgainTurnsTheWheelOnAndWithShiftBackAndLet
             const test::Xterm* chosen = used[std::size_t(((front % n) + n) % n)];
             ASSERT_TRUE(runUntil([&] { return active(*chosen); }))
                 << "round " << round << ", " << turns.size() << " presses again: " << chosen->title() << " is in use";
+            used.erase(std::find(used.begin(), used.end(), chosen));
+            used.insert(used.begin(), chosen);
+        }
+    }
+}
+
+// Stopped for a moment, as a busy machine stops a program, Quistel finds the keys a quick hand
+// made meanwhile waiting for it all at once: Super+grave, grave again and Super let go 10 ms later,
+// each tried at two moments: before the wheel has the keyboard and after. The press again is taken
+// before the release, whichever way the keys reached it: the wheel turns by one and letting go
+// switches to the window it brought to the front.
+TEST_F(Quistel, TheShortcutPressedAgainAndLetGoWhileQuistelIsBusyTurnsBeforeItSwitches) {
+    test::Xterm one("one", "50x12+40+60"), two("two", "50x12+520+60"), three("three", "50x12+1000+60");
+    ASSERT_TRUE(one.opened() && two.opened() && three.opened());
+    use({&three, &two, &one});
+    start();
+    ASSERT_NO_FATAL_FAILURE(setToSuperGrave());
+    constexpr std::uint32_t superL = 0xffeb, grave = 0x60;
+    const auto gap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    const pid_t pid = app->pid();
+    const auto stopped = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(')');
+        return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+    };
+    const auto tap = [&] {
+        x.down(grave);
+        gap();
+        x.up(grave);
+    };
+    // Never left stopped, whatever check fails while it is.
+    struct Resumed {
+        pid_t pid;
+        ~Resumed() { ::kill(pid, SIGCONT); }
+    } resumed{pid};
+    std::vector<const test::Xterm*> used{&one, &two, &three};
+    for (int round = 0; round < 3; ++round) {
+        for (const bool wheelHasTheKeys : {true, false}) {
+            const std::size_t shown = count("shown: "), ended = count("ended: ");
+            x.down(superL);
+            gap();
+            if (wheelHasTheKeys) {
+                tap();
+                ASSERT_TRUE(runUntil([&] { return count("shown: ") > shown; })) << "Super+grave opened the wheel";
+                ASSERT_NO_FATAL_FAILURE(takesTheKeys("j"));
+                ::kill(pid, SIGSTOP);
+                ASSERT_TRUE(runUntil(stopped));
+            } else {
+                x.down(grave);
+                ::kill(pid, SIGSTOP);
+                ASSERT_TRUE(runUntil(stopped));
+                gap();
+                x.up(grave);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            tap();
+            gap();
+            x.up(superL);
+            ::kill(pid, SIGCONT);
+            ASSERT_TRUE(runUntil([&] { return count("ended: ") > ended; })) << "the wheel closed";
+            const test::Xterm* chosen = used[2];
+            ASSERT_TRUE(runUntil([&] { return active(*chosen); }))
+                << "round " << round << (wheelHasTheKeys ? ", the wheel had the keys: " : ", before the wheel had the keys: ")
+                << chosen->title() << " is in use";
             used.erase(std::find(used.begin(), used.end(), chosen));
             used.insert(used.begin(), chosen);
         }

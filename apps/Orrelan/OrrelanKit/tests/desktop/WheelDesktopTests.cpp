@@ -268,7 +268,8 @@ TEST_F(Shown, KeysAlreadyLetGoWhenTheWheelShowsSwitchAtOnce) {
     wheel.onEvent = [&](const std::string& e) { events.push_back(e); };
     wheel.keysNow = [] { return std::uint64_t(0); };
     wheel.open(EventFlags::option);
-    EXPECT_FALSE(wheel.isOpen()) << "a quick press and release";
+    // Once the keys pressed before the reading were handled, which takes a turn of the loop.
+    EXPECT_TRUE(runUntil([&] { return !wheel.isOpen(); })) << "a quick press and release";
     EXPECT_EQ(events, (std::vector<std::string>{"opened", "focused"}));
     ASSERT_TRUE(runUntil([&] { return !said.empty(); }));
     EXPECT_EQ(said.back().rfind("focus ", 0), 0u);
